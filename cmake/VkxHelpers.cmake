@@ -1,0 +1,64 @@
+# Helpers that keep each folder's CMakeLists.txt to a few lines.
+
+function(_vkx_require fn)
+  foreach(arg IN LISTS ARGN)
+    if(NOT ARG_${arg})
+      message(FATAL_ERROR "${fn}: missing ${arg}")
+    endif()
+  endforeach()
+endfunction()
+
+# vkx_add_test(NAME n LABELS unit|gui|db|e2e SOURCES ... [LINK ...] [TIMEOUT s] [ENVIRONMENT VAR=value ...])
+# One GoogleTest executable; every case shows in CTest with the labels and a timeout.
+# VKX_HOME points at the build tree's share/vkx, VKX_REGISTRY_DIR at a folder of this executable.
+function(vkx_add_test)
+  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "LABELS;SOURCES;LINK;ENVIRONMENT" ${ARGN})
+  _vkx_require(vkx_add_test NAME LABELS SOURCES)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 60)
+  endif()
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LINK} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${ARG_NAME} PRIVATE
+    VKX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    VKX_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(${ARG_NAME} vkx_share)
+  set(env
+    VKX_HOME=${VKX_SHARE_DIR}/
+    VKX_REGISTRY_DIR=${CMAKE_BINARY_DIR}/tests/registry/${ARG_NAME}
+    ${ARG_ENVIRONMENT})
+  if("gui" IN_LIST ARG_LABELS)
+    list(APPEND env QT_QPA_PLATFORM=offscreen)
+  endif()
+  gtest_discover_tests(${ARG_NAME}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()
+
+# vkx_add_plugin(NAME n SOURCES ... [LINK ...])
+# A plug-in module in lib/ without the "lib" prefix; only the VKX_ exports are visible.
+function(vkx_add_plugin)
+  cmake_parse_arguments(ARG "" "NAME;OUTPUT_DIRECTORY" "SOURCES;LINK" ${ARGN})
+  _vkx_require(vkx_add_plugin NAME SOURCES)
+  if(NOT ARG_OUTPUT_DIRECTORY)
+    set(ARG_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+  endif()
+  add_library(${ARG_NAME} MODULE ${ARG_SOURCES})
+  set_target_properties(${ARG_NAME} PROPERTIES
+    PREFIX ""
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY})
+  target_link_libraries(${ARG_NAME} PRIVATE pluginlib ${ARG_LINK})
+  target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined)
+endfunction()
+
+# Adds each listed sub-folder that has a CMakeLists.txt of its own.
+macro(vkx_add_subdirectories)
+  foreach(dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endmacro()
