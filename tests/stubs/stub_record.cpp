@@ -1,0 +1,44 @@
+// A stand-in for the viewer, the workflow editor and the lister tools: it appends the name it was
+// started under and its arguments (one tab-separated line) to $VKX_STUB_RECORD. With
+// $VKX_STUB_SLEEP_MS set it then waits that long and appends "<name>\tfinished", so tests can tell
+// a program that ran to its end from one that was stopped.
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+void append(const std::string& line)
+{
+    const char* file = std::getenv("VKX_STUB_RECORD");
+    if (!file || !*file)
+        return;
+    const int fd = open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const std::string text = line + "\n";
+    [[maybe_unused]] const ssize_t n = write(fd, text.data(), text.size());
+    close(fd);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string name = argv[0];
+    if (const auto slash = name.rfind('/'); slash != std::string::npos)
+        name.erase(0, slash + 1);
+    std::string line = name;
+    for (int i = 1; i < argc; ++i)
+        line += std::string("\t") + argv[i];
+    append(line);
+    if (const char* sleep = std::getenv("VKX_STUB_SLEEP_MS"); sleep && *sleep) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(sleep)));
+        append(name + "\tfinished");
+    }
+    return 0;
+}
