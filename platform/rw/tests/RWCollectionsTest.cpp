@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <vector>
+
 namespace {
 
 TEST(RWCollectionsTest, ToUpperChangesOnlyAsciiLetters)
@@ -41,6 +44,32 @@ TEST(RWCollectionsTest, DictionaryKeepsFirstValueAndRemoves)
     EXPECT_FALSE(dictionary.remove("ab"));
     EXPECT_EQ(dictionary.findValue("ab"), nullptr);
     EXPECT_EQ(dictionary.entries(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RWCollectionsTest, ReadLineAcceptsEveryLineEnd)
+{
+    std::istringstream in("a\nb\r\nc\rd");
+    RWCString line;
+    std::vector<RWCString> lines;
+    while (rwReadLine(in, line)) {
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<RWCString>{"a", "b", "c", "d"}));
+}
+
+TEST(RWCollectionsTest, ReadLineKeepsEmptyLines)
+{
+    std::istringstream in("\n\r\nx\n");
+    RWCString line;
+    int count = 0;
+    while (rwReadLine(in, line)) {
+        ++count;
+    }
+    EXPECT_EQ(count, 3);
 }
 
 } // namespace
