@@ -4,7 +4,8 @@
 #include <limits>
 #include <new>
 
-namespace {
+namespace
+{
 
 // Stands in for a buffer that could not be had, so that c_str() is never null. Never written with
 // anything but its terminator and never freed.
@@ -123,9 +124,7 @@ tvtString::tvtString(const tvtString& other, std::uint32_t maxLength)
     }
 }
 
-tvtString::tvtString(const tvtString& other) : tvtString(other, other.length_)
-{
-}
+tvtString::tvtString(const tvtString& other) : tvtString(other, other.length_) {}
 
 tvtString::~tvtString()
 {
@@ -154,7 +153,8 @@ bool tvtString::grow(std::uint32_t n)
     if (needed < capacity_)
         return true;
     const std::uint64_t wanted = n < capacity_ ? 2 * std::uint64_t(capacity_) : std::uint64_t(capacity_) + n;
-    char* bigger = wanted <= std::numeric_limits<std::uint32_t>::max() ? new (std::nothrow) char[wanted] : nullptr;
+    char* bigger =
+        wanted <= std::numeric_limits<std::uint32_t>::max() ? new (std::nothrow) char[wanted] : nullptr;
     if (bigger == nullptr) {
         error_ = outOfMemory;
         return false;
@@ -348,7 +348,8 @@ tvtString& tvtString::replaceAll(const char* oldText, const char* newText)
     while (position >= 0) {
         if (!replaceBytes(position, from.length_, to.text_, to.length_))
             break;
-        position = findBytes(text_, length_, from.text_, from.length_, static_cast<int>(position + to.length_), false);
+        position = findBytes(text_, length_, from.text_, from.length_,
+                             static_cast<int>(position + to.length_), false);
     }
     return *this;
 }

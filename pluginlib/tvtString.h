@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-class tvtString {
+class tvtString
+{
 public:
     // Buffer size of a new empty string, terminator included.
     static constexpr std::uint32_t defaultBufferSize = 51;

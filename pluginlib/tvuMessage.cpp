@@ -1,16 +1,17 @@
 #include "tvuMessage.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <iterator>
 
-namespace {
+namespace
+{
 
 // The fixed texts of the library codes. "{1}" and "{2}" stand for the first and second argument.
 struct MessageText {
     int code;
-    const char* plain;           // without arguments
-    const char* withArguments;   // with at least one argument; null: the plain text serves
+    const char* plain;            // without arguments
+    const char* withArguments;    // with at least one argument; null: the plain text serves
     const char* withTwoArguments; // with exactly two arguments; null: withArguments serves
 };
 
@@ -58,7 +59,8 @@ constexpr MessageText messageTexts[] = {
     {211, "Error allocating a CLI connection handle.", nullptr, nullptr},
     {212, "Error allocating a CLI statement handle.", nullptr, nullptr},
     {213, "Error freeing a CLI statement handle.", nullptr, nullptr},
-    {215, "Can't establish a CLI connection.", "Can't establish a CLI connection to the server '{1}'.", nullptr},
+    {215, "Can't establish a CLI connection.", "Can't establish a CLI connection to the server '{1}'.",
+     nullptr},
     {216, "Error CLI 2.", nullptr, nullptr},
     {220, "SQL error.", nullptr, nullptr},
     {221, "SQL error with info.", nullptr, nullptr},
@@ -80,8 +82,10 @@ constexpr MessageText messageTexts[] = {
     {271, "Bad catalog name.", nullptr, nullptr},
     {272, "Bad schema name.", "Bad schema name : '{1}'.", nullptr},
     {273, "Bad table name.", "Bad table name : '{1}'.", nullptr},
-    {274, "Bad column name.", "Bad column name : '{1}'.", "The column '{1}' does not exist in the table '{2}'."},
-    {275, "Bad column type.", "Bad column type : '{1}'.", "Type mismatch for the column '{1}', should be {2}."},
+    {274, "Bad column name.", "Bad column name : '{1}'.",
+     "The column '{1}' does not exist in the table '{2}'."},
+    {275, "Bad column type.", "Bad column type : '{1}'.",
+     "Type mismatch for the column '{1}', should be {2}."},
     {280, "Bad SRID value.", nullptr, nullptr},
     {281, "Bad WKT SRS.", nullptr, nullptr},
     {282, "Bad WKT SRS.", "Bad WKT SRS.{1}", nullptr},
@@ -127,17 +131,34 @@ tvtString expand(const char* form, const std::vector<tvtString>& arguments)
 tvtString unknownCodeText(int code)
 {
     char number[16];
-    std::snprintf(number, sizeof number, "%d", code);
+    const auto end = std::to_chars(number, number + sizeof number, code).ptr;
     tvtString text("Error code : ");
-    text.append(number);
+    text.append(number, static_cast<int>(end - number));
     return text;
+}
+
+// The arguments up to the first null pointer.
+std::vector<tvtString> argumentList(const char* a1, const char* a2, const char* a3, const char* a4,
+                                    const char* a5)
+{
+    std::vector<tvtString> arguments;
+    for (const char* a : {a1, a2, a3, a4, a5}) {
+        if (a == nullptr)
+            break;
+        arguments.emplace_back(a);
+    }
+    return arguments;
+}
+
+std::vector<tvtString> firstArguments(const std::vector<tvtString>& list)
+{
+    const std::size_t kept = std::min<std::size_t>(list.size(), tvuMessage::maxArguments);
+    return std::vector<tvtString>(list.begin(), list.begin() + kept);
 }
 
 } // namespace
 
-void tvuMessage::report()
-{
-}
+void tvuMessage::report() {}
 
 void tvuMessage::logFeature(tvuFeature& feature)
 {
@@ -167,103 +188,68 @@ bool tvuMessage::chainContains(const tvuMessage& message) const
     return false;
 }
 
-void tvuMessage::replaceArguments(const char* const* arguments)
-{
-    arguments_.clear();
-    for (int i = 0; i < maxArguments && arguments[i] != nullptr; ++i)
-        arguments_.emplace_back(arguments[i]);
-}
-
-void tvuMessage::store(int code, Severity severity, const char* const* arguments)
+// Every setter stores at the end of the chain and lets that message report.
+void tvuMessage::record(int code, int severity, bool freeText, std::vector<tvtString> arguments)
 {
     tvuMessage& end = chainEnd();
     end.code_ = code;
     end.severity_ = severity;
-    end.freeText_ = false;
-    end.replaceArguments(arguments);
-    end.report();
-}
-
-void tvuMessage::store(int code, Severity severity, const std::vector<tvtString>& arguments)
-{
-    tvuMessage& end = chainEnd();
-    end.code_ = code;
-    end.severity_ = severity;
-    end.freeText_ = false;
-    // Copied first: the list may be the end's own.
-    std::vector<tvtString> kept(arguments.begin(),
-                                arguments.begin() + std::min<std::size_t>(arguments.size(), maxArguments));
-    end.arguments_.swap(kept);
-    end.report();
-}
-
-void tvuMessage::storeFreeText(int code, Severity severity, const tvtString& text)
-{
-    tvuMessage& end = chainEnd();
-    tvtString kept(text);
-    end.code_ = code;
-    end.severity_ = severity;
-    end.freeText_ = true;
-    end.arguments_.clear();
-    end.arguments_.push_back(kept);
+    end.freeText_ = freeText;
+    end.arguments_.swap(arguments);
     end.report();
 }
 
 void tvuMessage::setNote(int code, const char* a1, const char* a2, const char* a3, const char* a4,
                          const char* a5)
 {
-    const char* const arguments[maxArguments] = {a1, a2, a3, a4, a5};
-    store(code, severityNote, arguments);
+    record(code, severityNote, false, argumentList(a1, a2, a3, a4, a5));
 }
 
 void tvuMessage::setNote(int code, const std::vector<tvtString>& arguments)
 {
-    store(code, severityNote, arguments);
+    record(code, severityNote, false, firstArguments(arguments));
 }
 
 void tvuMessage::setNote(int code, const tvtString& freeText)
 {
-    storeFreeText(code, severityNote, freeText);
+    record(code, severityNote, true, {freeText});
 }
 
 void tvuMessage::setError(int code, const char* a1, const char* a2, const char* a3, const char* a4,
                           const char* a5)
 {
-    const char* const arguments[maxArguments] = {a1, a2, a3, a4, a5};
-    store(code, severityError, arguments);
+    record(code, severityError, false, argumentList(a1, a2, a3, a4, a5));
 }
 
 void tvuMessage::setError(int code, const std::vector<tvtString>& arguments)
 {
-    store(code, severityError, arguments);
+    record(code, severityError, false, firstArguments(arguments));
 }
 
 void tvuMessage::setError(int code, const tvtString& freeText)
 {
-    storeFreeText(code, severityError, freeText);
+    record(code, severityError, true, {freeText});
 }
 
 void tvuMessage::setSevere(int code, const char* a1, const char* a2, const char* a3, const char* a4,
                            const char* a5)
 {
-    const char* const arguments[maxArguments] = {a1, a2, a3, a4, a5};
-    store(code, severitySevere, arguments);
+    record(code, severitySevere, false, argumentList(a1, a2, a3, a4, a5));
 }
 
 void tvuMessage::setSevere(int code, const std::vector<tvtString>& arguments)
 {
-    store(code, severitySevere, arguments);
+    record(code, severitySevere, false, firstArguments(arguments));
 }
 
 void tvuMessage::setSevere(int code, const tvtString& freeText)
 {
-    storeFreeText(code, severitySevere, freeText);
+    record(code, severitySevere, true, {freeText});
 }
 
 void tvuMessage::setArguments(const char* a1, const char* a2, const char* a3, const char* a4, const char* a5)
 {
-    const char* const arguments[maxArguments] = {a1, a2, a3, a4, a5};
-    chainEnd().replaceArguments(arguments);
+    chainEnd().arguments_ = argumentList(a1, a2, a3, a4, a5);
 }
 
 void tvuMessage::clear()
@@ -305,13 +291,8 @@ tvuMessage* tvuMessage::attach(tvuMessage& other)
 
 void tvuMessage::assign(const tvuMessage& other)
 {
-    tvuMessage& end = chainEnd();
     const tvuMessage& source = other.chainEnd();
-    if (&source == &end)
+    if (&source == &chainEnd())
         return;
-    end.code_ = source.code_;
-    end.severity_ = source.severity_;
-    end.freeText_ = source.freeText_;
-    end.arguments_ = source.arguments_;
-    end.report();
+    record(source.code_, source.severity_, source.freeText_, source.arguments_);
 }

@@ -11,7 +11,8 @@
 
 class tvuFeature;
 
-class tvuMessage {
+class tvuMessage
+{
 public:
     static constexpr int maxArguments = 5;
 
@@ -67,10 +68,7 @@ private:
     const tvuMessage& chainEnd() const;
     tvuMessage& chainEnd();
     bool chainContains(const tvuMessage& message) const;
-    void store(int code, Severity severity, const char* const* arguments);
-    void store(int code, Severity severity, const std::vector<tvtString>& arguments);
-    void storeFreeText(int code, Severity severity, const tvtString& text);
-    void replaceArguments(const char* const* arguments);
+    void record(int code, int severity, bool freeText, std::vector<tvtString> arguments);
 
     int code_ = 0;
     bool freeText_ = false;

@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::string str(const tvtString& s)
 {
@@ -235,9 +236,14 @@ TEST(tvtStringTest, ReplaceAllResumesBehindTheInsertedText)
         const char* expected;
     };
     const Case cases[] = {
-        {"aba", "a", "aa", "aabaa"},  {"a.b.c", ".", "/", "a/b/c"}, {"a--b--", "--", "+", "a+b+"},
-        {"xyxy", "xy", nullptr, ""},  {"abc", nullptr, "x", "abc"}, {"abc", "", "x", "abc"},
-        {"abcabc", "bc", "bcbc", "abcbcabcbc"}, {"", "a", "b", ""},
+        {"aba", "a", "aa", "aabaa"},
+        {"a.b.c", ".", "/", "a/b/c"},
+        {"a--b--", "--", "+", "a+b+"},
+        {"xyxy", "xy", nullptr, ""},
+        {"abc", nullptr, "x", "abc"},
+        {"abc", "", "x", "abc"},
+        {"abcabc", "bc", "bcbc", "abcbcabcbc"},
+        {"", "a", "b", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + (c.oldText ? c.oldText : "null"));
@@ -273,7 +279,8 @@ TEST(tvtStringTest, Substring)
         const char* expected;
     };
     const Case cases[] = {
-        {0, 3, "abc"}, {4, 2, "ef"}, {4, 99, "ef"}, {-1, 2, ""}, {6, 1, ""}, {7, 1, ""}, {2, 0, ""}, {2, -1, ""},
+        {0, 3, "abc"}, {4, 2, "ef"}, {4, 99, "ef"}, {-1, 2, ""},
+        {6, 1, ""},    {7, 1, ""},   {2, 0, ""},    {2, -1, ""},
     };
     const tvtString s("abcdef");
     for (const auto& c : cases) {
@@ -343,7 +350,7 @@ TEST(tvtStringTest, OrderedComparisonsWithCStrings)
         int expected; // sign of text against other
     };
     const Case cases[] = {
-        {"abc", "abc", 0}, {"abc", "abd", -1}, {"abc", "ab", 1},     {"ab", "abc", -1},
+        {"abc", "abc", 0}, {"abc", "abd", -1}, {"abc", "ab", 1}, {"ab", "abc", -1},
         {"", "", 0},       {"", "a", -1},      {"\xe4", "z", 1}, // bytes compare unsigned
         {"", nullptr, 0},  {"a", nullptr, 1},
     };

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::string str(const tvtString& s)
 {
@@ -21,7 +22,8 @@ std::vector<tvtString> list(std::initializer_list<const char*> texts)
 }
 
 // Records what report() saw, the way a logging subclass would.
-class RecordingMessage : public tvuMessage {
+class RecordingMessage : public tvuMessage
+{
 public:
     void report() override
     {
@@ -37,7 +39,8 @@ public:
 };
 
 // column -> table -> root, as a plug-in's objects are wired
-class tvuMessageTest : public ::testing::Test {
+class tvuMessageTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -259,7 +262,6 @@ TEST_F(tvuMessageTest, SetArgumentsAndClear)
     EXPECT_FALSE(m.isFreeText());
     EXPECT_TRUE(m.arguments().empty());
 }
-
 
 TEST_F(tvuMessageTest, SetterLandsAtTheEndAndEveryMessageShowsIt)
 {
