@@ -1,0 +1,89 @@
+#pragma once
+// Stateless geometric primitives on coordinates: comparisons to n decimals, per-axis extremes,
+// distances, angles, orientation of three points and segment tests. All work in the x-y plane unless
+// they say 3D.
+//
+// Cross products, segment distances and line intersections are computed relative to one of their points
+// (difference form): the textbook sums of products lose about 1e-3 at projected coordinates in the
+// millions, as much as the usual 3-decimal tolerance, so results would depend on where a shape lies.
+
+#include <cstdint>
+
+#include "tvtCoordinate.h"
+
+// The library's angle constants.
+inline constexpr double tvPi = 3.14159265358979323846;
+inline constexpr double tvRadiansPerDegree = tvPi / 180.0;
+inline constexpr double tvDegreesPerRadian = 180.0 / tvPi;
+
+// x, y, and z when both have it.
+bool tvEqualPoints(const tvtCoordinate& a, const tvtCoordinate& b, std::int8_t n);
+bool tvEqualPoints2D(const tvtCoordinate& a, const tvtCoordinate& b, std::int8_t n);
+bool tvDifferentPoints(const tvtCoordinate& a, const tvtCoordinate& b, std::int8_t n);
+bool tvDifferentPoints2D(const tvtCoordinate& a, const tvtCoordinate& b, std::int8_t n);
+
+double tvMinX(const tvtCoordinate& a, const tvtCoordinate& b);
+double tvMinY(const tvtCoordinate& a, const tvtCoordinate& b);
+double tvMinZ(const tvtCoordinate& a, const tvtCoordinate& b);
+double tvMaxX(const tvtCoordinate& a, const tvtCoordinate& b);
+double tvMaxY(const tvtCoordinate& a, const tvtCoordinate& b);
+double tvMaxZ(const tvtCoordinate& a, const tvtCoordinate& b);
+bool tvIsLessX(const tvtCoordinate& a, const tvtCoordinate& b);
+bool tvIsLessY(const tvtCoordinate& a, const tvtCoordinate& b);
+bool tvIsLessZ(const tvtCoordinate& a, const tvtCoordinate& b);
+bool tvIsGreaterX(const tvtCoordinate& a, const tvtCoordinate& b);
+bool tvIsGreaterY(const tvtCoordinate& a, const tvtCoordinate& b);
+bool tvIsGreaterZ(const tvtCoordinate& a, const tvtCoordinate& b);
+// b minus a.
+double tvDeltaX(const tvtCoordinate& a, const tvtCoordinate& b);
+double tvDeltaY(const tvtCoordinate& a, const tvtCoordinate& b);
+double tvDeltaZ(const tvtCoordinate& a, const tvtCoordinate& b);
+double tvDot2D(const tvtCoordinate& a, const tvtCoordinate& b);
+
+double tvDistance2D(const tvtCoordinate& a, const tvtCoordinate& b);
+// A missing z counts as 0.
+double tvDistance3D(const tvtCoordinate& a, const tvtCoordinate& b);
+double tvSquaredDistance2D(const tvtCoordinate& a, const tvtCoordinate& b);
+double tvSquaredDistance3D(const tvtCoordinate& a, const tvtCoordinate& b);
+double tvSquaredDistanceToSegment(const tvtCoordinate& p, const tvtCoordinate& a, const tvtCoordinate& b);
+
+// Degrees clockwise from +y in [0, 360); -1 when a and b are exactly the same point in x and y.
+double tvAzimuth(const tvtCoordinate& a, const tvtCoordinate& b);
+// Slope in degrees; -360 when a equals b (3 decimals); +-90 straight up or down.
+double tvInclination(const tvtCoordinate& a, const tvtCoordinate& b);
+// Angle at v between the directions to a and b, radians in [0, pi]; -1 when a direction has length 0.
+double tvAngle(const tvtCoordinate& v, const tvtCoordinate& a, const tvtCoordinate& b);
+// Counter-clockwise angle at v from the direction to a to the direction to b, radians in [0, 2 pi).
+double tvOrientedAngle(const tvtCoordinate& v, const tvtCoordinate& a, const tvtCoordinate& b);
+// Signed area of the triangle a, b, c: positive when they turn counter-clockwise.
+double tvCross(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& c);
+
+bool tvIsLeft(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& p, std::int8_t n);
+bool tvIsLeftOrOn(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& p, std::int8_t n);
+bool tvIsCollinear(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& p, std::int8_t n);
+// p lies within 10^-n of the segment a-b.
+bool tvIsOnSegment(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& p, std::int8_t n);
+// +1 left turn (or straight on with a longer second step), -1 right turn or turning back, 0 otherwise;
+// compared at 3 decimals.
+std::int16_t tvTurn(const tvtCoordinate& p0, const tvtCoordinate& p1, const tvtCoordinate& p2);
+bool tvSegmentsCross(const tvtCoordinate& p1, const tvtCoordinate& p2, const tvtCoordinate& p3,
+                     const tvtCoordinate& p4);
+bool tvSegmentsIntersect(const tvtCoordinate& p1, const tvtCoordinate& p2, const tvtCoordinate& p3,
+                         const tvtCoordinate& p4, std::int8_t n);
+// Intersection of the lines p1p2 and p3p4 into out (two-dimensional); false for parallel lines (out
+// unchanged) and for lines that meet outside one of the segments (out set).
+bool tvIntersection(tvtCoordinate& out, const tvtCoordinate& p1, const tvtCoordinate& p2,
+                    const tvtCoordinate& p3, const tvtCoordinate& p4, std::int8_t n);
+bool tvSegmentBoxesOverlap2D(const tvtCoordinate& p1, const tvtCoordinate& p2, const tvtCoordinate& p3,
+                             const tvtCoordinate& p4, std::int8_t n);
+bool tvSegmentBoxesOverlap3D(const tvtCoordinate& p1, const tvtCoordinate& p2, const tvtCoordinate& p3,
+                             const tvtCoordinate& p4);
+// 1 (a) or 2 (b): the candidate with the larger (leftmost) or smaller (rightmost) counter-clockwise angle
+// at p1 measured from the direction back to p0; ties give 1.
+int tvPickLeftmostTurn(const tvtCoordinate& p0, const tvtCoordinate& p1, const tvtCoordinate& a,
+                       const tvtCoordinate& b);
+int tvPickRightmostTurn(const tvtCoordinate& p0, const tvtCoordinate& p1, const tvtCoordinate& a,
+                        const tvtCoordinate& b);
+// The centre of the circle through three points that are not collinear: the intersection of the
+// perpendicular bisectors of a-b and b-c (two-dimensional).
+tvtCoordinate tvCircumcentre(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& c);

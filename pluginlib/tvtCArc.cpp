@@ -1,0 +1,203 @@
+#include "tvtCArc.h"
+
+#include <cmath>
+
+#include "tvPrimitives.h"
+#include "tvtPoint.h"
+
+namespace {
+constexpr std::int8_t fixedDecimals = 3;
+constexpr double halfPi = tvPi / 2.0;
+
+// The unit vector at angle k * pi/2, exact rather than through cos and sin.
+tvtCoordinate quadrantDirection(long k)
+{
+    switch (((k % 4) + 4) % 4) {
+    case 0:
+        return tvtCoordinate(1.0, 0.0);
+    case 1:
+        return tvtCoordinate(0.0, 1.0);
+    case 2:
+        return tvtCoordinate(-1.0, 0.0);
+    default:
+        return tvtCoordinate(0.0, -1.0);
+    }
+}
+
+tvtCoordinate pointAtAngle(const tvtCoordinate& center, double radius, double angle)
+{
+    return tvtCoordinate(center.x() + radius * std::cos(angle), center.y() + radius * std::sin(angle));
+}
+} // namespace
+
+tvtCArc::tvtCArc(std::int32_t tag)
+{
+    type_ = tvTypeCircularArc;
+    tag_ = tag;
+}
+
+tvtCArc::tvtCArc(const tvtCoordinate& start, const tvtCoordinate& middle, const tvtCoordinate& end) : tvtCArc()
+{
+    set(start, middle, end);
+}
+
+tvtCArc& tvtCArc::assign(const tvtCArc& other)
+{
+    if (this == &other)
+        return *this;
+    tvtShape::assign(other);
+    start_ = other.start_;
+    middle_ = other.middle_;
+    end_ = other.end_;
+    fullCircle_ = other.fullCircle_;
+    length_ = other.length_;
+    return *this;
+}
+
+void tvtCArc::clear()
+{
+    empty_ = true;
+    length_ = 0.0;
+    fullCircle_ = false;
+}
+
+std::unique_ptr<tvtShape> tvtCArc::clone() const
+{
+    return std::make_unique<tvtCArc>(*this);
+}
+
+bool tvtCArc::isEqual(const tvtShape& other) const
+{
+    const auto* arc = dynamic_cast<const tvtCArc*>(&other);
+    return arc != nullptr && tvtShape::isEqual(other) && start_ == arc->start_ && middle_ == arc->middle_ &&
+           end_ == arc->end_;
+}
+
+int tvtCArc::locate(const tvtCoordinate& c) const
+{
+    if (empty_)
+        return 0;
+    if (!tvIsEqual(tvDistance2D(point_, c), radius(), precision_))
+        return 0;
+    if (tvEqualPoints(c, start_, precision_) || tvEqualPoints(c, end_, precision_))
+        return 3;
+    return liesInSweep(c) ? 2 : 0;
+}
+
+tvtCoordinate tvtCArc::startDirection() const
+{
+    const double dx = start_.x() - point_.x();
+    const double dy = start_.y() - point_.y();
+    return sweepRadians() >= 0.0 ? tvtCoordinate(-dy, dx) : tvtCoordinate(dy, -dx);
+}
+
+tvtCoordinate tvtCArc::endDirection() const
+{
+    const double dx = end_.x() - point_.x();
+    const double dy = end_.y() - point_.y();
+    return sweepRadians() >= 0.0 ? tvtCoordinate(dy, -dx) : tvtCoordinate(-dy, dx);
+}
+
+bool tvtCArc::set(const tvtCoordinate& start, const tvtCoordinate& middle, const tvtCoordinate& end)
+{
+    if (tvEqualPoints(middle, start, precision_) || tvEqualPoints(middle, end, precision_))
+        return false;
+    const bool full = tvEqualPoints(start, end, precision_);
+    if (!full && tvIsCollinear(start, middle, end, fixedDecimals))
+        return false;
+    fullCircle_ = full;
+    start_ = start;
+    middle_ = middle;
+    end_ = full ? start : end;
+    if (full) {
+        point_ = (start + middle) / 2;
+        length_ = 2.0 * tvPi * radius();
+    } else {
+        point_ = tvCircumcentre(start, middle, end);
+        length_ = std::fabs(sweepRadians()) * radius();
+    }
+    updateBox();
+    empty_ = false;
+    return true;
+}
+
+bool tvtCArc::setByAnglesRadians(const tvtCoordinate& center, double radius, double startAngle, double sweep)
+{
+    if (!(radius > 0.0) || !(std::fabs(sweep) <= 2.0 * tvPi))
+        return false;
+    return set(pointAtAngle(center, radius, startAngle), pointAtAngle(center, radius, startAngle + sweep / 2.0),
+               pointAtAngle(center, radius, startAngle + sweep));
+}
+
+bool tvtCArc::setByAngles(const tvtCoordinate& center, double radius, double startAngle, double sweepAngle)
+{
+    return setByAnglesRadians(center, radius, startAngle * tvRadiansPerDegree, sweepAngle * tvRadiansPerDegree);
+}
+
+double tvtCArc::radius() const
+{
+    return tvDistance2D(point_, start_);
+}
+
+double tvtCArc::startAngleRadians() const
+{
+    const tvtCoordinate east(point_.x() + 10.0, point_.y());
+    return tvOrientedAngle(point_, east, start_);
+}
+
+double tvtCArc::startAngle() const
+{
+    return startAngleRadians() * tvDegreesPerRadian;
+}
+
+double tvtCArc::sweepRadians() const
+{
+    if (fullCircle_)
+        return 2.0 * tvPi;
+    const double toEnd = tvOrientedAngle(point_, start_, end_);
+    const double toMiddle = tvOrientedAngle(point_, start_, middle_);
+    if (toMiddle <= toEnd)
+        return toEnd;
+    // The middle lies on the clockwise way round.
+    return tvOrientedAngle(point_, middle_, end_) + toMiddle - 4.0 * tvPi;
+}
+
+double tvtCArc::sweepAngle() const
+{
+    return sweepRadians() * tvDegreesPerRadian;
+}
+
+int tvtCArc::locatePoint(const tvtPoint& point) const
+{
+    return locate(point.coordinate());
+}
+
+void tvtCArc::updateBox()
+{
+    box_.reset(start_);
+    box_.extend(end_);
+    const double r = radius();
+    const double from = startAngleRadians();
+    const double to = from + sweepRadians();
+    const double low = std::min(from, to);
+    const double high = std::max(from, to);
+    for (long k = static_cast<long>(std::floor(low / halfPi)); k <= static_cast<long>(std::ceil(high / halfPi));
+         ++k) {
+        const double angle = static_cast<double>(k) * halfPi;
+        if (angle > low && angle < high)
+            box_.extend(point_ + quadrantDirection(k) * r);
+    }
+}
+
+// Whether c, already known to lie on the circle, lies on the swept part of it: its angle from the start
+// (counter-clockwise for a positive sweep, clockwise for a negative one) is within the sweep, measured
+// as arc length at the shape's precision.
+bool tvtCArc::liesInSweep(const tvtCoordinate& c) const
+{
+    if (fullCircle_)
+        return true;
+    const double sweep = sweepRadians();
+    const double fromStart = sweep >= 0.0 ? tvOrientedAngle(point_, start_, c) : tvOrientedAngle(point_, c, start_);
+    const double r = radius();
+    return tvIsLessOrEqual(fromStart * r, std::fabs(sweep) * r, precision_);
+}

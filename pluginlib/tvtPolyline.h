@@ -1,0 +1,135 @@
+#pragma once
+// Curves: the abstract tvtCurve, the polyline (tv type 52) and the ring (tv type 64).
+//
+// A polyline keeps its length, box, reference point and closed state up to date as vertices arrive.
+// A valid polyline refuses a vertex that would lie on its last segment (161) or make it cross itself
+// (162), and any vertex once closed (163); with acceptInvalid set it takes such a vertex and turns
+// invalid instead. Closing a line turns it counter-clockwise, which sets reversed when the order had to
+// be turned. A polyline is empty until it has two vertices.
+//
+// A ring is a polyline that is empty until it closes; once closed it keeps its (never negative) area and
+// has its reference point at its area centroid.
+
+#include <cstdint>
+#include <vector>
+
+#include "tvtShape.h"
+
+class tvtPoint;
+class tvtRing;
+
+class tvtCurve : public tvtShape {
+public:
+    tvtCurve() = default;
+    tvtCurve(const tvtCurve& other) = default;
+
+    virtual double length() const = 0;
+    virtual tvtCoordinate startPoint() const = 0;
+    virtual tvtCoordinate endPoint() const = 0;
+    virtual bool isClosed() const = 0;
+    // Set when the vertex order was turned to make the curve counter-clockwise.
+    virtual bool isReversed() const { return reversed_; }
+    virtual tvtCoordinate midPoint() const = 0;
+    virtual tvtCoordinate startDirection() const = 0;
+    // Points back into the curve.
+    virtual tvtCoordinate endDirection() const = 0;
+    virtual std::uint32_t numPoints() const = 0;
+
+protected:
+    tvtCurve& assignCurve(const tvtCurve& other);
+
+    bool reversed_ = false;
+};
+
+class tvtPolyline : public tvtCurve {
+public:
+    explicit tvtPolyline(std::int32_t tag = 0);
+    tvtPolyline(const tvtPolyline& other) = default;
+    // The ring's vertices as a line string: type 52, reference point and empty flag as a polyline keeps
+    // them (a plain copy would keep the ring's type 64).
+    tvtPolyline(const tvtRing& ring);
+    tvtPolyline& operator=(const tvtPolyline& other) { return assign(other); }
+    tvtPolyline& assign(const tvtPolyline& other);
+
+    void clear() override;
+    std::unique_ptr<tvtShape> clone() const override;
+    bool isEqual(const tvtShape& other) const override;
+    // 0 not on the line, 2 on a segment, 3 on a vertex.
+    int locate(const tvtCoordinate& c) const override;
+
+    double length() const override { return length_; }
+    tvtCoordinate startPoint() const override { return vertex(0); }
+    tvtCoordinate endPoint() const override;
+    bool isClosed() const override { return closed_; }
+    tvtCoordinate midPoint() const override;
+    tvtCoordinate startDirection() const override;
+    tvtCoordinate endDirection() const override;
+    std::uint32_t numPoints() const override { return static_cast<std::uint32_t>(vertices_.size()); }
+
+    // Recomputes length, box, reference point and the closed state from the vertices.
+    virtual void update();
+    // Adds other's vertices at the end, in their order or backwards; a shared end vertex is taken once.
+    // On failure the line is left exactly as it was, and lastMessage tells why.
+    virtual bool append(const tvtPolyline& other, bool forward);
+    virtual bool addPoint(const tvtPoint& point);
+    // A vertex equal to the last one is dropped (true, nothing changes).
+    virtual bool addVertex(const tvtCoordinate& c);
+    virtual int locatePoint(const tvtPoint& point) const;
+
+    // Vertex i, or a shared empty coordinate (0, 0) when i is not below the vertex count.
+    const tvtCoordinate& vertex(std::uint32_t i) const;
+    std::vector<tvtCoordinate> vertices() const { return vertices_; }
+    // Inserts c after vertex i when it lies on the segment i..i+1; length, box and reference point are
+    // left to update().
+    bool insertVertexOnSegment(std::uint32_t i, const tvtCoordinate& c);
+
+protected:
+    // Turns a closed line counter-clockwise; returns its area (0 for an open line).
+    double makeCounterClockwise();
+    // Two-dimensional box containment for a query without z, three-dimensional otherwise.
+    bool boxHolds(const tvtCoordinate& c) const;
+    double lengthOfVertices() const;
+
+    std::vector<tvtCoordinate> vertices_;
+    double length_ = 0.0;
+    bool closed_ = false;
+
+private:
+    struct State;
+    State saveState() const;
+    void restoreState(State&& state);
+    bool checkVertex(const tvtCoordinate& c);
+    bool crossesSegments(const tvtCoordinate& from, const tvtCoordinate& to, std::size_t first,
+                         std::size_t last) const;
+};
+
+class tvtRing : public tvtPolyline {
+public:
+    explicit tvtRing(std::int32_t tag = 0);
+    tvtRing(const tvtRing& other);
+    // A closed line is turned counter-clockwise, with its area and centroid; an open one gives an empty
+    // ring that keeps the vertices.
+    explicit tvtRing(const tvtPolyline& line);
+    tvtRing& operator=(const tvtRing& other) { return assign(other); }
+    tvtRing& assign(const tvtRing& other);
+    tvtRing& assign(const tvtPolyline& line);
+
+    void clear() override;
+    std::unique_ptr<tvtShape> clone() const override;
+    bool isEqual(const tvtShape& other) const override;
+    // 0 outside, 1 inside, 2 on an edge, 3 on a vertex (half-open crossing rule).
+    int locate(const tvtCoordinate& c) const override;
+
+    void update() override;
+    bool append(const tvtPolyline& other, bool forward) override;
+    bool addVertex(const tvtCoordinate& c) override;
+
+    double area() const { return area_; }
+
+protected:
+    // After a successful addition: a closed ring takes its area and centroid, an open one is empty.
+    void closingStep();
+    void updateCentroid();
+
+    double area_ = 0.0;
+};
