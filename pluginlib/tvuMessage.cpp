@@ -272,6 +272,19 @@ tvtString tvuMessage::text() const
     return expand(chooseForm(*row, end.arguments_), end.arguments_);
 }
 
+tvuMessage& tvuMessage::operator=(const tvuMessage& other)
+{
+    if (&other == this)
+        return *this;
+    code_ = other.code_;
+    severity_ = other.severity_;
+    freeText_ = other.freeText_;
+    arguments_ = other.arguments_;
+    if (other.delegate_ == nullptr || !other.delegate_->chainContains(*this))
+        delegate_ = other.delegate_;
+    return *this;
+}
+
 tvuMessage* tvuMessage::delegateTo(tvuMessage& other)
 {
     tvuMessage* wanted = other.delegate_ != nullptr ? other.delegate_ : &other;

@@ -19,6 +19,9 @@ public:
     enum Severity { severityNone = 0, severityNote = 1, severityError = 4, severitySevere = 6 };
 
     tvuMessage() = default;
+    tvuMessage(const tvuMessage& other) = default;
+    // Copies every field; the delegate only where that keeps every chain free of cycles.
+    tvuMessage& operator=(const tvuMessage& other);
 
     // Called after every setter has stored its values; a subclass that logs messages overrides it.
     virtual void report();

@@ -330,6 +330,18 @@ TEST_F(tvuMessageTest, AttachMakesThisMessageTheOthersDelegate)
     EXPECT_EQ(root.lastSeverity, 1);
 }
 
+TEST_F(tvuMessageTest, CopyAssignmentNeverClosesAChain)
+{
+    tvuMessage copy;
+    copy = table;
+    EXPECT_EQ(copy.delegate(), &root);
+
+    static_cast<tvuMessage&>(root) = table; // table delegates to root: root must not delegate to itself
+    EXPECT_EQ(root.delegate(), nullptr);
+    column.setError(61);
+    EXPECT_EQ(root.code(), 61);
+}
+
 TEST_F(tvuMessageTest, AssignCopiesWhatTheOtherShowsAtTheEndOfItsChain)
 {
     tvuMessage source;
