@@ -1,0 +1,104 @@
+#include "Forms.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace vcl {
+
+namespace {
+
+ModalHook& modalHook()
+{
+    static ModalHook hook;
+    return hook;
+}
+
+HelpHook& helpHook()
+{
+    static HelpHook hook;
+    return hook;
+}
+
+void openHelpFile(const QString& helpFile, int command, long)
+{
+    if (command == HELP_QUIT || !QFileInfo(helpFile).isFile())
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+}
+
+} // namespace
+
+int ShowModal(QDialog& dialog)
+{
+    const int result = modalHook() ? modalHook()(dialog) : dialog.exec();
+    return result == QDialog::Rejected ? mrCancel : result;
+}
+
+ModalHook SetModalHook(ModalHook hook)
+{
+    return std::exchange(modalHook(), std::move(hook));
+}
+
+TForm::TForm(QWidget* owner) : QDialog(owner) {}
+
+void TForm::SetModalResult(int result)
+{
+    modalResult_ = result;
+    if (result != mrNone)
+        done(result);
+}
+
+void TForm::done(int result)
+{
+    modalResult_ = result == QDialog::Rejected ? mrCancel : result;
+    if (!CloseQuery()) {
+        modalResult_ = mrNone;
+        return;
+    }
+    QDialog::done(modalResult_);
+}
+
+HelpHook SetHelpHook(HelpHook hook)
+{
+    return std::exchange(helpHook(), std::move(hook));
+}
+
+QString TApplication::Title() const
+{
+    return QApplication::applicationDisplayName();
+}
+
+void TApplication::SetTitle(const QString& title)
+{
+    QApplication::setApplicationDisplayName(title);
+}
+
+bool TApplication::HelpCommand(int command, long data)
+{
+    bool callHelp = true;
+    bool handled = false;
+    if (OnHelp)
+        handled = OnHelp(command, data, callHelp);
+    if (!callHelp)
+        return handled;
+    if (helpHook())
+        helpHook()(HelpFile, command, data);
+    else
+        openHelpFile(HelpFile, command, data);
+    return true;
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+TApplication& Application()
+{
+    static TApplication application;
+    return application;
+}
+
+} // namespace vcl
