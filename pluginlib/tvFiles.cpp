@@ -1,0 +1,200 @@
+#include "tvFiles.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include "tempfile.h"
+#include "tvSettings.h"
+#include "tvuWriter.h"
+
+namespace {
+
+bool isSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+bool hasDrive(const char* path, std::size_t length)
+{
+    return length >= 2 && path[1] == ':';
+}
+
+void setPart(tvtString* part, const char* from, std::size_t length)
+{
+    if (part != nullptr)
+        *part = tvtString(from, static_cast<std::uint32_t>(length));
+}
+
+// The time as the C library's asctime writes it: always English names, 24 characters.
+tvtString timeStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char text[32] = "";
+    if (localtime_r(&now, &local) == nullptr || asctime_r(&local, text) == nullptr)
+        return tvtString();
+    tvtString stamp(text);
+    if (stamp.length() > 0 && stamp.at(stamp.length() - 1) == '\n')
+        stamp = stamp.substring(0, static_cast<int>(stamp.length()) - 1);
+    return stamp;
+}
+
+} // namespace
+
+void tvSplitPath(const char* path, tvtString* drive, tvtString* folder, tvtString* name, tvtString* extension)
+{
+    const std::size_t length = path == nullptr ? 0 : std::strlen(path);
+    const std::size_t scanStart = hasDrive(path, length) ? 2 : 0;
+    setPart(drive, path, scanStart);
+    std::size_t nameStart = scanStart;
+    std::size_t extensionStart = length;
+    for (std::size_t i = length; i > scanStart; --i) {
+        const char c = path[i - 1];
+        if (isSeparator(c)) {
+            nameStart = i;
+            break;
+        }
+        if (c == '.' && extensionStart == length)
+            extensionStart = i - 1;
+    }
+    setPart(folder, path + scanStart, nameStart - scanStart);
+    setPart(name, path + nameStart, extensionStart - nameStart);
+    setPart(extension, path + extensionStart, length - extensionStart);
+}
+
+void tvSplitPath(const tvtString& path, tvtString* drive, tvtString* folder, tvtString* name,
+                 tvtString* extension)
+{
+    tvSplitPath(path.c_str(), drive, folder, name, extension);
+}
+
+tvtString tvMakePath(const tvtString& drive, const tvtString& folder, const tvtString& name,
+                     const tvtString& extension)
+{
+    tvtString path;
+    if (drive.length() > 0) {
+        path.append(drive.at(0));
+        path.append(':');
+    }
+    if (folder.length() > 0) {
+        path.append(folder);
+        if (!isSeparator(folder.at(folder.length() - 1)))
+            path.append('/');
+    }
+    path.append(name);
+    if (extension.length() > 0) {
+        if (extension.at(0) != '.')
+            path.append('.');
+        path.append(extension);
+    }
+    return path;
+}
+
+tvtString tvTempFileName()
+{
+    const tvtString folder = tvInstallSettings().tempFolder();
+    return tvtString(vkxos::createTempFileName("tv", ".tmp", folder.c_str()).c_str());
+}
+
+void tvMakeDirectories(const char* path)
+{
+    if (path == nullptr)
+        return;
+    tvtString folders(path);
+    folders.replaceAll("\\", "/");
+    const std::size_t length = folders.length();
+    const std::size_t first = hasDrive(folders.c_str(), length) ? 2 : 0;
+    for (std::size_t i = first + 1; i < length; ++i) {
+        if (folders.at(static_cast<unsigned>(i)) != '/' || folders.at(static_cast<unsigned>(i - 1)) == '/')
+            continue;
+        const tvtString prefix = folders.substring(0, static_cast<int>(i));
+        mkdir(prefix.c_str(), 0777);
+    }
+}
+
+void tvAppendLogLine(const char* fileName, const char* text, bool withTime)
+{
+    tvtString line;
+    if (withTime)
+        line = tvtString("(") + timeStamp() + tvtString(") ");
+    line.append(text);
+    if (fileName == nullptr || *fileName == '\0') {
+        std::fputs(line.c_str(), stdout);
+        std::fputc('\n', stdout);
+        return;
+    }
+    tvtString path(fileName);
+    if (std::strpbrk(fileName, "/\\") == nullptr) {
+        tvtString folder;
+        if (!tvInstallSettings().logsFolder(folder))
+            return;
+        path = folder + path;
+    }
+    tvuFileWriter writer(path.c_str());
+    writer.writeLine(line);
+    writer.close();
+}
+
+// --- tvDirectoryScan -----------------------------------------------------------------------------
+
+tvDirectoryScan::~tvDirectoryScan()
+{
+    release();
+}
+
+void tvDirectoryScan::release()
+{
+    if (dir_ != nullptr)
+        closedir(dir_);
+    dir_ = nullptr;
+    current_ = "";
+}
+
+bool tvDirectoryScan::findFirst(const char* pattern)
+{
+    release();
+    if (pattern == nullptr)
+        return false;
+    tvtString folder;
+    tvtString drive;
+    tvtString name;
+    tvtString extension;
+    tvSplitPath(pattern, &drive, &folder, &name, &extension);
+    folder = drive + folder;
+    folder.replaceAll("\\", "/");
+    pattern_ = name + extension;
+    dir_ = opendir(folder.length() > 0 ? folder.c_str() : ".");
+    return findNext();
+}
+
+bool tvDirectoryScan::findNext()
+{
+    if (dir_ == nullptr)
+        return false;
+    while (const dirent* entry = readdir(dir_)) {
+        if (fnmatch(pattern_.c_str(), entry->d_name, FNM_PERIOD) == 0) {
+            current_ = entry->d_name;
+            return true;
+        }
+    }
+    release();
+    return false;
+}
+
+bool tvDirectoryScan::fileName(tvtString& name) const
+{
+    name = current_;
+    return current_.length() > 0;
+}
+
+bool tvDirectoryScan::fileName(char* buffer, std::size_t size) const
+{
+    if (buffer == nullptr || current_.length() == 0 || current_.length() >= size)
+        return false;
+    std::memcpy(buffer, current_.c_str(), current_.length() + 1);
+    return true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Small file-system helpers: splitting and joining paths, new temporary files, creating the folders of
+// a path, time-stamped log lines and a directory scan. None of them reports an error beyond a missing
+// or empty result.
+
+#include <cstddef>
+#include <dirent.h>
+
+#include "tvtString.h"
+
+// Drive ("C:", kept with its colon), folder (with its final separator), name and extension (with its
+// full stop). Both "/" and "\" separate folders. Outputs that are null are not wanted; a null path
+// gives empty parts.
+void tvSplitPath(const char* path, tvtString* drive, tvtString* folder, tvtString* name, tvtString* extension);
+void tvSplitPath(const tvtString& path, tvtString* drive, tvtString* folder, tvtString* name,
+                 tvtString* extension);
+
+// The drive letter and a colon (when a drive is given), the folder followed by "/" unless it ends in a
+// separator, the name, and a full stop (unless the extension begins with one) and the extension.
+tvtString tvMakePath(const tvtString& drive, const tvtString& folder, const tvtString& name,
+                     const tvtString& extension);
+
+// A new, empty, private file in the temporary folder, named "tv" and six chosen characters; "" when
+// none could be made.
+tvtString tvTempFileName();
+
+// Creates every missing folder along the path ("\" counts as "/"); what follows the last separator is a
+// file name and is not created.
+void tvMakeDirectories(const char* path);
+
+// Appends one line (ended by CR LF) to a log file; a name without a folder is placed in the
+// installation's log folder (nothing is written when there is none). With time the line begins with
+// "(", the local time as "Mon Dec 14 21:51:43 2026", and ") ". Without a file name the text goes to
+// standard output.
+void tvAppendLogLine(const char* fileName, const char* text, bool withTime);
+
+// The names in a folder that match a pattern such as "data/*.itf" (shell wildcards, "\" accepted as a
+// separator). The folder is released when the scan ends or is destroyed.
+class tvDirectoryScan {
+public:
+    tvDirectoryScan() = default;
+    tvDirectoryScan(const tvDirectoryScan&) = delete;
+    tvDirectoryScan& operator=(const tvDirectoryScan&) = delete;
+    ~tvDirectoryScan();
+
+    bool findFirst(const char* pattern);
+    bool findNext();
+    // The current entry's name; false before a successful find.
+    bool fileName(tvtString& name) const;
+    // As above into a caller buffer of size bytes; false when the name does not fit.
+    bool fileName(char* buffer, std::size_t size) const;
+
+private:
+    void release();
+
+    DIR* dir_ = nullptr;
+    tvtString pattern_;
+    tvtString current_;
+};
