@@ -196,10 +196,9 @@ bool tvtPolyline::addVertex(const tvtCoordinate& c)
         return true;
     if (valid_) {
         if (closed_) {
-            if (!acceptInvalid_) {
-                lastMessage_ = tvCodeLineClosed;
+            lastMessage_ = tvCodeLineClosed;
+            if (!acceptInvalid_)
                 return false;
-            }
             valid_ = false;
         } else if (!checkVertex(c)) {
             if (!acceptInvalid_)
@@ -214,15 +213,17 @@ bool tvtPolyline::addVertex(const tvtCoordinate& c)
     } else {
         vertices_.push_back(c);
     }
+    // What was stored: a closing vertex is the exact copy of the first, not c itself.
+    const tvtCoordinate& added = vertices_.back();
     if (vertices_.size() == 1) {
-        box_.reset(c);
+        box_.reset(added);
         length_ = 0.0;
     } else {
-        box_.extend(c);
-        length_ += tvDistance3D(vertices_[vertices_.size() - 2], c);
+        box_.extend(added);
+        length_ += tvDistance3D(vertices_[vertices_.size() - 2], added);
         empty_ = false;
     }
-    point_ = (vertices_.front() + c) / 2;
+    point_ = (vertices_.front() + added) / 2;
     return true;
 }
 
