@@ -110,6 +110,8 @@ class tvuArrayReader : public tvuReader {
 public:
     tvuArrayReader(const char* text, std::int64_t length);
     explicit tvuArrayReader(const tvtString& text);
+    // A temporary string would be gone before the first read.
+    explicit tvuArrayReader(tvtString&& text) = delete;
     ~tvuArrayReader() override;
 
     bool fill() override;
