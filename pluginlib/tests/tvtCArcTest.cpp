@@ -1,0 +1,185 @@
+#include "tvPrimitives.h"
+#include "tvtCArc.h"
+#include "tvtPoint.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const tvtCoordinate shift(2600000.0, 1200000.0);
+const tvtCoordinate origin(0.0, 0.0);
+
+tvtCoordinate c(double x, double y)
+{
+    return tvtCoordinate(x, y);
+}
+
+void expectNear(const tvtCoordinate& actual, const tvtCoordinate& expected, double tolerance = 1e-9)
+{
+    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
+    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
+}
+
+struct ArcCase {
+    const char* name;
+    tvtCoordinate start, middle, end;
+    tvtCoordinate centre;
+    double sweep;
+    double length;
+    tvtCoordinate boxMin, boxMax;
+};
+
+TEST(tvtCArcTest, ArcsThroughThreePoints)
+{
+    const double r = 3.0;
+    const ArcCase cases[] = {
+        {"counter-clockwise half", c(1, 0), c(0, 1), c(-1, 0), c(0, 0), tvPi, tvPi, c(-1, 0), c(1, 1)},
+        {"clockwise half", c(-1, 0), c(0, 1), c(1, 0), c(0, 0), -tvPi, tvPi, c(-1, 0), c(1, 1)},
+        {"full circle", c(1, 0), c(0, -1), c(1, 0), c(0.5, -0.5), 2 * tvPi, 2 * tvPi * std::sqrt(0.5),
+         c(0.5 - std::sqrt(0.5), -0.5 - std::sqrt(0.5)), c(0.5 + std::sqrt(0.5), -0.5 + std::sqrt(0.5))},
+        {"three quarters through two axes", c(0, -r), c(r * std::cos(9 * tvPi / 4), r * std::sin(9 * tvPi / 4)),
+         c(-r, 0), c(0, 0), 3 * tvPi / 2, 3 * tvPi / 2 * r, c(-r, -r), c(r, r)},
+        {"clockwise quarter", c(0, 2), c(std::sqrt(2.0), std::sqrt(2.0)), c(2, 0), c(0, 0), -tvPi / 2, tvPi,
+         c(0, 0), c(2, 2)},
+    };
+    for (const tvtCoordinate& offset : {origin, shift}) {
+        for (const ArcCase& a : cases) {
+            SCOPED_TRACE(a.name);
+            SCOPED_TRACE(offset.x());
+            const tvtCArc arc(a.start + offset, a.middle + offset, a.end + offset);
+            ASSERT_FALSE(arc.isEmpty());
+            expectNear(arc.center() - offset, a.centre, 1e-6);
+            EXPECT_NEAR(arc.sweepRadians(), a.sweep, 1e-9);
+            EXPECT_NEAR(arc.length(), a.length, 1e-6);
+            expectNear(arc.boundingBox().min() - offset, a.boxMin, 1e-6);
+            expectNear(arc.boundingBox().max() - offset, a.boxMax, 1e-6);
+        }
+    }
+}
+
+TEST(tvtCArcTest, StartAngleRadiusAndDegrees)
+{
+    const tvtCArc arc(c(1, 0), c(0, 1), c(-1, 0));
+    EXPECT_DOUBLE_EQ(arc.radius(), 1.0);
+    EXPECT_DOUBLE_EQ(arc.startAngleRadians(), 0.0);
+    EXPECT_NEAR(arc.sweepAngle(), 180.0, 1e-9);
+    const tvtCArc down(c(0, -1), c(1, 0), c(0, 1));
+    EXPECT_NEAR(down.startAngle(), 270.0, 1e-9);
+    EXPECT_TRUE(tvtCArc(c(1, 0), c(0, -1), c(1, 0)).isClosed());
+    EXPECT_EQ(arc.numPoints(), 3u);
+    EXPECT_EQ(arc.type(), tvTypeCircularArc);
+}
+
+TEST(tvtCArcTest, RefusesPointsThatDefineNoArc)
+{
+    const tvtCArc collinear(c(0, 0), c(1, 1), c(2, 2));
+    EXPECT_TRUE(collinear.isEmpty());
+    tvtCArc arc(c(1, 0), c(0, 1), c(-1, 0));
+    EXPECT_FALSE(arc.set(c(0, 0), c(0, 0), c(2, 2))) << "middle equals start";
+    EXPECT_FALSE(arc.set(c(0, 0), c(2, 2.0004), c(2, 2))) << "middle equals end";
+    EXPECT_FALSE(arc.set(c(0, 0), c(1000, 0.0000005), c(2000, 0))) << "flat at 3 decimals";
+    EXPECT_EQ(arc.endPoint(), c(-1, 0)) << "a refused set changes nothing";
+}
+
+TEST(tvtCArcTest, SetByAngles)
+{
+    tvtCArc arc;
+    ASSERT_TRUE(arc.setByAngles(c(0, 0), 2, 0, 90));
+    expectNear(arc.startPoint(), c(2, 0));
+    expectNear(arc.middle(), c(std::sqrt(2.0), std::sqrt(2.0)));
+    expectNear(arc.endPoint(), c(0, 2));
+    EXPECT_FALSE(arc.setByAngles(c(0, 0), 0, 0, 90));
+    EXPECT_FALSE(arc.setByAngles(c(0, 0), 2, 0, 400));
+    EXPECT_FALSE(arc.setByAngles(c(0, 0), 2, 0, -400));
+    ASSERT_TRUE(arc.setByAngles(c(5, 5), 1, 30, 360));
+    EXPECT_TRUE(arc.isClosed());
+    expectNear(arc.center(), c(5, 5));
+    ASSERT_TRUE(arc.setByAngles(tvtCoordinate(0, 0, 7), 1, 90, -45));
+    EXPECT_FALSE(arc.startPoint().hasZ()) << "points the arc makes are two-dimensional";
+    EXPECT_NEAR(arc.sweepAngle(), -45.0, 1e-9);
+    EXPECT_NEAR(arc.startAngle(), 90.0, 1e-9);
+}
+
+TEST(tvtCArcTest, TangentDirections)
+{
+    const tvtCArc ccw(c(1, 0), c(0, 1), c(-1, 0));
+    expectNear(ccw.startDirection(), c(0, 1));
+    expectNear(ccw.endDirection(), c(0, 1));
+    const tvtCArc cw(c(-1, 0), c(0, 1), c(1, 0));
+    expectNear(cw.startDirection(), c(0, 1));
+    expectNear(cw.endDirection(), c(0, 1));
+    expectNear(ccw.midPoint(), c(0, 1));
+}
+
+struct LocateCase {
+    const char* name;
+    tvtCoordinate query;
+    int where;
+};
+
+TEST(tvtCArcTest, LocateOnTheSweptPartOnly)
+{
+    const double s = std::sqrt(0.5);
+    const struct {
+        const char* name;
+        tvtCoordinate start, middle, end;
+        std::vector<LocateCase> cases;
+    } arcs[] = {
+        {"counter-clockwise half",
+         c(1, 0),
+         c(0, 1),
+         c(-1, 0),
+         {{"on the arc", c(s, s), 2}, {"other half", c(0, -1), 0}, {"start", c(1, 0), 3}, {"end", c(-1.0004, 0), 3},
+          {"off the circle", c(0, 0.5), 0}}},
+        {"clockwise half",
+         c(-1, 0),
+         c(0, 1),
+         c(1, 0),
+         {{"on the arc", c(-s, s), 2}, {"other half", c(-s, -s), 0}}},
+        {"three quarters counter-clockwise",
+         c(1, 0),
+         c(-s, s),
+         c(0, -1),
+         {{"first quarter", c(s, s), 2}, {"third quarter", c(-s, -s), 2}, {"missing quarter", c(s, -s), 0}}},
+        {"three quarters clockwise",
+         c(0, -1),
+         c(-s, s),
+         c(1, 0),
+         {{"third quarter", c(-s, -s), 2}, {"missing quarter", c(s, -s), 0}}},
+        {"full circle", c(1, 0), c(-1, 0), c(1, 0), {{"anywhere on it", c(s, -s), 2}, {"centre", c(0, 0), 0}}},
+    };
+    for (const tvtCoordinate& offset : {origin, shift}) {
+        for (const auto& a : arcs) {
+            SCOPED_TRACE(a.name);
+            const tvtCArc arc(a.start + offset, a.middle + offset, a.end + offset);
+            for (const LocateCase& l : a.cases) {
+                SCOPED_TRACE(l.name);
+                EXPECT_EQ(arc.locate(l.query + offset), l.where);
+            }
+        }
+    }
+    EXPECT_EQ(tvtCArc().locate(c(0, 0)), 0);
+    EXPECT_EQ(tvtCArc(c(1, 0), c(0, 1), c(-1, 0)).locatePoint(tvtPoint(c(0, 1))), 2);
+}
+
+TEST(tvtCArcTest, CopiesClearAndEquality)
+{
+    const tvtCArc arc(c(1, 0), c(0, 1), c(-1, 0));
+    tvtCArc copy(arc);
+    EXPECT_TRUE(copy == arc);
+    const std::unique_ptr<tvtShape> clone = arc.clone();
+    EXPECT_TRUE(*clone == arc);
+    tvtCArc other(c(1, 0), c(0, -1), c(-1, 0));
+    EXPECT_FALSE(other == arc);
+    other = arc;
+    EXPECT_TRUE(other == arc);
+    copy.clear();
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_DOUBLE_EQ(copy.length(), 0.0);
+    EXPECT_EQ(copy.startPoint(), c(1, 0)) << "clear keeps the points";
+}
+
+} // namespace
