@@ -131,6 +131,11 @@ bool SdeConnectionManager::exists()
     return theRegistry != nullptr;
 }
 
+void SdeConnectionManager::reset()
+{
+    theRegistry.reset();
+}
+
 kvt::Status SdeConnectionManager::connect(const RWCString& server, const RWCString& instance,
                                           const RWCString& database, const RWCString& user,
                                           const RWCString& password, SdeConnection*& connection, bool persistent)

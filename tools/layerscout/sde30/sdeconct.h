@@ -80,6 +80,8 @@ public:
     static SdeConnectionManager& instance();
     // Whether a registry exists now.
     static bool exists();
+    // Destroys the registry with every connection it holds, persistent ones too (tests, shut-down).
+    static void reset();
 
     // Hands out the shared connection for the five texts with its count raised by one, connecting
     // first when none is registered. On failure connection is null and nothing is registered.
