@@ -149,13 +149,8 @@ void tvtPolyline::update()
         empty_ = true;
         return;
     }
-    empty_ = false;
-    length_ = lengthOfVertices();
-    box_.reset(vertices_.front());
-    for (const tvtCoordinate& v : vertices_)
-        box_.extend(v);
-    point_ = (vertices_.front() + vertices_.back()) / 2;
-    if (vertices_.size() > 1 && vertices_.front() == vertices_.back()) {
+    measureVertices();
+    if (endsWhereItStarts()) {
         closed_ = true;
         makeCounterClockwise();
     }
@@ -271,12 +266,21 @@ bool tvtPolyline::boxHolds(const tvtCoordinate& c) const
     return c.hasZ() ? box_.contains(c, fixedDecimals) : box_.contains2D(c, fixedDecimals);
 }
 
-double tvtPolyline::lengthOfVertices() const
+void tvtPolyline::measureVertices()
 {
-    double length = 0.0;
+    empty_ = false;
+    length_ = 0.0;
     for (std::size_t i = 1; i < vertices_.size(); ++i)
-        length += tvDistance3D(vertices_[i - 1], vertices_[i]);
-    return length;
+        length_ += tvDistance3D(vertices_[i - 1], vertices_[i]);
+    box_.reset(vertices_.front());
+    for (const tvtCoordinate& v : vertices_)
+        box_.extend(v);
+    point_ = (vertices_.front() + vertices_.back()) / 2;
+}
+
+bool tvtPolyline::endsWhereItStarts() const
+{
+    return vertices_.size() > 1 && vertices_.front() == vertices_.back();
 }
 
 tvtPolyline::State tvtPolyline::saveState() const
@@ -426,13 +430,8 @@ void tvtRing::update()
     area_ = 0.0;
     if (vertices_.empty())
         return;
-    empty_ = false;
-    length_ = lengthOfVertices();
-    box_.reset(vertices_.front());
-    for (const tvtCoordinate& v : vertices_)
-        box_.extend(v);
-    point_ = (vertices_.front() + vertices_.back()) / 2;
-    if (vertices_.size() >= 2 && vertices_.front() == vertices_.back()) {
+    measureVertices();
+    if (endsWhereItStarts()) {
         closed_ = true;
         area_ = makeCounterClockwise();
         // A closed ring keeps its reference point at its area centroid, as every other way of building

@@ -88,7 +88,10 @@ protected:
     double makeCounterClockwise();
     // Two-dimensional box containment for a query without z, three-dimensional otherwise.
     bool boxHolds(const tvtCoordinate& c) const;
-    double lengthOfVertices() const;
+    // Length, box and reference point from the vertices (at least one); clears empty.
+    void measureVertices();
+    // More than one vertex, the last equal to the first (3 decimals).
+    bool endsWhereItStarts() const;
 
     std::vector<tvtCoordinate> vertices_;
     double length_ = 0.0;
