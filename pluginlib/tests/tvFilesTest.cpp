@@ -1,1 +1,180 @@
+#include "tvFiles.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "registry.h"
+#include "tvSettings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class tvFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tvFilesTest-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        setenv("VKX_REGISTRY_DIR", (dir_ / "registry").c_str(), 1);
+        setenv("TMPDIR", dir_.c_str(), 1);
+        tvInstallSettings::resetProcessState();
+    }
+    void TearDown() override
+    {
+        unsetenv("TMPDIR");
+        fs::remove_all(dir_);
+        tvInstallSettings::resetProcessState();
+    }
+
+    fs::path dir_;
+};
+
+struct Split {
+    const char* path;
+    const char* drive;
+    const char* folder;
+    const char* name;
+    const char* extension;
+};
+
+TEST_F(tvFilesTest, PathsSplitIntoFourPartsAndJoinAgain)
+{
+    const std::string longName(300, 'n');
+    const std::string longPath = "/data/" + longName + ".itf";
+    const Split cases[] = {
+        {"C:\\data\\model.ili", "C:", "\\data\\", "model", ".ili"},
+        {"archive.tar.gz", "", "", "archive.tar", ".gz"},
+        {"/home/user/x.itf", "", "/home/user/", "x", ".itf"},
+        {"out/dir.d/file", "", "out/dir.d/", "file", ""},
+        {"mixed\\and/slash.txt", "", "mixed\\and/", "slash", ".txt"},
+        {"C:", "C:", "", "", ""},
+        {"folder/", "", "folder/", "", ""},
+        {longPath.c_str(), "", "/data/", longName.c_str(), ".itf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        tvtString drive, folder, name, extension;
+        tvSplitPath(c.path, &drive, &folder, &name, &extension);
+        EXPECT_STREQ(drive.c_str(), c.drive);
+        EXPECT_STREQ(folder.c_str(), c.folder);
+        EXPECT_STREQ(name.c_str(), c.name);
+        EXPECT_STREQ(extension.c_str(), c.extension);
+        EXPECT_STREQ(tvMakePath(drive, folder, name, extension).c_str(), c.path);
+    }
+
+    tvtString name("stale");
+    tvSplitPath(static_cast<const char*>(nullptr), nullptr, nullptr, &name, nullptr);
+    EXPECT_STREQ(name.c_str(), "");
+}
+
+TEST_F(tvFilesTest, JoiningAddsTheMissingSeparators)
+{
+    EXPECT_STREQ(tvMakePath("", "out", "x", "itf").c_str(), "out/x.itf");
+    EXPECT_STREQ(tvMakePath("D:\\", "\\models\\", "m", ".ili").c_str(), "D:\\models\\m.ili");
+    EXPECT_STREQ(tvMakePath(nullptr, nullptr, "name", nullptr).c_str(), "name");
+    EXPECT_STREQ(tvMakePath("", "a/", "", "").c_str(), "a/");
+}
+
+TEST_F(tvFilesTest, TempFileNamesAreNewPrivateFiles)
+{
+    const tvtString first = tvTempFileName();
+    const tvtString second = tvTempFileName();
+    ASSERT_GT(first.length(), 0u);
+    EXPECT_FALSE(first == second);
+    const fs::path path(first.c_str());
+    EXPECT_EQ(path.parent_path(), dir_);
+    EXPECT_EQ(path.filename().string().substr(0, 2), "tv");
+    struct stat info {};
+    ASSERT_EQ(stat(first.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(info.st_size, 0);
+
+    setenv("TMPDIR", (dir_ / "missing").c_str(), 1);
+    EXPECT_GT(tvTempFileName().length(), 0u) << "falls back to /tmp";
+}
+
+TEST_F(tvFilesTest, MakeDirectoriesCreatesEveryFolderButNotTheFile)
+{
+    tvMakeDirectories((dir_.string() + "\\a\\b/c/file.txt").c_str());
+    EXPECT_TRUE(fs::is_directory(dir_ / "a/b/c"));
+    EXPECT_FALSE(fs::exists(dir_ / "a/b/c/file.txt"));
+
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    tvMakeDirectories("rel/sub/f.itf");
+    fs::current_path(before);
+    EXPECT_TRUE(fs::is_directory(dir_ / "rel/sub")) << "the first folder of a relative path too";
+    EXPECT_FALSE(fs::exists(dir_ / "rel/sub/f.itf"));
+}
+
+TEST_F(tvFilesTest, LogLinesAreAppendedWithTheirTime)
+{
+    const fs::path log = dir_ / "run.log";
+    tvAppendLogLine(log.c_str(), "started", true);
+    tvAppendLogLine(log.c_str(), "plain", false);
+    const std::string text = fileText(log);
+    const std::regex expected(R"(\((Mon|Tue|Wed|Thu|Fri|Sat|Sun) [A-Z][a-z]{2} [ 0-9]\d \d\d:\d\d:\d\d \d{4}\) started\r\nplain\r\n)");
+    EXPECT_TRUE(std::regex_match(text, expected)) << text;
+
+    testing::internal::CaptureStdout();
+    tvAppendLogLine(nullptr, "to the console", false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "to the console\n");
+}
+
+TEST_F(tvFilesTest, BareLogNamesGoToTheInstallationsLogFolder)
+{
+    tvAppendLogLine("bare.log", "lost", false);
+    EXPECT_FALSE(fs::exists(fs::current_path() / "bare.log")) << "no log folder: nothing is written";
+
+    fs::create_directories(dir_ / "install/Logs");
+    vkxos::Registry machine(vkxos::RegistryHive::LocalMachine);
+    ASSERT_TRUE(machine.writeString("SOFTWARE\\Terrova AG\\Terrova Server Client\\1.1", "Terrova files path",
+                                    (dir_ / "install/").string()));
+    tvAppendLogLine("bare.log", "kept", false);
+    EXPECT_EQ(fileText(dir_ / "install/Logs/bare.log"), "kept\r\n");
+}
+
+TEST_F(tvFilesTest, DirectoryScanListsMatchingNames)
+{
+    for (const char* name : {"a.itf", "b.itf", "c.ili", ".hidden.itf"})
+        std::ofstream(dir_ / name) << "x";
+    tvDirectoryScan scan;
+    std::vector<std::string> found;
+    const std::string pattern = dir_.string() + "\\*.itf";
+    for (bool more = scan.findFirst(pattern.c_str()); more; more = scan.findNext()) {
+        tvtString name;
+        ASSERT_TRUE(scan.fileName(name));
+        found.emplace_back(name.c_str());
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"a.itf", "b.itf"}));
+
+    EXPECT_FALSE(scan.findFirst((dir_.string() + "/*.xyz").c_str()));
+    EXPECT_FALSE(scan.findFirst((dir_.string() + "/missing/*").c_str()));
+    ASSERT_TRUE(scan.findFirst((dir_.string() + "/c.ili").c_str()));
+    char small[4];
+    EXPECT_FALSE(scan.fileName(small, sizeof small));
+    char enough[16];
+    ASSERT_TRUE(scan.fileName(enough, sizeof enough));
+    EXPECT_STREQ(enough, "c.ili");
+}
+
+} // namespace
