@@ -1,0 +1,103 @@
+#include "CommandLine.h"
+
+#include "EngineContext.h"
+#include "GenerateLine.h"
+#include "Generation.h"
+#include "Text.h"
+#include "Translation.h"
+
+#include <charconv>
+
+namespace vkxengine {
+
+namespace {
+
+struct Options {
+    std::string parameterFile;
+    bool standardOut = true;
+    bool timings = false;
+};
+
+bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error)
+{
+    size_t i = 0;
+    if (!args.empty() && equalsIgnoreCase(args[0], "PARAMETER_FILE"))
+        ++i;
+    if (i >= args.size()) {
+        error = "Usage: vkx PARAMETER_FILE [LOG_STANDARDOUT YES|NO] [LOG_TIMINGS YES|NO]";
+        return false;
+    }
+    options.parameterFile = args[i++];
+    for (; i < args.size(); i += 2) {
+        const std::string& key = args[i];
+        const bool known = equalsIgnoreCase(key, "LOG_STANDARDOUT") || equalsIgnoreCase(key, "LOG_TIMINGS");
+        if (!known || i + 1 >= args.size() ||
+            !(equalsIgnoreCase(args[i + 1], "YES") || equalsIgnoreCase(args[i + 1], "NO"))) {
+            error = "The command-line option `" + key + "' is not known or lacks YES or NO";
+            return false;
+        }
+        (equalsIgnoreCase(key, "LOG_TIMINGS") ? options.timings : options.standardOut) =
+            equalsIgnoreCase(args[i + 1], "YES");
+    }
+    return true;
+}
+
+std::string seconds(double value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3).ptr;
+    return std::string(text, end);
+}
+
+// The first line that holds more than blanks; "" when there is none.
+std::string firstLine(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        if (!trim(line).empty())
+            return line;
+    return {};
+}
+
+int finish(EngineLogFile& log, const char* what, bool ok)
+{
+    if (ok)
+        log.write(VKX_LOG_INFORM, std::string(what) + " was SUCCESSFUL");
+    else
+        log.write(VKX_LOG_ERROR, std::string(what) + " FAILED");
+    log.write(VKX_LOG_INFORM, std::string(what) + " ended");
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int runCommandLine(const std::vector<std::string>& args, const std::string& home, std::FILE* out)
+{
+    EngineContext context(home, out);
+    EngineLogFile& log = context.log();
+    Options options;
+    std::string error;
+    if (!parseOptions(args, options, error)) {
+        log.write(VKX_LOG_FATAL, error);
+        return finish(log, "Translation", false);
+    }
+    log.setStandardOut(options.standardOut);
+    log.setTimings(options.timings);
+
+    std::vector<std::string> lines;
+    if (!readLines(options.parameterFile, lines)) {
+        log.write(VKX_LOG_FATAL, "Unable to read the parameter file `" + options.parameterFile + "'");
+        return finish(log, "Translation", false);
+    }
+    if (const std::string line = firstLine(lines); isGenerateLine(line)) {
+        const GenerationResult result = runGeneration(context, line);
+        return finish(log, "Mapping file generation", result.ok);
+    }
+
+    const TranslationResult result = runTranslation(context, options.parameterFile);
+    log.write(VKX_LOG_STATISTICS, "Features translated: " + std::to_string(result.features));
+    if (result.ok)
+        log.write(VKX_LOG_STATISTICS, "Translation time: " + seconds(result.seconds) + " seconds");
+    return finish(log, "Translation", result.ok);
+}
+
+} // namespace vkxengine

@@ -1,0 +1,29 @@
+#pragma once
+// How a generated mapping file describes one source feature type to the destination writer: the
+// "<writer keyword>_DEF" line in the form that writer reads, with the schema feature's comments above
+// it. The format registry names each writer's form.
+//
+// GENERIC: <keyword>_DEF <feature type> [vkx_geometry <geometry word>] {<attribute> <type>}
+// where the pairs are the schema feature's attributes (name -> type name) except the engine's own
+// "vkx_..." ones, and the geometry word is the schema's "vkx_geometry{0}".
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vkxengine {
+
+class EngineFeature;
+
+struct DefinitionLines {
+    std::vector<std::string> lines; // comment lines, then the _DEF line
+    int factories = 0;              // factory definitions that were only kept as comments
+};
+
+bool knownDefinitionForm(std::string_view form);
+
+// False with the reason in error when a name or type cannot stand on a mapping-file line.
+bool definitionLines(std::string_view form, const std::string& writerKeyword, const EngineFeature& schema,
+                     DefinitionLines& result, std::string& error);
+
+} // namespace vkxengine

@@ -1,0 +1,338 @@
+#include "EngineFeature.h"
+
+#include "Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace vkxengine {
+
+namespace {
+
+struct Box {
+    double minX = std::numeric_limits<double>::infinity();
+    double maxX = -std::numeric_limits<double>::infinity();
+    double minY = std::numeric_limits<double>::infinity();
+    double maxY = -std::numeric_limits<double>::infinity();
+    bool empty() const { return minX > maxX; }
+};
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+// Stroking step of arcToLine, in degrees.
+constexpr double kArcStep = 5.0;
+
+} // namespace
+
+const EngineFeature::Attribute* EngineFeature::find(const char* name) const
+{
+    if (!name)
+        return nullptr;
+    const size_t length = std::strlen(name);
+    for (size_t i = 0; i < used_; ++i) {
+        const Attribute& a = attributes_[i];
+        if (a.name.size() == length && std::memcmp(a.name.data(), name, length) == 0)
+            return &a;
+    }
+    return nullptr;
+}
+
+EngineFeature::Attribute& EngineFeature::slotFor(const char* name)
+{
+    if (const Attribute* existing = find(name))
+        return const_cast<Attribute&>(*existing);
+    if (used_ == attributes_.size())
+        attributes_.emplace_back();
+    Attribute& slot = attributes_[used_++];
+    slot.name.assign(name);
+    return slot;
+}
+
+int EngineFeature::getAttribute(const char* name, double& value) const
+{
+    const Attribute* a = find(name);
+    if (!a)
+        return 0;
+    switch (a->kind) {
+    case Kind::Integer:
+        value = a->integer;
+        return 1;
+    case Kind::Double:
+        value = a->real;
+        return 1;
+    case Kind::Text:
+        return parseNumber(a->text, value) ? 1 : 0;
+    }
+    return 0;
+}
+
+int EngineFeature::getAttribute(const char* name, int& value) const
+{
+    const Attribute* a = find(name);
+    if (!a)
+        return 0;
+    switch (a->kind) {
+    case Kind::Integer:
+        value = a->integer;
+        return 1;
+    case Kind::Double:
+        if (!std::isfinite(a->real) || a->real <= double(std::numeric_limits<int>::min()) - 1.0 ||
+            a->real >= double(std::numeric_limits<int>::max()) + 1.0)
+            return 0;
+        value = int(a->real);
+        return 1;
+    case Kind::Text:
+        return parseNumber(a->text, value) ? 1 : 0;
+    }
+    return 0;
+}
+
+int EngineFeature::getAttribute(const char* name, IVKXString& value) const
+{
+    const Attribute* a = find(name);
+    if (!a)
+        return 0;
+    switch (a->kind) {
+    case Kind::Integer:
+        value.assign(formatNumber(a->integer).c_str());
+        break;
+    case Kind::Double:
+        value.assign(formatNumber(a->real).c_str());
+        break;
+    case Kind::Text:
+        value.assign(a->text.c_str());
+        break;
+    }
+    return 1;
+}
+
+void EngineFeature::getAllAttributeNames(IVKXStringArray& names) const
+{
+    for (size_t i = 0; i < used_; ++i)
+        names.append(attributes_[i].name.c_str());
+}
+
+void EngineFeature::setAttribute(const char* name, int value)
+{
+    if (!name)
+        return;
+    Attribute& a = slotFor(name);
+    a.kind = Kind::Integer;
+    a.integer = value;
+}
+
+void EngineFeature::setAttribute(const char* name, double value)
+{
+    if (!name)
+        return;
+    Attribute& a = slotFor(name);
+    a.kind = Kind::Double;
+    a.real = value;
+}
+
+void EngineFeature::setAttribute(const char* name, const char* value)
+{
+    if (!name)
+        return;
+    Attribute& a = slotFor(name);
+    a.kind = Kind::Text;
+    a.text.assign(value ? value : "");
+}
+
+int EngineFeature::getCoordinate(int index, double& x, double& y, double& z) const
+{
+    if (index < 0 || size_t(index) >= coords_.size())
+        return 0;
+    const Coord& c = coords_[size_t(index)];
+    x = c.x;
+    y = c.y;
+    z = c.z;
+    return 1;
+}
+
+int EngineFeature::getCoordinate(int index, double& x, double& y) const
+{
+    double z = 0;
+    return getCoordinate(index, x, y, z);
+}
+
+double EngineFeature::getXCoordinate(int index) const
+{
+    return index >= 0 && size_t(index) < coords_.size() ? coords_[size_t(index)].x : 0.0;
+}
+
+double EngineFeature::getYCoordinate(int index) const
+{
+    return index >= 0 && size_t(index) < coords_.size() ? coords_[size_t(index)].y : 0.0;
+}
+
+double EngineFeature::getZCoordinate(int index) const
+{
+    return index >= 0 && size_t(index) < coords_.size() ? coords_[size_t(index)].z : 0.0;
+}
+
+int EngineFeature::arcToLine(double centreX, double centreY, double primaryAxis, double secondaryAxis,
+                             double, double startAngle, double endAngle, double rotation)
+{
+    const double values[] = {centreX, centreY, primaryAxis, secondaryAxis, startAngle, endAngle, rotation};
+    if (std::any_of(std::begin(values), std::end(values), [](double v) { return !std::isfinite(v); }) ||
+        primaryAxis < 0 || secondaryAxis < 0)
+        return 1;
+    const double sweep = endAngle - startAngle;
+    const int steps = std::clamp(int(std::ceil(std::fabs(sweep) / kArcStep)), 1, 3600);
+    const double cosR = std::cos(rotation * kDegree);
+    const double sinR = std::sin(rotation * kDegree);
+    coords_.clear();
+    for (int i = 0; i <= steps; ++i) {
+        const double t = (startAngle + sweep * i / steps) * kDegree;
+        const double ex = primaryAxis * std::cos(t);
+        const double ey = secondaryAxis * std::sin(t);
+        coords_.push_back({centreX + ex * cosR - ey * sinR, centreY + ex * sinR + ey * cosR, 0.0});
+    }
+    geometry_ = VKX_GEOM_LINE;
+    return 0;
+}
+
+int EngineFeature::getCoordSys(IVKXString& name) const
+{
+    name.assign(coordSys_.c_str());
+    return coordSys_.empty() ? 0 : 1;
+}
+
+void EngineFeature::reset()
+{
+    type_.clear();
+    coordSys_.clear();
+    used_ = 0;
+    geometry_ = VKX_GEOM_UNDEFINED;
+    dimension_ = 2;
+    coords_.clear();
+}
+
+// Checks that the part headers between first and end fit the list, nested aggregates included.
+bool EngineFeature::validPart(size_t first, size_t end) const
+{
+    size_t i = first;
+    while (i < end) {
+        const Coord& header = coords_[i];
+        if (!(header.y >= 0) || header.y > double(end - i - 1))
+            return false;
+        const size_t count = size_t(header.y);
+        if (int(header.x) == VKX_GEOM_AGGREGATE && !validPart(i + 1, i + 1 + count))
+            return false;
+        i += 1 + count;
+    }
+    return true;
+}
+
+int EngineFeature::boundingBox(double& minX, double& maxX, double& minY, double& maxY) const
+{
+    Box box;
+    const auto extend = [&box](const Coord& c) {
+        box.minX = std::min(box.minX, c.x);
+        box.maxX = std::max(box.maxX, c.x);
+        box.minY = std::min(box.minY, c.y);
+        box.maxY = std::max(box.maxY, c.y);
+    };
+    if (geometry_ != VKX_GEOM_AGGREGATE) {
+        for (const Coord& c : coords_)
+            extend(c);
+    } else {
+        if (!validPart(0, coords_.size()))
+            return 1;
+        // Headers are recognised by walking: each one's count tells where the next one stands.
+        const auto walk = [&](auto&& self, size_t first, size_t end) -> void {
+            for (size_t i = first; i < end;) {
+                const size_t count = size_t(coords_[i].y);
+                if (int(coords_[i].x) == VKX_GEOM_AGGREGATE)
+                    self(self, i + 1, i + 1 + count);
+                else
+                    for (size_t k = i + 1; k < i + 1 + count; ++k)
+                        extend(coords_[k]);
+                i += 1 + count;
+            }
+        };
+        walk(walk, 0, coords_.size());
+    }
+    if (box.empty())
+        return 1;
+    minX = box.minX;
+    maxX = box.maxX;
+    minY = box.minY;
+    maxY = box.maxY;
+    return 0;
+}
+
+EngineFeature EngineFeature::partFeature(int code, size_t first, size_t end) const
+{
+    EngineFeature part;
+    part.type_ = type_;
+    part.coordSys_ = coordSys_;
+    part.attributes_.assign(attributes_.begin(), attributes_.begin() + long(used_));
+    part.used_ = used_;
+    part.dimension_ = dimension_;
+    part.geometry_ = code;
+    part.coords_.assign(coords_.begin() + long(first), coords_.begin() + long(end));
+    return part;
+}
+
+int EngineFeature::splitAggregate(IVKXFeatureVector& parts, int) const
+{
+    auto* vector = dynamic_cast<EngineFeatureVector*>(&parts);
+    if (!vector)
+        return 1;
+    if (geometry_ != VKX_GEOM_AGGREGATE) {
+        vector->add(*this);
+        return 0;
+    }
+    if (!validPart(0, coords_.size()))
+        return 1;
+    for (size_t i = 0; i < coords_.size();) {
+        const size_t count = size_t(coords_[i].y);
+        vector->add(partFeature(int(coords_[i].x), i + 1, i + 1 + count));
+        i += 1 + count;
+    }
+    return 0;
+}
+
+int EngineFeature::getDonutParts(IVKXFeatureVector& parts) const
+{
+    auto* vector = dynamic_cast<EngineFeatureVector*>(&parts);
+    if (!vector || (geometry_ != VKX_GEOM_DONUT && geometry_ != VKX_GEOM_POLYGON))
+        return 1;
+    // A ring ends where a coordinate returns to the ring's first; an unclosed rest is a ring too.
+    for (size_t first = 0; first < coords_.size();) {
+        size_t end = first + 1;
+        while (end < coords_.size() &&
+               !(coords_[end].x == coords_[first].x && coords_[end].y == coords_[first].y))
+            ++end;
+        end = std::min(end + 1, coords_.size());
+        vector->add(partFeature(VKX_GEOM_POLYGON, first, end));
+        first = end;
+    }
+    return 0;
+}
+
+IVKXFeature*& EngineFeatureVector::elementAt(int index)
+{
+    if (index < 0 || size_t(index) >= features_.size()) {
+        none_ = nullptr;
+        return none_;
+    }
+    return features_[size_t(index)];
+}
+
+void EngineFeatureVector::clear()
+{
+    for (IVKXFeature* feature : features_)
+        delete static_cast<EngineFeature*>(feature);
+    features_.clear();
+}
+
+void EngineFeatureVector::add(const EngineFeature& feature)
+{
+    features_.push_back(new EngineFeature(feature));
+}
+
+} // namespace vkxengine

@@ -1,0 +1,118 @@
+#pragma once
+// The engine's feature: a type, named attributes, a geometry code, a dimension, a flat coordinate
+// list and a coordinate-system name.
+//
+// Attributes keep the kind they were set with (integer, double or text) and their order of first
+// setting; setting a name again replaces its value and kind. Reading converts:
+// - as integer: an integer as it is; a finite double within the integer range, truncated toward zero;
+//   a text only when all of it (blanks around it aside) is a whole number;
+// - as double: an integer or double as it is; a text only when all of it is a number;
+// - as text: an integer in decimal, a double as the shortest text that reads back the same.
+// A value that cannot be converted reads as absent (0 is answered).
+//
+// An aggregate (code 512) holds its parts in the one coordinate list: per part a header coordinate
+// whose x is the part's code and y its coordinate count, then the part's coordinates (a part that is
+// itself an aggregate counts its own headers). Operations that walk the parts refuse a list whose
+// counts do not fit it.
+
+#include "vkxinterfaces.h"
+
+#include <string>
+#include <vector>
+
+namespace vkxengine {
+
+class EngineFeature final : public IVKXFeature {
+public:
+    using IVKXFeature::getAttribute;
+    using IVKXFeature::getCoordinate;
+    using IVKXFeature::setAttribute;
+
+    EngineFeature() = default;
+    EngineFeature(const EngineFeature&) = default;
+    EngineFeature& operator=(const EngineFeature&) = default;
+    ~EngineFeature() = default;
+
+    int getAttribute(const char* name, double& value) const override;
+    int getAttribute(const char* name, int& value) const override;
+    int getAttribute(const char* name, IVKXString& value) const override;
+    void getAllAttributeNames(IVKXStringArray& names) const override;
+    void setAttribute(const char* name, int value) override;
+    void setAttribute(const char* name, double value) override;
+    void setAttribute(const char* name, const char* value) override;
+    void setFeatureType(const char* type) override { type_ = type ? type : ""; }
+    void getFeatureType(IVKXString& type) const override { type.assign(type_.c_str()); }
+    void setGeometryType(int code) override { geometry_ = code; }
+    int getGeometryType() const override { return geometry_; }
+    int getDimension() const override { return dimension_; }
+    void setDimension(int dimension) override { dimension_ = dimension == 3 ? 3 : 2; }
+    int numCoords() const override { return int(coords_.size()); }
+    void resetCoords() override { coords_.clear(); }
+    int getCoordinate(int index, double& x, double& y, double& z) const override;
+    int getCoordinate(int index, double& x, double& y) const override;
+    double getXCoordinate(int index) const override;
+    double getYCoordinate(int index) const override;
+    double getZCoordinate(int index) const override;
+    void addCoordinate(double x, double y, double z) override { coords_.push_back({x, y, z}); }
+    int arcToLine(double centreX, double centreY, double primaryAxis, double secondaryAxis, double reserved,
+                  double startAngle, double endAngle, double rotation) override;
+    int getCoordSys(IVKXString& name) const override;
+    void reset() override;
+    int boundingBox(double& minX, double& maxX, double& minY, double& maxY) const override;
+    int splitAggregate(IVKXFeatureVector& parts, int reserved) const override;
+    int getDonutParts(IVKXFeatureVector& parts) const override;
+
+    // Not part of the interface: the engine's own access.
+    const std::string& featureType() const { return type_; }
+    void setCoordSys(std::string name) { coordSys_ = std::move(name); }
+    int attributeCount() const { return int(used_); }
+
+private:
+    enum class Kind { Integer, Double, Text };
+    struct Attribute {
+        std::string name;
+        Kind kind = Kind::Integer;
+        int integer = 0;
+        double real = 0;
+        std::string text;
+    };
+    struct Coord {
+        double x, y, z;
+    };
+
+    const Attribute* find(const char* name) const;
+    Attribute& slotFor(const char* name);
+    bool validPart(size_t first, size_t end) const;
+    EngineFeature partFeature(int code, size_t first, size_t end) const;
+
+    std::string type_;
+    std::string coordSys_;
+    // Slots beyond used_ are kept for reuse, so a feature read again and again allocates nothing.
+    std::vector<Attribute> attributes_;
+    size_t used_ = 0;
+    int geometry_ = VKX_GEOM_UNDEFINED;
+    int dimension_ = 2;
+    std::vector<Coord> coords_;
+};
+
+// Owns the features it holds: clear() destroys them.
+class EngineFeatureVector final : public IVKXFeatureVector {
+public:
+    EngineFeatureVector() = default;
+    EngineFeatureVector(const EngineFeatureVector&) = delete;
+    EngineFeatureVector& operator=(const EngineFeatureVector&) = delete;
+    ~EngineFeatureVector() { clear(); }
+
+    int entries() const override { return int(features_.size()); }
+    // An index out of range answers a reference to a null pointer.
+    IVKXFeature*& elementAt(int index) override;
+    void clear() override;
+
+    void add(const EngineFeature& feature);
+
+private:
+    std::vector<IVKXFeature*> features_;
+    IVKXFeature* none_ = nullptr;
+};
+
+} // namespace vkxengine

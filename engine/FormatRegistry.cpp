@@ -1,0 +1,70 @@
+#include "FormatRegistry.h"
+
+#include "CoordSysManager.h"
+#include "Text.h"
+
+#include <dlfcn.h>
+
+namespace vkxengine {
+
+bool FormatRegistry::load(const std::string& path, std::string& error)
+{
+    std::vector<std::string> lines;
+    if (!readLines(path, lines)) {
+        error = "Unable to read the format registry `" + path + "'";
+        return false;
+    }
+    entries_.clear();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = trim(lines[i]);
+        if (line.empty() || line.front() == '#')
+            continue;
+        std::vector<std::string> fields = dataFileFields(line);
+        fields.resize(6);
+        for (std::string& field : fields)
+            field = std::string(trim(field));
+        const std::string where = path + " line " + formatNumber(int(i + 1));
+        if (fields[0].empty() || fields[1].empty()) {
+            error = "The format registry entry on " + where + " needs a format name and a plug-in file";
+            return false;
+        }
+        for (const FormatEntry& entry : entries_)
+            if (equalsIgnoreCase(entry.name, fields[0])) {
+                error = "The format registry names " + fields[0] + " twice (" + where + ")";
+                return false;
+            }
+        entries_.push_back({fields[0], fields[1], fields[2], fields[3], fields[4].empty() ? fields[0] : fields[4],
+                            fields[5].empty() ? "GENERIC" : fields[5]});
+    }
+    return true;
+}
+
+const FormatEntry* FormatRegistry::find(std::string_view nameOrKeyword) const
+{
+    for (const auto exact : {true, false}) {
+        const auto same = [&](const std::string& text) {
+            return exact ? text == nameOrKeyword : equalsIgnoreCase(text, nameOrKeyword);
+        };
+        for (const FormatEntry& entry : entries_)
+            if (same(entry.name))
+                return &entry;
+        for (const FormatEntry& entry : entries_)
+            if (same(entry.keyword))
+                return &entry;
+    }
+    return nullptr;
+}
+
+std::string pluginPath(const std::string& pluginFile)
+{
+    if (pluginFile.find('/') != std::string::npos)
+        return pluginFile;
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&pluginPath), &info) || !info.dli_fname)
+        return pluginFile;
+    const std::string library = info.dli_fname;
+    const size_t slash = library.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : library.substr(0, slash)) + "/" + pluginFile;
+}
+
+} // namespace vkxengine

@@ -1,0 +1,39 @@
+#pragma once
+// The engine's format registry, the one list of the formats it can read and write: one line a format,
+// Format|Plug-in file|Reader type|Writer type|Keyword|Definition form ("%" standing for "|"; "#"
+// starts a comment). An empty reader (writer) type means the format cannot be read (written); the
+// keyword defaults to the format name and the definition form (how generated "_DEF" lines read) to
+// GENERIC. A plug-in file without a folder lies beside the engine library. A name given twice is an
+// error, never a silent override.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vkxengine {
+
+struct FormatEntry {
+    std::string name;
+    std::string pluginFile;
+    std::string readerType;
+    std::string writerType;
+    std::string keyword;
+    std::string definitionForm;
+};
+
+class FormatRegistry {
+public:
+    // False with an error naming the file and line.
+    bool load(const std::string& path, std::string& error);
+    // By format name, else by keyword; exact first, then ignoring case.
+    const FormatEntry* find(std::string_view nameOrKeyword) const;
+    const std::vector<FormatEntry>& entries() const { return entries_; }
+
+private:
+    std::vector<FormatEntry> entries_;
+};
+
+// The plug-in file's path: a name with a folder as it stands, a bare name in the engine library's folder.
+std::string pluginPath(const std::string& pluginFile);
+
+} // namespace vkxengine

@@ -1,0 +1,196 @@
+#include "Generation.h"
+
+#include "DefinitionForms.h"
+#include "EngineContext.h"
+#include "EngineFeature.h"
+#include "GenerateLine.h"
+#include "MappingFile.h"
+#include "Plugin.h"
+#include "Text.h"
+#include "tempfile.h"
+#include "tvvkxString.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+namespace vkxengine {
+
+namespace {
+
+struct SettingLine {
+    std::string keyword;
+    std::string value;
+};
+
+// "--Source_X" belongs to the reader keyword, "--Dest_X" to the writer keyword, others stand alone.
+std::vector<SettingLine> settingLines(const GenerateRequest& request, const std::string& readerKeyword,
+                                      const std::string& writerKeyword)
+{
+    std::vector<SettingLine> lines;
+    for (const auto& [name, value] : request.settings) {
+        if (name.starts_with("Source_"))
+            lines.push_back({readerKeyword + name.substr(6), value});
+        else if (name.starts_with("Dest_"))
+            lines.push_back({writerKeyword + name.substr(4), value});
+        else
+            lines.push_back({name, value});
+    }
+    return lines;
+}
+
+// The reader finds its dataset, settings and identifiers in the mapping file, as in a translation.
+std::vector<Words> readerLines(const GenerateRequest& request, const std::string& readerKeyword,
+                               const std::vector<SettingLine>& settings)
+{
+    std::vector<Words> lines{{readerKeyword + "_DATASET", request.dataset}};
+    for (const SettingLine& setting : settings)
+        lines.push_back({setting.keyword, setting.value});
+    if (!request.ids.empty()) {
+        Words ids{readerKeyword + "_IDs"};
+        ids.insert(ids.end(), request.ids.begin(), request.ids.end());
+        lines.push_back(std::move(ids));
+    }
+    return lines;
+}
+
+std::string headText(const GenerateRequest& request, const FormatEntry& source, const FormatEntry& dest,
+                     const std::string& readerKeyword, const std::string& writerKeyword,
+                     const std::vector<SettingLine>& settings)
+{
+    std::string text = "# Mapping file generated from the " + source.name + " dataset " + request.dataset +
+                       " for the " + dest.name + " writer.\n";
+    text += "READER_TYPE " + source.name + "\nREADER_KEYWORD " + readerKeyword + "\n";
+    text += "WRITER_TYPE " + dest.name + "\nWRITER_KEYWORD " + writerKeyword + "\n";
+    text += "DEFAULT_MACRO SourceDataset " + request.dataset + "\n";
+    text += "DEFAULT_MACRO DestDataset\n";
+    text += readerKeyword + "_DATASET \"$(SourceDataset)\"\n";
+    text += writerKeyword + "_DATASET \"$(DestDataset)\"\n";
+    for (const SettingLine& setting : settings)
+        text += setting.keyword + " " + mappingWord(setting.value) + "\n";
+    if (!request.ids.empty()) {
+        text += readerKeyword + "_IDs";
+        for (const std::string& id : request.ids)
+            text += " " + mappingWord(id);
+        text += "\n";
+    }
+    return text;
+}
+
+// Writes the whole text under a private temporary name beside the target, then renames it into place.
+bool writeAtomically(const std::string& path, const std::string& text, std::string& error)
+{
+    const std::filesystem::path target(path);
+    std::string folder = target.parent_path().string();
+    folder = folder.empty() ? std::string("./") : folder + "/";
+    const auto temp = vkxos::createTempFile("." + target.filename().string() + ".", ".tmp", folder);
+    if (!temp) {
+        error = "Unable to create a file in the folder `" + folder + "' for the mapping file";
+        return false;
+    }
+    bool written = true;
+    for (size_t done = 0; done < text.size() && written;) {
+        const ssize_t n = ::write(temp->fd, text.data() + done, text.size() - done);
+        written = n > 0;
+        done += written ? size_t(n) : 0;
+    }
+    written = ::close(temp->fd) == 0 && written;
+    if (!written || std::rename(temp->path.c_str(), path.c_str()) != 0) {
+        ::unlink(temp->path.c_str());
+        error = "Unable to write the mapping file `" + path + "'";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+GenerationResult runGeneration(EngineContext& context, std::string_view generateLine)
+{
+    EngineLogFile& log = context.log();
+    GenerationResult result;
+    const auto fail = [&](const std::string& text) {
+        log.write(VKX_LOG_FATAL, text);
+        return result;
+    };
+
+    GenerateRequest request;
+    std::string error;
+    if (!parseGenerateLine(generateLine, request, error))
+        return fail(error);
+    for (const auto& [name, value] : request.settings)
+        if (isSecretName(name))
+            log.addSecret(value);
+    log.setStandardOut(request.standardOut);
+    log.setTimings(request.timings);
+
+    const FormatRegistry* registry = context.registry(error);
+    if (!registry)
+        return fail(error);
+    const FormatEntry* source = registry->find(request.sourceKeyword);
+    if (!source || source->readerType.empty())
+        return fail("No format of the format registry reads with the keyword " + request.sourceKeyword);
+    const FormatEntry* dest = registry->find(request.destFormat);
+    if (!dest || dest->writerType.empty())
+        return fail("No format of the format registry writes " + request.destFormat);
+    if (!knownDefinitionForm(dest->definitionForm))
+        return fail("The definition form " + dest->definitionForm + " of " + dest->name + " is not known");
+
+    log.write(VKX_LOG_STATUS_REPORT, "Generating mapping file...");
+    log.write(VKX_LOG_INFORM, "Generating a mapping file from the " + source->name + " dataset `" + request.dataset +
+                                  "' for " + dest->name);
+    // A reader and a writer of one keyword would share their dataset lines.
+    const bool sameKeyword = equalsIgnoreCase(request.sourceKeyword, dest->keyword);
+    const std::string readerKeyword = sameKeyword ? request.sourceKeyword + "_IN" : request.sourceKeyword;
+    const std::string writerKeyword = sameKeyword ? dest->keyword + "_OUT" : dest->keyword;
+    const std::vector<SettingLine> settings = settingLines(request, readerKeyword, writerKeyword);
+    EngineMappingFile mapping(readerLines(request, readerKeyword, settings));
+    const EngineObjects objects{&log, &mapping, &context.coordSys()};
+    std::unique_ptr<Plugin> plugin = Plugin::load(pluginPath(source->pluginFile), error);
+    if (!plugin)
+        return fail(error);
+    PluginReader reader = plugin->createReader(objects, source->readerType, readerKeyword, error);
+    if (!reader)
+        return fail(error);
+    tvvkxStringArray params;
+    params.append(readerKeyword.c_str());
+    if (const int status = reader->open(request.dataset.c_str(), params); status != 0)
+        return fail("The " + source->name + " reader could not open `" + request.dataset + "' (status " +
+                    formatNumber(status) + ")");
+
+    std::string text = headText(request, *source, *dest, readerKeyword, writerKeyword, settings);
+    EngineFeature schema;
+    for (;;) {
+        schema.reset();
+        int end = 0;
+        if (const int status = reader->readSchema(schema, end); status != 0) {
+            reader->abort();
+            return fail("The " + source->name + " reader failed to deliver its schema (status " + formatNumber(status) +
+                        ")");
+        }
+        if (end)
+            break;
+        DefinitionLines definition;
+        if (!definitionLines(dest->definitionForm, writerKeyword, schema, definition, error)) {
+            reader->abort();
+            return fail(log.filter(error));
+        }
+        if (definition.factories > 0)
+            log.write(VKX_LOG_WARN, "This engine runs no factories: the " + formatNumber(definition.factories) +
+                                        " factory definitions of `" + log.filter(schema.featureType()) +
+                                        "' are kept as comments");
+        text += "\n";
+        for (const std::string& line : definition.lines)
+            text += line + "\n";
+        ++result.featureTypes;
+    }
+    reader->close();
+    if (!writeAtomically(request.mappingFile, text, error))
+        return fail(error);
+    log.write(VKX_LOG_INFORM, "Mapping file `" + request.mappingFile + "' written with " +
+                                  formatNumber(result.featureTypes) + " feature types");
+    result.ok = true;
+    return result;
+}
+
+} // namespace vkxengine

@@ -1,0 +1,177 @@
+#include "LogFile.h"
+
+#include "tvvkxString.h"
+#include "MessageCatalogue.h"
+#include "Text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+
+namespace vkxengine {
+
+namespace {
+constexpr const char* kMask = "********";
+}
+
+EngineLogFile::EngineLogFile(const MessageCatalogue* catalogue, std::FILE* out) : catalogue_(catalogue), out_(out)
+{
+}
+
+EngineLogFile::~EngineLogFile()
+{
+    if (file_)
+        std::fclose(file_);
+}
+
+const char* EngineLogFile::tag(int level)
+{
+    static const char* const tags[] = {"|INFORM|", "|WARN  |", "|ERROR |", "|FATAL |", "|STATS |", "|STATRP|"};
+    return level >= 0 && level <= 5 ? tags[level] : tags[0];
+}
+
+void EngineLogFile::addSecret(std::string_view value)
+{
+    if (!value.empty() && std::find(secrets_.begin(), secrets_.end(), value) == secrets_.end())
+        secrets_.emplace_back(value);
+    // The longest first, so that a secret holding a shorter one is masked whole.
+    std::sort(secrets_.begin(), secrets_.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+}
+
+std::string EngineLogFile::filter(std::string_view text) const
+{
+    std::string result(text);
+    std::replace_if(result.begin(), result.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    while (!result.empty() && (result.back() == ' ' || result.back() == '\t'))
+        result.pop_back();
+    for (const std::string& secret : secrets_) {
+        for (size_t at = result.find(secret); at != std::string::npos; at = result.find(secret, at + 8))
+            result.replace(at, secret.size(), kMask);
+    }
+    return result;
+}
+
+std::string EngineLogFile::messageText(int number, const std::vector<std::string>& params) const
+{
+    if (catalogue_)
+        if (auto text = catalogue_->text(number, params))
+            return *text;
+    std::string text = "Message " + formatNumber(number);
+    const char* separator = ": ";
+    for (const std::string& param : params) {
+        const std::string_view word = trim(param);
+        if (word.find_first_not_of("\r\n") == std::string_view::npos)
+            continue;
+        text += separator;
+        text += word;
+        separator = ", ";
+    }
+    return text;
+}
+
+int EngineLogFile::logMessage(int number, int level)
+{
+    writeOutside(level, messageText(number, {}));
+    return 0;
+}
+
+int EngineLogFile::logMessage(int number, const IVKXStringArray& params, int level)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < params.entries(); ++i) {
+        const char* item = params.elementAt(i);
+        texts.emplace_back(item ? item : "");
+    }
+    writeOutside(level, messageText(number, texts));
+    return 0;
+}
+
+int EngineLogFile::logFeature(const IVKXFeature& feature, int level, int maxCoords)
+{
+    tvvkxString text;
+    feature.getFeatureType(text);
+    writeOutside(level, std::string("Feature Type: `") + text.c_str() + "'");
+    tvvkxStringArray names;
+    feature.getAllAttributeNames(names);
+    for (int i = 0; i < names.entries(); ++i) {
+        const std::string name = names.elementAt(i);
+        feature.getAttribute(name.c_str(), text);
+        writeOutside(level, "Attribute: `" + name + "' has value `" + text.c_str() + "'");
+    }
+    const int count = feature.numCoords();
+    write(level, "Geometry Type: " + formatNumber(feature.getGeometryType()) +
+                     "  Number of Coordinates: " + formatNumber(count) +
+                     "  Coordinate Dimension: " + formatNumber(feature.getDimension()));
+    const bool threeD = feature.getDimension() == 3;
+    for (int i = 0; i < count && i < maxCoords; ++i) {
+        double x = 0, y = 0, z = 0;
+        feature.getCoordinate(i, x, y, z);
+        std::string line = "(" + formatNumber(x) + "," + formatNumber(y);
+        if (threeD)
+            line += "," + formatNumber(z);
+        write(level, line + ")");
+    }
+    return 0;
+}
+
+int EngineLogFile::setFileName(const char* path, int append)
+{
+    if (!path || !*path)
+        return 1;
+    std::FILE* file = std::fopen(path, append ? "a" : "w");
+    if (!file)
+        return 1;
+    if (file_)
+        std::fclose(file_);
+    file_ = file;
+    return 0;
+}
+
+void EngineLogFile::write(int level, std::string_view text)
+{
+    emit(level, text);
+}
+
+void EngineLogFile::writeOutside(int level, std::string_view text)
+{
+    emit(level, filter(text));
+}
+
+std::string EngineLogFile::timingPrefix() const
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    char number[32];
+    const auto end = std::to_chars(number, number + sizeof number, std::min(seconds, 9999999.9),
+                                   std::chars_format::fixed, 1).ptr;
+    // 19 + 1 + 9 + 1 = 30 characters.
+    std::string prefix = stamp;
+    prefix += '|';
+    prefix.append(size_t(std::max<long>(0, 9 - (end - number))), ' ');
+    prefix.append(number, end);
+    prefix += '|';
+    return prefix;
+}
+
+void EngineLogFile::emit(int level, std::string_view text)
+{
+    std::string line = timings_ ? timingPrefix() : std::string();
+    line += tag(level);
+    line += text;
+    line += '\n';
+    if (toStandardOut_ && out_) {
+        std::fwrite(line.data(), 1, line.size(), out_);
+        std::fflush(out_);
+    }
+    if (file_) {
+        std::fwrite(line.data(), 1, line.size(), file_);
+        std::fflush(file_);
+    }
+}
+
+} // namespace vkxengine

@@ -1,0 +1,31 @@
+#pragma once
+// Reading a translation's parameter file: "MACRO name value" lines, one "INCLUDE path" line naming
+// the mapping file, and extra lines that join the mapping file's lines after them. A parameter file
+// without an INCLUDE line is itself the mapping file.
+//
+// Macros: "$(NAME)" on a line is replaced by the value of a MACRO line, else of a DEFAULT_MACRO line
+// of the mapping file; replaced text is not searched again, so a value is taken as it stands.
+// Comments start with "#"; lines end with LF, CR LF or CR.
+
+#include "Text.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vkxengine {
+
+struct LoadedMapping {
+    std::string error;                 // "" when the files were read
+    std::string mappingFile;           // the included file, or the parameter file itself
+    std::vector<Words> lines;          // every line as words, macros replaced
+    std::vector<std::string> warnings; // what this engine does not do, one text per line asking for it
+    std::vector<std::string> secrets;  // values of settings whose names hold "PASSWORD"
+};
+
+LoadedMapping loadParameterFile(const std::string& path);
+
+// The warning for a line that asks for something this engine does not do, or "".
+std::string unsupportedLineWarning(std::string_view line);
+
+} // namespace vkxengine

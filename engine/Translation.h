@@ -1,0 +1,20 @@
+#pragma once
+// Translation mode: the parameter file names the mapping file, the mapping file names the reader and
+// the writer (READER_TYPE, WRITER_TYPE, optional READER_KEYWORD and WRITER_KEYWORD, the datasets on
+// the "<keyword>_DATASET" lines); every feature the reader delivers goes to the writer unchanged.
+
+#include <string>
+
+namespace vkxengine {
+
+class EngineContext;
+
+struct TranslationResult {
+    bool ok = false;
+    long features = 0;
+    double seconds = 0;
+};
+
+TranslationResult runTranslation(EngineContext& context, const std::string& parameterFile);
+
+} // namespace vkxengine
