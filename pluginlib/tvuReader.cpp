@@ -108,23 +108,7 @@ bool tvuReader::seek(std::int64_t position)
 {
     if (!openForReading())
         return false;
-    while (state_ == tvsGood) {
-        const std::int64_t current = start_ + offset_;
-        if (position == current)
-            return true;
-        if (position < current)
-            return false;
-        if (position - start_ <= count_) {
-            offset_ = static_cast<std::int32_t>(position - start_);
-            return true;
-        }
-        start_ += count_;
-        count_ = 0;
-        offset_ = 0;
-        if ((!fill() || count_ == 0) && state_ == tvsGood)
-            state_ = tvsEndOfFile;
-    }
-    return false;
+    return window().seek(position, [this] { return fill(); });
 }
 
 bool tvuReader::skip(std::int64_t n)
@@ -138,18 +122,11 @@ bool tvuReader::skip(std::int64_t n)
 
 bool tvuReader::readBytes(void* destination, std::int32_t& n)
 {
-    const std::int32_t wanted = n;
-    n = 0;
-    auto* out = static_cast<char*>(destination);
-    while (n < wanted) {
-        if (!available())
-            return false;
-        const std::int32_t piece = std::min(wanted - n, count_ - offset_);
-        std::memcpy(out + n, buffer_.get() + offset_, static_cast<std::size_t>(piece));
-        offset_ += piece;
-        n += piece;
+    if (!openForReading()) {
+        n = 0;
+        return false;
     }
-    return true;
+    return window().read(buffer_.get(), destination, n, [this] { return available(); });
 }
 
 char tvuReader::peek()

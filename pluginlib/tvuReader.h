@@ -95,6 +95,7 @@ protected:
 
 private:
     bool available();
+    tvuWindow window() { return {start_, count_, offset_, state_}; }
     bool isSeparator(char c) const;
     bool isDelimiter(char c) const;
     bool openForReading();

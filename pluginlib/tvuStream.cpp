@@ -43,6 +43,64 @@ bool tvIsLittleEndian()
     return first == 1;
 }
 
+// --- Buffer windows ------------------------------------------------------------------------------
+
+bool tvuWindow::seek(std::int64_t position, const std::function<bool()>& fillNext)
+{
+    while (state == tvsGood) {
+        const std::int64_t current = start + offset;
+        if (position == current)
+            return true;
+        if (position < current)
+            return false;
+        if (position - start <= count) {
+            offset = static_cast<std::int32_t>(position - start);
+            return true;
+        }
+        start += count;
+        count = 0;
+        offset = 0;
+        // A source that gives nothing without saying so would keep this loop going.
+        if ((!fillNext() || count == 0) && state == tvsGood)
+            state = tvsEndOfFile;
+    }
+    return false;
+}
+
+bool tvuWindow::read(const void* buffer, void* destination, std::int32_t& n, const std::function<bool()>& more)
+{
+    const std::int32_t wanted = n;
+    n = 0;
+    const auto* in = static_cast<const unsigned char*>(buffer);
+    auto* out = static_cast<unsigned char*>(destination);
+    while (n < wanted) {
+        if (count - offset <= 0 && !more())
+            return false;
+        const std::int32_t piece = std::min(wanted - n, count - offset);
+        std::memcpy(out + n, in + offset, static_cast<std::size_t>(piece));
+        offset += piece;
+        n += piece;
+    }
+    return true;
+}
+
+bool tvPutBytes(void* buffer, std::int32_t size, std::int32_t& fill, const void* bytes, std::int32_t n,
+                const std::function<bool()>& flush)
+{
+    auto* out = static_cast<unsigned char*>(buffer);
+    const auto* in = static_cast<const unsigned char*>(bytes);
+    while (n > 0) {
+        if (fill >= size && (!flush() || fill >= size))
+            return false;
+        const std::int32_t piece = std::min(n, size - fill);
+        std::memcpy(out + fill, in, static_cast<std::size_t>(piece));
+        fill += piece;
+        in += piece;
+        n -= piece;
+    }
+    return true;
+}
+
 // --- tvuInputStream ------------------------------------------------------------------------------
 
 tvuInputStream::tvuInputStream() : buffer_(new unsigned char[defaultBufferSize]) {}
@@ -105,24 +163,7 @@ bool tvuInputStream::seek(std::int64_t position)
     }
     if (start_ < 0)
         resetPosition();
-    while (state_ == tvsGood) {
-        const std::int64_t current = start_ + offset_;
-        if (position == current)
-            return true;
-        if (position < current)
-            return false;
-        if (position - start_ <= count_) {
-            offset_ = static_cast<std::int32_t>(position - start_);
-            return true;
-        }
-        start_ += count_;
-        count_ = 0;
-        offset_ = 0;
-        // A source that gives nothing without saying so would keep this loop going.
-        if ((!fill(start_) || count_ == 0) && state_ == tvsGood)
-            state_ = tvsEndOfFile;
-    }
-    return false;
+    return window().seek(position, [this] { return fill(start_); });
 }
 
 bool tvuInputStream::skip(std::int64_t n)
@@ -136,22 +177,12 @@ bool tvuInputStream::skip(std::int64_t n)
 
 bool tvuInputStream::readBytes(void* destination, std::int32_t& n)
 {
-    const std::int32_t wanted = n;
-    n = 0;
     if (closed_) {
+        n = 0;
         state_ = tvsFileClosed;
         return false;
     }
-    auto* out = static_cast<unsigned char*>(destination);
-    while (n < wanted) {
-        if (count_ - offset_ <= 0 && !refill())
-            return false;
-        const std::int32_t piece = std::min(wanted - n, count_ - offset_);
-        std::memcpy(out + n, buffer_.get() + offset_, static_cast<std::size_t>(piece));
-        offset_ += piece;
-        n += piece;
-    }
-    return true;
+    return window().read(buffer_.get(), destination, n, [this] { return refill(); });
 }
 
 template <typename T> T tvuInputStream::readNumber(T closedValue, T endValue)
@@ -303,17 +334,7 @@ bool tvuOutputStream::write(const void* bytes, std::int32_t n)
         state_ = tvsFileClosed;
         return false;
     }
-    const auto* in = static_cast<const unsigned char*>(bytes);
-    while (n > 0) {
-        if (fill_ >= bufferSize_ && (!flush() || fill_ >= bufferSize_))
-            return false;
-        const std::int32_t piece = std::min(n, bufferSize_ - fill_);
-        std::memcpy(buffer_.get() + fill_, in, static_cast<std::size_t>(piece));
-        fill_ += piece;
-        in += piece;
-        n -= piece;
-    }
-    return true;
+    return tvPutBytes(buffer_.get(), bufferSize_, fill_, bytes, n, [this] { return flush(); });
 }
 
 // --- Byte-order helpers --------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 //   state_ and returns false; close flushes and sets closed_.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "tvtCoordinate.h"
@@ -34,20 +35,9 @@ enum tvuStreamCode : int {
 // True when this machine stores the low byte of a number first.
 bool tvIsLittleEndian();
 
-class tvuInputStream {
+// Whether the numbers of a stream are byte-reversed on their way in or out.
+class tvuByteOrder {
 public:
-    static constexpr std::int32_t defaultBufferSize = 30720;
-
-    tvuInputStream();
-    tvuInputStream(const tvuInputStream&) = delete;
-    tvuInputStream& operator=(const tvuInputStream&) = delete;
-
-    virtual bool fill(std::int64_t position) = 0;
-    virtual ~tvuInputStream() = default;
-    // Only forward: a position before the current one gives false and leaves the stream as it was.
-    virtual bool seek(std::int64_t position);
-    virtual void close() = 0;
-
     bool setSwap()
     {
         swap_ = true;
@@ -65,6 +55,45 @@ public:
         return true;
     }
     bool isSwapping() const { return swap_; }
+
+protected:
+    bool swap_ = false;
+};
+
+// The read position of a buffered source: the buffer holds count bytes of the data from start on, and
+// the next byte to read lies at offset. Shared by tvuInputStream and tvuReader.
+struct tvuWindow {
+    std::int64_t& start;
+    std::int32_t& count;
+    std::int32_t& offset;
+    int& state;
+
+    // Only forward: inside the buffer the offset moves; beyond it the buffer is passed over and
+    // fillNext loads the data from start on, until the position lies in the buffer or the data ends.
+    bool seek(std::int64_t position, const std::function<bool()>& fillNext);
+    // Copies n bytes out of buffer, calling more whenever the buffer is used up; when the data ends
+    // first, n becomes the number copied and the result is false.
+    bool read(const void* buffer, void* destination, std::int32_t& n, const std::function<bool()>& more);
+};
+
+// Lays n bytes into a buffer of size bytes that holds fill, calling flush whenever it is full; what
+// remains when a flush fails (or frees no room) is dropped and the result is false.
+bool tvPutBytes(void* buffer, std::int32_t size, std::int32_t& fill, const void* bytes, std::int32_t n,
+                const std::function<bool()>& flush);
+
+class tvuInputStream : public tvuByteOrder {
+public:
+    static constexpr std::int32_t defaultBufferSize = 30720;
+
+    tvuInputStream();
+    tvuInputStream(const tvuInputStream&) = delete;
+    tvuInputStream& operator=(const tvuInputStream&) = delete;
+
+    virtual bool fill(std::int64_t position) = 0;
+    virtual ~tvuInputStream() = default;
+    // Only forward: a position before the current one gives false and leaves the stream as it was.
+    virtual bool seek(std::int64_t position);
+    virtual void close() = 0;
 
     int state() const { return state_; }
     bool hasError() const { return state_ != tvsGood && state_ != tvsEndOfFile; }
@@ -95,7 +124,6 @@ protected:
     // Position 0 with an empty buffer and a good state: what a subclass's open starts from.
     void resetPosition();
 
-    bool swap_ = false;
     bool closed_ = true;
     std::unique_ptr<unsigned char[]> buffer_;
     std::int32_t bufferSize_ = defaultBufferSize;
@@ -109,10 +137,11 @@ private:
     bool refill();
     bool ensure(std::int32_t n);
     bool take(void* value, std::int32_t width);
+    tvuWindow window() { return {start_, count_, offset_, state_}; }
     template <typename T> T readNumber(T closedValue, T endValue);
 };
 
-class tvuOutputStream {
+class tvuOutputStream : public tvuByteOrder {
 public:
     static constexpr std::int32_t defaultBufferSize = 30720;
 
@@ -123,24 +152,6 @@ public:
     virtual ~tvuOutputStream() = default;
     virtual bool flush() = 0;
     virtual bool close() = 0;
-
-    bool setSwap()
-    {
-        swap_ = true;
-        return true;
-    }
-    // The byte order to write: 1 low byte first, 0 high byte first.
-    bool setSwap(int order)
-    {
-        swap_ = (order == 1) != tvIsLittleEndian();
-        return true;
-    }
-    bool keepOrder()
-    {
-        swap_ = false;
-        return true;
-    }
-    bool isSwapping() const { return swap_; }
 
     int state() const { return state_; }
     bool hasError() const { return state_ != tvsGood; }
@@ -166,7 +177,6 @@ public:
     bool write(const void* bytes, std::int32_t n);
 
 protected:
-    bool swap_ = false;
     bool closed_ = true;
     std::unique_ptr<unsigned char[]> buffer_;
     std::int32_t bufferSize_ = defaultBufferSize;

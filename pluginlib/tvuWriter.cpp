@@ -38,17 +38,7 @@ bool tvuWriter::write(const void* bytes, std::int32_t n)
         setError(tvsFileClosed);
         return false;
     }
-    const auto* in = static_cast<const char*>(bytes);
-    while (n > 0) {
-        if (fill_ >= bufferSize_ && (!flush() || fill_ >= bufferSize_))
-            return false;
-        const std::int32_t piece = std::min(n, bufferSize_ - fill_);
-        std::memcpy(buffer_.get() + fill_, in, static_cast<std::size_t>(piece));
-        fill_ += piece;
-        in += piece;
-        n -= piece;
-    }
-    return true;
+    return tvPutBytes(buffer_.get(), bufferSize_, fill_, bytes, n, [this] { return flush(); });
 }
 
 bool tvuWriter::write(char c)

@@ -6,33 +6,23 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "registry.h"
 #include "tvSettings.h"
+#include "tvTestFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string fileText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class tvFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/tvFilesTest-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(dir_.empty());
         setenv("VKX_REGISTRY_DIR", (dir_ / "registry").c_str(), 1);
         setenv("TMPDIR", dir_.c_str(), 1);
         tvInstallSettings::resetProcessState();
@@ -40,11 +30,11 @@ protected:
     void TearDown() override
     {
         unsetenv("TMPDIR");
-        fs::remove_all(dir_);
         tvInstallSettings::resetProcessState();
     }
 
-    fs::path dir_;
+    TestFolder folder_;
+    const fs::path& dir_ = folder_.path();
 };
 
 struct Split {

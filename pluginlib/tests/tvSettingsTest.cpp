@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "registry.h"
+#include "tvTestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -19,19 +20,14 @@ class tvSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/tvSettingsTest-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(dir_.empty());
         setenv("VKX_REGISTRY_DIR", dir_.c_str(), 1);
         tvInstallSettings::resetProcessState();
     }
-    void TearDown() override
-    {
-        fs::remove_all(dir_);
-        tvInstallSettings::resetProcessState();
-    }
+    void TearDown() override { tvInstallSettings::resetProcessState(); }
 
-    fs::path dir_;
+    TestFolder folder_;
+    const fs::path& dir_ = folder_.path();
     vkxos::Registry machine_{vkxos::RegistryHive::LocalMachine};
 };
 

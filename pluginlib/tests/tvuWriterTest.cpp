@@ -1,40 +1,15 @@
 #include "tvuWriter.h"
 
+#include "tvTestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-std::string fileText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/tvuWriterTest-XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    fs::path operator/(const char* name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
 
 TEST(tvuWriterTest, ValuesAreWrittenAsTextWhateverTheLocale)
 {
@@ -91,8 +66,8 @@ TEST(tvuWriterTest, ArrayWriterTextIsTerminatedBeforeClose)
 
 TEST(tvuWriterTest, FileWriterAppendsToAnExistingFile)
 {
-    TempFolder folder;
-    const fs::path path = folder / "out.txt";
+    TestFolder folder;
+    const std::filesystem::path path = folder / "out.txt";
     std::ofstream(path) << "before\n";
     {
         tvuFileWriter writer(path.c_str());
@@ -106,7 +81,7 @@ TEST(tvuWriterTest, FileWriterAppendsToAnExistingFile)
     EXPECT_TRUE(writer.close());
     EXPECT_EQ(fileText(path), "before\nfirst\r\nsecond");
 
-    const fs::path fresh = folder / "new.txt";
+    const std::filesystem::path fresh = folder / "new.txt";
     ASSERT_TRUE(writer.open(fresh.c_str()));
     const std::string big(100000, 'q');
     writer.write(big.c_str());
@@ -116,7 +91,7 @@ TEST(tvuWriterTest, FileWriterAppendsToAnExistingFile)
 
 TEST(tvuWriterTest, FileWriterFailuresAreReported)
 {
-    TempFolder folder;
+    TestFolder folder;
     tvuFileWriter missing;
     EXPECT_FALSE(missing.open((folder / "no/such/folder.txt").c_str()));
     EXPECT_EQ(missing.error(), tvsIOError);
