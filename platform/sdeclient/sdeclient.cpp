@@ -17,7 +17,6 @@ using namespace sdeclient;
 
 struct SdeClientConnection {
     Login login; // a copy: the scenario may be reset while connections are open
-    ExtendedError lastError;
 };
 
 namespace {
@@ -27,7 +26,7 @@ struct ClientState {
     long loadCode = 0;        // 0, NO_SCENARIO or SCENARIO_UNUSABLE
     std::string loadProblem;  // the text of loadCode
     Scenario scenario;
-    ExtendedError lastError;  // of the process, for a null handle
+    ExtendedError lastError;  // of the last failed call
     std::set<SdeClientConnection*> live;
 };
 
@@ -114,17 +113,14 @@ long injectedFailure(const char* call)
     return it == failures.end() ? 0 : it->second;
 }
 
-// Records a failure as the last error of the process (and of the connection when there is one).
-long fail(long code, bool injected, SdeClientConnection* connection = nullptr)
+// Records a failure as the last error, which SE_connection_get_ext_error reports.
+long fail(long code, bool injected)
 {
     ExtendedError error{code, 0, textOf(code), ""};
     if (injected && state().scenario.extendedError) {
         error = *state().scenario.extendedError;
     }
     state().lastError = error;
-    if (connection != nullptr) {
-        connection->lastError = error;
-    }
     return code;
 }
 
@@ -192,7 +188,7 @@ long SE_connection_create(const char* server, const char* instance, const char* 
         fillRecord(error, s.lastError);
         return code;
     }
-    *connection = new SdeClientConnection{*login, {}};
+    *connection = new SdeClientConnection{*login};
     s.live.insert(*connection);
     fillRecord(error, ExtendedError{});
     return 0;
@@ -237,14 +233,10 @@ long SE_connection_get_ext_error(SdeConnectionHandle connection, SdeErrorRecord*
     if (const long code = injectedFailure("ext_error")) {
         return code;
     }
-    if (connection == nullptr) {
-        fillRecord(error, state().lastError);
-        return 0;
-    }
-    if (!isLive(connection)) {
+    if (connection != nullptr && !isLive(connection)) {
         return INVALID_HANDLE;
     }
-    fillRecord(error, connection->lastError);
+    fillRecord(error, state().lastError);
     return 0;
 }
 
@@ -254,13 +246,13 @@ long SE_table_list(SdeConnectionHandle connection, long privilege, long* count, 
         return fail(INVALID_HANDLE, false);
     }
     if (count == nullptr || names == nullptr) {
-        return fail(INVALID_ARGUMENT, false, connection);
+        return fail(INVALID_ARGUMENT, false);
     }
     if (const long code = injectedFailure("table_list")) {
-        return fail(code, true, connection);
+        return fail(code, true);
     }
     if (privilege != READ_PRIVILEGE && privilege != WRITE_PRIVILEGE) {
-        return fail(INVALID_PRIVILEGE, false, connection);
+        return fail(INVALID_PRIVILEGE, false);
     }
     const auto& tables = privilege == READ_PRIVILEGE ? connection->login.readTables
                                                      : connection->login.writeTables;

@@ -54,8 +54,8 @@ long SE_instance_configuration(const char* server, const char* instance, SdeInst
 // The client's text for a code, NUL-terminated, at most SDE_MESSAGE_SIZE bytes with the NUL.
 long SE_error_get_string(long code, char* text);
 
-// The connection's last error; a null handle answers the last error of the process, so that a
-// failed connect can still be explained.
+// The record of the last failed call; a null handle is accepted, so that a failed connect can still
+// be explained.
 long SE_connection_get_ext_error(SdeConnectionHandle connection, SdeErrorRecord* error);
 
 // The owner-qualified names of the tables on which the user holds the privilege, in server order.

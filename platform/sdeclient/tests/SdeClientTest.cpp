@@ -143,7 +143,7 @@ TEST_F(SdeClientTest, InjectedFailuresCarryTheScenarioRecordAndTexts)
     EXPECT_STREQ(last.message2, "ORA-01017");
 }
 
-TEST_F(SdeClientTest, TableListFailureIsTheConnectionsLastError)
+TEST_F(SdeClientTest, TableListFailureIsTheLastError)
 {
     useScenario(std::string(basicScenario) + "fail table_list -7\n");
     SdeConnectionHandle handle = nullptr;
