@@ -51,8 +51,12 @@ std::string EngineLogFile::filter(std::string_view text) const
     return result;
 }
 
-std::string EngineLogFile::messageText(int number, const std::vector<std::string>& params) const
+std::string EngineLogFile::messageText(int number, const std::vector<std::string>& rawParams) const
 {
+    // Plug-ins often end a parameter with a line feed; it has no place inside a line.
+    std::vector<std::string> params;
+    for (const std::string& param : rawParams)
+        params.push_back(param.substr(0, param.find_last_not_of("\r\n") + 1));
     if (catalogue_)
         if (auto text = catalogue_->text(number, params))
             return *text;

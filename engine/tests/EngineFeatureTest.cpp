@@ -1,1 +1,109 @@
+#include "EngineFeature.h"
+
+#include "tvvkxString.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vkxengine;
+
+TEST(EngineFeatureTest, AttributesConvertAsDocumented)
+{
+    EngineFeature f;
+    f.setAttribute("i", 42);
+    f.setAttribute("d", -2.75);
+    f.setAttribute("big", 1e12);
+    f.setAttribute("num", " 12 ");
+    f.setAttribute("word", "twelve");
+    int i = 0;
+    double d = 0;
+    tvvkxString s;
+    EXPECT_TRUE(f.getAttribute("i", d) && d == 42.0);
+    EXPECT_TRUE(f.getAttribute("d", i) && i == -2) << "a double is truncated toward zero";
+    EXPECT_FALSE(f.getAttribute("big", i)) << "out of the integer range";
+    EXPECT_TRUE(f.getAttribute("num", i) && i == 12);
+    EXPECT_FALSE(f.getAttribute("word", d));
+    EXPECT_TRUE(f.getAttribute("d", s));
+    EXPECT_STREQ(s.c_str(), "-2.75");
+    EXPECT_FALSE(f.getAttribute("missing", s));
+
+    f.setAttribute("i", "now text");
+    tvvkxStringArray names;
+    f.getAllAttributeNames(names);
+    ASSERT_EQ(names.entries(), 5) << "setting a name again replaces it in place";
+    EXPECT_STREQ(names.elementAt(0), "i");
+    EXPECT_FALSE(f.getAttribute("i", i));
+
+    f.reset();
+    EXPECT_EQ(f.attributeCount(), 0);
+    EXPECT_FALSE(f.getAttribute("d", d));
+}
+
+TEST(EngineFeatureTest, AggregateHeadersAreNoCoordinates)
+{
+    // A point part, then a line part of two vertices.
+    EngineFeature f;
+    f.setGeometryType(VKX_GEOM_AGGREGATE);
+    for (const auto& [x, y] : {std::pair{1.0, 1.0}, {5.0, 6.0}, {2.0, 2.0}, {-1.0, 0.0}, {3.0, 9.0}})
+        f.addCoordinate(x, y, 0);
+    double minX, maxX, minY, maxY;
+    ASSERT_EQ(f.boundingBox(minX, maxX, minY, maxY), 0);
+    EXPECT_EQ(minX, -1.0);
+    EXPECT_EQ(maxX, 5.0);
+    EXPECT_EQ(minY, 0.0);
+    EXPECT_EQ(maxY, 9.0);
+
+    EngineFeatureVector parts;
+    ASSERT_EQ(f.splitAggregate(parts, 0), 0);
+    ASSERT_EQ(parts.entries(), 2);
+    EXPECT_EQ(parts.elementAt(0)->getGeometryType(), VKX_GEOM_POINT);
+    EXPECT_EQ(parts.elementAt(1)->numCoords(), 2);
+    EXPECT_EQ(parts.elementAt(2), nullptr);
+}
+
+TEST(EngineFeatureTest, RefusesPartCountsThatDoNotFit)
+{
+    for (const double count : {-1.0, 5.0, std::nan("")}) {
+        SCOPED_TRACE(count);
+        EngineFeature f;
+        f.setGeometryType(VKX_GEOM_AGGREGATE);
+        f.addCoordinate(2, count, 0);
+        f.addCoordinate(0, 0, 0);
+        double a, b, c, d;
+        EXPECT_NE(f.boundingBox(a, b, c, d), 0);
+        EngineFeatureVector parts;
+        EXPECT_NE(f.splitAggregate(parts, 0), 0);
+    }
+}
+
+TEST(EngineFeatureTest, DonutPartsAreItsRings)
+{
+    EngineFeature f;
+    f.setGeometryType(VKX_GEOM_DONUT);
+    const double rings[][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 0}, {2, 2}, {3, 2}, {3, 3}, {2, 2}};
+    for (const auto& c : rings)
+        f.addCoordinate(c[0], c[1], 0);
+    EngineFeatureVector parts;
+    ASSERT_EQ(f.getDonutParts(parts), 0);
+    ASSERT_EQ(parts.entries(), 2);
+    EXPECT_EQ(parts.elementAt(0)->numCoords(), 4);
+    EXPECT_EQ(parts.elementAt(1)->getXCoordinate(0), 2.0);
+    f.setGeometryType(VKX_GEOM_LINE);
+    EXPECT_NE(f.getDonutParts(parts), 0);
+}
+
+TEST(EngineFeatureTest, ArcToLineTracesTheEllipse)
+{
+    EngineFeature f;
+    f.setGeometryType(VKX_GEOM_POINT);
+    ASSERT_EQ(f.arcToLine(10, 20, 4, 2, 0, 0, 90, 90), 0);
+    EXPECT_EQ(f.getGeometryType(), VKX_GEOM_LINE);
+    ASSERT_GE(f.numCoords(), 2);
+    // Start: the primary axis turned by 90 degrees; end: the secondary axis turned likewise.
+    EXPECT_NEAR(f.getXCoordinate(0), 10, 1e-9);
+    EXPECT_NEAR(f.getYCoordinate(0), 24, 1e-9);
+    EXPECT_NEAR(f.getXCoordinate(f.numCoords() - 1), 8, 1e-9);
+    EXPECT_NEAR(f.getYCoordinate(f.numCoords() - 1), 20, 1e-9);
+    EXPECT_NE(f.arcToLine(0, 0, -1, 1, 0, 0, 90, 0), 0);
+}

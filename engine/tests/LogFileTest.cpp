@@ -1,1 +1,109 @@
+#include "LogFile.h"
+
+#include "EngineFeature.h"
+#include "MessageCatalogue.h"
+#include "tvvkxString.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace vkxengine;
+
+namespace {
+
+class LogFileTest : public testing::Test {
+protected:
+    void SetUp() override { out_ = std::tmpfile(); }
+    void TearDown() override { std::fclose(out_); }
+    std::vector<std::string> lines()
+    {
+        std::fflush(out_);
+        std::rewind(out_);
+        std::vector<std::string> result;
+        char buffer[1024];
+        while (std::fgets(buffer, sizeof buffer, out_)) {
+            std::string line = buffer;
+            if (!line.empty() && line.back() == '\n')
+                line.pop_back();
+            result.push_back(line);
+        }
+        return result;
+    }
+    std::FILE* out_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(LogFileTest, EveryLevelHasItsTag)
+{
+    EngineLogFile log(nullptr, out_);
+    for (int level = 0; level <= 6; ++level)
+        log.write(level, "x");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"|INFORM|x", "|WARN  |x", "|ERROR |x", "|FATAL |x", "|STATS |x",
+                                                 "|STATRP|x", "|INFORM|x"}));
+}
+
+TEST_F(LogFileTest, TimingsPutTheTagAfterThirtyCharacters)
+{
+    EngineLogFile log(nullptr, out_);
+    log.setTimings(true);
+    log.write(VKX_LOG_STATUS_REPORT, "Reading");
+    const std::string line = lines().at(0);
+    ASSERT_EQ(line.size(), 45u);
+    EXPECT_EQ(line.substr(30, 8), "|STATRP|");
+    EXPECT_EQ(line.substr(38), "Reading") << "the translator's status bar shows the text from character 39";
+}
+
+TEST_F(LogFileTest, NumberedMessagesUseTheMessageTexts)
+{
+    MessageCatalogue catalogue;
+    catalogue.add(702006, "Unable to open %0 (%1)");
+    EngineLogFile log(&catalogue, out_);
+    tvvkxStringArray params;
+    params.append("roads.itf");
+    params.append("no such file\n");
+    log.logMessage(702006, params, VKX_LOG_FATAL);
+    log.logMessage(702099, params, VKX_LOG_INFORM);
+    log.logMessage(702100, VKX_LOG_WARN);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"|FATAL |Unable to open roads.itf (no such file)",
+                                                 "|INFORM|Message 702099: roads.itf, no such file",
+                                                 "|WARN  |Message 702100"}));
+}
+
+TEST_F(LogFileTest, PasswordsNeverReachALine)
+{
+    EngineLogFile log(nullptr, out_);
+    log.addSecret("pw");
+    log.addSecret("pw-long");
+    tvvkxStringArray params;
+    params.append("user bob password pw-long");
+    log.logMessage(1, params, VKX_LOG_ERROR);
+    EngineFeature feature;
+    feature.setFeatureType("t");
+    feature.setAttribute("secret", "pw");
+    log.logFeature(feature, VKX_LOG_INFORM, 20);
+    log.write(VKX_LOG_INFORM, "Translation was SUCCESSFUL with pw in it");
+    const auto text = lines();
+    EXPECT_EQ(text.at(0), "|ERROR |Message 1: user bob password ********");
+    EXPECT_EQ(text.at(2), "|INFORM|Attribute: `secret' has value `********'");
+    EXPECT_EQ(text.back(), "|INFORM|Translation was SUCCESSFUL with pw in it")
+        << "the engine's own lines hold no setting values and stay whole";
+}
+
+TEST_F(LogFileTest, FileReceivesTheLinesToo)
+{
+    const std::string path = testing::TempDir() + "/engine.log";
+    EngineLogFile log(nullptr, out_);
+    ASSERT_EQ(log.setFileName(path.c_str(), 0), 0);
+    log.setStandardOut(false);
+    log.write(VKX_LOG_WARN, "to the file only");
+    EXPECT_TRUE(lines().empty());
+    EXPECT_NE(log.setFileName("/nonexistent/dir/x.log", 0), 0);
+    FILE* file = std::fopen(path.c_str(), "r");
+    ASSERT_TRUE(file);
+    char buffer[64] = {};
+    std::fgets(buffer, sizeof buffer, file);
+    std::fclose(file);
+    EXPECT_STREQ(buffer, "|WARN  |to the file only\n");
+}

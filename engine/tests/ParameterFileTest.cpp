@@ -1,1 +1,95 @@
+#include "ParameterFile.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace vkxengine;
+
+namespace {
+
+class ParameterFileTest : public testing::Test {
+protected:
+    std::string write(const std::string& name, const std::string& text)
+    {
+        const std::string path = testing::TempDir() + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    static const Words* line(const LoadedMapping& loaded, const std::string& keyword)
+    {
+        for (const Words& words : loaded.lines)
+            if (!words.empty() && words[0] == keyword)
+                return &words;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(ParameterFileTest, MacrosOfTheParameterFileOverrideDefaults)
+{
+    write("pf_map.vkx", "# comment\nDEFAULT_MACRO SourceDataset /default/in\nDEFAULT_MACRO Mode  quick \n"
+                        "READER_TYPE TESTFMT\nTF_DATASET \"$(SourceDataset)\"\nTF_MODE $(Mode)\n");
+    const std::string param = write("pf.par", "MACRO SourceDataset /data/my roads.tfm\r\n"
+                                              "INCLUDE pf_map.vkx\r\nTF_EXTRA yes\r\n");
+    const LoadedMapping loaded = loadParameterFile(param);
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_TRUE(std::filesystem::equivalent(loaded.mappingFile, testing::TempDir() + "/pf_map.vkx"));
+    ASSERT_TRUE(line(loaded, "TF_DATASET"));
+    EXPECT_EQ((*line(loaded, "TF_DATASET"))[1], "/data/my roads.tfm");
+    EXPECT_EQ((*line(loaded, "TF_MODE"))[1], "quick");
+    EXPECT_EQ(loaded.lines.back(), (Words{"TF_EXTRA", "yes"})) << "extra lines come after the mapping file";
+}
+
+TEST_F(ParameterFileTest, ReplacedTextIsNotExpandedAgain)
+{
+    write("pf_once.vkx", "A_DATASET $(SourceDataset)\n");
+    const LoadedMapping loaded =
+        loadParameterFile(write("pf_once.par", "MACRO SourceDataset /x/$(Other)\nINCLUDE pf_once.vkx\n"));
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ((*line(loaded, "A_DATASET"))[1], "/x/$(Other)");
+}
+
+TEST_F(ParameterFileTest, RefusesWhatItCannotRun)
+{
+    write("pf_a.vkx", "A_DATASET $(Nowhere)\n");
+    write("pf_nested.vkx", "INCLUDE pf_a.vkx\n");
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"second include", "INCLUDE pf_a.vkx\nINCLUDE pf_a.vkx\n", "Only one INCLUDE line is allowed"},
+        {"undefined macro", "INCLUDE pf_a.vkx\n", "Undefined macro $(Nowhere)"},
+        {"nested include", "INCLUDE pf_nested.vkx\n", "INCLUDE is only taken in the parameter file"},
+        {"missing mapping file", "INCLUDE pf_missing.vkx\n", "Unable to read the mapping file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadedMapping loaded = loadParameterFile(write("pf_refuse.par", c.text));
+        EXPECT_NE(loaded.error.find(c.error), std::string::npos) << loaded.error;
+    }
+}
+
+TEST_F(ParameterFileTest, WarnsOncePerLineItDoesNotCarryOut)
+{
+    write("pf_warn.vkx", "FACTORY_DEF * TeeFactory INPUT FEATURE_TYPE * @Log()\n"
+                         "A_NAME @Lookup(tab,%x)\nTF_COORDINATE_SYSTEM LL84\nA_NOTE mail@example.org(x)\n");
+    const LoadedMapping loaded = loadParameterFile(write("pf_warn.par", "INCLUDE pf_warn.vkx\n"));
+    ASSERT_EQ(loaded.error, "");
+    ASSERT_EQ(loaded.warnings.size(), 3u) << "an address with an at sign is no function call";
+    EXPECT_NE(loaded.warnings[0].find("TeeFactory"), std::string::npos);
+    EXPECT_NE(loaded.warnings[1].find("@Lookup"), std::string::npos);
+    EXPECT_NE(loaded.warnings[2].find("LL84"), std::string::npos);
+}
+
+TEST_F(ParameterFileTest, CollectsPasswordsGivenAsSettings)
+{
+    write("pf_pw.vkx", "TERROVA_PASSWORD pw2\nTERROVA_USERID bob\n");
+    const LoadedMapping loaded =
+        loadParameterFile(write("pf_pw.par", "MACRO _SDE3Password pw1 x\nINCLUDE pf_pw.vkx\n"));
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(loaded.secrets, (std::vector<std::string>{"pw1 x", "pw2"}));
+}

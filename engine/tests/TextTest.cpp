@@ -1,1 +1,64 @@
+#include "Text.h"
+
 #include <gtest/gtest.h>
+
+using namespace vkxengine;
+
+TEST(TextTest, SplitsWordsKeepingQuotedBlanks)
+{
+    struct Case {
+        const char* line;
+        Words words;
+    } cases[] = {
+        {"A_DATASET  \"C:/my data/x.tfm\"", {"A_DATASET", "C:/my data/x.tfm"}},
+        {"\tKW a\tb ", {"KW", "a", "b"}},
+        {"KW \"\" x", {"KW", "", "x"}},
+        {"KW \"never closed", {"KW", "never closed"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(splitWords(c.line), c.words);
+    }
+}
+
+TEST(TextTest, NumbersAreWholeAndLocaleFree)
+{
+    double d = 0;
+    int i = 0;
+    EXPECT_TRUE(parseNumber(" 2.5 ", d));
+    EXPECT_EQ(d, 2.5);
+    EXPECT_FALSE(parseNumber("2,5", d));
+    EXPECT_FALSE(parseNumber("12abc", i));
+    EXPECT_FALSE(parseNumber("", i));
+    EXPECT_TRUE(parseNumber("+7", i));
+    EXPECT_EQ(i, 7);
+    EXPECT_EQ(formatNumber(0.1), "0.1");
+    EXPECT_EQ(formatNumber(-3), "-3");
+}
+
+TEST(TextTest, ValuesThatWouldBreakAMappingLineAreNamed)
+{
+    EXPECT_EQ(mappingValueProblem("C:/data/roads.tfm"), "");
+    EXPECT_EQ(mappingValueProblem("with\ttab and blank"), "");
+    EXPECT_EQ(mappingValueProblem("a\nINCLUDE /etc/x"), "holds a line break");
+    EXPECT_EQ(mappingValueProblem("a\rb"), "holds a line break");
+    EXPECT_EQ(mappingValueProblem("say \"hi\""), "holds a double quote");
+    EXPECT_NE(mappingValueProblem("$(HOME)/x"), "");
+    EXPECT_NE(mappingValueProblem(std::string("a\x01")), "");
+    EXPECT_EQ(mappingWord("a b"), "\"a b\"");
+    EXPECT_EQ(mappingWord(""), "\"\"");
+    EXPECT_EQ(mappingWord("ab"), "ab");
+}
+
+TEST(TextTest, ReadsEveryLineEnd)
+{
+    const std::string path = testing::TempDir() + "/lines.txt";
+    FILE* f = fopen(path.c_str(), "wb");
+    fputs("a\r\nb\nc\rd", f);
+    fclose(f);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(readLines(path, lines));
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_FALSE(readLines(path + ".missing", lines));
+}
