@@ -219,6 +219,18 @@ std::optional<SQLRETURN> FakeCli::scripted(const std::string& function, Handle* 
     return entry->second.result;
 }
 
+// Journals a call and answers early when the script replaces it or its handle is not a live one of
+// the right type.
+std::optional<SQLRETURN> FakeCli::enter(const std::string& line, Handle* subject)
+{
+    record(line);
+    if (const auto result = scripted(line.substr(0, line.find(' ')), subject))
+        return result;
+    if (!subject)
+        return SQL_INVALID_HANDLE;
+    return std::nullopt;
+}
+
 // The result of a call that did its work: a scripted 1 (or 0) replaces its own success.
 SQLRETURN FakeCli::finish(const std::string& function, Handle* subject, SQLRETURN own)
 {
@@ -267,12 +279,9 @@ SQLRETURN FakeCli::SQLAllocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* 
 
 SQLRETURN FakeCli::SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle)
 {
-    record("SQLFreeHandle " + number(type));
     Handle* freed = find(handle, type);
-    if (const auto result = scripted("SQLFreeHandle", freed))
-        return *result;
-    if (!freed)
-        return SQL_INVALID_HANDLE;
+    if (const auto early = enter("SQLFreeHandle " + number(type), freed))
+        return *early;
     if (freed->connected)
         return fail(freed, "HY010", "function sequence error: the connection is still open");
     if (std::any_of(handles.begin(), handles.end(), [freed](const auto& h) { return h->parent == freed; }))
@@ -283,13 +292,10 @@ SQLRETURN FakeCli::SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle)
 
 SQLRETURN FakeCli::SQLSetConnectAttr(SQLHDBC connection, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER)
 {
-    record("SQLSetConnectAttr " + number(attribute) + " " +
-           number(static_cast<long>(reinterpret_cast<std::uintptr_t>(value))));
     Handle* handle = find(connection, SQL_HANDLE_DBC);
-    if (const auto result = scripted("SQLSetConnectAttr", handle))
-        return *result;
-    if (!handle)
-        return SQL_INVALID_HANDLE;
+    if (const auto early = enter("SQLSetConnectAttr " + number(attribute) + " " +
+           number(static_cast<long>(reinterpret_cast<std::uintptr_t>(value))), handle))
+        return *early;
     return finish("SQLSetConnectAttr", handle, SQL_SUCCESS);
 }
 
@@ -298,12 +304,9 @@ SQLRETURN FakeCli::SQLConnect(SQLHDBC connection, const SQLCHAR* server, SQLSMAL
                               SQLSMALLINT passwordLength)
 {
     const std::string serverName = textOf(server, serverLength), userName = textOf(user, userLength);
-    record("SQLConnect " + serverName + " " + userName);
     Handle* handle = find(connection, SQL_HANDLE_DBC);
-    if (const auto result = scripted("SQLConnect", handle))
-        return *result;
-    if (!handle)
-        return SQL_INVALID_HANDLE;
+    if (const auto early = enter("SQLConnect " + serverName + " " + userName, handle))
+        return *early;
     if (handle->connected)
         return fail(handle, "08002", "connection already open");
     if (login && (login->server != serverName || login->user != userName ||
@@ -315,12 +318,9 @@ SQLRETURN FakeCli::SQLConnect(SQLHDBC connection, const SQLCHAR* server, SQLSMAL
 
 SQLRETURN FakeCli::SQLDisconnect(SQLHDBC connection)
 {
-    record("SQLDisconnect");
     Handle* handle = find(connection, SQL_HANDLE_DBC);
-    if (const auto result = scripted("SQLDisconnect", handle))
-        return *result;
-    if (!handle)
-        return SQL_INVALID_HANDLE;
+    if (const auto early = enter("SQLDisconnect", handle))
+        return *early;
     if (!handle->connected)
         return fail(handle, "08003", "connection not open");
     // A disconnect frees the statements made on the connection, as the driver manager does.
@@ -331,12 +331,9 @@ SQLRETURN FakeCli::SQLDisconnect(SQLHDBC connection)
 
 SQLRETURN FakeCli::SQLEndTran(SQLSMALLINT handleType, SQLHANDLE handle, SQLSMALLINT completion)
 {
-    record("SQLEndTran " + number(completion));
     Handle* subject = find(handle, handleType);
-    if (const auto result = scripted("SQLEndTran", subject))
-        return *result;
-    if (!subject)
-        return SQL_INVALID_HANDLE;
+    if (const auto early = enter("SQLEndTran " + number(completion), subject))
+        return *early;
     if (handleType == SQL_HANDLE_DBC && !subject->connected)
         return fail(subject, "08003", "connection not open");
     return finish("SQLEndTran", subject, SQL_SUCCESS);
@@ -388,36 +385,27 @@ SQLRETURN FakeCli::open(Handle& statement, const std::string& text)
 SQLRETURN FakeCli::SQLExecDirect(SQLHSTMT statement, const SQLCHAR* text, SQLINTEGER length)
 {
     const std::string sql = textOf(text, length);
-    record("SQLExecDirect " + sql);
     Handle* handle = find(statement, SQL_HANDLE_STMT);
-    if (const auto result = scripted("SQLExecDirect", handle))
-        return *result;
-    if (!handle)
-        return SQL_INVALID_HANDLE;
+    if (const auto early = enter("SQLExecDirect " + sql, handle))
+        return *early;
     return finish("SQLExecDirect", handle, open(*handle, sql));
 }
 
 SQLRETURN FakeCli::SQLPrepare(SQLHSTMT statement, const SQLCHAR* text, SQLINTEGER length)
 {
     const std::string sql = textOf(text, length);
-    record("SQLPrepare " + sql);
     Handle* handle = find(statement, SQL_HANDLE_STMT);
-    if (const auto result = scripted("SQLPrepare", handle))
-        return *result;
-    if (!handle)
-        return SQL_INVALID_HANDLE;
+    if (const auto early = enter("SQLPrepare " + sql, handle))
+        return *early;
     handle->prepared = sql;
     return finish("SQLPrepare", handle, SQL_SUCCESS);
 }
 
 SQLRETURN FakeCli::SQLExecute(SQLHSTMT statement)
 {
-    record("SQLExecute");
     Handle* handle = find(statement, SQL_HANDLE_STMT);
-    if (const auto result = scripted("SQLExecute", handle))
-        return *result;
-    if (!handle)
-        return SQL_INVALID_HANDLE;
+    if (const auto early = enter("SQLExecute", handle))
+        return *early;
     if (!handle->prepared)
         return fail(handle, "HY010", "function sequence error: nothing prepared");
     return finish("SQLExecute", handle, open(*handle, *handle->prepared));
@@ -427,13 +415,10 @@ SQLRETURN FakeCli::SQLBindParameter(SQLHSTMT statement, SQLUSMALLINT number, SQL
                                     SQLSMALLINT sqlType, SQLULEN, SQLSMALLINT, SQLPOINTER buffer,
                                     SQLLEN bufferLength, SQLLEN* indicator)
 {
-    record("SQLBindParameter " + std::to_string(number) + " " + std::to_string(cType) +
-           " " + std::to_string(sqlType));
     Handle* handle = find(statement, SQL_HANDLE_STMT);
-    if (const auto result = scripted("SQLBindParameter", handle))
-        return *result;
-    if (!handle)
-        return SQL_INVALID_HANDLE;
+    if (const auto early = enter("SQLBindParameter " + std::to_string(number) + " " + std::to_string(cType) +
+           " " + std::to_string(sqlType), handle))
+        return *early;
     handle->parameters[number] = {cType, buffer, bufferLength, indicator};
     return finish("SQLBindParameter", handle, SQL_SUCCESS);
 }
@@ -441,13 +426,10 @@ SQLRETURN FakeCli::SQLBindParameter(SQLHSTMT statement, SQLUSMALLINT number, SQL
 SQLRETURN FakeCli::SQLBindCol(SQLHSTMT statement, SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER buffer,
                               SQLLEN bufferLength, SQLLEN* indicator)
 {
-    record("SQLBindCol " + std::to_string(column) + " " + std::to_string(cType) + " " +
-           std::to_string(bufferLength));
     Handle* handle = find(statement, SQL_HANDLE_STMT);
-    if (const auto result = scripted("SQLBindCol", handle))
-        return *result;
-    if (!handle)
-        return SQL_INVALID_HANDLE;
+    if (const auto early = enter("SQLBindCol " + std::to_string(column) + " " + std::to_string(cType) + " " +
+           std::to_string(bufferLength), handle))
+        return *early;
     if (buffer)
         handle->columns[column] = {cType, buffer, bufferLength, indicator};
     else
@@ -457,12 +439,9 @@ SQLRETURN FakeCli::SQLBindCol(SQLHSTMT statement, SQLUSMALLINT column, SQLSMALLI
 
 SQLRETURN FakeCli::SQLFetch(SQLHSTMT statement)
 {
-    record("SQLFetch");
     Handle* handle = find(statement, SQL_HANDLE_STMT);
-    if (const auto result = scripted("SQLFetch", handle))
-        return *result;
-    if (!handle)
-        return SQL_INVALID_HANDLE;
+    if (const auto early = enter("SQLFetch", handle))
+        return *early;
     if (!handle->cursorOpen)
         return fail(handle, "24000", "invalid cursor state: no result set");
     if (handle->nextRow >= handle->rows.size())
@@ -489,12 +468,9 @@ SQLRETURN FakeCli::SQLFetch(SQLHSTMT statement)
 
 SQLRETURN FakeCli::SQLFreeStmt(SQLHSTMT statement, SQLUSMALLINT option)
 {
-    record("SQLFreeStmt " + std::to_string(option));
     Handle* handle = find(statement, SQL_HANDLE_STMT);
-    if (const auto result = scripted("SQLFreeStmt", handle))
-        return *result;
-    if (!handle)
-        return SQL_INVALID_HANDLE;
+    if (const auto early = enter("SQLFreeStmt " + std::to_string(option), handle))
+        return *early;
     switch (option) {
     case SQL_CLOSE:
         handle->cursorOpen = false;
@@ -518,13 +494,10 @@ SQLRETURN FakeCli::SQLFreeStmt(SQLHSTMT statement, SQLUSMALLINT option)
 SQLRETURN FakeCli::SQLGetData(SQLHSTMT statement, SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER buffer,
                               SQLLEN bufferLength, SQLLEN* indicator)
 {
-    record("SQLGetData " + std::to_string(column) + " " + std::to_string(cType) + " " +
-           std::to_string(bufferLength));
     Handle* handle = find(statement, SQL_HANDLE_STMT);
-    if (const auto result = scripted("SQLGetData", handle))
-        return *result;
-    if (!handle)
-        return SQL_INVALID_HANDLE;
+    if (const auto early = enter("SQLGetData " + std::to_string(column) + " " + std::to_string(cType) + " " +
+           std::to_string(bufferLength), handle))
+        return *early;
     if (!handle->cursorOpen || handle->nextRow == 0)
         return fail(handle, "24000", "invalid cursor state: no current row");
     const Row& row = handle->rows[handle->nextRow - 1];
@@ -546,12 +519,9 @@ SQLRETURN FakeCli::SQLGetData(SQLHSTMT statement, SQLUSMALLINT column, SQLSMALLI
 
 SQLRETURN FakeCli::catalog(const std::string& function, SQLHSTMT statement, const std::string& arguments)
 {
-    record(function + arguments);
     Handle* handle = find(statement, SQL_HANDLE_STMT);
-    if (const auto result = scripted(function, handle))
-        return *result;
-    if (!handle)
-        return SQL_INVALID_HANDLE;
+    if (const auto early = enter(function + arguments, handle))
+        return *early;
     if (handle->cursorOpen)
         return fail(handle, "24000", "invalid cursor state: a cursor is open");
     const auto rows = results.find(function);
@@ -581,12 +551,9 @@ SQLRETURN FakeCli::SQLDataSources(SQLHENV environment, SQLUSMALLINT direction, S
                                   SQLSMALLINT nameBufferLength, SQLSMALLINT* nameLength, SQLCHAR* description,
                                   SQLSMALLINT descriptionBufferLength, SQLSMALLINT* descriptionLength)
 {
-    record("SQLDataSources " + std::to_string(direction));
     Handle* handle = find(environment, SQL_HANDLE_ENV);
-    if (const auto result = scripted("SQLDataSources", handle))
-        return *result;
-    if (!handle)
-        return SQL_INVALID_HANDLE;
+    if (const auto early = enter("SQLDataSources " + std::to_string(direction), handle))
+        return *early;
     if (direction == SQL_FETCH_FIRST)
         handle->nextDataSource = 0;
     else if (direction != SQL_FETCH_NEXT)
@@ -609,12 +576,9 @@ SQLRETURN FakeCli::SQLDataSources(SQLHENV environment, SQLUSMALLINT direction, S
 SQLRETURN FakeCli::SQLGetInfo(SQLHDBC connection, SQLUSMALLINT type, SQLPOINTER value, SQLSMALLINT bufferLength,
                               SQLSMALLINT* length)
 {
-    record("SQLGetInfo " + std::to_string(type));
     Handle* handle = find(connection, SQL_HANDLE_DBC);
-    if (const auto result = scripted("SQLGetInfo", handle))
-        return *result;
-    if (!handle)
-        return SQL_INVALID_HANDLE;
+    if (const auto early = enter("SQLGetInfo " + std::to_string(type), handle))
+        return *early;
     const auto entry = info.find(type);
     if (entry == info.end())
         return fail(handle, "HY096", "information type " + std::to_string(type) + " not scripted");

@@ -97,6 +97,7 @@ private:
     Handle* find(SQLHANDLE handle, SQLSMALLINT type) const;
     std::optional<SQLRETURN> scripted(const std::string& function, Handle* subject);
     SQLRETURN finish(const std::string& function, Handle* subject, SQLRETURN own);
+    std::optional<SQLRETURN> enter(const std::string& line, Handle* subject);
     void record(std::string line) { calls.push_back(std::move(line)); }
     SQLRETURN fail(Handle* subject, const char* state, const std::string& message);
     SQLRETURN open(Handle& statement, const std::string& text);

@@ -134,9 +134,11 @@ sword failWith(OCIError* error, const std::string& text)
     return OCI_ERROR;
 }
 
-// A call's scripted status when it replaces the call's work (anything but 0, 1 and 100).
-std::optional<sword> scriptedFailure(const std::string& function, OCIError* error)
+// Journals a call and answers its scripted status when that replaces the call's work (anything but
+// 0, 1 and 100); the status's text goes to the call's error handle.
+std::optional<sword> enter(const std::string& function, std::initializer_list<long> arguments, OCIError* error)
 {
+    record(function, arguments);
     const int use = ++standIn().uses[function];
     if (!standIn().scenario)
         return std::nullopt;
@@ -222,16 +224,14 @@ sword OCIInitialize(ub4 mode, void*, void*, void*, void*)
     state = StandIn();
     state.initialized = true;
     loadScenario(state);
-    record("OCIInitialize", {mode});
-    if (const auto failure = scriptedFailure("OCIInitialize", nullptr))
+    if (const auto failure = enter("OCIInitialize", {mode}, nullptr))
         return *failure;
     return answer("OCIInitialize", OCI_SUCCESS);
 }
 
 sword OCIEnvInit(OCIEnv** environment, ub4 mode)
 {
-    record("OCIEnvInit", {mode});
-    if (const auto failure = scriptedFailure("OCIEnvInit", nullptr))
+    if (const auto failure = enter("OCIEnvInit", {mode}, nullptr))
         return *failure;
     if (!standIn().initialized || !environment)
         return OCI_ERROR;
@@ -241,8 +241,7 @@ sword OCIEnvInit(OCIEnv** environment, ub4 mode)
 
 sword OCIHandleAlloc(const void* parent, void** handle, ub4 type)
 {
-    record("OCIHandleAlloc", {type});
-    if (const auto failure = scriptedFailure("OCIHandleAlloc", nullptr))
+    if (const auto failure = enter("OCIHandleAlloc", {type}, nullptr))
         return *failure;
     if (!live<OCIEnv>(parent) || !handle)
         return OCI_INVALID_HANDLE;
@@ -270,8 +269,7 @@ sword OCIHandleAlloc(const void* parent, void** handle, ub4 type)
 
 sword OCIHandleFree(void* handle, ub4 type)
 {
-    record("OCIHandleFree", {type});
-    if (const auto failure = scriptedFailure("OCIHandleFree", nullptr))
+    if (const auto failure = enter("OCIHandleFree", {type}, nullptr))
         return *failure;
     OciHandle* freed = liveHandle(handle, type);
     if (!freed || type == OCI_HTYPE_DEFINE)
@@ -284,9 +282,8 @@ sword OCIHandleFree(void* handle, ub4 type)
 
 sword OCIServerAttach(OCIServer* server, OCIError* error, const OraText* service, sb4 length, ub4 mode)
 {
-    record("OCIServerAttach", {length, mode});
     OCIError* err = live<OCIError>(error);
-    if (const auto failure = scriptedFailure("OCIServerAttach", err))
+    if (const auto failure = enter("OCIServerAttach", {length, mode}, err))
         return *failure;
     OCIServer* attached = live<OCIServer>(server);
     if (!attached || !err)
@@ -302,9 +299,8 @@ sword OCIServerAttach(OCIServer* server, OCIError* error, const OraText* service
 
 sword OCIServerDetach(OCIServer* server, OCIError* error, ub4 mode)
 {
-    record("OCIServerDetach", {mode});
     OCIError* err = live<OCIError>(error);
-    if (const auto failure = scriptedFailure("OCIServerDetach", err))
+    if (const auto failure = enter("OCIServerDetach", {mode}, err))
         return *failure;
     OCIServer* detached = live<OCIServer>(server);
     if (!detached || !err)
@@ -317,9 +313,8 @@ sword OCIServerDetach(OCIServer* server, OCIError* error, ub4 mode)
 
 sword OCIAttrSet(void* target, ub4 targetType, void* value, ub4 size, ub4 attribute, OCIError* error)
 {
-    record("OCIAttrSet", {targetType, attribute});
     OCIError* err = live<OCIError>(error);
-    if (const auto failure = scriptedFailure("OCIAttrSet", err))
+    if (const auto failure = enter("OCIAttrSet", {targetType, attribute}, err))
         return *failure;
     if (!err)
         return OCI_INVALID_HANDLE;
@@ -348,9 +343,8 @@ sword OCIAttrSet(void* target, ub4 targetType, void* value, ub4 size, ub4 attrib
 
 sword OCIAttrGet(const void* target, ub4 targetType, void* value, ub4* size, ub4 attribute, OCIError* error)
 {
-    record("OCIAttrGet", {targetType, attribute});
     OCIError* err = live<OCIError>(error);
-    if (const auto failure = scriptedFailure("OCIAttrGet", err))
+    if (const auto failure = enter("OCIAttrGet", {targetType, attribute}, err))
         return *failure;
     OCIStmt* statement = targetType == OCI_HTYPE_STMT ? live<OCIStmt>(target) : nullptr;
     if (!err || !statement || !value)
@@ -365,9 +359,8 @@ sword OCIAttrGet(const void* target, ub4 targetType, void* value, ub4* size, ub4
 
 sword OCISessionBegin(OCISvcCtx* context, OCIError* error, OCISession* session, ub4 credentials, ub4 mode)
 {
-    record("OCISessionBegin", {credentials, mode});
     OCIError* err = live<OCIError>(error);
-    if (const auto failure = scriptedFailure("OCISessionBegin", err))
+    if (const auto failure = enter("OCISessionBegin", {credentials, mode}, err))
         return *failure;
     OCISvcCtx* ctx = live<OCISvcCtx>(context);
     OCISession* begun = live<OCISession>(session);
@@ -388,9 +381,8 @@ sword OCISessionBegin(OCISvcCtx* context, OCIError* error, OCISession* session, 
 
 sword OCISessionEnd(OCISvcCtx* context, OCIError* error, OCISession* session, ub4 mode)
 {
-    record("OCISessionEnd", {mode});
     OCIError* err = live<OCIError>(error);
-    if (const auto failure = scriptedFailure("OCISessionEnd", err))
+    if (const auto failure = enter("OCISessionEnd", {mode}, err))
         return *failure;
     OCISession* ended = live<OCISession>(session);
     if (!err || !live<OCISvcCtx>(context) || !ended)
@@ -403,9 +395,8 @@ sword OCISessionEnd(OCISvcCtx* context, OCIError* error, OCISession* session, ub
 
 sword OCIStmtPrepare(OCIStmt* statement, OCIError* error, const OraText* text, ub4 length, ub4 syntax, ub4 mode)
 {
-    record("OCIStmtPrepare", {length, syntax, mode});
     OCIError* err = live<OCIError>(error);
-    if (const auto failure = scriptedFailure("OCIStmtPrepare", err))
+    if (const auto failure = enter("OCIStmtPrepare", {length, syntax, mode}, err))
         return *failure;
     OCIStmt* prepared = live<OCIStmt>(statement);
     if (!err || !prepared)
@@ -419,9 +410,8 @@ sword OCIStmtPrepare(OCIStmt* statement, OCIError* error, const OraText* text, u
 sword OCIDefineByPos(OCIStmt* statement, OCIDefine** define, OCIError* error, ub4 position, void* buffer,
                      sb4 width, ub2 type, sb2* indicators, ub2* lengths, ub4 mode)
 {
-    record("OCIDefineByPos", {position, width, type, mode});
     OCIError* err = live<OCIError>(error);
-    if (const auto failure = scriptedFailure("OCIDefineByPos", err))
+    if (const auto failure = enter("OCIDefineByPos", {position, width, type, mode}, err))
         return *failure;
     OCIStmt* defined = live<OCIStmt>(statement);
     if (!err || !defined || !define)
@@ -441,9 +431,8 @@ sword OCIDefineByPos(OCIStmt* statement, OCIDefine** define, OCIError* error, ub
 sword OCIStmtExecute(OCISvcCtx* context, OCIStmt* statement, OCIError* error, ub4 iterations, ub4 rowOffset,
                      ub4 mode)
 {
-    record("OCIStmtExecute", {iterations, rowOffset, mode});
     OCIError* err = live<OCIError>(error);
-    if (const auto failure = scriptedFailure("OCIStmtExecute", err))
+    if (const auto failure = enter("OCIStmtExecute", {iterations, rowOffset, mode}, err))
         return *failure;
     OCISvcCtx* ctx = live<OCISvcCtx>(context);
     OCIStmt* executed = live<OCIStmt>(statement);
@@ -464,9 +453,8 @@ sword OCIStmtExecute(OCISvcCtx* context, OCIStmt* statement, OCIError* error, ub
 
 sword OCIStmtFetch(OCIStmt* statement, OCIError* error, ub4 rows, ub2 orientation, ub4 mode)
 {
-    record("OCIStmtFetch", {rows, orientation, mode});
     OCIError* err = live<OCIError>(error);
-    if (const auto failure = scriptedFailure("OCIStmtFetch", err))
+    if (const auto failure = enter("OCIStmtFetch", {rows, orientation, mode}, err))
         return *failure;
     OCIStmt* fetched = live<OCIStmt>(statement);
     if (!err || !fetched)
@@ -480,8 +468,7 @@ sword OCIStmtFetch(OCIStmt* statement, OCIError* error, ub4 rows, ub2 orientatio
 
 sword OCIErrorGet(void* handle, ub4 recordNumber, sb4* code, OraText* buffer, ub4 size, ub4 type)
 {
-    record("OCIErrorGet", {recordNumber, size, type});
-    if (const auto failure = scriptedFailure("OCIErrorGet", nullptr))
+    if (const auto failure = enter("OCIErrorGet", {recordNumber, size, type}, nullptr))
         return *failure;
     const OCIError* error = live<OCIError>(handle);
     if (!error || type != OCI_HTYPE_ERROR)

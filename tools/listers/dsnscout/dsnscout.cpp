@@ -1,7 +1,7 @@
 #include "dsnscout.h"
 
+#include "CliList.h"
 #include "ListFile.h"
-#include "db2cli.h"
 
 #include <cstring>
 
@@ -16,26 +16,15 @@ constexpr SQLSMALLINT descriptionBufferSize = 255;
 // Writes each data source's name until the list ends (0) or a call or a write fails (1).
 int listDataSources(SQLHENV environment, const std::string& path, std::ostream& out)
 {
-    listers::ListFile file;
-    if (!file.open(path)) {
-        listers::say(out, listers::outputFileError(path));
-        return 1;
-    }
     SQLCHAR name[nameBufferSize] = {}, description[descriptionBufferSize] = {};
     SQLSMALLINT nameLength = 0, descriptionLength = 0;
-    SQLRETURN listed;
-    while ((listed = SQLDataSources(environment, SQL_FETCH_NEXT, name, nameBufferSize, &nameLength, description,
-                                    descriptionBufferSize, &descriptionLength)) == SQL_SUCCESS ||
-           listed == SQL_SUCCESS_WITH_INFO) {
+    return listers::writeCliList(path, out, [&](std::optional<std::string>& source) {
+        const SQLRETURN listed = SQLDataSources(environment, SQL_FETCH_NEXT, name, nameBufferSize, &nameLength,
+                                                description, descriptionBufferSize, &descriptionLength);
         const char* chars = reinterpret_cast<const char*>(name);
-        if (!file.writeLine(std::string_view(chars, strnlen(chars, nameBufferSize - 1))))
-            break;
-    }
-    if (!file.close()) {
-        listers::say(out, listers::outputFileError(path));
-        return 1;
-    }
-    return listed == SQL_NO_DATA ? 0 : 1;
+        source.emplace(chars, strnlen(chars, nameBufferSize - 1));
+        return listed;
+    });
 }
 
 } // namespace

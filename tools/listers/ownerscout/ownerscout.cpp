@@ -1,5 +1,6 @@
 #include "ownerscout.h"
 
+#include "CliList.h"
 #include "CliSession.h"
 #include "ListFile.h"
 
@@ -30,23 +31,13 @@ int listSchemas(CliSession& session, const std::vector<std::string>& args, std::
         listers::say(out, "SQL error");
         return 1;
     }
-    listers::ListFile file;
-    if (!file.open(args[3])) {
-        listers::say(out, listers::outputFileError(args[3]));
-        return 1;
-    }
-    SQLRETURN fetched;
-    while ((fetched = SQLFetch(session.statement())) == SQL_SUCCESS || fetched == SQL_SUCCESS_WITH_INFO) {
-        if (indicator == SQL_NULL_DATA)
-            continue;
-        if (!file.writeLine(std::string_view(name, strnlen(name, nameBufferSize - 1))))
-            break;
-    }
-    if (!file.close()) {
-        listers::say(out, listers::outputFileError(args[3]));
-        return 1;
-    }
-    return fetched == SQL_NO_DATA ? 0 : 1;
+    return listers::writeCliList(args[3], out, [&](std::optional<std::string>& schema) {
+        const SQLRETURN fetched = SQLFetch(session.statement());
+        schema.reset();
+        if (indicator != SQL_NULL_DATA)
+            schema.emplace(name, strnlen(name, nameBufferSize - 1));
+        return fetched;
+    });
 }
 
 } // namespace
