@@ -9,15 +9,15 @@ namespace {
 
 using kvt::LogFile;
 
-// Installs a log file with a fixed clock whose CPU seconds advance by 1.25 a line; the console goes to
-// string streams.
+// Installs a log file with a fixed clock whose CPU seconds advance by 1.25 a line; the file and the
+// console go to string buffers.
 class LogFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         LogFile::setConsole(error_, output_);
-        auto stream = std::make_unique<std::ostringstream>();
-        file_ = stream.get();
+        // The buffer belongs to the test, so the filed text outlives the log file.
+        auto stream = std::make_unique<std::ostream>(&file_);
         auto logFile = std::make_unique<LogFile>(
             std::move(stream), LogFile::Clock{[this] { return cpu_ += 1.25; }, [] { return "01/02/03 04:05:06"; }});
         logFile_ = logFile.get();
@@ -33,7 +33,7 @@ protected:
     std::vector<std::string> filedTexts() const
     {
         std::vector<std::string> texts;
-        std::istringstream in(file_->str());
+        std::istringstream in(file_.str());
         for (std::string line; std::getline(in, line);) {
             std::size_t at = 0;
             for (int bar = 0; bar < 4; ++bar) {
@@ -46,7 +46,7 @@ protected:
 
     std::ostringstream error_;
     std::ostringstream output_;
-    std::ostringstream* file_ = nullptr;
+    std::stringbuf file_;
     LogFile* logFile_ = nullptr;
     double cpu_ = 10.0;
 };
@@ -55,7 +55,7 @@ TEST_F(LogFileTest, LineCarriesTimeCpuDeltaAndTag)
 {
     LogFile::log(0, "first");
     LogFile::log(2, "second");
-    EXPECT_EQ(file_->str(), "01/02/03 04:05:06|  11.2| 11.2|INFORM|first\n"
+    EXPECT_EQ(file_.str(), "01/02/03 04:05:06|  11.2| 11.2|INFORM|first\n"
                             "01/02/03 04:05:06|  12.5|  1.2|ERROR |second\n");
     EXPECT_EQ(error_.str(), "");
     EXPECT_EQ(output_.str(), "");
@@ -67,7 +67,7 @@ TEST_F(LogFileTest, RepeatsAreFoldedAtTheLastLevel)
         LogFile::log(text[0] == 'A' ? 1 : 0, text);
     }
     EXPECT_EQ(filedTexts(), (std::vector<std::string>{"A", "... Last line repeated 2 times ...", "B", "B", "C"}));
-    EXPECT_NE(file_->str().find("|WARN  |... Last line repeated 2 times ..."), std::string::npos);
+    EXPECT_NE(file_.str().find("|WARN  |... Last line repeated 2 times ..."), std::string::npos);
 }
 
 TEST_F(LogFileTest, ClosingWritesAPendingRepeatCount)
