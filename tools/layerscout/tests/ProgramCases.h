@@ -2,9 +2,12 @@
 // The layerscout runs that both the in-process tests and the tests of the program check: the command
 // line, the scenario, and what must come out (exit status, error stream, output file).
 
+#include "TestFolder.h"
 #include "internat.h"
+#include "kvtutil.h"
 #include "statinfo.h"
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -105,6 +108,34 @@ inline std::vector<ProgramCase> programCases()
          connected + "output file '/dev/full' could not be written.\n", untouched},
     };
     return cases;
+}
+
+// Points $VKX_SDE_SCENARIO at a fixture, or clears it for an empty name.
+inline void useScenario(const std::string& scenario)
+{
+    if (scenario.empty()) {
+        ::unsetenv("VKX_SDE_SCENARIO");
+    } else {
+        ::setenv("VKX_SDE_SCENARIO", (fixtureFolder + scenario).c_str(), 1);
+    }
+}
+
+// Readies a case in the folder (the translator's one-line output file, the scenario) and answers its
+// arguments with {dir} filled in.
+inline std::vector<std::string> prepareCase(const ProgramCase& c, const TestFolder& folder)
+{
+    folder.write("list.txt", untouched);
+    useScenario(c.scenario);
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+        arguments.push_back(kvt::replaceAll(argument, "{dir}", folder.path().string()));
+    }
+    return arguments;
+}
+
+inline std::string expectedError(const ProgramCase& c, const std::string& program, const TestFolder& folder)
+{
+    return kvt::replaceAll(kvt::replaceAll(c.error, "{program}", program), "{dir}", folder.path().string());
 }
 
 } // namespace layerscout_test

@@ -53,29 +53,13 @@ int finish(const ChildRun& run)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void useScenario(const std::string& scenario)
-{
-    if (scenario.empty()) {
-        ::unsetenv("VKX_SDE_SCENARIO");
-    } else {
-        ::setenv("VKX_SDE_SCENARIO", (fixtureFolder + scenario).c_str(), 1);
-    }
-}
-
 class LayerscoutProgramTest : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(LayerscoutProgramTest, ProgramGivesExitStatusMessagesAndFile)
 {
     const ProgramCase& c = GetParam();
     const TestFolder folder;
-    const std::string dir = folder.path().string();
-    folder.write("list.txt", untouched);
-    useScenario(c.scenario);
-
-    std::vector<std::string> arguments;
-    for (const std::string& argument : c.arguments) {
-        arguments.push_back(kvt::replaceAll(argument, "{dir}", dir));
-    }
+    const std::vector<std::string> arguments = prepareCase(c, folder);
     const ChildRun run = start(arguments, folder);
     EXPECT_EQ(finish(run), c.exitCode);
     ::unsetenv("VKX_SDE_SCENARIO");
@@ -83,7 +67,7 @@ TEST_P(LayerscoutProgramTest, ProgramGivesExitStatusMessagesAndFile)
     const std::string err = TestFolder::read(run.err);
     const std::string out = TestFolder::read(run.out);
     const std::string file = TestFolder::read(folder.path() / "list.txt");
-    EXPECT_EQ(err, kvt::replaceAll(kvt::replaceAll(c.error, "{program}", program), "{dir}", dir));
+    EXPECT_EQ(err, expectedError(c, program, folder));
     EXPECT_EQ(out, "");
     EXPECT_EQ(file, c.file);
     for (const std::string& secret : {password, wrongPassword}) {

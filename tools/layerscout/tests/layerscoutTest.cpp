@@ -21,26 +21,18 @@ TEST_P(LayerscoutTest, RunGivesExitStatusMessagesAndFile)
 {
     const ProgramCase& c = GetParam();
     const TestFolder folder;
-    const std::string dir = folder.path().string();
-    folder.write("list.txt", untouched);
-    if (c.scenario.empty()) {
-        ::unsetenv("VKX_SDE_SCENARIO");
-    } else {
-        ::setenv("VKX_SDE_SCENARIO", (fixtureFolder + c.scenario).c_str(), 1);
+    std::vector<std::string> args{"layerscout"};
+    for (std::string& argument : prepareCase(c, folder)) {
+        args.push_back(std::move(argument));
     }
     sdeclient::reset();
     kvt::MessageCatalogue::reset();
 
-    std::vector<std::string> args{"layerscout"};
-    for (const std::string& argument : c.arguments) {
-        args.push_back(kvt::replaceAll(argument, "{dir}", dir));
-    }
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(layerscout::run(args, out, err), c.exitCode);
 
-    const std::string expected = kvt::replaceAll(kvt::replaceAll(c.error, "{program}", "layerscout"), "{dir}", dir);
-    EXPECT_EQ(err.str(), expected);
+    EXPECT_EQ(err.str(), expectedError(c, "layerscout", folder));
     EXPECT_EQ(out.str(), "");
     const std::string file = TestFolder::read(folder.path() / "list.txt");
     EXPECT_EQ(file, c.file);
