@@ -42,6 +42,42 @@ TEST(SysUtilsTest, TrimAndNumbers)
     EXPECT_TRUE(SameText("Vkx", "VKX"));
 }
 
+TEST(SysUtilsTest, FloatsInTheGeneralFormatAndBack)
+{
+    struct Case {
+        long double value;
+        int precision;
+        const char* text;
+    } cases[] = {
+        {0.1L, 18, "0.1"},
+        {-3, 18, "-3"},
+        {99999999.9L, 18, "99999999.9"},
+        {1.0L / 3, 18, "0.333333333333333333"},
+        {1.0L / 3, 15, "0.333333333333333"},
+        {123456789012345678.0L, 18, "123456789012345678"},
+        {1e18L, 18, "1E18"},
+        {1.7e308L, 18, "1.7E308"},
+        {-1.7e308L, 18, "-1.7E308"},
+        {0.00001L, 18, "0.00001"},
+        {0.000001L, 18, "1E-6"},
+        {0, 18, "0"},
+        {-0.0L, 18, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FloatToStrGeneral(c.value, c.precision), c.text);
+    }
+    long double value = 0;
+    EXPECT_TRUE(TryStrToFloat(" 1e3 ", value));
+    EXPECT_EQ(value, 1000.0L);
+    EXPECT_TRUE(TryStrToFloat("+2.5", value));
+    EXPECT_EQ(value, 2.5L);
+    for (const char* bad : {"", "-", ".", "1,5", "abc", "inf", "nan", "1.5x", "+-1"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(TryStrToFloat(bad, value));
+    }
+}
+
 TEST(SysUtilsTest, FilterBecomesTheToolkitsForm)
 {
     EXPECT_EQ(QtFilterFromVcl("Mapping files (*.vkx)|*.vkx|Text files (*.txt)|*.txt|Any file (*.*)|*.*"),

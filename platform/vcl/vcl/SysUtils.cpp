@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <charconv>
+#include <cmath>
+
 namespace vcl {
 
 namespace {
@@ -15,6 +18,18 @@ bool isBlank(QChar c)
 qsizetype lastSeparator(const QString& fileName)
 {
     return std::max(fileName.lastIndexOf('/'), fileName.lastIndexOf('\\'));
+}
+
+// Drops trailing zeros after the separator, and the separator when nothing follows it.
+std::string withoutTrailingZeros(std::string digits)
+{
+    if (digits.find('.') == std::string::npos)
+        return digits;
+    while (digits.back() == '0')
+        digits.pop_back();
+    if (digits.back() == '.')
+        digits.pop_back();
+    return digits;
 }
 
 } // namespace
@@ -111,6 +126,47 @@ int StrToIntDef(const QString& text, int defaultValue)
 QString IntToStr(long long value)
 {
     return QString::number(value);
+}
+
+} // namespace vcl
+
+namespace vcl {
+
+bool TryStrToFloat(const QString& text, long double& value)
+{
+    const std::string digits = Trim(text).toStdString();
+    if (digits.empty())
+        return false;
+    const char* first = digits.data();
+    if (*first == '+' && digits.size() > 1 && digits[1] != '-')
+        ++first;
+    long double parsed = 0;
+    const char* last = digits.data() + digits.size();
+    const auto [end, error] = std::from_chars(first, last, parsed, std::chars_format::general);
+    if (error != std::errc() || end != last || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+QString FloatToStrGeneral(long double value, int precision)
+{
+    precision = std::clamp(precision, 1, 18);
+    if (value == 0 || !std::isfinite(value))
+        return value == 0 ? QString("0") : QString::number(double(value));
+    char buffer[64];
+    // The scientific form tells the exponent after rounding to precision digits.
+    auto scientific = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision - 1);
+    const std::string sci(buffer, scientific.ptr);
+    const auto e = sci.find('e');
+    const int exponent = std::stoi(sci.substr(e + 1));
+    if (exponent >= precision || std::fabs(value) < 0.00001L) {
+        std::string mantissa = withoutTrailingZeros(sci.substr(0, e));
+        return QString::fromStdString(mantissa + "E" + std::to_string(exponent));
+    }
+    auto fixed = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                               std::max(0, precision - 1 - exponent));
+    return QString::fromStdString(withoutTrailingZeros(std::string(buffer, fixed.ptr)));
 }
 
 } // namespace vcl

@@ -35,4 +35,11 @@ bool TryStrToInt(const QString& text, int& value);
 int StrToIntDef(const QString& text, int defaultValue);
 QString IntToStr(long long value);
 
+// Decimal numbers with "." as separator and an optional exponent, locale-independent; surrounding
+// blanks are allowed, nothing else. Infinities and NaN are refused.
+bool TryStrToFloat(const QString& text, long double& value);
+// The general format with up to precision significant digits: fixed notation from 0.00001 up to
+// precision digits before the separator, else "1.5E20" / "1E-7"; no trailing zeros.
+QString FloatToStrGeneral(long double value, int precision);
+
 } // namespace vcl

@@ -1,0 +1,48 @@
+#pragma once
+// Starting the suite's other programs: detached programs that run on their own, and one piped child
+// at a time whose standard output and standard error are read line by line and classified by the
+// engine's tags. Exit codes are never read.
+
+#include <QString>
+#include <QStringList>
+
+// A command line: the program's bare name ("VKX", "vkxlook.exe"), then the arguments. Arguments are
+// passed as they stand, never through a shell, so blanks and quotes in a value cannot split it or
+// add arguments. The program is found by the program search (own folder, then PATH).
+using TCommandLine = QStringList;
+
+// Levels of ReadPipedLine: the translator's own numbers, not the engine's log levels.
+enum : int {
+    lvStatusReport = 0, // "|STATRP|"
+    lvInform = 1,       // "|INFORM|", and lines without a tag
+    lvStatistics = 2,   // "|STATS |"
+    lvWarning = 3,      // "|WARN  |"
+    lvFatal = 4,        // "|FATAL |"
+    lvError = 5,        // "|ERROR |"
+    lvWaiting = -1,     // nothing complete arrived; the child may still write
+    lvEnded = -2,       // the output has ended (or no child was started)
+};
+
+// Starts a program that runs on its own; 0 = started, 1 = failed. Never waited for.
+int RunDetached(const TCommandLine& CommandLine);
+// Starts the piped child; 0 = started, 1 = failed (not found, not startable, or a piped child is
+// already running: its output would be lost).
+int StartPiped(const TCommandLine& CommandLine);
+// The next line of the piped child without its line end, and its level. Only whole lines are
+// returned; once the output has ended, a rest without a line end comes as a last line, then
+// lvEnded. Waits about 500 ms before answering lvWaiting. Without KeepTags a leading tag is removed.
+int ReadPipedLine(QString& Line, bool KeepTags);
+// Closes the pipe and clears the running flag; call after lvEnded.
+void ClosePipes();
+// True from a successful StartPiped until ClosePipes.
+bool ChildRunning();
+// Kills the piped child with its process group while it runs; the reader then sees the end.
+void KillChild();
+
+// The level a line's first tag gives it (searched in the order of the levels), else lvInform.
+int LineLevel(const QString& Line);
+// The line without a leading tag; a line of no more than a tag is kept whole.
+QString WithoutLeadingTag(const QString& Line);
+
+// Ends a piped child and returns the unit to its state at start (for tests).
+void ResetSpawnUnit();
