@@ -7,7 +7,8 @@
 namespace sdeclient {
 namespace {
 
-// Splits a line at blanks and tabs; "..." groups a value, with \" and \\ inside it.
+// Splits a line at blanks and tabs; "..." groups a value, with \" and \\ inside it (any other
+// backslash stands for itself, as in a Windows path).
 bool splitValues(const std::string& line, std::vector<std::string>& values)
 {
     values.clear();
@@ -21,7 +22,9 @@ bool splitValues(const std::string& line, std::vector<std::string>& values)
         if (line[i] == '"') {
             ++i;
             while (i < line.size() && line[i] != '"') {
-                if (line[i] == '\\' && i + 1 < line.size()) {
+                const bool escape = line[i] == '\\' && i + 1 < line.size() &&
+                                    (line[i + 1] == '"' || line[i + 1] == '\\');
+                if (escape) {
                     ++i;
                 }
                 value.push_back(line[i++]);

@@ -127,6 +127,14 @@ TEST_F(SdeClientTest, RefusedConnectsSayWhyWithoutThePassword)
     }
 }
 
+TEST_F(SdeClientTest, QuotedValuesKeepBlanksQuotesAndBackslashes)
+{
+    useScenario("login srv esri_sde \"C:\\data\\gis\" ann \"say \\\"hi\\\" \\\\o/\"\n");
+    SdeConnectionHandle handle = nullptr;
+    ASSERT_EQ(connect("say \"hi\" \\o/", handle, "srv", "esri_sde", "C:\\data\\gis"), 0);
+    SE_connection_free(handle);
+}
+
 TEST_F(SdeClientTest, InjectedFailuresCarryTheScenarioRecordAndTexts)
 {
     useScenario(std::string(basicScenario) + "fail configuration -22\n"
