@@ -180,5 +180,6 @@ protected:
     std::int32_t word2_ = 0;
     std::int32_t word3_ = 0;
     std::int32_t spatialReference_ = 0;
-    int lastMessage_ = 0;
+    // Diagnostic only: read accessors that fail (an index out of range) record it too.
+    mutable int lastMessage_ = 0;
 };

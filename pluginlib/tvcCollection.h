@@ -1,0 +1,200 @@
+#pragma once
+// Collections of one kind of shape held by value: points (tv type 33), polylines (53), rings (65) and
+// polygons (81). An empty element is never added. While there are members the box spans theirs and the
+// reference coordinate is the box's centre; without members the collection is empty.
+
+#include <cstdint>
+#include <vector>
+
+#include "tvtPoint.h"
+#include "tvtPolygon.h"
+#include "tvtPolyline.h"
+
+template <typename E, std::int32_t Code> class tvcCollection : public tvtShape {
+public:
+    tvcCollection() { type_ = Code; }
+    tvcCollection(const tvcCollection& other) = default;
+    tvcCollection& operator=(const tvcCollection& other) { return assign(other); }
+    tvcCollection& assign(const tvcCollection& other)
+    {
+        if (this == &other)
+            return *this;
+        tvtShape::assign(other);
+        members_ = std::vector<E>(other.members_); // copies made afresh, precision included
+        return *this;
+    }
+
+    void clear() override
+    {
+        members_.clear();
+        empty_ = true;
+    }
+
+    // Another collection of this kind with equal members in the same order.
+    bool isEqual(const tvtShape& other) const override
+    {
+        const auto* collection = dynamic_cast<const tvcCollection*>(&other);
+        if (collection == nullptr || other.type() != Code || !tvtShape::isEqual(other) ||
+            collection->members_.size() != members_.size())
+            return false;
+        for (std::size_t i = 0; i < members_.size(); ++i)
+            if (!members_[i].isEqual(collection->members_[i]))
+                return false;
+        return true;
+    }
+
+    bool add(const E& element)
+    {
+        if (element.isEmpty()) {
+            reportEmptyRefused();
+            return false;
+        }
+        if (!members_.empty() && refusesNew(element))
+            return false;
+        if (members_.empty()) {
+            box_.reset(element.boundingBox());
+            empty_ = false;
+        } else {
+            box_.extend(element.boundingBox());
+        }
+        point_ = (box_.min() + box_.max()) / 2;
+        members_.push_back(element);
+        return true;
+    }
+
+    // Every member of other, going on after a refusal; true only when all were added.
+    bool addAll(const tvcCollection& other)
+    {
+        if (other.isEmpty())
+            return false;
+        const std::vector<E> elements = other.members_; // other may be this collection
+        bool all = true;
+        for (const E& element : elements)
+            all = add(element) && all;
+        return all;
+    }
+
+    // Takes out the first member equal to element (operator ==).
+    bool remove(const E& element)
+    {
+        for (auto m = members_.begin(); m != members_.end(); ++m) {
+            if (*m == element) {
+                members_.erase(m);
+                afterRemoval();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool removeAt(std::uint32_t n)
+    {
+        if (n >= members_.size())
+            return false;
+        members_.erase(members_.begin() + n);
+        afterRemoval();
+        return true;
+    }
+
+    bool replace(std::uint32_t n, const E& element)
+    {
+        if (n >= members_.size() || !mayReplace(n, element))
+            return false;
+        members_[n] = element;
+        update();
+        return true;
+    }
+
+    // Member n becomes other's first member, and other's further members are added.
+    bool replaceWith(std::uint32_t n, const tvcCollection& other)
+    {
+        if (other.isEmpty() || members_.empty() || n >= members_.size() || other.members_.empty())
+            return false;
+        const std::vector<E> elements = other.members_;
+        bool all = replace(n, elements[0]);
+        for (std::size_t i = 1; i < elements.size(); ++i)
+            all = add(elements[i]) && all;
+        return all;
+    }
+
+    bool get(std::uint32_t n, E& out) const
+    {
+        if (n >= members_.size())
+            return false;
+        out = members_[n];
+        return true;
+    }
+
+    // Member n, or a shared empty element when there is none. Good until the list changes.
+    const E& member(std::uint32_t n) const
+    {
+        if (n < members_.size())
+            return members_[n];
+        static E emptyElement;
+        emptyElement.setEmpty(true);
+        return emptyElement;
+    }
+
+    std::uint32_t numMembers() const { return static_cast<std::uint32_t>(members_.size()); }
+
+    void update()
+    {
+        if (members_.empty())
+            return;
+        box_.reset(members_[0].boundingBox());
+        for (const E& m : members_)
+            box_.extend(m.boundingBox());
+        point_ = (box_.min() + box_.max()) / 2;
+    }
+
+protected:
+    // Checks against the members present (called only when there is at least one).
+    virtual bool refusesNew(const E&) const { return false; }
+    virtual void reportEmptyRefused() const {}
+    virtual bool mayReplace(std::uint32_t, const E&) const { return true; }
+
+    std::vector<E> members_;
+
+private:
+    void afterRemoval()
+    {
+        if (members_.empty())
+            empty_ = true;
+        else
+            update();
+    }
+};
+
+// Refuses a point equal to a member (operator ==, so the tag counts).
+class tvcPoint : public tvcCollection<tvtPoint, tvTypePointCollection> {
+public:
+    std::unique_ptr<tvtShape> clone() const override;
+
+protected:
+    bool refusesNew(const tvtPoint& point) const override;
+};
+
+class tvcPolyline : public tvcCollection<tvtPolyline, tvTypeLineStringCollection> {
+public:
+    std::unique_ptr<tvtShape> clone() const override;
+};
+
+// Refuses a ring whose area overlaps a member's.
+class tvcRing : public tvcCollection<tvtRing, tvTypeRingSet> {
+public:
+    std::unique_ptr<tvtShape> clone() const override;
+
+protected:
+    bool refusesNew(const tvtRing& ring) const override;
+};
+
+// Adding an empty polygon writes "error" to the standard output; a replacement must not overlap the
+// other members.
+class tvcPolygon : public tvcCollection<tvtPolygon, tvTypePolygonCollection> {
+public:
+    std::unique_ptr<tvtShape> clone() const override;
+
+protected:
+    void reportEmptyRefused() const override;
+    bool mayReplace(std::uint32_t n, const tvtPolygon& polygon) const override;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// A collection of shapes of any kind (tv type 17, "GEOMETRYCOLLECTION"). Each member is a clone of the
+// shape handed in, owned by the complex; callers keep what they hand in. While there are members the
+// box spans theirs and the reference coordinate is the box's centre; without members the complex is
+// empty.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "tvtShape.h"
+
+class tvcComplex : public tvtShape {
+public:
+    tvcComplex();
+    tvcComplex(const tvcComplex& other);
+    tvcComplex& operator=(const tvcComplex& other) { return assign(other); }
+    tvcComplex& assign(const tvcComplex& other);
+
+    void clear() override;
+    std::unique_ptr<tvtShape> clone() const override;
+    // Another complex with equal members in the same order.
+    bool isEqual(const tvtShape& other) const override;
+
+    // An invalid shape is refused (160) by a strict complex and makes a lenient one invalid.
+    bool add(const tvtShape& shape);
+    // Takes out the first member equal to shape (operator ==).
+    bool remove(const tvtShape& shape);
+    bool removeAt(std::uint32_t n);
+    // Member n becomes a clone of shape, even when shape is member n itself.
+    bool replace(std::uint32_t n, const tvtShape& shape);
+    // Member n, or a shared empty shape when there is none. Good until the list changes.
+    const tvtShape& member(std::uint32_t n) const;
+    std::uint32_t numMembers() const { return static_cast<std::uint32_t>(members_.size()); }
+    void update();
+
+private:
+    void afterRemoval();
+
+    std::vector<std::unique_ptr<tvtShape>> members_;
+};

@@ -1,0 +1,111 @@
+#pragma once
+// Surfaces: the abstract tvtSurface, the polygon (tv type 80) and the circle (tv type 68).
+//
+// A polygon is an outer ring followed by holes, held as copies. A valid polygon has no crossing rings,
+// no ring outside the outer one or inside a hole, and no chain of touching rings that would cut its
+// inside apart: each hole is tested against the other rings when it is added. A refused hole leaves the
+// polygon as it was; with acceptInvalid set it is taken and the polygon turns invalid (area 0).
+
+#include <cstdint>
+#include <vector>
+
+#include "tvtPolyline.h"
+
+class tvtPoint;
+
+class tvtSurface : public tvtShape {
+public:
+    tvtSurface() = default;
+    tvtSurface(const tvtSurface& other) = default;
+
+    virtual double area() const = 0;
+    virtual double perimeter() const = 0;
+    virtual tvtCoordinate centroid() const = 0;
+    virtual tvtCoordinate labelPoint() const = 0;
+};
+
+class tvtPolygon : public tvtSurface {
+public:
+    explicit tvtPolygon(std::int32_t tag = 0);
+    tvtPolygon(const tvtPolygon& other) = default;
+    tvtPolygon& operator=(const tvtPolygon& other) { return assign(other); }
+    tvtPolygon& assign(const tvtPolygon& other);
+
+    void clear() override;
+    std::unique_ptr<tvtShape> clone() const override;
+    bool isEqual(const tvtShape& other) const override;
+    // 0 outside (or inside a hole), 1 inside, 2 on an edge, 3 on a vertex.
+    int locate(const tvtCoordinate& c) const override;
+
+    // 0 when empty or invalid: the outer ring's area less the holes'.
+    double area() const override;
+    double perimeter() const override;
+    tvtCoordinate centroid() const override { return point_; }
+    tvtCoordinate labelPoint() const override { return point_; }
+
+    std::uint32_t numRings() const { return static_cast<std::uint32_t>(rings_.size()); }
+    // Ring i, or a shared empty ring (lastMessage 52) when there is none.
+    const tvtRing& ring(std::uint32_t i) const;
+    bool copyRing(std::uint32_t i, tvtRing& out) const;
+    // 250 for an empty ring; 160 for an invalid ring on a strict polygon. A hole the hole check refuses
+    // sets no code.
+    bool addRing(const tvtRing& ring);
+    // Box from all rings; the touch bookkeeping starts afresh.
+    void update();
+    int locatePoint(const tvtPoint& point) const;
+
+private:
+    enum RingState : std::uint8_t { notRelated = 0, related = 1, onPath = 2 };
+    static constexpr std::int32_t notYetRelated = -2;
+    struct HoleCheck;
+
+    void resetMatrices(std::size_t n);
+    void growMatrices();
+    void shrinkMatrices();
+    bool holeCheckPasses(std::size_t k);
+
+    std::vector<tvtRing> rings_;
+    // touches[i][j]: rings i and j touch in one point. touchVertex[i][j]: the vertex of ring i where
+    // ring j touches it; -1 when the touch is no vertex of ring i (or there is none), -2 until related.
+    std::vector<std::vector<std::uint8_t>> touches_;
+    std::vector<std::vector<std::int32_t>> touchVertex_;
+};
+
+// The centre is the reference coordinate; the box is the square around the circle, two-dimensional.
+class tvtCircle : public tvtSurface {
+public:
+    // Centre (0, 0), radius 1, not empty.
+    explicit tvtCircle(std::int32_t tag = 0);
+    tvtCircle(const tvtCoordinate& center, double radius);
+    tvtCircle(const tvtCircle& other) = default;
+    tvtCircle& operator=(const tvtCircle& other) { return assign(other); }
+    tvtCircle& assign(const tvtCircle& other);
+
+    // Back to centre (0, 0) and radius 1, not empty.
+    void clear() override;
+    std::unique_ptr<tvtShape> clone() const override;
+    bool isEqual(const tvtShape& other) const override;
+    // 2 on the circle (shape precision), 1 inside, 0 outside.
+    int locate(const tvtCoordinate& c) const override;
+
+    double area() const override;
+    double perimeter() const override;
+    tvtCoordinate centroid() const override { return point_; }
+    tvtCoordinate labelPoint() const override { return point_; }
+
+    // The centre is made two-dimensional.
+    void setCenter(const tvtCoordinate& c);
+    void setRadius(double r);
+    void set(const tvtCoordinate& c, double r);
+    // False when the points define no circle; p1 equal to p3 makes p1-p2 a diameter.
+    bool setByThreePoints(const tvtCoordinate& p1, const tvtCoordinate& p2, const tvtCoordinate& p3);
+    // The west, north and east points of the circle; false for an empty circle.
+    bool definingPoints(tvtCoordinate& west, tvtCoordinate& north, tvtCoordinate& east) const;
+    const tvtCoordinate& center() const { return point_; }
+    double radius() const { return radius_; }
+
+private:
+    void updateBox();
+
+    double radius_ = 1.0;
+};
