@@ -1,0 +1,156 @@
+#include "tvcCollection.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+tvtCoordinate c(double x, double y)
+{
+    return tvtCoordinate(x, y);
+}
+
+tvtRing squareRing(double x0, double y0, double x1, double y1)
+{
+    tvtRing r;
+    for (const tvtCoordinate& v : {c(x0, y0), c(x1, y0), c(x1, y1), c(x0, y1), c(x0, y0)})
+        r.addVertex(v);
+    return r;
+}
+
+tvtPolygon squarePolygon(double x0, double y0, double x1, double y1)
+{
+    tvtPolygon p;
+    p.addRing(squareRing(x0, y0, x1, y1));
+    return p;
+}
+
+TEST(tvcCollectionTest, TypesAndEmptiness)
+{
+    EXPECT_EQ(tvcPoint().type(), tvTypePointCollection);
+    EXPECT_EQ(tvcPolyline().type(), tvTypeLineStringCollection);
+    EXPECT_EQ(tvcRing().type(), tvTypeRingSet);
+    EXPECT_EQ(tvcPolygon().type(), tvTypePolygonCollection);
+    const tvcPoint points;
+    EXPECT_TRUE(points.isEmpty());
+    EXPECT_TRUE(points.member(3).isEmpty());
+    EXPECT_EQ(points.member(3).type(), tvTypePoint);
+}
+
+TEST(tvcCollectionTest, PointsRefuseEqualPointsButNotAnotherTag)
+{
+    tvcPoint points;
+    ASSERT_TRUE(points.add(tvtPoint(c(1, 1))));
+    EXPECT_FALSE(points.add(tvtPoint(c(1.0004, 1))));
+    EXPECT_TRUE(points.add(tvtPoint(5, c(1, 1))));
+    EXPECT_FALSE(points.add(tvtPoint())) << "an empty point";
+    EXPECT_EQ(points.numMembers(), 2u);
+}
+
+TEST(tvcCollectionTest, EmptyPolylinesAndPolygonsAreRefused)
+{
+    tvcPolyline lines;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(lines.add(tvtPolyline()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    tvcPolygon polygons;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(polygons.add(tvtPolygon()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "error\n");
+}
+
+TEST(tvcCollectionTest, RingsRefuseOverlaps)
+{
+    tvcRing rings;
+    ASSERT_TRUE(rings.add(squareRing(0, 0, 10, 10)));
+    EXPECT_FALSE(rings.add(squareRing(5, 5, 15, 15))) << "crossing";
+    EXPECT_FALSE(rings.add(squareRing(2, 2, 4, 4))) << "nested";
+    EXPECT_TRUE(rings.add(squareRing(10, 10, 20, 20))) << "touching in a corner";
+    EXPECT_TRUE(rings.add(squareRing(30, 0, 40, 10)));
+    EXPECT_EQ(rings.numMembers(), 3u);
+    EXPECT_EQ(rings.boundingBox(), tvtBoundingBox(c(0, 0), c(40, 20)));
+    EXPECT_EQ(rings.point(), c(20, 10));
+}
+
+TEST(tvcCollectionTest, PolygonReplacementMustNotOverlapTheOthers)
+{
+    tvcPolygon polygons;
+    polygons.add(squarePolygon(0, 0, 10, 10));
+    polygons.add(squarePolygon(20, 0, 30, 10));
+    EXPECT_FALSE(polygons.replace(1, squarePolygon(5, 5, 15, 15)));
+    EXPECT_FALSE(polygons.replace(1, tvtPolygon()));
+    EXPECT_TRUE(polygons.replace(0, squarePolygon(2, 2, 8, 8))) << "its own old place does not count";
+    EXPECT_TRUE(polygons.replace(1, squarePolygon(40, 0, 50, 10)));
+    EXPECT_EQ(polygons.boundingBox(), tvtBoundingBox(c(2, 0), c(50, 10)));
+}
+
+TEST(tvcCollectionTest, RemoveReplaceAndGet)
+{
+    tvcPolyline lines;
+    tvtPolyline a, b;
+    a.addVertex(c(0, 0));
+    a.addVertex(c(1, 0));
+    b.addVertex(c(0, 5));
+    b.addVertex(c(3, 5));
+    lines.add(a);
+    lines.add(b);
+    EXPECT_TRUE(lines.remove(a));
+    EXPECT_EQ(lines.boundingBox(), tvtBoundingBox(c(0, 5), c(3, 5)));
+    EXPECT_FALSE(lines.remove(a));
+    EXPECT_TRUE(lines.replace(0, a));
+    EXPECT_EQ(lines.boundingBox(), tvtBoundingBox(c(0, 0), c(1, 0)));
+    tvtPolyline out;
+    EXPECT_TRUE(lines.get(0, out));
+    EXPECT_TRUE(out == a);
+    EXPECT_FALSE(lines.get(1, out));
+    EXPECT_TRUE(lines.removeAt(0));
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_FALSE(lines.removeAt(0));
+    EXPECT_FALSE(lines.replace(0, a));
+}
+
+TEST(tvcCollectionTest, AddAllAndReplaceWith)
+{
+    tvcPoint target;
+    target.add(tvtPoint(c(0, 0)));
+    tvcPoint other;
+    other.add(tvtPoint(c(1, 1)));
+    other.add(tvtPoint(c(2, 2)));
+    other.add(tvtPoint(c(3, 3)));
+    ASSERT_TRUE(target.replaceWith(0, other));
+    ASSERT_EQ(target.numMembers(), 3u);
+    EXPECT_EQ(target.member(0).coordinate(), c(1, 1));
+    EXPECT_EQ(target.member(2).coordinate(), c(3, 3));
+    EXPECT_FALSE(target.replaceWith(0, tvcPoint()));
+    EXPECT_FALSE(target.replaceWith(5, other));
+
+    tvcPoint collected;
+    collected.add(tvtPoint(c(2, 2)));
+    EXPECT_FALSE(collected.addAll(other)) << "(2,2) is there already";
+    EXPECT_EQ(collected.numMembers(), 3u) << "the others were still added";
+    EXPECT_FALSE(collected.addAll(tvcPoint()));
+    EXPECT_FALSE(collected.addAll(collected)) << "its own members are all equal to members";
+}
+
+TEST(tvcCollectionTest, CopiesAndEquality)
+{
+    tvcRing rings;
+    rings.add(squareRing(0, 0, 10, 10));
+    rings.add(squareRing(20, 0, 30, 10));
+    const tvcRing copy(rings);
+    EXPECT_TRUE(copy.isEqual(rings));
+    const std::unique_ptr<tvtShape> clone = rings.clone();
+    EXPECT_EQ(clone->type(), tvTypeRingSet);
+    EXPECT_TRUE(*clone == rings);
+    tvcRing reversed;
+    reversed.add(squareRing(20, 0, 30, 10));
+    reversed.add(squareRing(0, 0, 10, 10));
+    EXPECT_FALSE(reversed.isEqual(rings));
+    reversed = rings;
+    EXPECT_TRUE(reversed.isEqual(rings));
+    reversed.clear();
+    EXPECT_TRUE(reversed.isEmpty());
+}
+
+} // namespace
