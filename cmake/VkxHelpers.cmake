@@ -37,7 +37,7 @@ function(vkx_add_test)
 endfunction()
 
 # vkx_add_plugin(NAME n SOURCES ... [LINK ...])
-# A plug-in module in lib/ without the "lib" prefix; only the VKX_ exports are visible.
+# A plug-in module in lib/ without the "lib" prefix; only the five VKX_ exports are visible.
 function(vkx_add_plugin)
   cmake_parse_arguments(ARG "" "NAME;OUTPUT_DIRECTORY" "SOURCES;LINK" ${ARGN})
   _vkx_require(vkx_add_plugin NAME SOURCES)
@@ -51,7 +51,11 @@ function(vkx_add_plugin)
     VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY})
   target_link_libraries(${ARG_NAME} PRIVATE pluginlib ${ARG_LINK})
-  target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined)
+  # Template code of the standard library keeps default visibility; the version script keeps
+  # everything but the five exports inside the module.
+  target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined
+    -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/plugin-exports.map)
+  set_property(TARGET ${ARG_NAME} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/plugin-exports.map)
 endfunction()
 
 # Adds each listed sub-folder that has a CMakeLists.txt of its own.
