@@ -2,7 +2,8 @@
 
 #include <limits>
 
-namespace {
+namespace
+{
 
 constexpr std::size_t unbounded = std::numeric_limits<std::size_t>::max();
 
@@ -208,7 +209,8 @@ std::size_t RWCRegexp::longestMatchAt(std::string_view text, std::size_t start) 
                 next[p] = 1;
                 any = true;
             }
-            while (q < n && count < element.max && element.members.test(static_cast<unsigned char>(text[q]))) {
+            while (q < n && count < element.max &&
+                   element.members.test(static_cast<unsigned char>(text[q]))) {
                 ++q;
                 ++count;
                 if (count >= element.min) {

@@ -19,7 +19,8 @@
 
 inline constexpr std::size_t RW_NPOS = std::string::npos;
 
-class RWCRegexp {
+class RWCRegexp
+{
 public:
     enum statVal { OK = 0, ILLEGAL = 1 };
 

@@ -9,7 +9,8 @@
 #include <unordered_set>
 #include <utility>
 
-template <typename K, typename V, typename Hash = std::hash<K>> class RWTValHashDictionary {
+template <typename K, typename V, typename Hash = std::hash<K>> class RWTValHashDictionary
+{
 public:
     explicit RWTValHashDictionary(std::size_t buckets = 64, Hash hash = Hash()) : map_(buckets, hash) {}
 
@@ -39,7 +40,8 @@ private:
     std::unordered_map<K, V, Hash> map_;
 };
 
-template <typename T, typename Hash = std::hash<T>> class RWTValHashSet {
+template <typename T, typename Hash = std::hash<T>> class RWTValHashSet
+{
 public:
     explicit RWTValHashSet(std::size_t buckets = 64, Hash hash = Hash()) : set_(buckets, hash) {}
 

@@ -6,7 +6,8 @@
 #include <utility>
 #include <vector>
 
-template <typename T> class RWTValOrderedVector {
+template <typename T> class RWTValOrderedVector
+{
 public:
     explicit RWTValOrderedVector(std::size_t capacity = 64) { values_.reserve(capacity); }
 

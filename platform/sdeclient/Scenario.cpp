@@ -4,8 +4,10 @@
 
 #include <charconv>
 
-namespace sdeclient {
-namespace {
+namespace sdeclient
+{
+namespace
+{
 
 // Splits a line at blanks and tabs; "..." groups a value, with \" and \\ inside it (any other
 // backslash stands for itself, as in a Windows path).
@@ -22,8 +24,8 @@ bool splitValues(const std::string& line, std::vector<std::string>& values)
         if (line[i] == '"') {
             ++i;
             while (i < line.size() && line[i] != '"') {
-                const bool escape = line[i] == '\\' && i + 1 < line.size() &&
-                                    (line[i + 1] == '"' || line[i + 1] == '\\');
+                const bool escape =
+                    line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\');
                 if (escape) {
                     ++i;
                 }
@@ -132,7 +134,8 @@ std::string parseScenario(std::istream& in, Scenario& scenario)
         if (first == std::string::npos || line[first] == '#') {
             continue;
         }
-        std::string problem = splitValues(line, values) ? applyLine(values, scenario) : "a quote is not closed";
+        std::string problem =
+            splitValues(line, values) ? applyLine(values, scenario) : "a quote is not closed";
         if (!problem.empty()) {
             return "line " + std::to_string(number) + ": " + problem;
         }

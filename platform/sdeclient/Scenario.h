@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace sdeclient {
+namespace sdeclient
+{
 
 struct Login {
     std::string server;

@@ -19,14 +19,15 @@ struct SdeClientConnection {
     Login login; // a copy: the scenario may be reset while connections are open
 };
 
-namespace {
+namespace
+{
 
 struct ClientState {
     bool loaded = false;
-    long loadCode = 0;        // 0, NO_SCENARIO or SCENARIO_UNUSABLE
-    std::string loadProblem;  // the text of loadCode
+    long loadCode = 0;       // 0, NO_SCENARIO or SCENARIO_UNUSABLE
+    std::string loadProblem; // the text of loadCode
     Scenario scenario;
-    ExtendedError lastError;  // of the last failed call
+    ExtendedError lastError; // of the last failed call
     std::set<SdeClientConnection*> live;
 };
 
@@ -254,8 +255,8 @@ long SE_table_list(SdeConnectionHandle connection, long privilege, long* count, 
     if (privilege != READ_PRIVILEGE && privilege != WRITE_PRIVILEGE) {
         return fail(INVALID_PRIVILEGE, false);
     }
-    const auto& tables = privilege == READ_PRIVILEGE ? connection->login.readTables
-                                                     : connection->login.writeTables;
+    const auto& tables =
+        privilege == READ_PRIVILEGE ? connection->login.readTables : connection->login.writeTables;
     char** list = new char*[tables.size() + 1];
     for (std::size_t i = 0; i < tables.size(); ++i) {
         list[i] = new char[tables[i].size() + 1];
@@ -288,7 +289,8 @@ long SE_connection_free(SdeConnectionHandle connection)
     return 0;
 }
 
-namespace sdeclient {
+namespace sdeclient
+{
 
 void reset()
 {

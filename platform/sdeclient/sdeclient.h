@@ -25,7 +25,8 @@ struct SdeInstanceConfig {
 struct SdeClientConnection;
 using SdeConnectionHandle = SdeClientConnection*;
 
-namespace sdeclient {
+namespace sdeclient
+{
 
 // Privileges asked for by SE_table_list.
 inline constexpr long READ_PRIVILEGE = 2;

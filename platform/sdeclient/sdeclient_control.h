@@ -1,7 +1,8 @@
 #pragma once
 // Test control of the SDE client stand-in.
 
-namespace sdeclient {
+namespace sdeclient
+{
 
 // Forgets the scenario and the last error; the next call reads $VKX_SDE_SCENARIO again.
 void reset();

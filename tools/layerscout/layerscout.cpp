@@ -7,15 +7,18 @@
 
 #include <fstream>
 
-namespace layerscout {
+namespace layerscout
+{
 
-namespace {
+namespace
+{
 
 using sde30::SdeConnection;
 using sde30::SdeConnectionManager;
 
 // Routes the log's console output to the run's streams for as long as the run lasts.
-class ConsoleScope {
+class ConsoleScope
+{
 public:
     ConsoleScope(std::ostream& err, std::ostream& out)
         : previousError_(kvt::LogFile::consoleError()), previousOutput_(kvt::LogFile::consoleOutput())
@@ -30,7 +33,8 @@ private:
 };
 
 // Holds the program's reference to its connection, so that every way out releases it.
-class HeldConnection {
+class HeldConnection
+{
 public:
     explicit HeldConnection(SdeConnection* connection) : connection_(connection) {}
     ~HeldConnection() { release(); }
@@ -124,8 +128,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const std::string& outputPath = args[7];
 
     SdeConnection* connection = nullptr;
-    if (kvt::Status status =
-            SdeConnectionManager::instance().connect(args[1], args[2], args[3], args[4], args[5], connection, false)) {
+    if (kvt::Status status = SdeConnectionManager::instance().connect(args[1], args[2], args[3], args[4],
+                                                                      args[5], connection, false)) {
         writeFailureBlock(err, status->text());
         return 1;
     }

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace layerscout {
+namespace layerscout
+{
 
 // args holds the program path and the arguments, as main receives them.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

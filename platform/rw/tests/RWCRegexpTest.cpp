@@ -4,7 +4,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 struct SearchCase {
     const char* name;
@@ -49,7 +50,9 @@ const SearchCase searchCases[] = {
     {"SearchFromStart", "a", "a_a", 2, 1, 1},
 };
 
-class RWCRegexpSearch : public ::testing::TestWithParam<SearchCase> {};
+class RWCRegexpSearch : public ::testing::TestWithParam<SearchCase>
+{
+};
 
 TEST_P(RWCRegexpSearch, FindsLeftmostLongestMatch)
 {
@@ -72,8 +75,8 @@ TEST(RWCRegexpTest, ValidityFollowsTheDialect)
         const char* pattern;
         bool valid;
     } cases[] = {
-        {"", false},  {"*a", false}, {"+a", false},  {"?a", false}, {"^*a", false}, {"[a-z", false},
-        {"a*", true}, {"^", true},   {"$", true},    {"(", true},   {"{", true},    {"a\\", true},
+        {"", false},  {"*a", false}, {"+a", false}, {"?a", false}, {"^*a", false}, {"[a-z", false},
+        {"a*", true}, {"^", true},   {"$", true},   {"(", true},   {"{", true},    {"a\\", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);

@@ -7,7 +7,8 @@
 #include <sstream>
 #include <vector>
 
-namespace {
+namespace
+{
 
 TEST(RWCollectionsTest, ToUpperChangesOnlyAsciiLetters)
 {
@@ -48,7 +49,8 @@ TEST(RWCollectionsTest, DictionaryKeepsFirstValueAndRemoves)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST(RWCollectionsTest, ReadLineAcceptsEveryLineEnd)
 {

@@ -9,17 +9,19 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
-class SdeClientTest : public ::testing::Test {
+class SdeClientTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
-        folder_ = fs::temp_directory_path() /
-                  ("sdeclient_test_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            fs::temp_directory_path() / ("sdeclient_test_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(folder_);
         ::unsetenv("VKX_SDE_SCENARIO");
         sdeclient::reset();

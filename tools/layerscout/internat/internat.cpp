@@ -11,12 +11,14 @@
 #include <unordered_map>
 #include <vector>
 
-namespace kvt {
+namespace kvt
+{
 
 const RWCString CATALOGUE_MESSAGES_FOLDER("/messages");
 const RWCString CATALOGUE_SEPARATOR(",");
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 

@@ -7,12 +7,14 @@
 
 #include "statinfo.h"
 
-namespace kvt {
+namespace kvt
+{
 
 extern const RWCString CATALOGUE_MESSAGES_FOLDER;
 extern const RWCString CATALOGUE_SEPARATOR;
 
-class MessageCatalogue {
+class MessageCatalogue
+{
 public:
     // The message's text with %0, %1, ... replaced by the parameters in list order, "(#N) " in front when
     // VKX_MSG_NUM_OUTPUT was set at load; or a status.

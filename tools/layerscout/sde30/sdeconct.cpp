@@ -7,9 +7,11 @@
 #include <cstring>
 #include <functional>
 
-namespace sde30 {
+namespace sde30
+{
 
-namespace {
+namespace
+{
 
 std::unique_ptr<SdeConnectionManager> theRegistry;
 
@@ -49,8 +51,9 @@ kvt::Status SdeConnection::connect(SdeConnectionManager& registry)
     kvt::LogFile::log(0, kvt::messageText(852003, parameters));
 
     SdeErrorRecord error{};
-    if (const long code = SE_connection_create(key_.server.c_str(), key_.instance.c_str(), key_.database.c_str(),
-                                               key_.user.c_str(), key_.password.c_str(), &error, &handle_)) {
+    if (const long code =
+            SE_connection_create(key_.server.c_str(), key_.instance.c_str(), key_.database.c_str(),
+                                 key_.user.c_str(), key_.password.c_str(), &error, &handle_)) {
         return errorStatus(code, "Error connecting to instance '" + key_.instance + "' for database '" +
                                      key_.database + "' on server '" + key_.server + "' for user '" +
                                      key_.user + "'.");
@@ -58,7 +61,8 @@ kvt::Status SdeConnection::connect(SdeConnectionManager& registry)
     kvt::LogFile::log(0, kvt::messageText(852004, parameters));
     manager_ = &registry;
 
-    if (const long code = SE_instance_configuration(key_.server.c_str(), key_.instance.c_str(), &configuration_)) {
+    if (const long code =
+            SE_instance_configuration(key_.server.c_str(), key_.instance.c_str(), &configuration_)) {
         return errorStatus(code, "Error retrieving instance '" + key_.instance + "' configuration.");
     }
     return nullptr;
@@ -71,8 +75,9 @@ kvt::Status SdeConnection::errorStatus(long code, const RWCString& text)
     const long extCode = SE_connection_get_ext_error(handle_, &record);
     if (extCode == 0) {
         status->appendText(". SDE_ERROR_CODE(" + kvt::intToText(record.sdeError) + ") SDE_EXT_ERROR(" +
-                           kvt::intToText(record.extError) + ") SDE_ERROR_MSG1 (" + recordText(record.message1) +
-                           ") SDE_EXT_ERROR_MSG2(" + recordText(record.message2) + ")");
+                           kvt::intToText(record.extError) + ") SDE_ERROR_MSG1 (" +
+                           recordText(record.message1) + ") SDE_EXT_ERROR_MSG2(" +
+                           recordText(record.message2) + ")");
     } else {
         const kvt::Status second = sdeErrorStatus(extCode, text);
         status->appendText(". " + second->text());
@@ -138,7 +143,8 @@ void SdeConnectionManager::reset()
 
 kvt::Status SdeConnectionManager::connect(const RWCString& server, const RWCString& instance,
                                           const RWCString& database, const RWCString& user,
-                                          const RWCString& password, SdeConnection*& connection, bool persistent)
+                                          const RWCString& password, SdeConnection*& connection,
+                                          bool persistent)
 {
     const SdeConnectionKey key{server, instance, database, user, password};
     if (std::unique_ptr<SdeConnection>* registered = connections_.findValue(key)) {

@@ -14,7 +14,8 @@
 #include <cstddef>
 #include <memory>
 
-namespace sde30 {
+namespace sde30
+{
 
 // Privileges of SdeConnection::tableList.
 inline constexpr long SDE_READ_PRIVILEGE = 2;
@@ -37,7 +38,8 @@ struct SdeConnectionKeyHash {
 
 class SdeConnectionManager;
 
-class SdeConnection {
+class SdeConnection
+{
 public:
     // An unconnected connection with count 0; normally only the registry makes them.
     SdeConnection(const RWCString& server, const RWCString& instance, const RWCString& database,
@@ -74,7 +76,8 @@ private:
     bool persistent_;
 };
 
-class SdeConnectionManager {
+class SdeConnectionManager
+{
 public:
     // The registry, made empty when none exists.
     static SdeConnectionManager& instance();
@@ -97,7 +100,8 @@ public:
     std::size_t entries() const { return connections_.entries(); }
 
 private:
-    RWTValHashDictionary<SdeConnectionKey, std::unique_ptr<SdeConnection>, SdeConnectionKeyHash> connections_{64};
+    RWTValHashDictionary<SdeConnectionKey, std::unique_ptr<SdeConnection>, SdeConnectionKeyHash> connections_{
+        64};
 };
 
 } // namespace sde30

@@ -3,7 +3,8 @@
 
 #include "statinfo.h"
 
-namespace sde30 {
+namespace sde30
+{
 
 // A status with the caller's text, ":" and the client's text for the code.
 kvt::Status sdeErrorStatus(long code, const RWCString& text);

@@ -1,6 +1,7 @@
 #include "sdekeywords.h"
 
-namespace kvt {
+namespace kvt
+{
 
 SDE30_KEYWORDS(KVT_DEFINE_TEXT)
 

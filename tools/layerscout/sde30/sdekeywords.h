@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+// One constant a line, as the table lists them.
+// clang-format off
 #define SDE30_KEYWORDS(X) \
     X(SDE30_SERVER_SUFFIX, "_SERVER") \
     X(SDE30_INSTANCE_SUFFIX, "_INSTANCE") \
@@ -152,8 +154,10 @@
     X(SDE30_TEXT_Z_LEADER, "sde30_text_z_leader") \
     X(SDE30_TEXT_ROTATION, "sde30_rotation") \
     X(SDE30_FULL_SUFFIX, ".full")
+// clang-format on
 
-namespace kvt {
+namespace kvt
+{
 
 SDE30_KEYWORDS(KVT_DECLARE_TEXT)
 
@@ -168,7 +172,8 @@ std::uint32_t identityHash(std::uint32_t value);
 
 // The SDE keyword unit's static value set of 64 buckets: built empty, filled and read by no code,
 // released at exit at most once.
-class SdeValueSet {
+class SdeValueSet
+{
 public:
     using Set = RWTValHashSet<std::uint32_t, RWHashFunction<std::uint32_t>>;
 

@@ -1,6 +1,7 @@
 #include "constants.h"
 
-namespace kvt {
+namespace kvt
+{
 
 const RWCString NUMBER_UNIT_EMPTY_TEXT;
 

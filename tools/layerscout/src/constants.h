@@ -6,7 +6,8 @@
 #include "RWCRegexp.h"
 #include "RWCString.h"
 
-namespace kvt {
+namespace kvt
+{
 
 // Second number-pattern unit: an empty text of its own. Its decimal and exponent patterns share the
 // definitions of the framework utility unit (kvtutil.h).
@@ -49,9 +50,9 @@ extern const RWCString KVT_TOPO;
 
 // The plug-in interface's version text and its ten entry-point names; static data, no start-up code.
 inline constexpr const char* PLUGIN_INTERFACE_TEXTS[11] = {
-    "1.0 19980707",       "VKX_initialize",    "VKX_apiVersion",    "VKX_destroyFactory",
-    "VKX_createFactory",  "VKX_destroyFunction", "VKX_createFunction", "VKX_destroyWriter",
-    "VKX_destroyReader",  "VKX_createWriter",  "VKX_createReader",
+    "1.0 19980707",      "VKX_initialize",      "VKX_apiVersion",     "VKX_destroyFactory",
+    "VKX_createFactory", "VKX_destroyFunction", "VKX_createFunction", "VKX_destroyWriter",
+    "VKX_destroyReader", "VKX_createWriter",    "VKX_createReader",
 };
 
 } // namespace kvt

@@ -12,7 +12,8 @@
 #define KVT_TEXT_ADDRESS(name, text) &name,
 #define KVT_COUNT_TEXT(name, text) +1
 
-namespace kvt {
+namespace kvt
+{
 
 // A table's constants in their order of definition.
 template <std::size_t N> using ConstantTable = std::array<const RWCString*, N>;

@@ -1,6 +1,7 @@
 #include "coordsys.h"
 
-namespace kvt {
+namespace kvt
+{
 
 COORDSYS_KEYWORDS(KVT_DEFINE_TEXT)
 

@@ -5,6 +5,8 @@
 
 #include "constanttable.h"
 
+// One constant a line, as the table lists them.
+// clang-format off
 #define COORDSYS_KEYWORDS(X) \
     X(COORDSYS_COORDINATE_SYSTEM_DEF, "COORDINATE_SYSTEM_DEF") \
     X(COORDSYS_DATUM_DEF, "DATUM_DEF") \
@@ -101,8 +103,10 @@
     X(COORDSYS_ANGLE, "ANGLE") \
     X(COORDSYS_UNIT_ABBREVIATION, "UNIT_ABBREVIATION") \
     X(COORDSYS_UNIT_FACTOR, "UNIT_FACTOR")
+// clang-format on
 
-namespace kvt {
+namespace kvt
+{
 
 COORDSYS_KEYWORDS(KVT_DECLARE_TEXT)
 

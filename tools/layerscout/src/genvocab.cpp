@@ -1,6 +1,7 @@
 #include "genvocab.h"
 
-namespace kvt {
+namespace kvt
+{
 
 GEN_VOCABULARY(KVT_DEFINE_TEXT)
 

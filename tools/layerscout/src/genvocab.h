@@ -6,6 +6,8 @@
 #include "RWCRegexp.h"
 #include "constanttable.h"
 
+// One constant a line, as the table lists them.
+// clang-format off
 #define GEN_VOCABULARY(X) \
     X(GEN_RULE_LINE, "# ============================================================================ ") \
     X(GEN_COMMENT_PREFIX, "# ") \
@@ -104,8 +106,10 @@
     X(GEN_TRIPLE_BAR, "|||") \
     X(GEN_DUMP_SCHEMA, "DUMP_SCHEMA") \
     X(GEN_DEST_ILLEGAL_ATTR_LIST, "DEST_ILLEGAL_ATTR_LIST")
+// clang-format on
 
-namespace kvt {
+namespace kvt
+{
 
 GEN_VOCABULARY(KVT_DECLARE_TEXT)
 

@@ -1,6 +1,7 @@
 #include "kvtconst.h"
 
-namespace kvt {
+namespace kvt
+{
 
 KVT_FRAMEWORK_CONSTANTS(KVT_DEFINE_TEXT)
 

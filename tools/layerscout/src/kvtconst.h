@@ -5,6 +5,8 @@
 
 #include "constanttable.h"
 
+// One constant a line, as the table lists them.
+// clang-format off
 #define KVT_FRAMEWORK_CONSTANTS(X) \
     X(KVT_BRACES, "{}") \
     X(KVT_OPEN_BRACE, "{") \
@@ -61,8 +63,10 @@
     X(KVT_VKX_GLOBAL_BOUNDING_BOX_MAX_Y, "vkx_global_bounding_box_max_y") \
     X(KVT_TRUE, "TRUE") \
     X(KVT_FALSE, "FALSE")
+// clang-format on
 
-namespace kvt {
+namespace kvt
+{
 
 KVT_FRAMEWORK_CONSTANTS(KVT_DECLARE_TEXT)
 

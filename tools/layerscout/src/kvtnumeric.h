@@ -5,7 +5,8 @@
 #include <bit>
 #include <cstdint>
 
-namespace kvt {
+namespace kvt
+{
 
 // Built as pi times one half, as the framework always has.
 inline constexpr double KVT_HALF_PI = std::bit_cast<double>(UINT64_C(0x400921FB54442D18)) * 0.5;

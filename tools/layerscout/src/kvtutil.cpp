@@ -3,13 +3,15 @@
 #include <array>
 #include <cstdlib>
 
-namespace kvt {
+namespace kvt
+{
 
 const RWCRegexp KVT_DECIMAL_PATTERN("[+-]?[0-9]*[.]?[0-9]*");
 const RWCRegexp KVT_EXPONENT_PATTERN("[+-]?[0-9]*[.]?[0-9]*[eE][+-]?[0-9]+");
 const RWCRegexp KVT_INTEGER_PATTERN("[+-]?[0-9]+");
 
-namespace {
+namespace
+{
 RWCString theFrameworkHome;
 } // namespace
 

@@ -6,7 +6,8 @@
 
 #include <string_view>
 
-namespace kvt {
+namespace kvt
+{
 
 extern const RWCRegexp KVT_DECIMAL_PATTERN;
 extern const RWCRegexp KVT_EXPONENT_PATTERN;

@@ -7,13 +7,15 @@
 #include <iostream>
 #include <sys/resource.h>
 
-namespace kvt {
+namespace kvt
+{
 
 const RWCString KVT_VERSION_BANNER("Tessal Translation Framework Version 2.7.0 (Aug 16, 1996)");
 const RWCString LOG_MAX_FEATURES_KEYWORD("LOG_MAX_FEATURES");
 const RWCString LOG_APPEND_KEYWORD("LOG_APPEND");
 
-namespace {
+namespace
+{
 
 struct LogState {
     std::unique_ptr<LogFile> logFile;
@@ -43,7 +45,9 @@ double processCpuSeconds(std::clock_t timerStart)
 {
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) == 0) {
-        const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+        const auto seconds = [](const timeval& t) {
+            return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6;
+        };
         return seconds(usage.ru_utime) + seconds(usage.ru_stime);
     }
     return static_cast<double>(std::clock() - timerStart) / CLOCKS_PER_SEC;
@@ -129,7 +133,8 @@ void LogFile::settleRepeats()
     if (repeatCount_ == 1) {
         write(lastLevel_, lastText_);
     } else if (repeatCount_ > 1) {
-        write(lastLevel_, "... Last line repeated " + intToText(static_cast<long>(repeatCount_)) + " times ...");
+        write(lastLevel_,
+              "... Last line repeated " + intToText(static_cast<long>(repeatCount_)) + " times ...");
     }
     repeatCount_ = 0;
 }

@@ -10,13 +10,15 @@
 #include <memory>
 #include <ostream>
 
-namespace kvt {
+namespace kvt
+{
 
 extern const RWCString KVT_VERSION_BANNER;
 extern const RWCString LOG_MAX_FEATURES_KEYWORD;
 extern const RWCString LOG_APPEND_KEYWORD;
 
-class LogFile {
+class LogFile
+{
 public:
     using Callback = std::function<void(int level, const RWCString& text)>;
 

@@ -2,7 +2,8 @@
 
 #include "kvtnumeric.h"
 
-namespace kvt {
+namespace kvt
+{
 
 PoolCell::PoolCell() : values{KVT_NAN, KVT_NAN, KVT_NAN} {}
 

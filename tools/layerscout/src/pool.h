@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace kvt {
+namespace kvt
+{
 
 // A cell of three values, each the framework's "no value" (KVT_NAN) until set.
 struct PoolCell {
@@ -32,7 +33,8 @@ struct PoolElement {
 // the 64-bit integer range.
 std::uint32_t poolElementHash(const PoolElement* element);
 
-class StartupPool {
+class StartupPool
+{
 public:
     static constexpr std::size_t cellCount = 30720;
     static constexpr std::size_t blockSize = 1024;

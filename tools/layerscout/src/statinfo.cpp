@@ -3,7 +3,8 @@
 #include "internat.h"
 #include "kvtutil.h"
 
-namespace kvt {
+namespace kvt
+{
 
 StatusInfo::StatusInfo(int code, RWCString text, std::string_view prefix, int line, const char* file)
     : code_(code), text_(std::move(text))

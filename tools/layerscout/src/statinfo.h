@@ -12,7 +12,8 @@
 // The source position of the line where it stands, for statuses and their locations.
 #define KVT_HERE __LINE__, __FILE_NAME__
 
-namespace kvt {
+namespace kvt
+{
 
 // Every status this program makes carries this code.
 inline constexpr int KVT_STATUS_CODE = 16;
@@ -23,7 +24,8 @@ using MessageParameters = RWTValOrderedVector<RWCString>;
 class StatusInfo;
 using Status = std::unique_ptr<StatusInfo>;
 
-class StatusInfo {
+class StatusInfo
+{
 public:
     // A status whose location is prefix, then "(" file ":" line ")" when a file is given.
     StatusInfo(int code, RWCString text, std::string_view prefix, int line, const char* file);

@@ -8,7 +8,8 @@
 
 #include <cstdlib>
 
-class CatalogueHome {
+class CatalogueHome
+{
 public:
     CatalogueHome()
     {

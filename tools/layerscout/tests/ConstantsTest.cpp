@@ -13,7 +13,8 @@
 #include <bit>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 using namespace kvt;
 
@@ -158,7 +159,7 @@ TEST(ConstantsTest, PatternsMatchAsTheFrameworkSpellsThem)
     }
     EXPECT_TRUE(KVT_DECIMAL_PATTERN.matchesWhole("-12.5"));
     EXPECT_TRUE(KVT_DECIMAL_PATTERN.matchesWhole(""));
-    EXPECT_TRUE(EXPR_PERCENT_NAME_PATTERN.matchesWhole("%name") );
+    EXPECT_TRUE(EXPR_PERCENT_NAME_PATTERN.matchesWhole("%name"));
 }
 
 TEST(ConstantsTest, NumericHeaderHasExactBits)
@@ -187,9 +188,8 @@ TEST(ConstantsTest, PoolElementHashTruncatesTowardZero)
         double value;
         std::uint32_t hash;
     } cases[] = {
-        {12.9, 12u},        {-12.9, 0xFFFFFFF4u}, {KVT_NAN, 0u},
-        {1e19, 0u},         {-1e19, 0u},          {4294967298.5, 2u},
-        {-9223372036854775808.0, 0u},
+        {12.9, 12u},        {-12.9, 0xFFFFFFF4u},         {KVT_NAN, 0u}, {1e19, 0u}, {-1e19, 0u},
+        {4294967298.5, 2u}, {-9223372036854775808.0, 0u},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);

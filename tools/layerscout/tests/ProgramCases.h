@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace layerscout_test {
+namespace layerscout_test
+{
 
 inline const std::string fixtureFolder = VKX_TEST_SOURCE_DIR "/tests/fixtures/";
 inline const std::string password = "Pass Word-7";
@@ -46,8 +47,8 @@ struct ProgramCase {
     std::vector<std::string> arguments; // after the program path; "{dir}" stands for the test's folder
     std::string scenario;               // fixture file; empty: no scenario
     int exitCode;
-    std::string error;                  // "{program}" and "{dir}" are replaced
-    std::string file;                   // content of {dir}/list.txt afterwards; it holds "\n" before
+    std::string error; // "{program}" and "{dir}" are replaced
+    std::string file;  // content of {dir}/list.txt afterwards; it holds "\n" before
 };
 
 inline void PrintTo(const ProgramCase& c, std::ostream* os)
@@ -70,25 +71,36 @@ inline std::vector<ProgramCase> programCases()
     const std::string connected = connectLogLines(true);
     const std::string noClient = "No SDE 3.0 client on this system: VKX_SDE_SCENARIO names no scenario file";
     std::vector<ProgramCase> cases = {
-        {"UsageForSixArguments", {"gis.example", "esri_sde", "gisdb", "ann", password, "READ"}, "ann.scn", 1,
-         usage, untouched},
-        {"UsageForEightArguments", {"gis.example", "esri_sde", "gisdb", "ann", password, "READ", listFile, "x"},
-         "ann.scn", 1, usage, untouched},
+        {"UsageForSixArguments",
+         {"gis.example", "esri_sde", "gisdb", "ann", password, "READ"},
+         "ann.scn",
+         1,
+         usage,
+         untouched},
+        {"UsageForEightArguments",
+         {"gis.example", "esri_sde", "gisdb", "ann", password, "READ", listFile, "x"},
+         "ann.scn",
+         1,
+         usage,
+         untouched},
         {"RefusedConnectGivesFailureBlock", commandLine(password), "refused_connect.scn", 1,
          connectLogLines(false) +
-             failureBlock(connectError + ":Connection refused. SDE_ERROR_CODE(-51) SDE_EXT_ERROR(1017) "
-                                         "SDE_ERROR_MSG1 (Login failed) SDE_EXT_ERROR_MSG2(ORA-01017: invalid "
-                                         "username/password)"),
+             failureBlock(connectError +
+                          ":Connection refused. SDE_ERROR_CODE(-51) SDE_EXT_ERROR(1017) "
+                          "SDE_ERROR_MSG1 (Login failed) SDE_EXT_ERROR_MSG2(ORA-01017: invalid "
+                          "username/password)"),
          untouched},
         {"WrongPasswordIsRefused", commandLine(wrongPassword), "ann.scn", 1,
-         connectLogLines(false) + failureBlock(connectError + ":Login refused. SDE_ERROR_CODE(-1005) "
-                                                              "SDE_EXT_ERROR(0) SDE_ERROR_MSG1 (Login refused) "
-                                                              "SDE_EXT_ERROR_MSG2()"),
+         connectLogLines(false) +
+             failureBlock(connectError + ":Login refused. SDE_ERROR_CODE(-1005) "
+                                         "SDE_EXT_ERROR(0) SDE_ERROR_MSG1 (Login refused) "
+                                         "SDE_EXT_ERROR_MSG2()"),
          untouched},
         {"WithoutScenarioConnectFails", commandLine(password), "", 1,
-         connectLogLines(false) + failureBlock(connectError + ":" + noClient + ". SDE_ERROR_CODE(-1001) "
-                                                              "SDE_EXT_ERROR(0) SDE_ERROR_MSG1 (" + noClient +
-                                              ") SDE_EXT_ERROR_MSG2()"),
+         connectLogLines(false) + failureBlock(connectError + ":" + noClient +
+                                               ". SDE_ERROR_CODE(-1001) "
+                                               "SDE_EXT_ERROR(0) SDE_ERROR_MSG1 (" +
+                                               noClient + ") SDE_EXT_ERROR_MSG2()"),
          untouched},
         {"DirectionIsCheckedAfterConnecting", commandLine(password, "read"), "ann.scn", 1,
          connected + "direction parameter 'read' must be either READ or WRITE\n", untouched},

@@ -9,7 +9,8 @@
 #include <string>
 #include <unistd.h>
 
-class TestFolder {
+class TestFolder
+{
 public:
     TestFolder()
     {

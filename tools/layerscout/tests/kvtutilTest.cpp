@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(KvtutilTest, ParseIntegerAcceptsDigitsWithOptionalPointZero)
 {
@@ -15,8 +16,8 @@ TEST(KvtutilTest, ParseIntegerAcceptsDigitsWithOptionalPointZero)
         long value;
         long message; // 0: no status
     } cases[] = {
-        {"12", 12, 0},         {"12.", 12, 0},         {"12.0", 12, 0},  {" -7", -7, 0},
-        {"12.5", 12, 257002},  {"12a", 12, 257002},    {"+", 0, 257002}, {"x", 0, 257002},
+        {"12", 12, 0},        {"12.", 12, 0},      {"12.0", 12, 0},  {" -7", -7, 0},
+        {"12.5", 12, 257002}, {"12a", 12, 257002}, {"+", 0, 257002}, {"x", 0, 257002},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -59,10 +60,8 @@ TEST(KvtutilTest, NormalizePathGivesBackslashFormAndKeepsNetworkPrefix)
         const char* path;
         const char* normal;
     } cases[] = {
-        {"C:/a//b\\\\\\c", "C:\\a\\b\\c"},
-        {"\\\\srv//share", "\\\\srv\\share"},
-        {"//srv/share", "\\srv\\share"},
-        {"\\\\", "\\"},
+        {"C:/a//b\\\\\\c", "C:\\a\\b\\c"},         {"\\\\srv//share", "\\\\srv\\share"},
+        {"//srv/share", "\\srv\\share"},           {"\\\\", "\\"},
         {"/messages\\x.msg", "\\messages\\x.msg"},
     };
     for (const auto& c : cases) {

@@ -15,7 +15,8 @@
 
 extern char** environ;
 
-namespace {
+namespace
+{
 
 using namespace layerscout_test;
 
@@ -53,7 +54,9 @@ int finish(const ChildRun& run)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class LayerscoutProgramTest : public ::testing::TestWithParam<ProgramCase> {};
+class LayerscoutProgramTest : public ::testing::TestWithParam<ProgramCase>
+{
+};
 
 TEST_P(LayerscoutProgramTest, ProgramGivesExitStatusMessagesAndFile)
 {

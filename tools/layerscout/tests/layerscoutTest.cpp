@@ -11,11 +11,14 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 using namespace layerscout_test;
 
-class LayerscoutTest : public ::testing::TestWithParam<ProgramCase> {};
+class LayerscoutTest : public ::testing::TestWithParam<ProgramCase>
+{
+};
 
 TEST_P(LayerscoutTest, RunGivesExitStatusMessagesAndFile)
 {
@@ -42,7 +45,8 @@ TEST_P(LayerscoutTest, RunGivesExitStatusMessagesAndFile)
     }
     // Every way out gives back what the run held.
     EXPECT_EQ(sdeclient::openConnections(), 0);
-    EXPECT_TRUE(!sde30::SdeConnectionManager::exists() || sde30::SdeConnectionManager::instance().entries() == 0);
+    EXPECT_TRUE(!sde30::SdeConnectionManager::exists() ||
+                sde30::SdeConnectionManager::instance().entries() == 0);
     sde30::SdeConnectionManager::reset();
     ::unsetenv("VKX_SDE_SCENARIO");
 }

@@ -5,21 +5,24 @@
 #include <sstream>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using kvt::LogFile;
 
 // Installs a log file with a fixed clock whose CPU seconds advance by 1.25 a line; the file and the
 // console go to string buffers.
-class LogFileTest : public ::testing::Test {
+class LogFileTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
         LogFile::setConsole(error_, output_);
         // The buffer belongs to the test, so the filed text outlives the log file.
         auto stream = std::make_unique<std::ostream>(&file_);
-        auto logFile = std::make_unique<LogFile>(
-            std::move(stream), LogFile::Clock{[this] { return cpu_ += 1.25; }, [] { return "01/02/03 04:05:06"; }});
+        auto logFile =
+            std::make_unique<LogFile>(std::move(stream), LogFile::Clock{[this] { return cpu_ += 1.25; },
+                                                                        [] { return "01/02/03 04:05:06"; }});
         logFile_ = logFile.get();
         LogFile::install(std::move(logFile));
     }
@@ -56,7 +59,7 @@ TEST_F(LogFileTest, LineCarriesTimeCpuDeltaAndTag)
     LogFile::log(0, "first");
     LogFile::log(2, "second");
     EXPECT_EQ(file_.str(), "01/02/03 04:05:06|  11.2| 11.2|INFORM|first\n"
-                            "01/02/03 04:05:06|  12.5|  1.2|ERROR |second\n");
+                           "01/02/03 04:05:06|  12.5|  1.2|ERROR |second\n");
     EXPECT_EQ(error_.str(), "");
     EXPECT_EQ(output_.str(), "");
 }
@@ -66,7 +69,8 @@ TEST_F(LogFileTest, RepeatsAreFoldedAtTheLastLevel)
     for (const char* text : {"A", "A", "A", "B", "B", "C"}) {
         LogFile::log(text[0] == 'A' ? 1 : 0, text);
     }
-    EXPECT_EQ(filedTexts(), (std::vector<std::string>{"A", "... Last line repeated 2 times ...", "B", "B", "C"}));
+    EXPECT_EQ(filedTexts(),
+              (std::vector<std::string>{"A", "... Last line repeated 2 times ...", "B", "B", "C"}));
     EXPECT_NE(file_.str().find("|WARN  |... Last line repeated 2 times ..."), std::string::npos);
 }
 
@@ -82,7 +86,8 @@ TEST_F(LogFileTest, ClosingWritesAPendingRepeatCount)
 TEST_F(LogFileTest, StatusReportsAreNeverFiledNorFolded)
 {
     std::vector<std::string> seen;
-    logFile_->setCallback([&](int level, const RWCString& text) { seen.push_back(std::to_string(level) + text); });
+    logFile_->setCallback(
+        [&](int level, const RWCString& text) { seen.push_back(std::to_string(level) + text); });
     logFile_->setStandardOutput(true, true);
     LogFile::log(0, "A");
     LogFile::log(5, "A");

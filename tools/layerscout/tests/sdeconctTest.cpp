@@ -8,13 +8,15 @@
 
 #include <sstream>
 
-namespace {
+namespace
+{
 
 using sde30::SdeConnection;
 using sde30::SdeConnectionManager;
 
 // A scenario file and a message catalogue of the test's own; the log's console output is captured.
-class SdeConnectionTest : public ::testing::Test {
+class SdeConnectionTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -47,7 +49,8 @@ protected:
     kvt::Status connect(const char* user, const char* password, SdeConnection*& connection,
                         bool persistent = false)
     {
-        return SdeConnectionManager::instance().connect("srv", "inst", "db", user, password, connection, persistent);
+        return SdeConnectionManager::instance().connect("srv", "inst", "db", user, password, connection,
+                                                        persistent);
     }
 
     CatalogueHome home_;
@@ -124,9 +127,10 @@ TEST_F(SdeConnectionTest, RefusedConnectExplainsWithExtendedErrorAndRegistersNot
     ASSERT_TRUE(status);
     EXPECT_EQ(connection, nullptr);
     EXPECT_EQ(status->code(), 16);
-    EXPECT_EQ(status->text(), "Error connecting to instance 'inst' for database 'db' on server 'srv' for user "
-                              "'ann'.:Login refused. SDE_ERROR_CODE(-1005) SDE_EXT_ERROR(0) SDE_ERROR_MSG1 "
-                              "(Login refused) SDE_EXT_ERROR_MSG2()");
+    EXPECT_EQ(status->text(),
+              "Error connecting to instance 'inst' for database 'db' on server 'srv' for user "
+              "'ann'.:Login refused. SDE_ERROR_CODE(-1005) SDE_EXT_ERROR(0) SDE_ERROR_MSG1 "
+              "(Login refused) SDE_EXT_ERROR_MSG2()");
     EXPECT_EQ(status->location().rfind("(sdeconct.cpp:", 0), 0u);
     EXPECT_NE(status->location().find(" - (sdeerror.cpp:"), std::string::npos);
     EXPECT_EQ(SdeConnectionManager::instance().entries(), 0u);
@@ -135,11 +139,13 @@ TEST_F(SdeConnectionTest, RefusedConnectExplainsWithExtendedErrorAndRegistersNot
 
 TEST_F(SdeConnectionTest, FailedExtendedErrorRepeatsTheCallersText)
 {
-    useScenario("login srv inst db ann pw1\nfail create -3\nfail ext_error -9\ntext -3 \"no\"\ntext -9 \"ext broke\"\n");
+    useScenario("login srv inst db ann pw1\nfail create -3\nfail ext_error -9\ntext -3 \"no\"\ntext -9 \"ext "
+                "broke\"\n");
     SdeConnection* connection = nullptr;
     const kvt::Status status = connect("ann", "pw1", connection);
     ASSERT_TRUE(status);
-    const std::string caller = "Error connecting to instance 'inst' for database 'db' on server 'srv' for user 'ann'.";
+    const std::string caller =
+        "Error connecting to instance 'inst' for database 'db' on server 'srv' for user 'ann'.";
     EXPECT_EQ(status->text(), caller + ":no. " + caller + ":ext broke");
 }
 
@@ -167,7 +173,8 @@ TEST_F(SdeConnectionTest, TableListFailureNamesTheCall)
     RWTValOrderedVector<RWCString> names;
     const kvt::Status status = connection->tableList(sde30::SDE_WRITE_PRIVILEGE, names);
     ASSERT_TRUE(status);
-    EXPECT_EQ(status->text().rfind("Error while performing SE_table_list.:Unknown SDE error -37. SDE_ERROR_CODE(-37)", 0),
+    EXPECT_EQ(status->text().rfind(
+                  "Error while performing SE_table_list.:Unknown SDE error -37. SDE_ERROR_CODE(-37)", 0),
               0u);
     EXPECT_TRUE(names.isEmpty());
     EXPECT_FALSE(connection->release());
