@@ -71,8 +71,16 @@ private:
     bool cornerCrosses(const Curve& p, Curve& q, std::size_t j, const tvtCoordinate& u, const tvtCoordinate& c,
                        const tvtCoordinate& w, bool e1, bool e2);
     void endPointAlong(Curve& q, std::size_t j, const tvtCoordinate& end, bool e1, bool e2);
-    void recordTouchOnQ(const Curve& p, const Curve& q, std::size_t v);
-    void recordTouchOnP(const Curve& p, const Curve& q, std::size_t v);
+    void recordTouch(std::int32_t& mine, std::int32_t theirs, const Curve& own, const Curve& other, std::size_t v);
+    // The first touch index belongs to P, the second to Q.
+    void recordTouchOnQ(const Curve& p, const Curve& q, std::size_t v)
+    {
+        recordTouch(state_.touchIndexSecond_, state_.touchIndexFirst_, q, p, v);
+    }
+    void recordTouchOnP(const Curve& p, const Curve& q, std::size_t v)
+    {
+        recordTouch(state_.touchIndexFirst_, state_.touchIndexSecond_, p, q, v);
+    }
     void setAlong() { multipleTouch_ = commonSegment_ = true; }
     bool walkChangesSide(Curve& x) const;
     bool liesIn(const Curve& y, const Curve& x) const;
@@ -257,34 +265,19 @@ void tvRelateSweep::endPointAlong(Curve& q, std::size_t j, const tvtCoordinate& 
     }
 }
 
-void tvRelateSweep::recordTouchOnQ(const Curve& p, const Curve& q, std::size_t v)
+// A touch at vertex v of `own`; `mine` and `theirs` are the touch indices on own and on the other curve.
+// Touches at more than one point make a multiple touch.
+void tvRelateSweep::recordTouch(std::int32_t& mine, std::int32_t theirs, const Curve& own, const Curve& other,
+                                std::size_t v)
 {
     if (multipleTouch_)
         return;
-    std::int32_t& first = state_.touchIndexFirst_;
-    std::int32_t& second = state_.touchIndexSecond_;
-    if (second == -1) {
-        if (first == -1 || p.v[first] == q.v[v])
-            second = static_cast<std::int32_t>(v);
+    if (mine == -1) {
+        if (theirs == -1 || other.v[theirs] == own.v[v])
+            mine = static_cast<std::int32_t>(v);
         else
             multipleTouch_ = true;
-    } else if (q.v[second] != q.v[v]) {
-        multipleTouch_ = true;
-    }
-}
-
-void tvRelateSweep::recordTouchOnP(const Curve& p, const Curve& q, std::size_t v)
-{
-    if (multipleTouch_)
-        return;
-    std::int32_t& first = state_.touchIndexFirst_;
-    std::int32_t& second = state_.touchIndexSecond_;
-    if (first == -1) {
-        if (second == -1 || q.v[second] == p.v[v])
-            first = static_cast<std::int32_t>(v);
-        else
-            multipleTouch_ = true;
-    } else if (p.v[first] != p.v[v]) {
+    } else if (own.v[mine] != own.v[v]) {
         multipleTouch_ = true;
     }
 }

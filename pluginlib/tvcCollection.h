@@ -51,13 +51,8 @@ public:
         }
         if (!members_.empty() && refusesNew(element))
             return false;
-        if (members_.empty()) {
-            box_.reset(element.boundingBox());
-            empty_ = false;
-        } else {
-            box_.extend(element.boundingBox());
-        }
-        point_ = (box_.min() + box_.max()) / 2;
+        spanMemberBox(element.boundingBox(), members_.empty());
+        empty_ = false;
         members_.push_back(element);
         return true;
     }
@@ -139,12 +134,8 @@ public:
 
     void update()
     {
-        if (members_.empty())
-            return;
-        box_.reset(members_[0].boundingBox());
-        for (const E& m : members_)
-            box_.extend(m.boundingBox());
-        point_ = (box_.min() + box_.max()) / 2;
+        for (std::size_t i = 0; i < members_.size(); ++i)
+            spanMemberBox(members_[i].boundingBox(), i == 0);
     }
 
 protected:

@@ -57,13 +57,8 @@ bool tvcComplex::add(const tvtShape& shape)
         }
         valid_ = false;
     }
-    if (members_.empty()) {
-        box_.reset(shape.boundingBox());
-        empty_ = false;
-    } else {
-        box_.extend(shape.boundingBox());
-    }
-    point_ = (box_.min() + box_.max()) / 2;
+    spanMemberBox(shape.boundingBox(), members_.empty());
+    empty_ = false;
     members_.push_back(std::move(copy));
     return true;
 }
@@ -113,12 +108,8 @@ const tvtShape& tvcComplex::member(std::uint32_t n) const
 
 void tvcComplex::update()
 {
-    if (members_.empty())
-        return;
-    box_.reset(members_[0]->boundingBox());
-    for (const auto& m : members_)
-        box_.extend(m->boundingBox());
-    point_ = (box_.min() + box_.max()) / 2;
+    for (std::size_t i = 0; i < members_.size(); ++i)
+        spanMemberBox(members_[i]->boundingBox(), i == 0);
 }
 
 void tvcComplex::afterRemoval()

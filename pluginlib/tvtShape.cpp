@@ -191,8 +191,11 @@ bool tvtShape::setStrict(bool flag)
     return true;
 }
 
-void tvtShape::markInvalid(int code)
+void tvtShape::spanMemberBox(const tvtBoundingBox& memberBox, bool firstMember)
 {
-    lastMessage_ = code;
-    valid_ = false;
+    if (firstMember)
+        box_.reset(memberBox);
+    else
+        box_.extend(memberBox);
+    point_ = (box_.min() + box_.max()) / 2;
 }

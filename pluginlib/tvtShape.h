@@ -164,8 +164,9 @@ public:
     void resetBox(const tvtBoundingBox& box) { box_.reset(box); }
 
 protected:
-    // Records a failed check of a building operation: the code, and valid cleared.
-    void markInvalid(int code);
+    // Collections: the box spans the members' boxes (reset by the first) and the reference coordinate
+    // is the box's centre.
+    void spanMemberBox(const tvtBoundingBox& memberBox, bool firstMember);
 
     std::int32_t serial_;
     std::int32_t type_ = tvTypeNull;
