@@ -1,0 +1,65 @@
+#include "RunFiles.h"
+
+#include "tempfile.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+std::string failure(const std::string& what, const std::string& name, int error)
+{
+    return what + " \"" + name + "\": " + std::strerror(error);
+}
+
+bool writeAll(int fd, const QByteArray& contents)
+{
+    qsizetype done = 0;
+    while (done < contents.size()) {
+        const ssize_t n = write(fd, contents.constData() + done, size_t(contents.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+QString WriteTempFile(const QByteArray& Contents)
+{
+    auto file = vkxos::createTempFile("vkx", ".tmp");
+    if (!file)
+        throw ETempFileError(failure("Unable to create a temporary file in", vkxos::tempFolder(), errno));
+    const bool written = writeAll(file->fd, Contents);
+    const int writeError = errno;
+    const bool closed = close(file->fd) == 0;
+    if (!written || !closed) {
+        unlink(file->path.c_str());
+        throw ETempFileError(
+            failure("Unable to write the temporary file", file->path, written ? errno : writeError));
+    }
+    return QString::fromStdString(file->path);
+}
+
+void MakeTempFile(QString& FileName)
+{
+    FileName = WriteTempFile("\r\n");
+}
+
+void FixTrailingBackslash(QString& Path)
+{
+    if (Path.endsWith('\\'))
+        Path.back() = '/';
+}
+
+bool IsGifDestination(const QString& Dataset)
+{
+    const QFileInfo info(Dataset);
+    return Dataset.endsWith(".gif", Qt::CaseInsensitive) && info.isFile() && !info.isSymLink();
+}

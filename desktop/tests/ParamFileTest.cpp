@@ -1,0 +1,162 @@
+#include "ParamFile.h"
+#include "RunFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using namespace vcl;
+
+namespace {
+
+QByteArray contentsOf(const QString& name)
+{
+    QFile file(name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return file.readAll();
+}
+
+unsigned modeOf(const QString& name)
+{
+    struct stat info {};
+    EXPECT_EQ(stat(name.toLocal8Bit().constData(), &info), 0);
+    return info.st_mode & 0777;
+}
+
+// Temporary files land in a folder of the test's own.
+class ParamFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", folder_.path().toLocal8Bit());
+    }
+    void TearDown() override { qputenv("TMPDIR", saved_); }
+
+    QTemporaryDir folder_;
+    QByteArray saved_;
+};
+
+} // namespace
+
+TEST_F(ParamFileTest, MacrosIncludeAndExtraLinesEachEndInCrLf)
+{
+    TParameterFile file;
+    file.Macros = TStringList(QStringList{"_EXPAND_BLOCKS", "yes", "SourceDataset", "/data/my roads.dwg",
+                                          "DestDataset", "", "NAME", "  two  blanks "});
+    file.MappingFile = "/maps/dwg 2 dgn.vkx";
+    file.ExtraLines = TStringList(QStringList{"DWG_IDs \"a\" \"b\" ", "FACTORY_DEF *  TeeFactory"});
+    EXPECT_EQ(ParameterFileText(file), "MACRO _EXPAND_BLOCKS yes\r\n"
+                                       "MACRO SourceDataset /data/my roads.dwg\r\n"
+                                       "MACRO DestDataset \r\n"
+                                       "MACRO NAME   two  blanks \r\n"
+                                       "INCLUDE /maps/dwg 2 dgn.vkx\r\n"
+                                       "DWG_IDs \"a\" \"b\" \r\n"
+                                       "FACTORY_DEF *  TeeFactory\r\n");
+    EXPECT_EQ(ParameterFileRefusal(file), "");
+
+    const QString name = WriteParameterFile(file);
+    EXPECT_EQ(contentsOf(name), ParameterFileText(file).toUtf8());
+    EXPECT_EQ(modeOf(name), 0600u) << "a parameter file may hold a password";
+    EXPECT_TRUE(QFileInfo(name).fileName().startsWith("vkx"));
+    EXPECT_TRUE(name.endsWith(".tmp"));
+    EXPECT_EQ(QFileInfo(name).absolutePath(), QFileInfo(folder_.path()).absoluteFilePath());
+}
+
+TEST_F(ParamFileTest, RunWithoutMacrosIsTheIncludeLineAlone)
+{
+    TParameterFile file;
+    file.MappingFile = "map.vkx";
+    EXPECT_EQ(ParameterFileText(file), "INCLUDE map.vkx\r\n");
+}
+
+TEST_F(ParamFileTest, LineBreakInAnyValueIsRefusedNamingTheSetting)
+{
+    struct Case {
+        const char* name;
+        QStringList macros;
+        QString mapping;
+        QStringList extra;
+        const char* refusal;
+    } cases[] = {
+        {"macro value LF", {"A", "1", "DestDataset", "out\nINCLUDE /etc/evil"}, "m.vkx", {},
+         "The value of DestDataset holds a line break"},
+        {"macro value CR", {"_PASSWORD", "se\rcret"}, "m.vkx", {}, "The value of _PASSWORD holds a line break"},
+        {"macro name", {"A\nB", "1"}, "m.vkx", {}, "A macro name holds a line break"},
+        {"mapping file", {}, "/maps/x\r\nMACRO y.vkx", {}, "The mapping file name holds a line break"},
+        {"extra line", {}, "m.vkx", {"S_IDs \"a\nb\" "}, "The translation setting S_IDs holds a line break"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TParameterFile file;
+        file.Macros = TStringList(c.macros);
+        file.MappingFile = c.mapping;
+        file.ExtraLines = TStringList(c.extra);
+        EXPECT_TRUE(ParameterFileRefusal(file).startsWith(c.refusal)) << ParameterFileRefusal(file).toStdString();
+    }
+}
+
+TEST_F(ParamFileTest, TempFileHoldsOneEmptyLineUntilWritten)
+{
+    QString name;
+    MakeTempFile(name);
+    EXPECT_EQ(contentsOf(name), "\r\n");
+    EXPECT_EQ(modeOf(name), 0600u);
+    QString second;
+    MakeTempFile(second);
+    EXPECT_NE(name, second);
+}
+
+TEST_F(ParamFileTest, TempFileThatCannotBeMadeThrowsNamingTheFolder)
+{
+    // Nobody, not even the superuser, makes files in /proc.
+    qputenv("TMPDIR", QByteArray("/proc"));
+    try {
+        WriteTempFile("x");
+        FAIL() << "no error";
+    } catch (const ETempFileError& error) {
+        EXPECT_NE(std::string(error.what()).find("Unable to create a temporary file in \"/proc/\""),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
+TEST_F(ParamFileTest, TrailingBackslashOfAPathBecomesASlash)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {{"C:\\DATA\\", "C:\\DATA/"}, {"/data/", "/data/"}, {"a\\b", "a\\b"}, {"", ""}, {"\\", "/"}};
+    for (const auto& c : cases) {
+        QString path = c.in;
+        FixTrailingBackslash(path);
+        EXPECT_EQ(path, c.out) << c.in;
+    }
+}
+
+TEST_F(ParamFileTest, OnlyAnExistingRegularGifFileIsAGifDestination)
+{
+    QTemporaryDir dir;
+    const auto make = [&](const QString& name) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return file.fileName();
+    };
+    const QString gif = make("MAP.GIF");
+    const QString lower = make("map.gif");
+    const QString notGif = make("roads.shp");
+    QDir(dir.path()).mkdir("x.gif_old");
+    QDir(dir.path()).mkdir("folder.gif");
+    QFile::link(gif, dir.filePath("link.gif"));
+    EXPECT_TRUE(IsGifDestination(gif));
+    EXPECT_TRUE(IsGifDestination(lower));
+    EXPECT_FALSE(IsGifDestination(notGif));
+    EXPECT_FALSE(IsGifDestination(dir.filePath("x.gif_old/roads.shp")));
+    EXPECT_FALSE(IsGifDestination(dir.filePath("folder.gif")));
+    EXPECT_FALSE(IsGifDestination(dir.filePath("absent.gif")));
+    EXPECT_FALSE(IsGifDestination(dir.filePath("link.gif")));
+}
