@@ -134,7 +134,8 @@ void TFloatEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QString typed = event->text();
-    if (typed.size() != 1 || typed[0].unicode() < ' ' || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+    if (typed.size() != 1 || typed[0].unicode() < ' ' ||
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
         QLineEdit::keyPressEvent(event);
         return;
     }

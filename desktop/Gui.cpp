@@ -14,8 +14,7 @@
 
 using namespace vcl;
 
-namespace
-{
+namespace {
 
 // Layout of the form, in the form's own units.
 constexpr int rowHeight = 29;

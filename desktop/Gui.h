@@ -12,8 +12,7 @@
 class QPushButton;
 class QToolButton;
 
-class TfrmInterface : public vcl::TForm
-{
+class TfrmInterface : public vcl::TForm {
 public:
     // Items are the run's arguments; the form presets each from RememberedArguments (by position)
     // or DefaultMacros (by name), and on OK stores the answers in the items and in

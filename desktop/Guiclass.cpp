@@ -5,8 +5,7 @@
 
 using namespace vcl;
 
-namespace
-{
+namespace {
 
 bool isBlank(QChar c)
 {

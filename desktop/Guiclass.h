@@ -29,8 +29,7 @@ enum TUserGuiKind : unsigned char {
 // What a kind without a filter carries in Filter.
 inline const QString NoGuiFilter = QStringLiteral("Empty");
 
-class TUserGui
-{
+class TUserGui {
 public:
     unsigned char Kind = gkText;
     QString Caption;

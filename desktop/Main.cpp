@@ -187,8 +187,8 @@ QWidget* TfrmMain::createToolBar()
                                &TfrmMain::mnuEditCopyClick);
     FindButton = addSpeedButton(panel, "FindButton", "Find Text", QStyle::SP_FileDialogContentsView,
                                 &TfrmMain::mnuEditFindClick);
-    FindAgain = addSpeedButton(panel, "FindAgain", "Find Again", QStyle::SP_ArrowForward,
-                               &TfrmMain::FindDialog1Find);
+    FindAgain =
+        addSpeedButton(panel, "FindAgain", "Find Again", QStyle::SP_ArrowForward, &TfrmMain::FindDialog1Find);
     Registry = addSpeedButton(panel, "Registry", "View Semantic Mapping File Registry", QStyle::SP_DirIcon,
                               &TfrmMain::ViewGallery1Click);
     AbortSpeed = addSpeedButton(panel, "AbortSpeed", "Abort Translation", QStyle::SP_BrowserStop,
@@ -198,7 +198,8 @@ QWidget* TfrmMain::createToolBar()
     FindAgain->setEnabled(false);
     AbortSpeed->setEnabled(false);
     Label1 = new ClickLabel("Label1", panel, [this] { TmpFileDeleteFlaggerClick(); });
-    TmpFileDeleteFlagger = new ClickLabel("TmpFileDeleteFlagger", panel, [this] { TmpFileDeleteFlaggerClick(); });
+    TmpFileDeleteFlagger =
+        new ClickLabel("TmpFileDeleteFlagger", panel, [this] { TmpFileDeleteFlaggerClick(); });
     row->addWidget(Label1);
     row->addWidget(TmpFileDeleteFlagger);
     row->addStretch();
@@ -243,10 +244,11 @@ void TfrmMain::createMenus()
     mnuFile = menuBar()->addMenu("&File");
     mnuFile->setObjectName("mnuFile");
     addItems(mnuFile,
-             {{&mnuFileTranslate, "mnuFileTranslate", "&Translate...", QKeySequence("Ctrl+T"), "Translate a Dataset",
-               &TfrmMain::mnuFileTranslateClick},
+             {{&mnuFileTranslate, "mnuFileTranslate", "&Translate...", QKeySequence("Ctrl+T"),
+               "Translate a Dataset", &TfrmMain::mnuFileTranslateClick},
               {&mnuFileRun, "mnuFileRun", "&Run ...", QKeySequence("Ctrl+R"),
-               "Run a Semantic Mapping File not in the Semantic Mapping File Registry", &TfrmMain::mnuFileRunClick},
+               "Run a Semantic Mapping File not in the Semantic Mapping File Registry",
+               &TfrmMain::mnuFileRunClick},
               {&mnuFileSaveAs, "mnuFileSaveAs", "&Save as...", QKeySequence("Ctrl+S"),
                "Save Information Window Contents", &TfrmMain::mnuFileSaveAsClick},
               {&mnuView, "mnuView", "&View ...", QKeySequence("Ctrl+V"), "", &TfrmMain::mnuViewClick},
@@ -259,8 +261,8 @@ void TfrmMain::createMenus()
     edit->setObjectName("mnuEdit");
     addItems(edit, {{&mnuEditCopy, "mnuEditCopy", "&Copy", QKeySequence("Ctrl+C"),
                      "Copy Selected Text Window Contents to the Clipboard", &TfrmMain::mnuEditCopyClick},
-                    {&mnuEditFind, "mnuEditFind", "&Find", QKeySequence("Ctrl+F"), "Find Text in the Text Window",
-                     &TfrmMain::mnuEditFindClick},
+                    {&mnuEditFind, "mnuEditFind", "&Find", QKeySequence("Ctrl+F"),
+                     "Find Text in the Text Window", &TfrmMain::mnuEditFindClick},
                     {&FindNext1, "FindNext1", "Find &Next", QKeySequence("F3"), "Find the same text again",
                      &TfrmMain::FindDialog1Find},
                     separator,
@@ -287,19 +289,18 @@ void TfrmMain::createMenus()
                       {&Failure1, "Failure1", "&Failure...", QKeySequence(),
                        "Select the sound to signal a failed translation", &TfrmMain::Failure1Click}});
     preferences->addSeparator();
-    addItems(preferences,
-             {{&LogWindow1, "LogWindow1", "&Log Window", QKeySequence(),
-               "Enable / disable display of the log message window", &TfrmMain::LogWindow1Click},
-              separator,
-              {&Timings1, "Timings1", "&Timings", QKeySequence(), "Display timestamp information in the log window",
-               &TfrmMain::Timings1Click},
-              separator,
-              {&SourceFormats1, "SourceFormats1", "S&ource Formats...", QKeySequence(),
-               "Hide / make visible source formats", nullptr},
-              {&DestinationFormats1, "DestinationFormats1", "&Destination Formats...", QKeySequence(),
-               "Hide / make visible destination formats", nullptr},
-              {&CoordinateSystems1, "CoordinateSystems1", "&Coordinate Systems...", QKeySequence(),
-               "Hide / make visible coordinate system groups", nullptr}});
+    addItems(preferences, {{&LogWindow1, "LogWindow1", "&Log Window", QKeySequence(),
+                            "Enable / disable display of the log message window", &TfrmMain::LogWindow1Click},
+                           separator,
+                           {&Timings1, "Timings1", "&Timings", QKeySequence(),
+                            "Display timestamp information in the log window", &TfrmMain::Timings1Click},
+                           separator,
+                           {&SourceFormats1, "SourceFormats1", "S&ource Formats...", QKeySequence(),
+                            "Hide / make visible source formats", nullptr},
+                           {&DestinationFormats1, "DestinationFormats1", "&Destination Formats...",
+                            QKeySequence(), "Hide / make visible destination formats", nullptr},
+                           {&CoordinateSystems1, "CoordinateSystems1", "&Coordinate Systems...",
+                            QKeySequence(), "Hide / make visible coordinate system groups", nullptr}});
     for (QAction* item : {Off1, Success1, Failure1, LogWindow1, Timings1})
         item->setCheckable(true);
     LogWindow1->setChecked(true);
@@ -311,7 +312,8 @@ void TfrmMain::createMenus()
                     {&SearchForHelp1, "SearchForHelp1", "&Search Help", QKeySequence(), "Search VKX Help",
                      &TfrmMain::SearchForHelp1Click},
                     separator,
-                    {&About1, "About1", "&About...", QKeySequence(), "Display Version and System Status", nullptr}});
+                    {&About1, "About1", "&About...", QKeySequence(), "Display Version and System Status",
+                     nullptr}});
 
     // The hider dialogs and the About box are not part of this program yet.
     for (QAction* item : {SourceFormats1, DestinationFormats1, CoordinateSystems1, About1})
@@ -343,8 +345,8 @@ void TfrmMain::StartupFile(const QString& FileName)
 void TfrmMain::WMDropFiles(const QStringList& Files)
 {
     if (AbortSpeed->isEnabled()) {
-        MessageDlg("VKX is busy translating ... try again when the translation is complete", TMsgDlgType::mtError,
-                   mbOK);
+        MessageDlg("VKX is busy translating ... try again when the translation is complete",
+                   TMsgDlgType::mtError, mbOK);
         return;
     }
     if (Files.isEmpty())
@@ -504,7 +506,8 @@ void TfrmMain::EnableRunControls()
 
 void TfrmMain::AbortSpeedClick()
 {
-    if (MessageDlg("Abort Currently Running Translation?", TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
+    if (MessageDlg("Abort Currently Running Translation?", TMsgDlgType::mtConfirmation, mbYes | mbNo) !=
+        mrYes)
         return;
     mmoMessages->AddLine("Aborting Translation...");
     KillChild();
@@ -581,7 +584,8 @@ void TfrmMain::mnuEditCopyClick()
 {
     const QString selection = mmoMessages->SelText();
     if (selection.isEmpty()) {
-        MessageDlg("No selected messages to copy to the clipboard at this time!", TMsgDlgType::mtInformation, mbOK);
+        MessageDlg("No selected messages to copy to the clipboard at this time!", TMsgDlgType::mtInformation,
+                   mbOK);
         return;
     }
     ClipboardSetText(selection);
@@ -761,8 +765,8 @@ void TfrmMain::endRunForClose()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    if (runIsActive() &&
-        MessageDlg("Abort Currently Running Translation?", TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
+    if (runIsActive() && MessageDlg("Abort Currently Running Translation?", TMsgDlgType::mtConfirmation,
+                                    mbYes | mbNo) != mrYes) {
         event->ignore();
         return;
     }

@@ -39,7 +39,6 @@ void TCheckBox95::applyStyle()
 {
     setLayoutDirection(alignmentBtn_ == taRightJustify ? Qt::RightToLeft : Qt::LeftToRight);
     // A push-like box shows its state as a sunken frame.
-    setStyleSheet(likePushButton_ ? "QCheckBox { border: 1px outset gray; padding: 2px; }"
-                                  : QString());
+    setStyleSheet(likePushButton_ ? "QCheckBox { border: 1px outset gray; padding: 2px; }" : QString());
     updateGeometry();
 }

@@ -69,8 +69,8 @@ TEST_F(GuiTest, FormHasOneControlOfItsKindPerArgument)
         for (size_t i = 0; i < items.size(); ++i) {
             SCOPED_TRACE(items[i].Name.toStdString());
             EXPECT_EQ(items[i].CaptionLabel ? items[i].CaptionLabel->text() : "<none>", items[i].Caption);
-            const bool browses = items[i].Kind == gkFileName || items[i].Kind == gkDirName ||
-                                 items[i].Kind == gkCoordSys;
+            const bool browses =
+                items[i].Kind == gkFileName || items[i].Kind == gkDirName || items[i].Kind == gkCoordSys;
             EXPECT_EQ(items[i].BrowseControl != nullptr, browses);
             if (browses) {
                 EXPECT_EQ(items[i].BrowseControl->toolTip(), "Click to browse...");
@@ -121,9 +121,9 @@ TEST_F(GuiTest, AnswersBecomeMacrosAndAreRemembered)
         return press(form.btnOkay, form);
     });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(macros.Items(), QStringList({"SourceDataset", "in.dgn", "NAME", "Ann", "SourceFile", "/data/a.dgn",
-                                           "OUTDIR", "C:\\DATA/", "PW", "se\\cret", "TOL", "0.5", "COUNT", "12",
-                                           "UNITS", "Feet", "CS", "LL84"}));
+    EXPECT_EQ(macros.Items(), QStringList({"SourceDataset", "in.dgn", "NAME", "Ann", "SourceFile",
+                                           "/data/a.dgn", "OUTDIR", "C:\\DATA/", "PW", "se\\cret", "TOL",
+                                           "0.5", "COUNT", "12", "UNITS", "Feet", "CS", "LL84"}));
     // The value given is remembered as typed; only the macro gets the last "\" turned.
     EXPECT_EQ(remembered.Items(),
               QStringList({"Ann", "/data/a.dgn", "C:\\DATA\\", "se\\cret", "0.5", "12", "Feet", "LL84"}));
@@ -137,9 +137,10 @@ TEST_F(GuiTest, MissingAnswerKeepsTheFormOpenUntilGiven)
     const int result = ask([this](TfrmInterface& form) {
         items[0].EditControl->setText("x");
         EXPECT_EQ(press(form.btnOkay, form), mrNone) << "an unchosen list is missing";
-        EXPECT_EQ(ui.messageTexts(), QStringList({"Required data is missing from one or more of the form entry "
-                                                  "fields.  This data must be provided before the form can be "
-                                                  "closed."}));
+        EXPECT_EQ(ui.messageTexts(),
+                  QStringList({"Required data is missing from one or more of the form entry "
+                               "fields.  This data must be provided before the form can be "
+                               "closed."}));
         EXPECT_EQ(ui.messages.back().type, TMsgDlgType::mtWarning);
         EXPECT_EQ(remembered.Items(), QStringList({"stale"}));
         items[0].EditControl->clear();

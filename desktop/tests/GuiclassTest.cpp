@@ -6,8 +6,7 @@
 
 using namespace vcl;
 
-namespace
-{
+namespace {
 
 struct ParsedItem {
     unsigned char kind;

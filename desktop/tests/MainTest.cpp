@@ -151,8 +151,8 @@ TEST_F(MainTest, ShowsEveryMenuAndToolBarItem)
         titles.append(menu->text());
     EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Mapping File", "&Preferences", "&Help"}));
     const auto menu = [&](const char* name) { return f.findChild<QMenu*>(name); };
-    EXPECT_EQ(captions(menu("mnuFile")),
-              QStringList({"&Translate...", "&Run ...", "&Save as...", "&View ...", "&Vkxcanvas", "", "E&xit"}));
+    EXPECT_EQ(captions(menu("mnuFile")), QStringList({"&Translate...", "&Run ...", "&Save as...", "&View ...",
+                                                      "&Vkxcanvas", "", "E&xit"}));
     EXPECT_EQ(captions(menu("mnuEdit")), QStringList({"&Copy", "&Find", "Find &Next", "", "Select &All"}));
     EXPECT_EQ(captions(menu("mnuMappingFile")), QStringList({"&Generate...", "&View Registry"}));
     EXPECT_EQ(captions(menu("mnuPreferences")),
@@ -168,7 +168,8 @@ TEST_F(MainTest, ShowsEveryMenuAndToolBarItem)
         bool enabled;
     } items[] = {
         {"mnuFileTranslate", "Ctrl+T", "Translate a Dataset", true},
-        {"mnuFileRun", "Ctrl+R", "Run a Semantic Mapping File not in the Semantic Mapping File Registry", true},
+        {"mnuFileRun", "Ctrl+R", "Run a Semantic Mapping File not in the Semantic Mapping File Registry",
+         true},
         {"mnuFileSaveAs", "Ctrl+S", "Save Information Window Contents", true},
         {"mnuView", "Ctrl+V", "", true},
         {"CnvMenu", "Ctrl+W", "", true},
@@ -204,7 +205,8 @@ TEST_F(MainTest, ShowsEveryMenuAndToolBarItem)
 
     QStringList buttons;
     for (const auto* button : f.findChild<QWidget*>("pnlToolBar")->findChildren<QToolButton*>())
-        buttons.append(button->objectName() + "=" + button->toolTip() + (button->isEnabled() ? "" : " (off)"));
+        buttons.append(button->objectName() + "=" + button->toolTip() +
+                       (button->isEnabled() ? "" : " (off)"));
     EXPECT_EQ(buttons, QStringList({"OpenSpeed=Translate Data", "GenerateButton=Generate a Mapping File",
                                     "SaveSpeed=Save Information Window", "CopySpeed=Copy Text Window",
                                     "FindButton=Find Text", "FindAgain=Find Again (off)",
@@ -230,7 +232,11 @@ TEST_F(MainTest, DroppedFilesFollowTheDropRules)
         {"temporary mapping file runs", {"/d/x.tmp"}, {"/d/x.tmp"}, "", ""},
         {"workspace file is a dataset", {"/d/x.vkw"}, {}, "/d/x.vkw", ""},
         {"two mapping files", {"/d/a.vkx", "/d/b.vkx"}, {}, "", "Only 1 .vkx file may be dropped at a time"},
-        {"only the first file counts", {"/d/a.vkx", "/d/b.dgn"}, {}, "", "Only 1 .vkx file may be dropped at a time"},
+        {"only the first file counts",
+         {"/d/a.vkx", "/d/b.dgn"},
+         {},
+         "",
+         "Only 1 .vkx file may be dropped at a time"},
         {"datasets are joined", {"/d/a.dgn", "/d/b.dgn"}, {}, "/d/a.dgn,/d/b.dgn", ""},
         {"a dataset first", {"/d/a.dgn", "/d/b.vkx"}, {}, "/d/a.dgn,/d/b.vkx", ""},
     };
@@ -415,7 +421,8 @@ TEST_F(MainTest, SaveAsWritesEveryLineWithCrLf)
     ASSERT_EQ(ui_.fileRequests.size(), 1u);
     EXPECT_EQ(ui_.fileRequests[0].kind, FileDialogRequest::Kind::Save);
     EXPECT_EQ(ui_.fileRequests[0].title, "Select file for text window contents");
-    EXPECT_EQ(ui_.fileRequests[0].filter, "Text files (*.txt)|*.txt|Log files (*.log)|*.log|Any file (*.*)|*.*");
+    EXPECT_EQ(ui_.fileRequests[0].filter,
+              "Text files (*.txt)|*.txt|Log files (*.log)|*.log|Any file (*.*)|*.*");
     QFile saved(file + ".txt");
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("|INFORM|first\r\n\r\nlast\r\n"));
@@ -434,7 +441,8 @@ TEST_F(MainTest, CopyAndSelectAllFillTheClipboard)
     fillLog({"one", "two"});
     ClipboardSetText("before");
     f.mnuEditCopyClick();
-    EXPECT_EQ(ui_.messageTexts(), QStringList({"No selected messages to copy to the clipboard at this time!"}));
+    EXPECT_EQ(ui_.messageTexts(),
+              QStringList({"No selected messages to copy to the clipboard at this time!"}));
     EXPECT_EQ(ClipboardText(), "before");
     f.mmoMessages->SetSel(f.mmoMessages->LineStart(1), 3);
     f.mnuEditCopyClick();

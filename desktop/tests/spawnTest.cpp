@@ -109,11 +109,13 @@ TEST_F(spawnTest, TagsGiveLevelsAndOnlyALeadingTagIsRemoved)
 TEST_F(spawnTest, CrLfAndLfGiveTheSameLinesAndPartialLinesArriveWhole)
 {
     const std::vector<Output> expected = {{1, "one"}, {1, "two and more"}, {1, ""}, {1, "three"}};
-    EXPECT_EQ(run({"PRINT one", "PARTIAL two", "SLEEP 700", "PRINT  and more", "PRINT", "PRINT three"}, false),
-              expected);
-    EXPECT_EQ(run({"CRLF", "PRINT one", "PARTIAL two", "SLEEP 700", "PRINT  and more", "PRINT", "STDERR three"},
-                  false),
-              expected);
+    EXPECT_EQ(
+        run({"PRINT one", "PARTIAL two", "SLEEP 700", "PRINT  and more", "PRINT", "PRINT three"}, false),
+        expected);
+    EXPECT_EQ(
+        run({"CRLF", "PRINT one", "PARTIAL two", "SLEEP 700", "PRINT  and more", "PRINT", "STDERR three"},
+            false),
+        expected);
 }
 
 TEST_F(spawnTest, AnUnterminatedLastLineComesBeforeTheEnd)

@@ -34,7 +34,8 @@ protected:
     fs::path makeFile(const fs::path& path, bool executable = true)
     {
         std::ofstream(path) << "#!/bin/sh\n";
-        fs::permissions(path, executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+        fs::permissions(path,
+                        executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
         return path;
     }
     void usePath(const std::string& path) { setenv("PATH", path.c_str(), 1); }

@@ -59,7 +59,8 @@ TEST(ClassesTest, IndexOfIgnoresCaseAndSortedListsPlaceItems)
 
 TEST(ClassesTest, FilesRoundTripAndFailuresNameTheFile)
 {
-    const QString file = QDir::tempPath() + "/classes_test_" + QString::number(QCoreApplication::applicationPid()) + ".txt";
+    const QString file =
+        QDir::tempPath() + "/classes_test_" + QString::number(QCoreApplication::applicationPid()) + ".txt";
     TStringList({"first", "zweite Zeile äö"}).SaveToFile(file);
     QFile raw(file);
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));

@@ -25,7 +25,8 @@ TEST(RegistryTest, SectionsAreSubkeysOfTheKeyUnderTheCurrentUser)
 TEST(RegistryTest, AFailedWriteThrows)
 {
     vcl::test::IsolatedRegistry isolated;
-    const auto blocker = std::filesystem::temp_directory_path() / ("registry_blocker_" + std::to_string(getpid()));
+    const auto blocker =
+        std::filesystem::temp_directory_path() / ("registry_blocker_" + std::to_string(getpid()));
     std::ofstream(blocker) << "a file where the folder should be";
     setenv("VKX_REGISTRY_DIR", blocker.c_str(), 1);
     vcl::TRegIniFile settings("VKXTEST");

@@ -1,5 +1,5 @@
-#include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
+#include "vcl/Dialogs.h"
 
 #include <gtest/gtest.h>
 

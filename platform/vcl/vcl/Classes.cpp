@@ -158,7 +158,8 @@ void TStringList::LoadFromFile(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QString("Cannot open file \"%1\". %2").arg(fileName, file.errorString()).toStdString());
+        throw EFileError(
+            QString("Cannot open file \"%1\". %2").arg(fileName, file.errorString()).toStdString());
     SetText(QString::fromUtf8(file.readAll()));
 }
 
@@ -166,7 +167,8 @@ void TStringList::SaveToFile(const QString& fileName) const
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(Text().toUtf8()) < 0 || !file.commit())
-        throw EFileError(QString("Cannot create file \"%1\". %2").arg(fileName, file.errorString()).toStdString());
+        throw EFileError(
+            QString("Cannot create file \"%1\". %2").arg(fileName, file.errorString()).toStdString());
 }
 
 TThread::TThread()
@@ -202,7 +204,8 @@ void TThread::Synchronize(std::function<void()> call)
         std::lock_guard lock(mutex_);
         calls_.push_back(pending);
     }
-    QMetaObject::invokeMethod(this, [this] { runSynchronizedCalls(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { runSynchronizedCalls(); }, Qt::QueuedConnection);
     std::unique_lock lock(mutex_);
     callDone_.wait(lock, [&] { return pending->done; });
     if (pending->failure)

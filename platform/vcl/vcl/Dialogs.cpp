@@ -1,9 +1,9 @@
 #include "Dialogs.h"
 
 #include "Forms.h"
+#include "Hook.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -16,18 +16,6 @@
 namespace vcl {
 
 namespace {
-
-MessageHook& messageHook()
-{
-    static MessageHook hook;
-    return hook;
-}
-
-FileDialogHook& fileDialogHook()
-{
-    static FileDialogHook hook;
-    return hook;
-}
 
 QMessageBox::Icon iconOf(TMsgDlgType type)
 {
@@ -127,7 +115,8 @@ FileDialogAnswer showFileDialog(const FileDialogRequest& request, QWidget* paren
 
 FileDialogAnswer askForFile(const FileDialogRequest& request, QWidget* parent)
 {
-    FileDialogAnswer answer = fileDialogHook() ? fileDialogHook()(request) : showFileDialog(request, parent);
+    FileDialogAnswer answer = detail::hookSlot<FileDialogHook>() ? detail::hookSlot<FileDialogHook>()(request)
+                                                                 : showFileDialog(request, parent);
     if (answer.files.isEmpty())
         answer.accepted = false;
     return answer;
@@ -137,13 +126,14 @@ FileDialogAnswer askForFile(const FileDialogRequest& request, QWidget* parent)
 
 MessageHook SetMessageHook(MessageHook hook)
 {
-    return std::exchange(messageHook(), std::move(hook));
+    return detail::replaceHook(std::move(hook));
 }
 
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons)
 {
     const MessageRequest request{text, type, buttons};
-    return messageHook() ? messageHook()(request) : showMessageBox(request);
+    return detail::hookSlot<MessageHook>() ? detail::hookSlot<MessageHook>()(request)
+                                           : showMessageBox(request);
 }
 
 void ShowMessage(const QString& text)
@@ -153,7 +143,7 @@ void ShowMessage(const QString& text)
 
 FileDialogHook SetFileDialogHook(FileDialogHook hook)
 {
-    return std::exchange(fileDialogHook(), std::move(hook));
+    return detail::replaceHook(std::move(hook));
 }
 
 QString QtFilterFromVcl(const QString& filter)
@@ -175,7 +165,8 @@ QString QtFilterFromVcl(const QString& filter)
 
 bool TOpenDialog::Execute(QWidget* parent)
 {
-    const FileDialogRequest request{kind(), Title, Filter, FilterIndex, DefaultExt, InitialDir, FileName, Options};
+    const FileDialogRequest request{kind(),     Title,      Filter,   FilterIndex,
+                                    DefaultExt, InitialDir, FileName, Options};
     const FileDialogAnswer answer = askForFile(request, parent);
     if (!answer.accepted)
         return false;

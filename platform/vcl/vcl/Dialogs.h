@@ -97,7 +97,13 @@ protected:
 bool SelectDirectory(const QString& title, QString& folder, QWidget* parent = nullptr);
 
 // Options of the find dialog.
-enum TFindOption : unsigned { frDown = 1, frMatchCase = 2, frWholeWord = 4, frHideWholeWord = 8, frHideUpDown = 16 };
+enum TFindOption : unsigned {
+    frDown = 1,
+    frMatchCase = 2,
+    frWholeWord = 4,
+    frHideWholeWord = 8,
+    frHideUpDown = 16
+};
 using TFindOptions = unsigned;
 
 // The modeless find dialog: Find Next calls OnFind with FindText and Options set.

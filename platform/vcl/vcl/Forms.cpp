@@ -1,5 +1,7 @@
 #include "Forms.h"
 
+#include "Hook.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -8,18 +10,6 @@
 namespace vcl {
 
 namespace {
-
-ModalHook& modalHook()
-{
-    static ModalHook hook;
-    return hook;
-}
-
-HelpHook& helpHook()
-{
-    static HelpHook hook;
-    return hook;
-}
 
 void openHelpFile(const QString& helpFile, int command, long)
 {
@@ -32,13 +22,13 @@ void openHelpFile(const QString& helpFile, int command, long)
 
 int ShowModal(QDialog& dialog)
 {
-    const int result = modalHook() ? modalHook()(dialog) : dialog.exec();
+    const int result = detail::hookSlot<ModalHook>() ? detail::hookSlot<ModalHook>()(dialog) : dialog.exec();
     return result == QDialog::Rejected ? mrCancel : result;
 }
 
 ModalHook SetModalHook(ModalHook hook)
 {
-    return std::exchange(modalHook(), std::move(hook));
+    return detail::replaceHook(std::move(hook));
 }
 
 TForm::TForm(QWidget* owner) : QDialog(owner) {}
@@ -62,7 +52,7 @@ void TForm::done(int result)
 
 HelpHook SetHelpHook(HelpHook hook)
 {
-    return std::exchange(helpHook(), std::move(hook));
+    return detail::replaceHook(std::move(hook));
 }
 
 QString TApplication::Title() const
@@ -83,8 +73,8 @@ bool TApplication::HelpCommand(int command, long data)
         handled = OnHelp(command, data, callHelp);
     if (!callHelp)
         return handled;
-    if (helpHook())
-        helpHook()(HelpFile, command, data);
+    if (detail::hookSlot<HelpHook>())
+        detail::hookSlot<HelpHook>()(HelpFile, command, data);
     else
         openHelpFile(HelpFile, command, data);
     return true;

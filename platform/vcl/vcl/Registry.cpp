@@ -9,7 +9,8 @@ QString TRegIniFile::path(const QString& section) const
     return section.isEmpty() ? key_ : key_ + "\\" + section;
 }
 
-QString TRegIniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
+QString TRegIniFile::ReadString(const QString& section, const QString& ident,
+                                const QString& defaultValue) const
 {
     const vkxos::Registry registry(vkxos::RegistryHive::CurrentUser);
     const auto value = registry.readString(path(section).toStdString(), ident.toStdString());
@@ -20,7 +21,8 @@ void TRegIniFile::WriteString(const QString& section, const QString& ident, cons
 {
     vkxos::Registry registry(vkxos::RegistryHive::CurrentUser);
     if (!registry.writeString(path(section).toStdString(), ident.toStdString(), value.toStdString()))
-        throw ERegistryException("Failed to set data for '" + ident.toStdString() + "': " + registry.lastError());
+        throw ERegistryException("Failed to set data for '" + ident.toStdString() +
+                                 "': " + registry.lastError());
 }
 
 } // namespace vcl

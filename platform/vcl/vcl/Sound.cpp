@@ -1,36 +1,27 @@
 #include "Sound.h"
 
+#include "Hook.h"
 #include "sound.h"
 
 namespace vcl {
 
-namespace {
-
-SoundHook& soundHook()
-{
-    static SoundHook hook;
-    return hook;
-}
-
-} // namespace
-
 SoundHook SetSoundHook(SoundHook hook)
 {
-    return std::exchange(soundHook(), std::move(hook));
+    return detail::replaceHook(std::move(hook));
 }
 
 void PlaySoundAsync(const QString& file)
 {
-    if (soundHook())
-        soundHook()({SoundRequest::Kind::Wave, file, MB_OK});
+    if (detail::hookSlot<SoundHook>())
+        detail::hookSlot<SoundHook>()({SoundRequest::Kind::Wave, file, MB_OK});
     else
         vkxos::playWaveAsync(file.toStdString());
 }
 
 void MessageBeep(unsigned type)
 {
-    if (soundHook())
-        soundHook()({SoundRequest::Kind::Beep, QString(), type});
+    if (detail::hookSlot<SoundHook>())
+        detail::hookSlot<SoundHook>()({SoundRequest::Kind::Beep, QString(), type});
     else
         vkxos::beep();
 }

@@ -13,7 +13,7 @@ enum : unsigned { MB_OK = 0, MB_ICONQUESTION = 0x20 };
 struct SoundRequest {
     enum class Kind { Wave, Beep };
     Kind kind = Kind::Wave;
-    QString file;            // Wave: the wave file
+    QString file;              // Wave: the wave file
     unsigned beepType = MB_OK; // Beep: its kind
 };
 

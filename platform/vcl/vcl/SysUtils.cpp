@@ -156,7 +156,8 @@ QString FloatToStrGeneral(long double value, int precision)
         return value == 0 ? QString("0") : QString::number(double(value));
     char buffer[64];
     // The scientific form tells the exponent after rounding to precision digits.
-    auto scientific = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision - 1);
+    auto scientific =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision - 1);
     const std::string sci(buffer, scientific.ptr);
     const auto e = sci.find('e');
     const int exponent = std::stoi(sci.substr(e + 1));

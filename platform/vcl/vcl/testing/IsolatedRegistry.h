@@ -10,7 +10,8 @@ namespace vcl::test {
 
 class IsolatedRegistry {
 public:
-    IsolatedRegistry() : saved_(qgetenv("VKX_REGISTRY_DIR")), hadValue_(qEnvironmentVariableIsSet("VKX_REGISTRY_DIR"))
+    IsolatedRegistry()
+        : saved_(qgetenv("VKX_REGISTRY_DIR")), hadValue_(qEnvironmentVariableIsSet("VKX_REGISTRY_DIR"))
     {
         qputenv("VKX_REGISTRY_DIR", QDir(folder_.path()).absolutePath().toLocal8Bit());
     }

@@ -24,11 +24,13 @@ public:
     ScriptedUi()
     {
         previousMessage_ = SetMessageHook([this](const MessageRequest& request) { return answer(request); });
-        previousFile_ = SetFileDialogHook([this](const FileDialogRequest& request) { return answer(request); });
+        previousFile_ =
+            SetFileDialogHook([this](const FileDialogRequest& request) { return answer(request); });
         previousModal_ = SetModalHook([this](QDialog& dialog) { return answer(dialog); });
         previousSound_ = SetSoundHook([this](const SoundRequest& request) { sounds.push_back(request); });
-        previousHelp_ = SetHelpHook(
-            [this](const QString& file, int command, long data) { help.push_back({file, command, data}); });
+        previousHelp_ = SetHelpHook([this](const QString& file, int command, long data) {
+            help.push_back({file, command, data});
+        });
     }
     ~ScriptedUi()
     {
