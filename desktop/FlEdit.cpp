@@ -93,6 +93,9 @@ void TFloatEdit::restoreEntryValue()
 void TFloatEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    // Only leaving the field within its window is checked, not switching to another window.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
     long double value = 0;
     if (!vcl::TryStrToFloat(text(), value) || value < min_ || value > max_) {
         showError();
