@@ -420,28 +420,24 @@ bool tvWKTContext::writeCoordinate(std::ostream& out, const tvtCoordinate& c)
 
 bool tvWKTContext::writeBox2D(std::ostream& out, const tvtBoundingBox& box)
 {
-    if (box.isEmpty()) {
-        out << "EMPTY";
-        return true;
-    }
-    out << '(';
-    writeXY(out, box.min());
-    out << ", ";
-    writeXY(out, box.max());
-    out << ')';
-    return true;
+    return writeBoxWith(out, box, &tvWKTContext::writeXY);
 }
 
 bool tvWKTContext::writeBoxXYZ(std::ostream& out, const tvtBoundingBox& box)
+{
+    return writeBoxWith(out, box, &tvWKTContext::writeXYZ);
+}
+
+bool tvWKTContext::writeBoxWith(std::ostream& out, const tvtBoundingBox& box, CoordinateForm form)
 {
     if (box.isEmpty()) {
         out << "EMPTY";
         return true;
     }
     out << '(';
-    writeXYZ(out, box.min());
+    (this->*form)(out, box.min());
     out << ", ";
-    writeXYZ(out, box.max());
+    (this->*form)(out, box.max());
     out << ')';
     return true;
 }
@@ -552,18 +548,17 @@ bool tvWKTContext::readBody(tvuReader& reader, tvtShape& shape)
     }
 }
 
-// Items up to ")", separated by ",": after each item the next character decides.
-namespace {
-enum class Next { item, end, bad };
-
-Next afterItem(tvuReader& reader)
+// Items up to ")", separated by ",": after each item the next character tells whether more follow.
+bool tvWKTContext::nextItem(tvuReader& reader, bool& more)
 {
     if (!reader.skipSeparators())
-        return Next::bad;
+        return readerFailed(reader);
     const char c = reader.get();
-    return c == ',' ? Next::item : c == ')' ? Next::end : Next::bad;
+    more = c == ',';
+    if (more || c == ')')
+        return true;
+    return reader.hasError() ? readerFailed(reader) : fail(codeInvalidFormat, invalidFormat);
 }
-} // namespace
 
 bool tvWKTContext::readPointBody(tvuReader& reader, tvtShape& shape)
 {
@@ -588,14 +583,11 @@ bool tvWKTContext::readLine(tvuReader& reader, tvtShape& shape)
             return readerFailed(reader);
         if (!line.addVertex(scratch_))
             return refused(line);
-        switch (afterItem(reader)) {
-        case Next::item:
-            continue;
-        case Next::end:
+        bool more = false;
+        if (!nextItem(reader, more))
+            return false;
+        if (!more)
             return true;
-        case Next::bad:
-            return reader.hasError() ? readerFailed(reader) : fail(codeInvalidFormat, invalidFormat);
-        }
     }
 }
 
@@ -639,14 +631,11 @@ bool tvWKTContext::readElements(tvuReader& reader, tvtShape& shape)
         }
         if (!added)
             return refused(shape);
-        switch (afterItem(reader)) {
-        case Next::item:
-            continue;
-        case Next::end:
+        bool more = false;
+        if (!nextItem(reader, more))
+            return false;
+        if (!more)
             return true;
-        case Next::bad:
-            return reader.hasError() ? readerFailed(reader) : fail(codeInvalidFormat, invalidFormat);
-        }
     }
 }
 
@@ -663,14 +652,11 @@ bool tvWKTContext::readMembers(tvuReader& reader, tvtShape& shape)
             return false;
         if (!complex.add(*member))
             return refused(complex);
-        switch (afterItem(reader)) {
-        case Next::item:
-            continue;
-        case Next::end:
+        bool more = false;
+        if (!nextItem(reader, more))
+            return false;
+        if (!more)
             return true;
-        case Next::bad:
-            return reader.hasError() ? readerFailed(reader) : fail(codeInvalidFormat, invalidFormat);
-        }
     }
 }
 

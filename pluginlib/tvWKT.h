@@ -85,7 +85,11 @@ private:
     template <typename Sink> void writeItems(Sink& sink, const tvtShape& shape);
     template <typename Sink> void writeBoxTo(Sink& sink, const tvtBoundingBox& box);
 
+    using CoordinateForm = bool (tvWKTContext::*)(std::ostream&, const tvtCoordinate&);
+    bool writeBoxWith(std::ostream& out, const tvtBoundingBox& box, CoordinateForm form);
+
     std::unique_ptr<tvtShape> readShape(tvuReader& reader, bool withCollections);
+    bool nextItem(tvuReader& reader, bool& more);
     bool readPointBody(tvuReader& reader, tvtShape& shape);
     bool readElements(tvuReader& reader, tvtShape& shape);
     bool readMembers(tvuReader& reader, tvtShape& shape);

@@ -51,6 +51,25 @@ int streamCode(const tvuInputStream& in)
     return in.state() != tvsGood ? in.state() : tvCodeErrorReadingOBR;
 }
 
+// What the header gave a polygon or complex, kept while the payload rebuilds it from its parts: the
+// record's own values stand, not those the parts would give.
+struct HeaderValues {
+    explicit HeaderValues(const tvtShape& shape)
+        : point(shape.point()), box(shape.boundingBox()), valid(shape.isValid())
+    {
+    }
+    void restore(tvtShape& shape, bool stillValid) const
+    {
+        shape.setPoint(point);
+        shape.resetBox(box);
+        shape.setValid(stillValid);
+        shape.setEmpty(false);
+    }
+    tvtCoordinate point;
+    tvtBoundingBox box;
+    bool valid;
+};
+
 } // namespace
 
 // The payloads of every shape kind. The vertex store of lines and rings is protected: a stored line is
@@ -82,7 +101,6 @@ private:
     static bool readCircle(tvuInputStream& in, tvtCircle& circle);
     static bool readPolygon(tvfOBRRecord& record, tvuInputStream& in, tvtPolygon& polygon);
     static bool readComplex(tvfOBRRecord& record, tvuInputStream& in, tvcComplex& complex);
-    static void keepHeader(tvtShape& shape, const tvtCoordinate& point, const tvtBoundingBox& box, bool valid);
 };
 
 // --- tvfOBRShapeHeader100 ------------------------------------------------------------------------
@@ -425,45 +443,37 @@ bool tvfOBRRecord::readLists()
 {
     if (allRead_)
         return true;
-    tvuInputStream& in = *stream_;
     const bool withTypes = memberType_ == 0 || memberType_ == 1;
     if (withTypes && collectionType_ == 0)
         return fail(tvCodeErrorReadingOBR);
-    auto readTypes = [&] {
-        if (typesOffset_ > 0 && !in.seek(start_ + typesOffset_))
-            return fail(streamCode(in));
-        memberTypes_.clear();
-        for (std::uint32_t i = 0; i < parts_; ++i) {
-            const std::int16_t type = in.readInt16();
-            if (in.state() != tvsGood)
-                return fail(in.state());
-            memberTypes_.push_back(type);
-        }
-        return true;
-    };
-    auto readOffsets = [&] {
-        if (offsetsOffset_ > 0 && !in.seek(start_ + offsetsOffset_))
-            return fail(streamCode(in));
-        memberOffsets_.clear();
-        for (std::uint32_t i = 0; i < parts_; ++i) {
-            const std::int32_t offset = in.readInt32();
-            if (in.state() != tvsGood)
-                return fail(in.state());
-            memberOffsets_.push_back(offset);
-        }
-        return true;
-    };
     const bool typesFirst = typesOffset_ < 0 || offsetsOffset_ < 0 || typesOffset_ <= offsetsOffset_;
     bool ok = true;
     if (withTypes && typesFirst)
-        ok = readTypes() && readOffsets();
+        ok = readList(typesOffset_, false, memberTypes_) && readList(offsetsOffset_, true, memberOffsets_);
     else if (withTypes)
-        ok = readOffsets() && readTypes();
+        ok = readList(offsetsOffset_, true, memberOffsets_) && readList(typesOffset_, false, memberTypes_);
     else
-        ok = readOffsets();
+        ok = readList(offsetsOffset_, true, memberOffsets_);
     if (!ok)
         return false;
     allRead_ = true;
+    return true;
+}
+
+// One value per part, 32-bit when wide, else 16-bit, after a seek to the list when its offset is
+// positive. The list grows only with values actually read.
+bool tvfOBRRecord::readList(std::int32_t offset, bool wide, std::vector<std::int32_t>& list)
+{
+    tvuInputStream& in = *stream_;
+    if (offset > 0 && !in.seek(start_ + offset))
+        return fail(streamCode(in));
+    list.clear();
+    for (std::uint32_t i = 0; i < parts_; ++i) {
+        const std::int32_t value = wide ? in.readInt32() : in.readInt16();
+        if (in.state() != tvsGood)
+            return fail(in.state());
+        list.push_back(value);
+    }
     return true;
 }
 
@@ -709,11 +719,9 @@ bool tvfOBRCodec::readCircle(tvuInputStream& in, tvtCircle& circle)
 // takes them unchecked. Box and reference coordinate stay those of the header.
 bool tvfOBRCodec::readPolygon(tvfOBRRecord& record, tvuInputStream& in, tvtPolygon& polygon)
 {
-    const tvtCoordinate point = polygon.point();
-    const tvtBoundingBox box = polygon.boundingBox();
-    const bool valid = polygon.isValid();
+    const HeaderValues header(polygon);
     polygon.clear();
-    polygon.setValid(valid);
+    polygon.setValid(header.valid);
     in.readDouble(); // perimeter and area follow from the rings
     in.readDouble();
     const std::int32_t r = in.readInt32();
@@ -736,7 +744,7 @@ bool tvfOBRCodec::readPolygon(tvfOBRRecord& record, tvuInputStream& in, tvtPolyg
             return false;
         }
     }
-    keepHeader(polygon, point, box, polygon.isValid());
+    header.restore(polygon, polygon.isValid());
     return true;
 }
 
@@ -744,9 +752,7 @@ bool tvfOBRCodec::readPolygon(tvfOBRRecord& record, tvuInputStream& in, tvtPolyg
 // a member that cannot be read, ends the read.
 bool tvfOBRCodec::readComplex(tvfOBRRecord& record, tvuInputStream& in, tvcComplex& complex)
 {
-    const tvtCoordinate point = complex.point();
-    const tvtBoundingBox box = complex.boundingBox();
-    const bool valid = complex.isValid();
+    const HeaderValues header(complex);
     complex.clear();
     for (std::uint32_t i = 0; i < record.parts_; ++i) {
         const std::int32_t type = record.memberTypes_[i];
@@ -760,14 +766,6 @@ bool tvfOBRCodec::readComplex(tvfOBRRecord& record, tvuInputStream& in, tvcCompl
         if (!complex.add(*member))
             return record.fail(complex.lastMessage() != 0 ? complex.lastMessage() : tvCodeErrorReadingOBR);
     }
-    keepHeader(complex, point, box, valid && complex.isValid());
+    header.restore(complex, header.valid && complex.isValid());
     return true;
-}
-
-void tvfOBRCodec::keepHeader(tvtShape& shape, const tvtCoordinate& point, const tvtBoundingBox& box, bool valid)
-{
-    shape.setPoint(point);
-    shape.resetBox(box);
-    shape.setValid(valid);
-    shape.setEmpty(false);
 }

@@ -122,6 +122,7 @@ private:
 
     bool readPartTable();
     bool readLists();
+    bool readList(std::int32_t offset, bool wide, std::vector<std::int32_t>& list);
     bool readTables();
     bool readPayloadInto(tvtShape& shape);
     bool readNested(tvuInputStream& in, tvtShape& shape, std::int32_t type);

@@ -412,36 +412,39 @@ void tvvkxFeature::handOut(tvtShape& shape) const
 std::unique_ptr<tvtShape> tvvkxFeature::getShape(std::int32_t part)
 {
     Part p;
-    if (!findPart(part, p))
+    if (!findPart(part, p) || p.kind == VKX_GEOM_UNDEFINED)
         return nullptr;
-    tvtShape* scratch = nullptr;
-    switch (p.kind) {
-    case VKX_GEOM_UNDEFINED:
-        return nullptr;
-    case VKX_GEOM_POINT:
-        scratch = point_.get();
-        break;
-    case VKX_GEOM_LINE:
-        scratch = polyline_.get();
-        break;
-    case VKX_GEOM_POLYGON:
-    case VKX_GEOM_DONUT:
-        scratch = polygon_.get();
-        break;
-    case VKX_GEOM_AGGREGATE: {
+    if (p.kind == VKX_GEOM_AGGREGATE) {
         auto complex = std::make_unique<tvcComplex>();
         handOut(*complex);
         if (!buildComplex(*complex, p.first, p.end))
             return nullptr;
         return complex;
     }
-    default:
+    tvtShape* scratch = scratchForKind(p.kind);
+    if (scratch == nullptr) {
         fail(codeUnsupportedType, "PIP/NOTYPE");
         return nullptr;
     }
     if (!buildShape(p.kind, *scratch, p.first, p.end))
         return nullptr;
     return scratch->clone();
+}
+
+// The scratch shape a part of this engine kind is built into; a polygon keeps a donut's holes.
+tvtShape* tvvkxFeature::scratchForKind(int kind)
+{
+    switch (kind) {
+    case VKX_GEOM_POINT:
+        return point_.get();
+    case VKX_GEOM_LINE:
+        return polyline_.get();
+    case VKX_GEOM_POLYGON:
+    case VKX_GEOM_DONUT:
+        return polygon_.get();
+    default:
+        return nullptr;
+    }
 }
 
 bool tvvkxFeature::getShape(tvtShape& shape, std::int32_t part)
@@ -587,32 +590,19 @@ bool tvvkxFeature::buildComplex(tvcComplex& complex, int first, int end)
             return false;
         const int partFirst = h + 1;
         h = partEnd;
+        if (kind == VKX_GEOM_UNDEFINED || kind == VKX_GEOM_POINT_IN_POLYGON) {
+            fail(codeUnsupportedType, "PIP/UNDEFINED");
+            continue;
+        }
         std::unique_ptr<tvcComplex> nested;
-        tvtShape* part = nullptr;
-        switch (kind) {
-        case VKX_GEOM_POINT:
-            part = point_.get();
-            break;
-        case VKX_GEOM_LINE:
-            part = polyline_.get();
-            break;
-        case VKX_GEOM_POLYGON:
-        case VKX_GEOM_DONUT:
-            // A donut keeps its holes.
-            part = polygon_.get();
-            break;
-        case VKX_GEOM_AGGREGATE:
+        tvtShape* part = scratchForKind(kind);
+        if (kind == VKX_GEOM_AGGREGATE) {
             nested = std::make_unique<tvcComplex>();
             handOut(*nested);
             part = nested.get();
-            break;
-        case VKX_GEOM_UNDEFINED:
-        case VKX_GEOM_POINT_IN_POLYGON:
-            fail(codeUnsupportedType, "PIP/UNDEFINED");
-            continue;
-        default:
-            return fail(codeUnsupportedType, ("type(" + std::to_string(kind) + ")").c_str());
         }
+        if (part == nullptr)
+            return fail(codeUnsupportedType, ("type(" + std::to_string(kind) + ")").c_str());
         if (!buildShape(kind, *part, partFirst, partEnd))
             part->clear();
         complex.add(*part);

@@ -66,6 +66,7 @@ private:
     bool partHeader(int h, int end, int& kind, int& partEnd);
     tvtCoordinate coordinateAt(int i) const;
     bool getDouble(AttributeName index, double& value);
+    tvtShape* scratchForKind(int kind);
     bool buildShape(int kind, tvtShape& shape, int first, int end);
     bool buildCentred(tvtShape& shape, int first, int end);
     bool buildLine(tvtPolyline& line, int first, int end);

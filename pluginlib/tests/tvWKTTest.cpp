@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "ShapeFixtures.h"
 #include "tvShapeBuilder.h"
 #include "tvcCollection.h"
 #include "tvcComplex.h"
@@ -18,32 +19,7 @@
 
 namespace {
 
-tvtPolyline line(std::initializer_list<tvtCoordinate> vertices, std::int8_t precision = 3)
-{
-    tvtPolyline l;
-    l.setPrecision(precision);
-    for (const tvtCoordinate& v : vertices)
-        l.addVertex(v);
-    return l;
-}
-
-tvtRing square(double x0, double y0, double size)
-{
-    tvtRing r;
-    for (const tvtCoordinate& v : {tvtCoordinate(x0, y0), tvtCoordinate(x0 + size, y0),
-                                   tvtCoordinate(x0 + size, y0 + size), tvtCoordinate(x0, y0 + size),
-                                   tvtCoordinate(x0, y0)})
-        r.addVertex(v);
-    return r;
-}
-
-tvtPolygon squareWithHole()
-{
-    tvtPolygon p;
-    p.addRing(square(0, 0, 10));
-    p.addRing(square(2, 2, 2));
-    return p;
-}
+using namespace fixtures;
 
 std::string text(const tvtShape& shape)
 {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "MemoryStreams.h"
+#include "ShapeFixtures.h"
 #include "tvShapeBuilder.h"
 #include "tvcCollection.h"
 #include "tvcComplex.h"
@@ -17,31 +18,7 @@
 
 namespace {
 
-tvtPolyline line(std::initializer_list<tvtCoordinate> vertices)
-{
-    tvtPolyline l;
-    for (const tvtCoordinate& v : vertices)
-        l.addVertex(v);
-    return l;
-}
-
-tvtRing square(double x0, double y0, double size)
-{
-    tvtRing r;
-    for (const tvtCoordinate& v : {tvtCoordinate(x0, y0), tvtCoordinate(x0 + size, y0),
-                                   tvtCoordinate(x0 + size, y0 + size), tvtCoordinate(x0, y0 + size),
-                                   tvtCoordinate(x0, y0)})
-        r.addVertex(v);
-    return r;
-}
-
-tvtPolygon squareWithHole()
-{
-    tvtPolygon p;
-    p.addRing(square(0, 0, 10));
-    p.addRing(square(2, 2, 2));
-    return p;
-}
+using namespace fixtures;
 
 tvtCArc halfCircle()
 {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "MemoryFeature.h"
+#include "ShapeFixtures.h"
 #include "tvcComplex.h"
 #include "tvtCArc.h"
 #include "tvtPoint.h"
@@ -15,18 +16,10 @@
 
 namespace {
 
+using namespace fixtures;
+
 const tvtString arcNames[tvuFeature::attributeNameCount] = {"ellipse_pax", "ellipse_sax", "ellipse_rot",
                                                             "ellipse_stangle", "ellipse_swangle"};
-
-tvtRing square(double x0, double y0, double size)
-{
-    tvtRing r;
-    for (const tvtCoordinate& v : {tvtCoordinate(x0, y0), tvtCoordinate(x0 + size, y0),
-                                   tvtCoordinate(x0 + size, y0 + size), tvtCoordinate(x0, y0 + size),
-                                   tvtCoordinate(x0, y0)})
-        r.addVertex(v);
-    return r;
-}
 
 // An engine feature and one adapter writing into it, another reading from it.
 struct Fixture {
