@@ -201,12 +201,10 @@ std::unique_ptr<tvtShape> makeShape(std::int32_t type, bool withCollections)
     return tvCreateShape(type);
 }
 
-// A read that ended at the end of the data has still succeeded.
+// Operators report a failed read the standard way.
 void settle(std::istream& in, bool ok)
 {
-    if (ok)
-        in.clear(in.rdstate() & ~std::ios::failbit);
-    else
+    if (!ok)
         in.setstate(std::ios::failbit);
 }
 
@@ -741,6 +739,9 @@ template <typename Read> auto tvWKTContext::overStream(std::istream& in, Read re
     withCollections_ = false;
     code_ = 0;
     message_ = "";
+    // A read that met the end of the data right behind what it needed has still succeeded.
+    if (static_cast<bool>(result))
+        in.clear(in.rdstate() & ~std::ios::failbit);
     return result;
 }
 

@@ -294,6 +294,16 @@ TEST(tvWKTTest, StreamShapesRequireTheirKind)
     std::istringstream wrong("POINT (1 2)");
     wrong >> l;
     EXPECT_TRUE(wrong.fail());
+
+    // EMPTY at the very end of the data is read all the same.
+    std::istringstream empty("POINT EMPTY");
+    std::unique_ptr<tvtShape> point = tvReadShape(empty);
+    ASSERT_NE(point, nullptr);
+    EXPECT_TRUE(point->isEmpty());
+    EXPECT_FALSE(empty.fail());
+    std::istringstream body("EMPTY");
+    EXPECT_TRUE(tvWKTContext().readBody(body, l));
+    EXPECT_FALSE(body.fail());
 }
 
 TEST(tvWKTTest, WordsEndAtSeparatorsAndDelimiters)
