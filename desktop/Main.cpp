@@ -1,6 +1,12 @@
 #include "Main.h"
 
+#include "BoxLinks.h"
+#include "EngineOutput.h"
+#include "MapScan.h"
+#include "ParamFile.h"
+#include "PipeThread.h"
 #include "Reg.h"
+#include "RunFiles.h"
 #include "Tsmcode.h"
 #include "Xlatedlg.h"
 #include "spawn.h"
@@ -380,13 +386,205 @@ void TfrmMain::dropEvent(QDropEvent* event)
     QTimer::singleShot(0, this, [this, files] { WMDropFiles(files); });
 }
 
+// ---- running a mapping file ----
+
 void TfrmMain::RunFile(const QString& FileName)
 {
+    auto& unit = MainUnit();
     // The next Run dialog starts at the file run last.
     cdOpenDialog.FileName = FileName;
+    unit.RunFromFile = true;
+    unit.MappingFileGenerated = false;
+    try {
+        ScanMappingFile(FileName);
+    } catch (const EFileError& failure) {
+        MessageDlg(QString::fromStdString(failure.what()), TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    TStringList macros;
+    const TStringList extraLines;
+    BuildUserGuiList(macros);
+    if (AskMappingFileArguments(macros) != mrCancel)
+        StartTranslation(macros, extraLines, FileName);
 }
 
-void TfrmMain::mnuFileTranslateClick() {}
+void TfrmMain::mnuFileTranslateClick()
+{
+    auto& unit = MainUnit();
+    unit.MappingFileGenerated = false;
+    unit.RunFromFile = false;
+    TXlateAnswers request;
+    if (!RunXlateForm(request))
+        return;
+    unit.TranslationDestDataset = request.DestDataset;
+    if (request.MappingFile == "*") {
+        unit.MappingFileGenerated = true;
+        try {
+            MakeTempFile(unit.GeneratedMappingFile);
+        } catch (const ETempFileError& failure) {
+            unit.MappingFileGenerated = false;
+            MessageDlg(QString::fromStdString(failure.what()), TMsgDlgType::mtError, mbOK);
+            return;
+        }
+        request.MappingFile = unit.GeneratedMappingFile;
+        GenerateMappingFile(request.SourceKeyword, request.DestFormat, request.SourceDataset, request.MappingFile,
+                            request.PrefixedPairs, request.Identifiers);
+    }
+    if (!FileExists(request.MappingFile)) {
+        MessageDlg(unit.MappingFileGenerated
+                       ? "Unable to generate mapping file for source dataset \"" + request.SourceDataset + "\"\r\n" +
+                             "\" -- check that the format is correct and that the dataset is not corrupt"
+                       : "Mapping file \"" + request.MappingFile + "\" could not be opened -- check to ensure that it exists",
+                   TMsgDlgType::mtError, mbOK);
+        dropGeneratedMappingFile();
+        return;
+    }
+    try {
+        ScanMappingFile(request.MappingFile);
+    } catch (const EFileError& failure) {
+        MessageDlg(QString::fromStdString(failure.what()), TMsgDlgType::mtError, mbOK);
+        dropGeneratedMappingFile();
+        return;
+    }
+    FixTrailingBackslash(request.SourceDataset);
+    FixTrailingBackslash(request.DestDataset);
+    // The destination of a GIF run is cleared only once the engine is about to start (StartTranslation).
+    TStringList& macros = request.PlainPairs;
+    macros.Add("SourceDataset");
+    macros.Add(request.SourceDataset);
+    macros.Add("DestDataset");
+    macros.Add(request.DestDataset);
+    BuildUserGuiList(macros);
+    if (AskMappingFileArguments(macros) == mrCancel) {
+        dropGeneratedMappingFile();
+        return;
+    }
+    StartTranslation(macros, request.ExtraLines, request.MappingFile);
+}
+
+bool TfrmMain::RunXlateForm(TXlateAnswers&)
+{
+    // The Translate dialog is not part of this program yet: the request ends as if cancelled.
+    return false;
+}
+
+void TfrmMain::GenerateMappingFile(const QString&, const QString&, const QString&, const QString& OutputFile,
+                                   const TStringList&, const TStringList&)
+{
+    // Mapping-file generation is not part of this program yet: nothing is generated.
+    DeleteFile(OutputFile);
+}
+
+void TfrmMain::ScanMappingFile(const QString& FileName)
+{
+    auto& unit = MainUnit();
+    if (FileName != unit.LastScannedMappingFile) {
+        unit.LastScannedMappingFile = FileName;
+        unit.RememberedArguments->Clear();
+    }
+    unit.GuiLines->Clear();
+    unit.DefaultMacros->Clear();
+    TMappingFileScan scan = ScanMappingFileText(FileName);
+    *unit.GuiLines = std::move(scan.GuiLines);
+    *unit.DefaultMacros = std::move(scan.DefaultMacros);
+}
+
+void TfrmMain::BuildUserGuiList(const TStringList& Macros)
+{
+    auto& unit = MainUnit();
+    ::BuildUserGuiList(*unit.GuiLines, Macros, unit.GuiTitle, unit.GuiItems);
+}
+
+int TfrmMain::AskMappingFileArguments(TStringList& Macros)
+{
+    auto& unit = MainUnit();
+    return ::AskMappingFileArguments(unit.GuiItems, Macros, *unit.RememberedArguments, *unit.DefaultMacros,
+                                     unit.GuiTitle);
+}
+
+void TfrmMain::StartTranslation(const TStringList& Macros, const TStringList& ExtraLines, const QString& MappingFile)
+{
+    auto& unit = MainUnit();
+    const TParameterFile parameters{Macros, MappingFile, ExtraLines};
+    // Refused before anything is written: a line break would let a value pass as a line of its own.
+    if (const QString refusal = ParameterFileRefusal(parameters); !refusal.isEmpty()) {
+        abandonRun(refusal);
+        return;
+    }
+    if (unit.DeleteTempFiles)
+        mmoMessages->ClearLines();
+    DisableRunControls();
+    try {
+        unit.ParameterFileName = WriteParameterFile(parameters);
+    } catch (const ETempFileError& failure) {
+        abandonRun(QString::fromStdString(failure.what()));
+        return;
+    }
+    const QString reading = "Reading Mapping File...";
+    setSimpleText(reading);
+    mmoMessages->AddLine(reading);
+    StatusLabel->setText(TranslatingStatus);
+    repaint();
+    if (!unit.RunFromFile && IsGifDestination(unit.TranslationDestDataset))
+        DeleteFile(unit.TranslationDestDataset);
+
+    const bool timings = Timings1->isChecked();
+    TCommandLine command = {"VKX", unit.ParameterFileName, "LOG_STANDARDOUT", "YES"};
+    if (timings)
+        command << "LOG_TIMINGS" << "YES";
+    auto* thread = new TPipeThread(mmoMessages, command, pnlStatusLine, timings);
+    thread->OnTerminate = [this] { TranslationDone(); };
+    PipeThread = thread;
+    thread->Start();
+}
+
+void TfrmMain::TranslationDone()
+{
+    auto& unit = MainUnit();
+    setSimpleText("");
+    if (unit.MappingFileGenerated && unit.DeleteTempFiles)
+        DeleteFile(unit.GeneratedMappingFile);
+    if (!unit.RunFromFile && IsGifDestination(unit.TranslationDestDataset))
+        if (const QString viewer = GifViewerProgram(); !viewer.isEmpty())
+            RunDetached({viewer, unit.TranslationDestDataset});
+    if (unit.DeleteTempFiles)
+        DeleteFile(unit.ParameterFileName);
+    StatusLabel->setText(ReadyStatus);
+    playVerdict();
+    EnableRunControls();
+}
+
+void TfrmMain::playVerdict()
+{
+    const auto& unit = MainUnit();
+    const TRunVerdict verdict = VerdictOf(mmoMessages->Lines());
+    if (verdict.Successful) {
+        if (!unit.SuccessSound.isEmpty())
+            PlaySoundAsync(unit.SuccessSound);
+        StatusLabel->setText(SuccessfulStatus);
+    }
+    if (verdict.Failed) {
+        if (!unit.FailureSound.isEmpty())
+            PlaySoundAsync(unit.FailureSound);
+        StatusLabel->setText(FailedStatus);
+    }
+}
+
+void TfrmMain::dropGeneratedMappingFile()
+{
+    auto& unit = MainUnit();
+    if (unit.MappingFileGenerated && unit.DeleteTempFiles)
+        DeleteFile(unit.GeneratedMappingFile);
+}
+
+void TfrmMain::abandonRun(const QString& error)
+{
+    MessageDlg(error, TMsgDlgType::mtError, mbOK);
+    dropGeneratedMappingFile();
+    setSimpleText("");
+    StatusLabel->setText(ReadyStatus);
+    EnableRunControls();
+}
 
 void TfrmMain::Generate1Click() {}
 
@@ -510,6 +708,9 @@ void TfrmMain::AbortSpeedClick()
         mrYes)
         return;
     mmoMessages->AddLine("Aborting Translation...");
+    // A thread still trying to start the engine must not start it after all.
+    if (PipeThread)
+        PipeThread->Terminate();
     KillChild();
     mmoMessages->AddLine(" ");
     mmoMessages->AddLine("Translation Aborted.");

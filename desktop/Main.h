@@ -3,6 +3,9 @@
 // translator's settings in the registry, start-up and dropped files, and the commands that act on
 // the log (save, copy, find), the sounds, the log window, timings and the outside programs.
 
+#include "Gui.h"
+#include "Guiclass.h"
+
 #include "vcl/Classes.h"
 #include "vcl/Dialogs.h"
 
@@ -36,11 +39,33 @@ struct MainUnitState {
     std::unique_ptr<vcl::TStringList> GuiLines;
     std::unique_ptr<vcl::TStringList> DefaultMacros;
     std::unique_ptr<vcl::TStringList> RememberedArguments;
+
+    // The engine run: one at a time.
+    QString ParameterFileName;      // the parameter file of the current run
+    bool MappingFileGenerated = false; // the current Translate request generated its mapping file
+    QString GeneratedMappingFile;
+    bool RunFromFile = false; // the current run came from RunFile (no dialog)
+    QString TranslationDestDataset;
+    QString LastScannedMappingFile;
+    TUserGuiList GuiItems; // the arguments of the current run
 };
 
 MainUnitState& MainUnit();
 // Back to the state of the unit's initialization (for tests).
 void ResetMainUnit();
+
+// What the Translate dialog answers: the request of a translation.
+struct TXlateAnswers {
+    QString SourceKeyword; // the source reader keyword
+    QString DestFormat;    // the destination format's short name
+    QString SourceDataset;
+    QString DestDataset;
+    QString MappingFile; // "*": generate one
+    vcl::TStringList ExtraLines;    // parameter-file lines as they stand
+    vcl::TStringList PrefixedPairs; // macro pairs of the generation line
+    vcl::TStringList Identifiers;   // layer, table or file base names of the generation line
+    vcl::TStringList PlainPairs;    // macro pairs of the parameter file
+};
 
 class TfrmMain : public QMainWindow {
 public:
@@ -103,8 +128,30 @@ public:
     void StartupFile(const QString& FileName);
     // Files dropped on the window (the rules of a drop).
     void WMDropFiles(const QStringList& Files);
-    // Runs a mapping file without the Translate dialog.
+    // Runs a mapping file without the Translate dialog: its arguments are asked, then the engine
+    // runs it.
     virtual void RunFile(const QString& FileName);
+
+    // The Translate dialog: true with its answers, false when cancelled.
+    virtual bool RunXlateForm(TXlateAnswers& Answers);
+    // Writes a mapping file for the source dataset and the destination format into OutputFile; a
+    // failed generation leaves no OutputFile behind.
+    virtual void GenerateMappingFile(const QString& SourceKeyword, const QString& DestFormat,
+                                     const QString& SourceDataset, const QString& OutputFile,
+                                     const vcl::TStringList& PrefixedPairs, const vcl::TStringList& Identifiers);
+
+    // Collects the GUI and DEFAULT_MACRO lines of a mapping file; another file than the one scanned
+    // last forgets the remembered arguments. Throws vcl::EFileError when the file cannot be read.
+    void ScanMappingFile(const QString& FileName);
+    // The arguments of the current run from the GUI lines, leaving out those Macros sets.
+    void BuildUserGuiList(const vcl::TStringList& Macros);
+    // Asks the arguments and appends them to Macros; vcl::mrOk, or vcl::mrCancel to end the request.
+    int AskMappingFileArguments(vcl::TStringList& Macros);
+    // Writes the parameter file and starts the engine's thread; TranslationDone ends the run.
+    void StartTranslation(const vcl::TStringList& Macros, const vcl::TStringList& ExtraLines,
+                          const QString& MappingFile);
+    // The thread's termination handler: temporary files, the GIF viewer, the verdict, the controls.
+    void TranslationDone();
 
     // The application's help handler: a context request for context 1 opens the finder instead.
     bool AppHelp(int Command, long Data, bool& CallHelp);
@@ -160,6 +207,12 @@ private:
     bool runIsActive() const;
     void endRunForClose();
     void setSimpleText(const QString& text);
+    // Ends a request that stops before the engine runs: its generated mapping file goes when
+    // temporary files are deleted.
+    void dropGeneratedMappingFile();
+    // An error after the run controls were disabled: reported, and the window is ready again.
+    void abandonRun(const QString& error);
+    void playVerdict();
     void showSettingsSoundMarks();
 
     // Centred on the screen when first shown, until the settings give a position.

@@ -7,6 +7,7 @@
 //   #STUB SLEEP ms       a pause
 //   #STUB CRLF | LF      the line end of the following lines (LF at start)
 //   #STUB EXIT n         ends at once with exit code n
+//   #STUB WRITE path     writes a small file at path, as a writer makes its dataset
 //
 // Directives are taken from the file named on the command line ("vkx FILE ..." or
 // "vkx PARAMETER_FILE FILE") and from a file its "INCLUDE " line names, in order. A file without
@@ -75,6 +76,8 @@ void runDirective(const std::string& directive)
         lineEnd = "\r\n";
     else if (word == "LF")
         lineEnd = "\n";
+    else if (word == "WRITE")
+        std::ofstream(rest, std::ios::binary) << "written by the stub engine\n";
     else if (word == "EXIT")
         std::_Exit(std::atoi(rest.c_str()));
 }

@@ -1,0 +1,79 @@
+// How fast the main window takes an engine's output: the stub engine prints a number of log lines
+// and the window runs the mapping file as a user's Run command would, each line reaching the log
+// through its own synchronized call. A timer on the main thread measures how long the window goes
+// without handling events, which is what a user feels as a frozen window.
+//   desktop_run_bench <stub folder> [line count]
+
+#include "Main.h"
+#include "Tsmcode.h"
+#include "spawn.h"
+
+#include "vcl/testing/ScriptedUi.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <stub folder> [line count]\n", argv[0]);
+        return 2;
+    }
+    const int count = argc > 2 ? std::atoi(argv[2]) : 200000;
+    QTemporaryDir work;
+    qputenv("VKX_REGISTRY_DIR", work.filePath("registry").toLocal8Bit());
+    qputenv("TMPDIR", work.path().toLocal8Bit());
+    qputenv("PATH", (QString(argv[1]) + ":" + qgetenv("PATH")).toLocal8Bit());
+
+    const QString mapping = work.filePath("bench.vkx");
+    {
+        QFile file(mapping);
+        if (!file.open(QIODevice::WriteOnly))
+            return 2;
+        for (int i = 1; i <= count; ++i)
+            file.write(QByteArray("#STUB PRINT |INFORM|Feature ") + QByteArray::number(i) + " written\n");
+        file.write("#STUB PRINT |INFORM|Translation was SUCCESSFUL\n#STUB PRINT |INFORM|Translation ended\n");
+    }
+
+    vcl::test::ScriptedUi ui;
+    TfrmMain form;
+    form.show();
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    sinceTick.start();
+    ticker.start(10);
+    form.RunFile(mapping);
+    QTimer finished;
+    QObject::connect(&finished, &QTimer::timeout, [&] {
+        if (!form.AbortSpeed->isEnabled() && !form.PipeThread)
+            app.quit();
+    });
+    finished.start(5);
+    app.exec();
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    ticker.stop();
+
+    const int lines = form.mmoMessages->LineCount();
+    const QString status = form.StatusLabel->text();
+    std::printf("engine lines: %d, log lines: %d, status: %s\n", count, lines, qPrintable(status));
+    std::printf("whole run: %.3f s, %.0f lines per second\n", seconds, count / seconds);
+    std::printf("longest time the window handled no event: %lld ms\n", static_cast<long long>(longestGap));
+    return lines >= count ? 0 : 1;
+}
