@@ -8,6 +8,15 @@ function(_vkx_require fn)
   endforeach()
 endfunction()
 
+# A locale with a comma decimal, for the tests that check number text ignores the process locale.
+# Built into the build tree (LOCPATH points there); when the locale data is missing the tests that
+# need it skip.
+set(VKX_TEST_LOCALE_DIR ${CMAKE_BINARY_DIR}/tests/locale)
+add_custom_command(OUTPUT ${VKX_TEST_LOCALE_DIR}/locale.stamp
+  COMMAND ${CMAKE_SOURCE_DIR}/cmake/make-test-locale ${VKX_TEST_LOCALE_DIR}
+  COMMENT "Building a comma-decimal locale for the tests" VERBATIM)
+add_custom_target(vkx_test_locale DEPENDS ${VKX_TEST_LOCALE_DIR}/locale.stamp)
+
 # vkx_add_test(NAME n LABELS unit|gui|db|e2e SOURCES ... [LINK ...] [TIMEOUT s] [ENVIRONMENT VAR=value ...])
 # One GoogleTest executable; every case shows in CTest with the labels and a timeout.
 # VKX_HOME points at the build tree's share/vkx, VKX_REGISTRY_DIR at a folder of this executable.
@@ -24,16 +33,21 @@ function(vkx_add_test)
     VKX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     VKX_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(${ARG_NAME} vkx_share)
+  add_dependencies(${ARG_NAME} vkx_test_locale)
   set(env
     VKX_HOME=${VKX_SHARE_DIR}/
     VKX_REGISTRY_DIR=${CMAKE_BINARY_DIR}/tests/registry/${ARG_NAME}
+    LOCPATH=${VKX_TEST_LOCALE_DIR}
     ${ARG_ENVIRONMENT})
   if("gui" IN_LIST ARG_LABELS)
     list(APPEND env QT_QPA_PLATFORM=offscreen)
   endif()
+  # The test property ENVIRONMENT loses all but its first entry on the way through test discovery;
+  # running each case through "cmake -E env" keeps the whole environment.
+  set_target_properties(${ARG_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
   gtest_discover_tests(${ARG_NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # vkx_add_plugin(NAME n SOURCES ... [LINK ...])
