@@ -557,7 +557,11 @@ void TfrmMain::TranslationDone()
 void TfrmMain::playVerdict()
 {
     const auto& unit = MainUnit();
-    const TRunVerdict verdict = VerdictOf(mmoMessages->Lines());
+    // The verdict reads the last lines only; a long log is not copied for it.
+    QStringList lastLines;
+    for (int line = std::max(0, mmoMessages->LineCount() - 3); line < mmoMessages->LineCount(); ++line)
+        lastLines.append(mmoMessages->Line(line));
+    const TRunVerdict verdict = VerdictOf(lastLines);
     if (verdict.Successful) {
         if (!unit.SuccessSound.isEmpty())
             PlaySoundAsync(unit.SuccessSound);
