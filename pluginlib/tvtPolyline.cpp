@@ -201,6 +201,9 @@ bool tvtPolyline::addVertex(const tvtCoordinate& c)
             valid_ = false;
         }
     }
+    // Taken before closing: turning the line round moves another vertex next to the closing copy, and
+    // the new segment still runs from the old last vertex.
+    const tvtCoordinate previous = vertices_.empty() ? tvtCoordinate() : vertices_.back();
     if (!vertices_.empty() && tvEqualPoints(c, vertices_.front(), precision_)) {
         vertices_.push_back(vertices_.front());
         closed_ = true;
@@ -215,7 +218,7 @@ bool tvtPolyline::addVertex(const tvtCoordinate& c)
         length_ = 0.0;
     } else {
         box_.extend(added);
-        length_ += tvDistance3D(vertices_[vertices_.size() - 2], added);
+        length_ += tvDistance3D(previous, added);
         empty_ = false;
     }
     point_ = (vertices_.front() + added) / 2;

@@ -124,6 +124,22 @@ TEST(tvtPolylineTest, ClosingKeepsAnExactCopyAndTurnsCounterClockwise)
     EXPECT_EQ(cw.point(), c(0, 0)) << "a polyline's reference is the middle of its first and last vertex";
 }
 
+TEST(tvtPolylineTest, TurningALineRoundKeepsTheLengthOfItsSegments)
+{
+    // Clockwise and lopsided: once turned, the vertex before the closing copy is no longer the one the
+    // closing segment came from.
+    const double expected = 10.0 + std::sqrt(500.0) + 20.0;
+    tvtPolyline line;
+    addAll(line, {c(0, 0), c(0, 10), c(20, 0), c(0, 0)});
+    ASSERT_TRUE(line.isReversed());
+    EXPECT_DOUBLE_EQ(line.length(), expected);
+    tvtRing ring;
+    addAll(ring, {c(0, 0), c(0, 10), c(20, 0), c(0, 0)});
+    EXPECT_DOUBLE_EQ(ring.length(), expected);
+    ring.update();
+    EXPECT_DOUBLE_EQ(ring.length(), expected);
+}
+
 TEST(tvtPolylineTest, CurveQueries)
 {
     tvtPolyline open;
