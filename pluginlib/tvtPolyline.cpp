@@ -83,6 +83,9 @@ void tvtPolyline::clear()
     valid_ = true;
     lastMessage_ = 0;
     length_ = 0.0;
+    // Back to the new state: a cleared line that joins a collection must not stretch its extent.
+    box_ = tvtBoundingBox();
+    point_ = tvtCoordinate();
 }
 
 std::unique_ptr<tvtShape> tvtPolyline::clone() const

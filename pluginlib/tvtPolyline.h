@@ -51,6 +51,7 @@ public:
     tvtPolyline& operator=(const tvtPolyline& other) { return assign(other); }
     tvtPolyline& assign(const tvtPolyline& other);
 
+    // Back to a new line (no vertices, an empty box); tag, precision and spatial reference stay.
     void clear() override;
     std::unique_ptr<tvtShape> clone() const override;
     bool isEqual(const tvtShape& other) const override;

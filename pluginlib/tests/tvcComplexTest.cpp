@@ -58,6 +58,17 @@ TEST(tvcComplexTest, MembersAreOwnedClones)
     EXPECT_FALSE(complex.add(tvtShape())) << "a plain shape has no clone";
 }
 
+TEST(tvcComplexTest, AClearedLineDoesNotStretchTheBox)
+{
+    tvtPolyline line = bowTie();
+    line.clear();
+    tvcComplex complex;
+    ASSERT_TRUE(complex.add(tvtPoint(c(1, 1))));
+    ASSERT_TRUE(complex.add(line));
+    EXPECT_EQ(complex.boundingBox(), tvtBoundingBox(c(1, 1), c(1, 1)));
+    EXPECT_EQ(complex.point(), c(1, 1));
+}
+
 TEST(tvcComplexTest, InvalidShapesOnStrictAndLenientComplexes)
 {
     tvcComplex strict;

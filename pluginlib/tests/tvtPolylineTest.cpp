@@ -259,6 +259,8 @@ TEST(tvtPolylineTest, ClearKeepsTagAndPrecision)
     EXPECT_DOUBLE_EQ(line.length(), 0.0);
     EXPECT_EQ(line.tag(), 5);
     EXPECT_EQ(line.precision(), 6);
+    EXPECT_TRUE(line.boundingBox().isEmpty()) << "no stale extent is left behind";
+    EXPECT_EQ(line.point(), c(0, 0));
 }
 
 TEST(tvtPolylineTest, UpdateRecomputesAndCloses)
@@ -433,6 +435,7 @@ TEST(tvtRingTest, AppendClosesARing)
     EXPECT_TRUE(ring == other);
     ring.clear();
     EXPECT_DOUBLE_EQ(ring.area(), 0.0);
+    EXPECT_TRUE(ring.boundingBox().isEmpty());
 }
 
 } // namespace
