@@ -351,6 +351,10 @@ std::int32_t tvRelate(tvRelateState& state, const tvtPolyline& a, const tvtPolyl
 {
     if (a.isEmpty() || !a.isValid() || b.isEmpty() || !b.isValid())
         return tvRelationObjNil;
+    // A line recomputed or read from a record with a single vertex is not empty, but it has no segment
+    // to relate.
+    if (a.numPoints() < 2 || b.numPoints() < 2)
+        return tvRelationObjNil;
     if (!a.boundingBox().overlaps2D(b.boundingBox(), fixedDecimals))
         return tvRelationDisjoint;
     return tvRelateSweep(state, a, b).relate();

@@ -42,7 +42,7 @@ private:
     std::int32_t touchIndexSecond_ = -1;
 };
 
-// Two curves (polylines or rings).
+// Two curves (polylines or rings); 0 also for a curve without a segment.
 std::int32_t tvRelate(tvRelateState& state, const tvtPolyline& a, const tvtPolyline& b);
 // A curve to a polygon with holes.
 std::int32_t tvRelateCurvePolygon(tvRelateState& state, const tvtPolyline& curve, const tvtPolygon& polygon);

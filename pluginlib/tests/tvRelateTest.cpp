@@ -152,6 +152,15 @@ TEST(tvRelateTest, EmptyOrInvalidCurvesRelateToNothing)
     tvtRing bowTie = ring({tvtCoordinate(0, 0), tvtCoordinate(10, 10), tvtCoordinate(10, 0), tvtCoordinate(0, 10)});
     ASSERT_FALSE(bowTie.isValid());
     EXPECT_EQ(tvRelate(state, box, bowTie), 0);
+
+    tvtPolyline single = line({tvtCoordinate(5, 5)});
+    single.update(); // one vertex, yet no longer empty
+    ASSERT_FALSE(single.isEmpty());
+    EXPECT_EQ(tvRelate(state, single, box), 0);
+    EXPECT_EQ(tvRelate(state, box, single), 0);
+    tvtPolyline none;
+    none.setEmpty(false);
+    EXPECT_EQ(tvRelate(state, none, box), 0);
 }
 
 TEST(tvRelateTest, RelationText)
