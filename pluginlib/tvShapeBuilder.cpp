@@ -261,10 +261,16 @@ bool tvDirectionBetween(const tvtCurve& c0, bool atStart0, const tvtCurve& c1, b
     const tvtCoordinate d2 = direction(c2, atStart2);
     if (d1.x() * d2.y() - d1.y() * d2.x() == 0.0)
         return false;
-    const double a0 = std::atan2(d0.y(), d0.x());
-    const double a1 = std::atan2(d1.y(), d1.x());
-    const double a2 = std::atan2(d2.y(), d2.x());
+    // Due west is pi, whatever the sign of a zero y: atan2 gives -pi for -0, and a sector that wraps
+    // past pi must still hold a curve leaving due west.
+    const auto angle = [](const tvtCoordinate& d) {
+        const double a = std::atan2(d.y(), d.x());
+        return a == -tvPi ? tvPi : a;
+    };
+    const double a0 = angle(d0);
+    const double a1 = angle(d1);
+    const double a2 = angle(d2);
     if (a1 < a2)
         return a1 < a0 && a0 < a2;
-    return (a1 < a0 && a0 < tvPi) || (-tvPi < a0 && a0 < a2);
+    return (a1 < a0 && a0 <= tvPi) || (-tvPi < a0 && a0 < a2);
 }

@@ -256,6 +256,16 @@ TEST(tvShapeBuilderTest, DirectionBetweenTwoCurvesAtANode)
     EXPECT_FALSE(tvDirectionBetween(south, true, east, true, north, true));
     EXPECT_TRUE(tvDirectionBetween(south, true, north, true, east, true)) << "the sector wraps past pi";
     EXPECT_FALSE(tvDirectionBetween(northEast, true, east, true, west, false)) << "parallel at the node";
+
+    // Due west is the angle pi, reached from either sign of a zero y.
+    const tvtPolyline dueWest = line({c(0, 0), c(-1, 0)});
+    const tvtPolyline dueWestBelowZero = line({c(0, 0), c(-1, -0.0)});
+    ASSERT_TRUE(std::signbit(dueWestBelowZero.startDirection().y()));
+    const tvtPolyline southEast = line({c(0, 0), c(1, -1)});
+    EXPECT_TRUE(tvDirectionBetween(dueWest, true, north, true, southEast, true)) << "the sector wraps past pi";
+    EXPECT_TRUE(tvDirectionBetween(dueWestBelowZero, true, north, true, southEast, true));
+    EXPECT_FALSE(tvDirectionBetween(dueWest, true, north, true, dueWestBelowZero, true)) << "on the sector's edge";
+    EXPECT_FALSE(tvDirectionBetween(dueWest, true, southEast, true, north, true)) << "the eastern sector";
 }
 
 } // namespace
