@@ -427,14 +427,16 @@ void TfrmMain::mnuFileTranslateClick()
             return;
         }
         request.MappingFile = unit.GeneratedMappingFile;
-        GenerateMappingFile(request.SourceKeyword, request.DestFormat, request.SourceDataset, request.MappingFile,
-                            request.PrefixedPairs, request.Identifiers);
+        GenerateMappingFile(request.SourceKeyword, request.DestFormat, request.SourceDataset,
+                            request.MappingFile, request.PrefixedPairs, request.Identifiers);
     }
     if (!FileExists(request.MappingFile)) {
         MessageDlg(unit.MappingFileGenerated
-                       ? "Unable to generate mapping file for source dataset \"" + request.SourceDataset + "\"\r\n" +
+                       ? "Unable to generate mapping file for source dataset \"" + request.SourceDataset +
+                             "\"\r\n" +
                              "\" -- check that the format is correct and that the dataset is not corrupt"
-                       : "Mapping file \"" + request.MappingFile + "\" could not be opened -- check to ensure that it exists",
+                       : "Mapping file \"" + request.MappingFile +
+                             "\" could not be opened -- check to ensure that it exists",
                    TMsgDlgType::mtError, mbOK);
         dropGeneratedMappingFile();
         return;
@@ -502,7 +504,8 @@ int TfrmMain::AskMappingFileArguments(TStringList& Macros)
                                      unit.GuiTitle);
 }
 
-void TfrmMain::StartTranslation(const TStringList& Macros, const TStringList& ExtraLines, const QString& MappingFile)
+void TfrmMain::StartTranslation(const TStringList& Macros, const TStringList& ExtraLines,
+                                const QString& MappingFile)
 {
     auto& unit = MainUnit();
     const TParameterFile parameters{Macros, MappingFile, ExtraLines};
@@ -531,7 +534,8 @@ void TfrmMain::StartTranslation(const TStringList& Macros, const TStringList& Ex
     const bool timings = Timings1->isChecked();
     TCommandLine command = {"VKX", unit.ParameterFileName, "LOG_STANDARDOUT", "YES"};
     if (timings)
-        command << "LOG_TIMINGS" << "YES";
+        command << "LOG_TIMINGS"
+                << "YES";
     auto* thread = new TPipeThread(mmoMessages, command, pnlStatusLine, timings);
     thread->OnTerminate = [this] { TranslationDone(); };
     PipeThread = thread;

@@ -41,7 +41,7 @@ struct MainUnitState {
     std::unique_ptr<vcl::TStringList> RememberedArguments;
 
     // The engine run: one at a time.
-    QString ParameterFileName;      // the parameter file of the current run
+    QString ParameterFileName;         // the parameter file of the current run
     bool MappingFileGenerated = false; // the current Translate request generated its mapping file
     QString GeneratedMappingFile;
     bool RunFromFile = false; // the current run came from RunFile (no dialog)
@@ -60,7 +60,7 @@ struct TXlateAnswers {
     QString DestFormat;    // the destination format's short name
     QString SourceDataset;
     QString DestDataset;
-    QString MappingFile; // "*": generate one
+    QString MappingFile;            // "*": generate one
     vcl::TStringList ExtraLines;    // parameter-file lines as they stand
     vcl::TStringList PrefixedPairs; // macro pairs of the generation line
     vcl::TStringList Identifiers;   // layer, table or file base names of the generation line
@@ -138,7 +138,8 @@ public:
     // failed generation leaves no OutputFile behind.
     virtual void GenerateMappingFile(const QString& SourceKeyword, const QString& DestFormat,
                                      const QString& SourceDataset, const QString& OutputFile,
-                                     const vcl::TStringList& PrefixedPairs, const vcl::TStringList& Identifiers);
+                                     const vcl::TStringList& PrefixedPairs,
+                                     const vcl::TStringList& Identifiers);
 
     // Collects the GUI and DEFAULT_MACRO lines of a mapping file; another file than the one scanned
     // last forgets the remembered arguments. Throws vcl::EFileError when the file cannot be read.

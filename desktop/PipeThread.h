@@ -22,7 +22,8 @@ public:
     // The engine is tried this often, this many milliseconds apart, before the start is given up.
     static constexpr int StartTries = 5;
     static constexpr int StartDelayMs = 100;
-    static constexpr const char* StartFailure = "Unable to start the VKX -- check that VKX.EXE is in your path";
+    static constexpr const char* StartFailure =
+        "Unable to start the VKX -- check that VKX.EXE is in your path";
 
 protected:
     void Execute() override;

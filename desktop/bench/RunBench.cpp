@@ -82,7 +82,8 @@ int main(int argc, char** argv)
     const int lines = form.mmoMessages->LineCount();
     const QString status = form.StatusLabel->text();
     std::printf("engine lines: %d, log lines: %d, status: %s\n", count, lines, qPrintable(status));
-    std::printf("start (scan of the %d-line mapping file, parameter file): %.3f s\n", count + 2, startSeconds);
+    std::printf("start (scan of the %d-line mapping file, parameter file): %.3f s\n", count + 2,
+                startSeconds);
     std::printf("whole run: %.3f s, %.0f lines per second\n", seconds, count / seconds);
     std::printf("longest time the window handled no event: %lld ms, ending %.3f s into the run\n",
                 static_cast<long long>(longestGap), longestGapAt);

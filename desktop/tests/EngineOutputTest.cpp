@@ -1,5 +1,5 @@
-#include "BoxLinks.h"
 #include "EngineOutput.h"
+#include "BoxLinks.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +19,22 @@ TEST(EngineOutputTest, VerdictTable)
         bool failed;
         QString status;
     } cases[] = {
-        {"success", {"Reading Mapping File...", "Translation was SUCCESSFUL", ""}, true, false, SuccessfulStatus},
+        {"success",
+         {"Reading Mapping File...", "Translation was SUCCESSFUL", ""},
+         true,
+         false,
+         SuccessfulStatus},
         {"success needs the next-to-last line",
-         {"Reading Mapping File...", "SUCCESSFUL", "x", "y"}, false, false, ReadyStatus},
+         {"Reading Mapping File...", "SUCCESSFUL", "x", "y"},
+         false,
+         false,
+         ReadyStatus},
         {"failed last", {"Reading Mapping File...", "Translation FAILED.", "end"}, false, true, FailedStatus},
         {"failed in the last line wins over success",
-         {"Reading Mapping File...", "Translation was SUCCESSFUL", "FAILED"}, true, true, FailedStatus},
+         {"Reading Mapping File...", "Translation was SUCCESSFUL", "FAILED"},
+         true,
+         true,
+         FailedStatus},
         {"failed in the next-to-last line", {"a", "b", "Translation FAILED.", ""}, false, true, FailedStatus},
         {"failed earlier is forgotten", {"FAILED", "a", "b"}, false, false, ReadyStatus},
         {"two lines are not judged", {"Translation was SUCCESSFUL", "FAILED"}, false, false, ReadyStatus},

@@ -46,7 +46,8 @@ protected:
         QDir(dir_.path()).mkpath("tmp");
         qputenv("VKX_HOME", (dir_.path() + "/home/").toLocal8Bit());
         qputenv("TMPDIR", path("tmp").toLocal8Bit());
-        write("home/engineformats.db", "TESTFMT|" + build + "/tests/plugins/vkxtestformat.so|TESTFMT|TESTFMT|TESTFMT|GENERIC\n");
+        write("home/engineformats.db",
+              "TESTFMT|" + build + "/tests/plugins/vkxtestformat.so|TESTFMT|TESTFMT|TESTFMT|GENERIC\n");
     }
     void TearDown() override
     {
@@ -81,12 +82,13 @@ TEST_F(MainE2ETest, MappingFileRunsThroughTheEngine)
 {
     write("in.tfm", source);
     QDir(dir_.path()).mkpath("out dir");
-    const QString mapping = write("copy.vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\n"
-                                              "WRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
-                                              "SRC_DATASET \"$(SourceDataset)\"\nDST_DATASET \"$(DestDataset)\"\n"
-                                              "GUI TITLE Copy a test dataset\n"
-                                              "GUI FILENAME SourceDataset Empty Source file:\n"
-                                              "GUI FILENAME DestDataset Empty Destination file:\n");
+    const QString mapping =
+        write("copy.vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\n"
+                          "WRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
+                          "SRC_DATASET \"$(SourceDataset)\"\nDST_DATASET \"$(DestDataset)\"\n"
+                          "GUI TITLE Copy a test dataset\n"
+                          "GUI FILENAME SourceDataset Empty Source file:\n"
+                          "GUI FILENAME DestDataset Empty Destination file:\n");
     ui_.answerModal([this](QDialog& dialog) {
         auto& form = static_cast<TfrmInterface&>(dialog);
         EXPECT_EQ(form.windowTitle(), "Copy a test dataset");
@@ -97,10 +99,12 @@ TEST_F(MainE2ETest, MappingFileRunsThroughTheEngine)
     });
     TfrmMain form;
     form.RunFile(mapping);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.AbortSpeed->isEnabled() && form.PipeThread.isNull(); }, 60000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !form.AbortSpeed->isEnabled() && form.PipeThread.isNull(); }, 60000));
 
     const QStringList log = form.mmoMessages->Lines();
-    EXPECT_EQ(form.StatusLabel->text(), "Ready (Previous Translation Successful)") << log.join('\n').toStdString();
+    EXPECT_EQ(form.StatusLabel->text(), "Ready (Previous Translation Successful)")
+        << log.join('\n').toStdString();
     EXPECT_EQ(read(path("out dir/out.tfm")), source);
     EXPECT_EQ(log.value(0), "Reading Mapping File...");
     for (const QString& line : log)

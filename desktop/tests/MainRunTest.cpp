@@ -47,12 +47,12 @@ public:
         Answers = *answers;
         return true;
     }
-    void GenerateMappingFile(const QString& SourceKeyword, const QString& DestFormat, const QString& SourceDataset,
-                             const QString& OutputFile, const TStringList& PrefixedPairs,
-                             const TStringList& Identifiers) override
+    void GenerateMappingFile(const QString& SourceKeyword, const QString& DestFormat,
+                             const QString& SourceDataset, const QString& OutputFile,
+                             const TStringList& PrefixedPairs, const TStringList& Identifiers) override
     {
-        generations.append(QStringList({SourceKeyword, DestFormat, SourceDataset, OutputFile}).join('|') + "|" +
-                           PrefixedPairs.CommaText() + "|" + Identifiers.CommaText());
+        generations.append(QStringList({SourceKeyword, DestFormat, SourceDataset, OutputFile}).join('|') +
+                           "|" + PrefixedPairs.CommaText() + "|" + Identifiers.CommaText());
         // A failed generation leaves no file behind.
         QFile::remove(OutputFile);
         if (generatedText.isEmpty())
@@ -120,7 +120,10 @@ protected:
 
     bool running() { return form().AbortSpeed->isEnabled() || !form().PipeThread.isNull(); }
     // Waits for the run under way to end with TranslationDone.
-    void waitForRun() { ASSERT_TRUE(QTest::qWaitFor([this] { return !running(); }, 20000)); }
+    void waitForRun()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !running(); }, 20000));
+    }
     // The next arguments form gets OK pressed (after set has filled it).
     void answerArguments(std::function<void(TUserGuiList&)> set = nullptr)
     {
@@ -180,7 +183,8 @@ TEST_F(MainRunTest, RunCommandWritesTheParameterFileAndStartsTheEngine)
 
     ASSERT_EQ(tempFiles().size(), 1u);
     const QString parameterFile = temp() + "/" + tempFiles()[0];
-    EXPECT_EQ(read(parameterFile), "MACRO NAME Ann Lee\r\nMACRO OUT C:\\DATA/\r\nINCLUDE " + mapping + "\r\n");
+    EXPECT_EQ(read(parameterFile),
+              "MACRO NAME Ann Lee\r\nMACRO OUT C:\\DATA/\r\nINCLUDE " + mapping + "\r\n");
     EXPECT_EQ(recordLines(), QStringList({"vkx\t" + parameterFile + "\tLOG_STANDARDOUT\tYES"}));
     struct stat info {};
     ASSERT_EQ(stat(parameterFile.toLocal8Bit().constData(), &info), 0);
@@ -232,14 +236,18 @@ TEST_F(MainRunTest, VerdictSetsTheStatusAndTheSound)
         QString status;
         QStringList sounds;
     } cases[] = {
-        {"successful", {"PRINT |INFORM|Translation was SUCCESSFUL", "PRINT "}, "Ready (Previous Translation Successful)",
+        {"successful",
+         {"PRINT |INFORM|Translation was SUCCESSFUL", "PRINT "},
+         "Ready (Previous Translation Successful)",
          {"/wav/ok.wav"}},
         {"failed in the last line wins",
          {"PRINT |INFORM|Translation was SUCCESSFUL", "PRINT |FATAL |Translation FAILED."},
          "Ready (Previous Translation Failed)",
          {"/wav/ok.wav", "/wav/bad.wav"}},
-        {"failed before the last line", {"PRINT |ERROR |Translation FAILED.", "PRINT |INFORM|ended"},
-         "Ready (Previous Translation Failed)", {"/wav/bad.wav"}},
+        {"failed before the last line",
+         {"PRINT |ERROR |Translation FAILED.", "PRINT |INFORM|ended"},
+         "Ready (Previous Translation Failed)",
+         {"/wav/bad.wav"}},
         {"two lines are not judged", {"PRINT |INFORM|Translation was SUCCESSFUL"}, "Ready", {}},
         {"no verdict line", {"PRINT a", "PRINT b", "PRINT c"}, "Ready", {}},
     };
@@ -284,8 +292,9 @@ TEST_F(MainRunTest, AbortEndsTheRunWithItsThreeLines)
     ui.answerMessage(mrYes);
     form().AbortSpeedClick();
     waitForRun();
-    EXPECT_EQ(form().mmoMessages->Lines(), QStringList({"Reading Mapping File...", "started",
-                                                        "Aborting Translation...", " ", "Translation Aborted."}));
+    EXPECT_EQ(form().mmoMessages->Lines(),
+              QStringList({"Reading Mapping File...", "started", "Aborting Translation...", " ",
+                           "Translation Aborted."}));
     EXPECT_EQ(form().StatusLabel->text(), "Ready");
     EXPECT_TRUE(tempFiles().isEmpty());
 }
@@ -295,7 +304,8 @@ TEST_F(MainRunTest, EngineThatCannotStartGivesTheErrorBoxAndEndsTheRun)
     qputenv("PATH", "/nonexistent");
     form().RunFile(write("map.vkx", "#STUB PRINT never\n"));
     waitForRun();
-    EXPECT_EQ(ui.messageTexts(), QStringList({"Unable to start the VKX -- check that VKX.EXE is in your path"}));
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList({"Unable to start the VKX -- check that VKX.EXE is in your path"}));
     EXPECT_EQ(ui.messages[0].type, TMsgDlgType::mtError);
     EXPECT_EQ(form().StatusLabel->text(), "Ready");
     EXPECT_TRUE(form().mnuFileRun->isEnabled());
@@ -365,7 +375,8 @@ TEST_F(MainRunTest, ParameterFileThatCannotBeWrittenIsReportedAndTheWindowIsRead
     qputenv("TMPDIR", "/proc");
     form().RunFile(write("map.vkx", "#STUB PRINT never\n"));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_TRUE(ui.messages[0].text.startsWith("Unable to create a temporary file")) << ui.messages[0].text.toStdString();
+    EXPECT_TRUE(ui.messages[0].text.startsWith("Unable to create a temporary file"))
+        << ui.messages[0].text.toStdString();
     EXPECT_EQ(form().StatusLabel->text(), "Ready");
     EXPECT_TRUE(form().mnuFileRun->isEnabled());
     EXPECT_FALSE(form().AbortSpeed->isEnabled());
@@ -380,7 +391,8 @@ TEST_F(MainRunTest, TranslateRoadGeneratesRunsAndCleansUp)
             QFile::remove(temp() + "/" + file);
         MainUnit().DeleteTempFiles = deleteTempFiles;
         form().answers = translation("*");
-        form().generatedText = "GUI PICKLIST UNITS m%ft Units:\nDEFAULT_MACRO UNITS ft\n#STUB PRINT |INFORM|Done\n";
+        form().generatedText =
+            "GUI PICKLIST UNITS m%ft Units:\nDEFAULT_MACRO UNITS ft\n#STUB PRINT |INFORM|Done\n";
         form().generations.clear();
         answerArguments();
         form().mnuFileTranslateClick();
@@ -399,17 +411,22 @@ TEST_F(MainRunTest, TranslateRoadGeneratesRunsAndCleansUp)
         EXPECT_EQ(tempFiles().size(), 2);
         EXPECT_EQ(read(parameterFile), "MACRO _EXPAND_BLOCKS yes\r\n"
                                        "MACRO SourceDataset /data/in/\r\n"
-                                       "MACRO DestDataset " + path("out.dgn") + "\r\n"
-                                       "MACRO UNITS ft\r\n"
-                                       "INCLUDE " + generated + "\r\n"
-                                       "autocad_IDs \"roads\" \r\n");
+                                       "MACRO DestDataset " +
+                                           path("out.dgn") +
+                                           "\r\n"
+                                           "MACRO UNITS ft\r\n"
+                                           "INCLUDE " +
+                                           generated +
+                                           "\r\n"
+                                           "autocad_IDs \"roads\" \r\n");
         QFile::remove(record());
     }
 }
 
 TEST_F(MainRunTest, TranslateRoadWithARegistryMappingFileGeneratesNothing)
 {
-    const QString mapping = write("dwg2dgn.vkx", "GUI TEXT SourceDataset Source:\n#STUB PRINT |INFORM|Done\n");
+    const QString mapping =
+        write("dwg2dgn.vkx", "GUI TEXT SourceDataset Source:\n#STUB PRINT |INFORM|Done\n");
     form().answers = translation(mapping);
     form().mnuFileTranslateClick();
     waitForRun();
@@ -429,13 +446,15 @@ TEST_F(MainRunTest, TranslateRoadEndsEarlyWithoutLeavingFiles)
         {"dialog cancelled", [&] { form().answers.reset(); }, {}},
         {"mapping file missing",
          [&] { form().answers = translation(path("absent.vkx")); },
-         {"Mapping file \"" + path("absent.vkx") + "\" could not be opened -- check to ensure that it exists"}},
+         {"Mapping file \"" + path("absent.vkx") +
+          "\" could not be opened -- check to ensure that it exists"}},
         {"generation failed",
          [&] {
              form().answers = translation("*");
              form().generatedText.clear();
          },
-         {"Unable to generate mapping file for source dataset \"/data/in\\\"\r\n\" -- check that the format is "
+         {"Unable to generate mapping file for source dataset \"/data/in\\\"\r\n\" -- check that the format "
+          "is "
           "correct and that the dataset is not corrupt"}},
         {"arguments cancelled",
          [&] {

@@ -62,8 +62,8 @@ TEST(MapScanTest, EveryLineEndSplitsTheFile)
 {
     for (const QByteArray& end : {QByteArray("\n"), QByteArray("\r\n"), QByteArray("\r")}) {
         SCOPED_TRACE(end.toStdString());
-        const TMappingFileScan scan = scanText("GUI TEXT A First:" + end + "DEFAULT_MACRO A x" + end +
-                                               "GUI TEXT B Second:");
+        const TMappingFileScan scan =
+            scanText("GUI TEXT A First:" + end + "DEFAULT_MACRO A x" + end + "GUI TEXT B Second:");
         EXPECT_EQ(scan.GuiLines.Items(), QStringList({"GUI TEXT A First:", "GUI TEXT B Second:"}));
         EXPECT_EQ(scan.DefaultMacros.Items(), QStringList({"A", "x"}));
     }

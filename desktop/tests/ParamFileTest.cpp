@@ -83,9 +83,16 @@ TEST_F(ParamFileTest, LineBreakInAnyValueIsRefusedNamingTheSetting)
         QStringList extra;
         const char* refusal;
     } cases[] = {
-        {"macro value LF", {"A", "1", "DestDataset", "out\nINCLUDE /etc/evil"}, "m.vkx", {},
+        {"macro value LF",
+         {"A", "1", "DestDataset", "out\nINCLUDE /etc/evil"},
+         "m.vkx",
+         {},
          "The value of DestDataset holds a line break"},
-        {"macro value CR", {"_PASSWORD", "se\rcret"}, "m.vkx", {}, "The value of _PASSWORD holds a line break"},
+        {"macro value CR",
+         {"_PASSWORD", "se\rcret"},
+         "m.vkx",
+         {},
+         "The value of _PASSWORD holds a line break"},
         {"macro name", {"A\nB", "1"}, "m.vkx", {}, "A macro name holds a line break"},
         {"mapping file", {}, "/maps/x\r\nMACRO y.vkx", {}, "The mapping file name holds a line break"},
         {"extra line", {}, "m.vkx", {"S_IDs \"a\nb\" "}, "The translation setting S_IDs holds a line break"},
@@ -96,7 +103,8 @@ TEST_F(ParamFileTest, LineBreakInAnyValueIsRefusedNamingTheSetting)
         file.Macros = TStringList(c.macros);
         file.MappingFile = c.mapping;
         file.ExtraLines = TStringList(c.extra);
-        EXPECT_TRUE(ParameterFileRefusal(file).startsWith(c.refusal)) << ParameterFileRefusal(file).toStdString();
+        EXPECT_TRUE(ParameterFileRefusal(file).startsWith(c.refusal))
+            << ParameterFileRefusal(file).toStdString();
     }
 }
 

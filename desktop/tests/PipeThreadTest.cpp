@@ -1,5 +1,5 @@
-#include "BoxLinks.h"
 #include "PipeThread.h"
+#include "BoxLinks.h"
 #include "Tsmcode.h"
 
 #include "vcl/testing/QtTestApp.h"
@@ -46,7 +46,8 @@ protected:
     bool run(const QString& parameterFile, bool timings, bool terminateFirst = false)
     {
         bool ended = false;
-        auto* thread = new TPipeThread(&log, {"VKX", parameterFile, "LOG_STANDARDOUT", "YES"}, &status, timings);
+        auto* thread =
+            new TPipeThread(&log, {"VKX", parameterFile, "LOG_STANDARDOUT", "YES"}, &status, timings);
         thread->OnTerminate = [&] { ended = true; };
         if (terminateFirst)
             thread->Terminate();
@@ -67,12 +68,13 @@ TEST_F(PipeThreadTest, StatusReportsGoToTheStatusBarAndTheRestToTheLog)
 {
     long double uors = 0;
     WriterBoxLinks().SetSeedUorsPerSub = [&](long double v) { uors = v; };
-    ASSERT_TRUE(run(script({"PRINT |STATRP|Reading features", "PRINT |INFORM|Translation started",
-                            "STDERR |WARN  |Odd feature", "PRINT Untagged", "PRINT |INFORM|*IGDS_UORS_PER_SUB 250",
-                            "PARTIAL |INFORM|Translation was SUCCESSFUL"}),
-                    false));
-    EXPECT_EQ(log.Lines(), QStringList({"Translation started", "Odd feature", "Untagged", "*IGDS_UORS_PER_SUB 250",
-                                        "Translation was SUCCESSFUL"}));
+    ASSERT_TRUE(
+        run(script({"PRINT |STATRP|Reading features", "PRINT |INFORM|Translation started",
+                    "STDERR |WARN  |Odd feature", "PRINT Untagged", "PRINT |INFORM|*IGDS_UORS_PER_SUB 250",
+                    "PARTIAL |INFORM|Translation was SUCCESSFUL"}),
+            false));
+    EXPECT_EQ(log.Lines(), QStringList({"Translation started", "Odd feature", "Untagged",
+                                        "*IGDS_UORS_PER_SUB 250", "Translation was SUCCESSFUL"}));
     EXPECT_EQ(status.currentMessage(), "Reading features");
     EXPECT_EQ(uors, 250);
     EXPECT_FALSE(ChildRunning());
