@@ -93,6 +93,8 @@ public:
     void extend(double x, double y, double z) { extend(tvtCoordinate(x, y, z)); }
     void reset(const tvtCoordinate& c);
     void reset(double x, double y) { reset(tvtCoordinate(x, y)); }
+    // The box of one two-dimensional point, under the name the database plug-in uses.
+    void resetXY(double x, double y) { reset(x, y); }
     void reset(double x, double y, double z) { reset(tvtCoordinate(x, y, z)); }
     void reset(const tvtCoordinate& a, const tvtCoordinate& b);
     void reset(const tvtBoundingBox& other);

@@ -123,6 +123,12 @@ TEST(tvtCoordinateTest, ResetThenExtendByBox)
     expectCoordinate(box.min(), 0, 0, 0, false);
     expectCoordinate(box.max(), 3, 3, 0, false);
     EXPECT_DOUBLE_EQ(box.area(), 9.0);
+
+    tvtBoundingBox deep(tvtCoordinate(0, 0, 1), tvtCoordinate(9, 9, 2));
+    deep.resetXY(4, 5);
+    deep.extend(6, 8);
+    expectCoordinate(deep.min(), 4, 5, 0, false);
+    expectCoordinate(deep.max(), 6, 8, 0, false);
 }
 
 TEST(tvtCoordinateTest, EmptyBoxesNeitherStretchNorFillAnExtent)
