@@ -132,6 +132,10 @@ TEST(tvRelateTest, LinesAgainstARing)
         {"inside", {tvtCoordinate(2, 2), tvtCoordinate(8, 3)}, 2},
         {"outside", {tvtCoordinate(12, 2), tvtCoordinate(18, 3)}, 1},
         {"ending on an edge from inside", {tvtCoordinate(5, 5), tvtCoordinate(10, 5)}, 2 + 8},
+        // The chord leaves one touch and reaches the next: the walk looks at it again as an arrival.
+        {"touching twice from inside, then out through the second touch",
+         {tvtCoordinate(5, 5), tvtCoordinate(10, 2), tvtCoordinate(8, 10), tvtCoordinate(8, 15)},
+         32},
     };
     const tvtRing box = ring(square(0, 0, 10, 10));
     for (const tvtCoordinate& offset : {origin, shift}) {
