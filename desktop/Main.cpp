@@ -546,8 +546,7 @@ void TfrmMain::TranslationDone()
 {
     auto& unit = MainUnit();
     setSimpleText("");
-    if (unit.MappingFileGenerated && unit.DeleteTempFiles)
-        DeleteFile(unit.GeneratedMappingFile);
+    dropGeneratedMappingFile();
     if (!unit.RunFromFile && IsGifDestination(unit.TranslationDestDataset))
         if (const QString viewer = GifViewerProgram(); !viewer.isEmpty())
             RunDetached({viewer, unit.TranslationDestDataset});
@@ -583,6 +582,13 @@ void TfrmMain::dropGeneratedMappingFile()
     auto& unit = MainUnit();
     if (unit.MappingFileGenerated && unit.DeleteTempFiles)
         DeleteFile(unit.GeneratedMappingFile);
+}
+
+void TfrmMain::removeRunTempFiles()
+{
+    dropGeneratedMappingFile();
+    if (MainUnit().DeleteTempFiles)
+        DeleteFile(MainUnit().ParameterFileName);
 }
 
 void TfrmMain::abandonRun(const QString& error)
@@ -969,6 +975,8 @@ void TfrmMain::endRunForClose()
         PipeThread->OnTerminate = nullptr;
         PipeThread->WaitFor();
         delete PipeThread.data();
+        // The run's temporary files may hold passwords: they go as at the end of any run.
+        removeRunTempFiles();
     }
 }
 

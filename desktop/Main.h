@@ -211,6 +211,8 @@ private:
     // Ends a request that stops before the engine runs: its generated mapping file goes when
     // temporary files are deleted.
     void dropGeneratedMappingFile();
+    // The run's parameter file and generated mapping file, when temporary files are deleted.
+    void removeRunTempFiles();
     // An error after the run controls were disabled: reported, and the window is ready again.
     void abandonRun(const QString& error);
     void playVerdict();

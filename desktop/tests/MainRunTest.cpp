@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -390,6 +391,8 @@ TEST_F(MainRunTest, TranslateRoadGeneratesRunsAndCleansUp)
         for (const QString& file : tempFiles())
             QFile::remove(temp() + "/" + file);
         MainUnit().DeleteTempFiles = deleteTempFiles;
+        form().mmoMessages->ClearLines();
+        form().mmoMessages->AddLine("from an earlier run");
         form().answers = translation("*");
         form().generatedText =
             "GUI PICKLIST UNITS m%ft Units:\nDEFAULT_MACRO UNITS ft\n#STUB PRINT |INFORM|Done\n";
@@ -404,6 +407,9 @@ TEST_F(MainRunTest, TranslateRoadGeneratesRunsAndCleansUp)
         const QString generated = generation[3];
         EXPECT_EQ(QFileInfo(generated).absolutePath(), QFileInfo(temp()).absoluteFilePath());
         const QString parameterFile = recordLines().value(0).split('\t').value(1);
+        EXPECT_EQ(form().mmoMessages->Line(0),
+                  deleteTempFiles ? "Reading Mapping File..." : "from an earlier run")
+            << "the log is cleared only when temporary files are deleted";
         if (deleteTempFiles) {
             EXPECT_TRUE(tempFiles().isEmpty());
             continue;
@@ -513,4 +519,21 @@ TEST_F(MainRunTest, GifDestinationIsClearedJustBeforeTheRunAndShownWhenWrittenAg
     translate("#STUB WRITE " + gif + "\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return read(record()).contains("vkxlook"); }, 5000));
     EXPECT_TRUE(recordLines().contains("vkxlook\t" + gif)) << read(record()).toStdString();
+}
+
+TEST_F(MainRunTest, ClosingDuringARunEndsItWithoutAVerdict)
+{
+    form().show();
+    form().RunFile(write("map.vkx", "#STUB PRINT |INFORM|started\n#STUB SLEEP 20000\n#STUB PRINT never\n"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form().mmoMessages->LineCount() == 2; }, 10000));
+    ui.answerMessage(mrYes);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(form().close());
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_FALSE(ChildRunning());
+    EXPECT_TRUE(form().PipeThread.isNull());
+    QTest::qWait(20);
+    EXPECT_EQ(form().StatusLabel->text(), "Translating...") << "no verdict on a closing window";
+    EXPECT_TRUE(tempFiles().isEmpty()) << "the parameter file goes with the run";
 }
