@@ -1,8 +1,13 @@
 #include "ownerscout.h"
 
+#include "Arguments.h"
+
 #include <iostream>
 
 int main(int argc, char** argv)
 {
-    return ownerscout::run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (argc > 3)
+        listers::scrubArgument(argv[3]); // the password, now that it has been read
+    return ownerscout::run(args, std::cout, std::cerr);
 }

@@ -10,6 +10,7 @@ namespace {
 
 using listers::test::readFile;
 using listers::test::runProgram;
+using listers::test::runWithPipedOutput;
 using listers::test::TempDir;
 
 const std::string password = "pw-Vb29-secret";
@@ -113,6 +114,18 @@ TEST(ListerProgramsTest, SdoscoutWithoutAScenarioSaysThereIsNoClient)
     EXPECT_EQ(run.err,
               "DATABASE ERROR: no Oracle client on this machine (VKX_OCI_SCENARIO names no scenario file)\n");
     EXPECT_EQ(run.out, disconnected);
+}
+
+TEST(ListerProgramsTest, SdoscoutHidesThePasswordFromTheProcessList)
+{
+    const TempDir dir;
+    ::setenv("VKX_OCI_SCENARIO", dir.write("scenario.txt", scenario("ROADS\n")).c_str(), 1);
+    const auto piped =
+        runWithPipedOutput("sdoscout", {"ORCL", "scott", password, dir.path("tables")}, dir.path("tables"), password);
+    EXPECT_NE(piped.commandLine.find("scott"), std::string::npos) << "the running program was not seen";
+    EXPECT_EQ(piped.commandLine.find(password), std::string::npos);
+    EXPECT_EQ(piped.run.status, 0);
+    EXPECT_EQ(piped.written, "ROADS\n");
 }
 
 TEST(ListerProgramsTest, DsnscoutListsThePrivateDataSources)

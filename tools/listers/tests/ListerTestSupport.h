@@ -33,4 +33,16 @@ struct ProgramRun {
 // Runs a program of the build's bin/ folder with the arguments and this process's environment.
 ProgramRun runProgram(const std::string& name, const std::vector<std::string>& args);
 
+struct PipedRun {
+    std::string commandLine; // as the process list showed it while the program waited
+    ProgramRun run;
+    std::string written; // what the program wrote into the pipe
+};
+
+// Runs a program whose output file `pipe` is made a named pipe, so that the program waits in the
+// file's open: the process list is read while it waits, until `secret` has gone from the program's
+// command line (at most 5 seconds), then the pipe is drained.
+PipedRun runWithPipedOutput(const std::string& name, const std::vector<std::string>& args,
+                            const std::filesystem::path& pipe, const std::string& secret);
+
 } // namespace listers::test

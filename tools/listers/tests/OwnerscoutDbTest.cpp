@@ -11,6 +11,7 @@ namespace {
 
 using listers::test::readFile;
 using listers::test::runProgram;
+using listers::test::runWithPipedOutput;
 using listers::test::TempDir;
 
 std::string env(const char* name)
@@ -62,6 +63,16 @@ TEST_F(OwnerscoutDbTest, WrongPasswordIsAConnectionError)
     EXPECT_EQ(run.out, "connection error\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(readFile(dir.path("schemas.txt")), "\n");
+}
+
+TEST_F(OwnerscoutDbTest, PasswordIsGoneFromTheProcessListWhileTheListIsWritten)
+{
+    const auto piped = runWithPipedOutput("ownerscout", {dsn, user, password, dir.path("schemas")},
+                                          dir.path("schemas"), password);
+    EXPECT_NE(piped.commandLine.find(dsn), std::string::npos) << "the running program was not seen";
+    EXPECT_EQ(piped.commandLine.find(password), std::string::npos);
+    EXPECT_EQ(piped.run.status, 0);
+    EXPECT_NE(piped.written.find("gis_data\n"), std::string::npos);
 }
 
 } // namespace
