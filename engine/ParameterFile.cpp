@@ -53,10 +53,10 @@ std::string place(const RawLine& line)
     return *line.file + " line " + formatNumber(int(line.number));
 }
 
-// Replaces every "$(NAME)"; false with an error naming the macro when one is not defined.
-bool expand(const RawLine& line, const Macros& macros, std::string& result, std::string& error)
+// Replaces every "$(NAME)" in one word; false with an error naming the macro when one is not defined.
+bool expand(const std::string& text, const RawLine& line, const Macros& macros, std::string& result,
+            std::string& error)
 {
-    const std::string& text = line.text;
     result.clear();
     for (size_t i = 0; i < text.size();) {
         const size_t open = text.find("$(", i);
@@ -192,11 +192,16 @@ LoadedMapping loadParameterFile(const std::string& path)
         }
         if (std::string warning = unsupportedLineWarning(line.text); !warning.empty())
             loaded.warnings.push_back(std::move(warning));
-        if (!expand(line, macros, expanded, loaded.error))
-            return loaded;
-        Words words = splitWords(expanded);
+        // Word by word, so that a value holding blanks or double quotes stays the one word it replaces:
+        // a dataset "/data/my roads.tfm" must not turn into the dataset "/data/my".
+        Words words = splitWords(line.text);
         if (words.empty())
             continue;
+        for (std::string& word : words) {
+            if (!expand(word, line, macros, expanded, loaded.error))
+                return loaded;
+            word.swap(expanded);
+        }
         if (isSecretName(words.front()))
             for (size_t i = 1; i < words.size(); ++i)
                 loaded.secrets.push_back(words[i]);

@@ -4,7 +4,9 @@
 // without an INCLUDE line is itself the mapping file.
 //
 // Macros: "$(NAME)" on a line is replaced by the value of a MACRO line, else of a DEFAULT_MACRO line
-// of the mapping file; replaced text is not searched again, so a value is taken as it stands.
+// of the mapping file; replaced text is not searched again, so a value is taken as it stands. Lines are
+// cut into words before macros are replaced: a value with blanks or double quotes stays inside the
+// word that named it, quoted or not.
 // Comments start with "#"; lines end with LF, CR LF or CR.
 
 #include "Text.h"

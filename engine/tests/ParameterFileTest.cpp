@@ -52,6 +52,30 @@ TEST_F(ParameterFileTest, ReplacedTextIsNotExpandedAgain)
     EXPECT_EQ((*line(loaded, "A_DATASET"))[1], "/x/$(Other)");
 }
 
+TEST_F(ParameterFileTest, MacroValuesStayTheWordThatNamedThem)
+{
+    write("pf_words.vkx", "A_DATASET $(SourceDataset)\nB_DATASET \"$(SourceDataset)\"\n"
+                          "C_NAME pre_$(Quoted)_post\nD_LIST $(SourceDataset) tail\n");
+    const LoadedMapping loaded = loadParameterFile(write(
+        "pf_words.par", "MACRO SourceDataset /data/my roads.tfm\r\nMACRO Quoted say \"hi\" there\r\n"
+                        "INCLUDE pf_words.vkx\r\n"));
+    ASSERT_EQ(loaded.error, "");
+    struct Case {
+        const char* keyword;
+        Words words;
+    } cases[] = {
+        {"A_DATASET", {"A_DATASET", "/data/my roads.tfm"}},
+        {"B_DATASET", {"B_DATASET", "/data/my roads.tfm"}},
+        {"C_NAME", {"C_NAME", "pre_say \"hi\" there_post"}},
+        {"D_LIST", {"D_LIST", "/data/my roads.tfm", "tail"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        ASSERT_TRUE(line(loaded, c.keyword));
+        EXPECT_EQ(*line(loaded, c.keyword), c.words);
+    }
+}
+
 TEST_F(ParameterFileTest, RefusesWhatItCannotRun)
 {
     write("pf_a.vkx", "A_DATASET $(Nowhere)\n");

@@ -181,6 +181,19 @@ TEST_F(EngineRunTest, TranslationReproducesTheSource)
     EXPECT_TRUE(run.has("|WARN  |This engine runs no factories")) << run.all();
 }
 
+// A hand-written mapping file may name its datasets without quotes; a blank in the dataset must not
+// send the output elsewhere.
+TEST_F(EngineRunTest, UnquotedDatasetMacrosKeepTheirBlanks)
+{
+    writeFile("map.vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
+                         "SRC_DATASET $(SourceDataset)\nDST_DATASET $(DestDataset)\n"
+                         "DST_DEF roads code char(3)\n");
+    const EngineOutput run = vkx({parameterFile("map.vkx"), "LOG_STANDARDOUT", "YES"});
+    EXPECT_TRUE(succeeded(run)) << run.all();
+    EXPECT_EQ(readFile("out dir/out.tfm"), kSource);
+    EXPECT_FALSE(std::filesystem::exists(path("out"))) << "the dataset cut at its blank";
+}
+
 TEST_F(EngineRunTest, TimingsPrefixEveryLine)
 {
     writeFile("map.vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
