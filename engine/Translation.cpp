@@ -120,6 +120,17 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     readerParams.append(in.keyword.c_str());
     if (const int status = reader->open(in.dataset.c_str(), readerParams); status != 0)
         return fail("The " + in.format->name + " reader could not open `" + in.dataset + "' " + statusText(status));
+    // A reader delivers its schema before its data, and may rely on that order; the writer takes its
+    // definitions from the mapping file, so the schema features go no further. Asked before the writer
+    // opens, so that a reader that fails here leaves the destination untouched.
+    EngineFeature schema;
+    for (int end = 0; !end;) {
+        schema.reset();
+        if (const int status = reader->readSchema(schema, end); status != 0) {
+            reader->abort();
+            return fail("The " + in.format->name + " reader failed to deliver its schema " + statusText(status));
+        }
+    }
     log.write(VKX_LOG_INFORM, "Writing " + out.format->name + " dataset `" + out.dataset + "' with keyword " + out.keyword);
     tvvkxStringArray writerParams;
     writerParams.append(out.keyword.c_str());

@@ -1,7 +1,8 @@
 #pragma once
 // Translation mode: the parameter file names the mapping file, the mapping file names the reader and
 // the writer (READER_TYPE, WRITER_TYPE, optional READER_KEYWORD and WRITER_KEYWORD, the datasets on
-// the "<keyword>_DATASET" lines); every feature the reader delivers goes to the writer unchanged.
+// the "<keyword>_DATASET" lines). The reader is asked for its schema until the end flag, then for its
+// features, each of which goes to the writer unchanged.
 
 #include <string>
 

@@ -60,6 +60,10 @@ TEST(PluginTest, AnEmptyOutPointerIsReportedNotUsed)
     ASSERT_EQ(reader->open("2", params), 0);
     EngineFeature feature;
     int end = 0, count = 0;
+    EXPECT_NE(reader->read(feature, end), 0) << "the test reader holds its data back until its schema ended";
+    while (reader->readSchema(feature, end) == 0 && !end)
+        feature.reset();
+    end = 0;
     while (reader->read(feature, end) == 0 && !end) {
         ++count;
         feature.reset();

@@ -165,6 +165,10 @@ int Reader::readBlock(IVKXFeature& feature, size_t& line, int& end)
 
 int Reader::read(IVKXFeature& feature, int& endOfData)
 {
+    if (!schemaEnded_) {
+        logMessage(readerSet().log, kDataBeforeSchema, {dataset_}, VKX_LOG_ERROR);
+        return kDataBeforeSchema;
+    }
     if (type_ == "GENERATE") {
         long wanted = 0;
         parse(dataset_, wanted);
@@ -228,8 +232,10 @@ int Reader::readSchema(IVKXFeature& feature, int& endOfSchema)
     if (!schemaCollected_)
         collectSchema();
     endOfSchema = schemaNext_ >= schema_.size() ? 1 : 0;
-    if (endOfSchema)
+    if (endOfSchema) {
+        schemaEnded_ = true;
         return 0;
+    }
     const auto& [type, schema] = schema_[schemaNext_++];
     feature.setFeatureType(type.c_str());
     feature.setAttribute("vkx_comment{0}", ("Features of type " + type + " in the test format").c_str());

@@ -7,7 +7,8 @@
 //   INT <name> <value> | DOUBLE <name> <value> | TEXT <name> <rest of the line>
 //   END
 // Reader types: TESTFMT (a file), GENERATE (the dataset is a count of made-up features of ten
-// attributes, for measuring the engine), NOREADER (the create makes nothing). Writer types: TESTFMT,
+// attributes, for measuring the engine), NOREADER (the create makes nothing). Like a real reader, it
+// answers read only after its schema was asked for up to the end flag. Writer types: TESTFMT,
 // NULL (takes every feature and keeps nothing), NOWRITER. Settings, from the open parameters or the
 // mapping file's "<keyword>_<NAME>" lines: the writer's FAIL_AT (refuse feature n) and PASSWORD
 // (logged in a message, as a careless plug-in might). The writer takes each attribute's kind from its
@@ -28,6 +29,7 @@ constexpr int kCannotOpen = 990001;      // %0 dataset
 constexpr int kBadLine = 990002;         // %0 line number, %1 dataset
 constexpr int kCannotWrite = 990003;     // %0 dataset
 constexpr int kConnecting = 990004;      // %0 dataset, %1 password
+constexpr int kDataBeforeSchema = 990005; // %0 dataset
 constexpr int kTold = 990010;            // %0 feature number
 
 struct EngineSet {
@@ -65,6 +67,7 @@ private:
     std::vector<std::pair<std::string, TypeSchema>> schema_;
     size_t schemaNext_ = 0;
     bool schemaCollected_ = false;
+    bool schemaEnded_ = false;
 };
 
 class Writer final : public IVKXWriter {
