@@ -113,10 +113,9 @@ bool tvuReader::seek(std::int64_t position)
 
 bool tvuReader::skip(std::int64_t n)
 {
-    if (closed_) {
-        state_ = tvsFileClosed;
+    // Counts from the first character when nothing was read yet.
+    if (!openForReading())
         return false;
-    }
     return seek(position() + n);
 }
 

@@ -172,6 +172,9 @@ bool tvuInputStream::skip(std::int64_t n)
         state_ = tvsFileClosed;
         return false;
     }
+    // Before any data the position reads -1, yet skipping counts from the first byte.
+    if (start_ < 0)
+        resetPosition();
     return seek(position() + n);
 }
 

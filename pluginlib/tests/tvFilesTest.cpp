@@ -98,7 +98,9 @@ TEST_F(tvFilesTest, TempFileNamesAreNewPrivateFiles)
     EXPECT_EQ(info.st_size, 0);
 
     setenv("TMPDIR", (dir_ / "missing").c_str(), 1);
-    EXPECT_GT(tvTempFileName().length(), 0u) << "falls back to /tmp";
+    const tvtString fallback = tvTempFileName();
+    EXPECT_GT(fallback.length(), 0u) << "falls back to /tmp";
+    std::filesystem::remove(fallback.c_str());
 }
 
 TEST_F(tvFilesTest, MakeDirectoriesCreatesEveryFolderButNotTheFile)

@@ -271,6 +271,41 @@ TEST(tvuReaderTest, PositionsMoveOnlyForward)
     EXPECT_EQ(delimited.get(), ',');
 }
 
+// A reader whose open forgets to reset the counts: the base still starts at the first character.
+class UnresetReader : public tvuReader {
+public:
+    explicit UnresetReader(const char* text) : text_(text) { closed_ = false; }
+    bool fill() override
+    {
+        start_ += count_;
+        offset_ = 0;
+        count_ = 0;
+        if (start_ >= static_cast<std::int64_t>(text_.size())) {
+            state_ = tvsEndOfFile;
+            return false;
+        }
+        count_ = static_cast<std::int32_t>(text_.size() - static_cast<std::size_t>(start_));
+        text_.copy(buffer_.get(), static_cast<std::size_t>(count_), static_cast<std::size_t>(start_));
+        state_ = tvsGood;
+        return true;
+    }
+    bool close() override { return closed_ = true; }
+
+private:
+    std::string text_;
+};
+
+TEST(tvuReaderTest, FreshReaderCountsFromTheFirstCharacter)
+{
+    UnresetReader skipping("abcdef");
+    ASSERT_TRUE(skipping.skip(2));
+    EXPECT_EQ(skipping.get(), 'c');
+    EXPECT_EQ(skipping.position(), 3);
+
+    UnresetReader reading("xyz");
+    EXPECT_STREQ(reading.nextToken().c_str(), "xyz");
+}
+
 // What a file reader built on tvuReader needs: its own source and a message text with its code.
 class FailingReader : public tvuReader {
 public:

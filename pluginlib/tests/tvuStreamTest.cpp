@@ -241,6 +241,11 @@ TEST(tvuStreamTest, FreshStreamStartsAtTheBeginning)
     MemoryInputStream seeking(Bytes{5, 0, 0, 0, 6}, tvuInputStream::defaultBufferSize, false);
     ASSERT_TRUE(seeking.seek(4));
     EXPECT_EQ(seeking.readByte(), 6);
+
+    MemoryInputStream skipping(Bytes{5, 0, 0, 0, 6}, tvuInputStream::defaultBufferSize, false);
+    ASSERT_TRUE(skipping.skip(4)) << "skips from the first byte, not from the -1 of no data yet";
+    EXPECT_EQ(skipping.position(), 4);
+    EXPECT_EQ(skipping.readByte(), 6);
 }
 
 TEST(tvuStreamTest, CoordinatesAndBoxesKeepTheirDimension)
