@@ -146,6 +146,8 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
     const std::vector<SettingLine> settings = settingLines(request, readerKeyword, writerKeyword);
     EngineMappingFile mapping(readerLines(request, readerKeyword, settings));
     const EngineObjects objects{&log, &mapping, &context.coordSys()};
+    // Before the reader, so that it outlives the reader that may keep it.
+    EngineFeature schema;
     std::unique_ptr<Plugin> plugin = Plugin::load(pluginPath(source->pluginFile), error);
     if (!plugin)
         return fail(error);
@@ -159,7 +161,6 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
                     formatNumber(status) + ")");
 
     std::string text = headText(request, *source, *dest, readerKeyword, writerKeyword, settings);
-    EngineFeature schema;
     for (;;) {
         schema.reset();
         int end = 0;

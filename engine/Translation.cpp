@@ -100,8 +100,10 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
                     "; READER_KEYWORD and WRITER_KEYWORD must differ");
 
     // Declared in this order so that the plug-in objects go first, then the plug-ins, then the
-    // mapping file they were handed.
+    // features and the mapping file they were handed (a reader may keep the feature it last filled).
     const EngineObjects objects{&log, &mapping, &context.coordSys()};
+    EngineFeature schema;
+    EngineFeature feature;
     std::unique_ptr<Plugin> readerPlugin = Plugin::load(pluginPath(in.format->pluginFile), error);
     if (!readerPlugin)
         return fail(error);
@@ -123,7 +125,6 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     // A reader delivers its schema before its data, and may rely on that order; the writer takes its
     // definitions from the mapping file, so the schema features go no further. Asked before the writer
     // opens, so that a reader that fails here leaves the destination untouched.
-    EngineFeature schema;
     for (int end = 0; !end;) {
         schema.reset();
         if (const int status = reader->readSchema(schema, end); status != 0) {
@@ -140,7 +141,6 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     }
 
     const auto start = std::chrono::steady_clock::now();
-    EngineFeature feature;
     for (;;) {
         feature.reset();
         int end = 0;
