@@ -1,5 +1,6 @@
 #include "CoordSysManager.h"
 
+#include "TestFolder.h"
 #include "tvvkxString.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,8 @@ using namespace vkxengine;
 
 TEST(CoordSysManagerTest, AnswersASystemOfTheDataFile)
 {
-    const std::string path = testing::TempDir() + "/coordsys.db";
+    const TestFolder folder;
+    const std::string path = folder.file("coordsys.db");
     std::ofstream(path) << "LL84|Lat/Long WGS84|World|WGS84|WGS84|LL|Degree\nCH1903|Swiss 50%|Grid|CH1903\n";
     EngineCoordSysManager manager(path);
     tvvkxStringArray params;

@@ -2,6 +2,7 @@
 
 #include "EngineFeature.h"
 #include "MessageCatalogue.h"
+#include "TestFolder.h"
 #include "tvvkxString.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,8 @@ TEST_F(LogFileTest, PasswordsNeverReachALine)
 
 TEST_F(LogFileTest, FileReceivesTheLinesToo)
 {
-    const std::string path = testing::TempDir() + "/engine.log";
+    const TestFolder folder;
+    const std::string path = folder.file("engine.log");
     EngineLogFile log(nullptr, out_);
     ASSERT_EQ(log.setFileName(path.c_str(), 0), 0);
     log.setStandardOut(false);

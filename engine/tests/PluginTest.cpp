@@ -4,6 +4,7 @@
 #include "FormatRegistry.h"
 #include "LogFile.h"
 #include "MappingFile.h"
+#include "TestFolder.h"
 #include "tvvkxString.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,8 @@ TEST(PluginTest, AnEmptyOutPointerIsReportedNotUsed)
 
 TEST(PluginTest, RegistryRefusesADuplicateAndFindsByKeyword)
 {
-    const std::string path = testing::TempDir() + "/engineformats.db";
+    const TestFolder folder;
+    const std::string path = folder.file("engineformats.db");
     std::ofstream(path) << "# formats\nA|a.so|AR|AW|akw\nB|/x/b.so|BR||\n";
     FormatRegistry registry;
     std::string error;

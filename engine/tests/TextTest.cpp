@@ -1,5 +1,7 @@
 #include "Text.h"
 
+#include "TestFolder.h"
+
 #include <gtest/gtest.h>
 
 using namespace vkxengine;
@@ -53,7 +55,8 @@ TEST(TextTest, ValuesThatWouldBreakAMappingLineAreNamed)
 
 TEST(TextTest, ReadsEveryLineEnd)
 {
-    const std::string path = testing::TempDir() + "/lines.txt";
+    const TestFolder folder;
+    const std::string path = folder.file("lines.txt");
     FILE* f = fopen(path.c_str(), "wb");
     fputs("a\r\nb\nc\rd", f);
     fclose(f);

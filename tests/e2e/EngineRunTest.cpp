@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -67,8 +68,11 @@ class EngineRunTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = testing::TempDir() + "/engine_e2e_" + testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir_);
+        // A folder of its own: runs of several build trees share /tmp.
+        std::string pattern = testing::TempDir() + "/engine_e2e_" +
+                              testing::UnitTest::GetInstance()->current_test_info()->name() + "_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
         std::filesystem::create_directories(dir_ + "/home/messages");
         writeFile("home/engineformats.db", "TESTFMT|" + kPlugin + "|TESTFMT|TESTFMT|TESTFMT|GENERIC\n"
                                            "NOREADER|" + kPlugin + "|NOREADER|TESTFMT\n"
@@ -77,6 +81,12 @@ protected:
                                                   "990001,Unable to open the test dataset %0\n"
                                                   "990010, The test writer was told to refuse feature %0\n");
         writeFile("src.tfm", kSource);
+    }
+
+    void TearDown() override
+    {
+        if (!dir_.empty())
+            std::filesystem::remove_all(dir_);
     }
 
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
