@@ -1,6 +1,6 @@
 #include "CoordSysManager.h"
 
-#include "TestFolder.h"
+#include "tvTestFiles.h"
 #include "tvvkxString.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ using namespace vkxengine;
 TEST(CoordSysManagerTest, AnswersASystemOfTheDataFile)
 {
     const TestFolder folder;
-    const std::string path = folder.file("coordsys.db");
+    const std::string path = (folder / "coordsys.db").string();
     std::ofstream(path) << "LL84|Lat/Long WGS84|World|WGS84|WGS84|LL|Degree\nCH1903|Swiss 50%|Grid|CH1903\n";
     EngineCoordSysManager manager(path);
     tvvkxStringArray params;

@@ -2,7 +2,7 @@
 
 #include "EngineFeature.h"
 #include "MessageCatalogue.h"
-#include "TestFolder.h"
+#include "tvTestFiles.h"
 #include "tvvkxString.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +95,7 @@ TEST_F(LogFileTest, PasswordsNeverReachALine)
 TEST_F(LogFileTest, FileReceivesTheLinesToo)
 {
     const TestFolder folder;
-    const std::string path = folder.file("engine.log");
+    const std::string path = (folder / "engine.log").string();
     EngineLogFile log(nullptr, out_);
     ASSERT_EQ(log.setFileName(path.c_str(), 0), 0);
     log.setStandardOut(false);

@@ -1,6 +1,6 @@
 #include "ParameterFile.h"
 
-#include "TestFolder.h"
+#include "tvTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ class ParameterFileTest : public testing::Test {
 protected:
     std::string write(const std::string& name, const std::string& text)
     {
-        const std::string path = folder_.file(name);
+        const std::string path = (folder_.path() / name).string();
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
@@ -40,7 +40,7 @@ TEST_F(ParameterFileTest, MacrosOfTheParameterFileOverrideDefaults)
                                               "INCLUDE pf_map.vkx\r\nTF_EXTRA yes\r\n");
     const LoadedMapping loaded = loadParameterFile(param);
     ASSERT_EQ(loaded.error, "");
-    EXPECT_TRUE(std::filesystem::equivalent(loaded.mappingFile, folder_.file("pf_map.vkx")));
+    EXPECT_TRUE(std::filesystem::equivalent(loaded.mappingFile, (folder_ / "pf_map.vkx").string()));
     ASSERT_TRUE(line(loaded, "TF_DATASET"));
     EXPECT_EQ((*line(loaded, "TF_DATASET"))[1], "/data/my roads.tfm");
     EXPECT_EQ((*line(loaded, "TF_MODE"))[1], "quick");

@@ -4,7 +4,7 @@
 #include "FormatRegistry.h"
 #include "LogFile.h"
 #include "MappingFile.h"
-#include "TestFolder.h"
+#include "tvTestFiles.h"
 #include "tvvkxString.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +77,7 @@ TEST(PluginTest, AnEmptyOutPointerIsReportedNotUsed)
 TEST(PluginTest, RegistryRefusesADuplicateAndFindsByKeyword)
 {
     const TestFolder folder;
-    const std::string path = folder.file("engineformats.db");
+    const std::string path = (folder / "engineformats.db").string();
     std::ofstream(path) << "# formats\nA|a.so|AR|AW|akw\nB|/x/b.so|BR||\n";
     FormatRegistry registry;
     std::string error;

@@ -1,6 +1,6 @@
 #include "Text.h"
 
-#include "TestFolder.h"
+#include "tvTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ TEST(TextTest, ValuesThatWouldBreakAMappingLineAreNamed)
 TEST(TextTest, ReadsEveryLineEnd)
 {
     const TestFolder folder;
-    const std::string path = folder.file("lines.txt");
+    const std::string path = (folder / "lines.txt").string();
     FILE* f = fopen(path.c_str(), "wb");
     fputs("a\r\nb\nc\rd", f);
     fclose(f);

@@ -1,6 +1,6 @@
 #pragma once
-// Files for the input and output tests: a private folder that goes away with the test, and a file's
-// whole text.
+// Files for tests: a private folder that goes away with the test (runs of several build trees share
+// /tmp, so no fixed name there), and a file's whole text.
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +12,7 @@ class TestFolder {
 public:
     TestFolder()
     {
-        char pattern[] = "/tmp/pluginlib-io-XXXXXX";
+        char pattern[] = "/tmp/vkx-test-XXXXXX";
         if (mkdtemp(pattern) != nullptr)
             path_ = pattern;
     }
