@@ -107,7 +107,7 @@ bool tvShapeBuilder::subLine(const tvtPolyline& line, std::uint32_t i, std::uint
 {
     if (line.isEmpty())
         return fail("Polyline is not valid", tvCodeNullValue);
-    if (j > line.numPoints() - 1 || i >= j)
+    if (j >= line.numPoints() || i >= j)
         return fail("Invalid vertex index", tvCodeIndexOutOfRange);
     out.clear();
     for (std::uint32_t v = i; v <= j; ++v)

@@ -58,6 +58,10 @@ TEST(tvShapeBuilderTest, SubLineByIndex)
     EXPECT_FALSE(builder.subLine(l, 2, 2, out));
     expectFailure(builder, "Invalid vertex index", 52);
     EXPECT_FALSE(builder.subLine(l, 1, 4, out));
+    tvtPolyline noVertices;
+    noVertices.setEmpty(false);
+    EXPECT_FALSE(builder.subLine(noVertices, 0, 0xFFFFFFFFu, out)) << "no index fits a line without vertices";
+    expectFailure(builder, "Invalid vertex index", 52);
     EXPECT_FALSE(builder.subLine(tvtPolyline(), 0, 1, out));
     expectFailure(builder, "Polyline is not valid", 250);
     ASSERT_TRUE(builder.subLine(l, 1, 3, out));
