@@ -1,22 +1,25 @@
 #pragma once
-// Binary streams over bytes in memory, for tests of the record codecs.
+// Binary streams over bytes in memory, for tests of the streams themselves and of the record codecs.
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "tvuStream.h"
 
 using Bytes = std::vector<unsigned char>;
 
-// Hands out at most `chunk` bytes per fill, as a database large object may.
+// Hands out at most `chunk` bytes per fill, as a database large object or a pipe may. Without
+// resetOnOpen the stream keeps the base's positions from before any open.
 class MemoryInputStream : public tvuInputStream {
 public:
-    explicit MemoryInputStream(Bytes data, std::int32_t chunk = defaultBufferSize)
+    explicit MemoryInputStream(Bytes data, std::int32_t chunk = defaultBufferSize, bool resetOnOpen = true)
         : data_(std::move(data)), chunk_(chunk)
     {
         closed_ = false;
-        resetPosition();
+        if (resetOnOpen)
+            resetPosition();
     }
     bool fill(std::int64_t position) override
     {
@@ -41,11 +44,16 @@ private:
     std::int32_t chunk_;
 };
 
+// A sink in memory; flushes can be made to fail.
 class MemoryOutputStream : public tvuOutputStream {
 public:
     MemoryOutputStream() { closed_ = false; }
     bool flush() override
     {
+        if (failFlush) {
+            state_ = tvsIOError;
+            return false;
+        }
         sink.insert(sink.end(), buffer_.get(), buffer_.get() + fill_);
         flushed_ += fill_;
         fill_ = 0;
@@ -58,6 +66,7 @@ public:
         return flushed;
     }
     Bytes sink;
+    bool failFlush = false;
 };
 
 // Lays out expected bytes by hand, low byte first or high byte first.

@@ -7,67 +7,9 @@
 #include <functional>
 #include <vector>
 
+#include "MemoryStreams.h"
+
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-// A source in memory that hands out at most `chunk` bytes per fill, as a database large object or a
-// pipe may.
-class MemoryInputStream : public tvuInputStream {
-public:
-    explicit MemoryInputStream(Bytes data, std::int32_t chunk = defaultBufferSize, bool resetOnOpen = true)
-        : data_(std::move(data)), chunk_(chunk)
-    {
-        closed_ = false;
-        if (resetOnOpen)
-            resetPosition();
-    }
-    bool fill(std::int64_t position) override
-    {
-        state_ = tvsGood;
-        offset_ = 0;
-        start_ = position - count_;
-        const std::int64_t room = std::min<std::int64_t>(bufferSize_ - count_, chunk_);
-        const std::int64_t n = std::clamp<std::int64_t>(static_cast<std::int64_t>(data_.size()) - position, 0, room);
-        if (n == 0) {
-            state_ = tvsEndOfFile;
-            return false;
-        }
-        std::memcpy(buffer_.get() + count_, data_.data() + position, static_cast<std::size_t>(n));
-        count_ += static_cast<std::int32_t>(n);
-        return true;
-    }
-    void close() override { closed_ = true; }
-
-private:
-    Bytes data_;
-    std::int32_t chunk_;
-};
-
-// A sink in memory; flushes can be made to fail.
-class MemoryOutputStream : public tvuOutputStream {
-public:
-    MemoryOutputStream() { closed_ = false; }
-    bool flush() override
-    {
-        if (failFlush) {
-            state_ = tvsIOError;
-            return false;
-        }
-        sink.insert(sink.end(), buffer_.get(), buffer_.get() + fill_);
-        flushed_ += fill_;
-        fill_ = 0;
-        return true;
-    }
-    bool close() override
-    {
-        const bool flushed = flush();
-        closed_ = true;
-        return flushed;
-    }
-    Bytes sink;
-    bool failFlush = false;
-};
 
 Bytes written(const std::function<void(tvuOutputStream&)>& write, bool swap)
 {
