@@ -210,16 +210,28 @@ void EngineFeature::reset()
     coords_.clear();
 }
 
+namespace {
+
+// The geometry code a part header carries in its x; -1 when x is no code at all (NaN, out of range).
+int partCode(double x)
+{
+    if (!(x >= 0 && x <= double(std::numeric_limits<int>::max())))
+        return -1;
+    return int(x);
+}
+
+} // namespace
+
 // Checks that the part headers between first and end fit the list, nested aggregates included.
 bool EngineFeature::validPart(size_t first, size_t end) const
 {
     size_t i = first;
     while (i < end) {
         const Coord& header = coords_[i];
-        if (!(header.y >= 0) || header.y > double(end - i - 1))
+        if (!(header.y >= 0) || header.y > double(end - i - 1) || partCode(header.x) < 0)
             return false;
         const size_t count = size_t(header.y);
-        if (int(header.x) == VKX_GEOM_AGGREGATE && !validPart(i + 1, i + 1 + count))
+        if (partCode(header.x) == VKX_GEOM_AGGREGATE && !validPart(i + 1, i + 1 + count))
             return false;
         i += 1 + count;
     }
@@ -245,7 +257,7 @@ int EngineFeature::boundingBox(double& minX, double& maxX, double& minY, double&
         const auto walk = [&](auto&& self, size_t first, size_t end) -> void {
             for (size_t i = first; i < end;) {
                 const size_t count = size_t(coords_[i].y);
-                if (int(coords_[i].x) == VKX_GEOM_AGGREGATE)
+                if (partCode(coords_[i].x) == VKX_GEOM_AGGREGATE)
                     self(self, i + 1, i + 1 + count);
                 else
                     for (size_t k = i + 1; k < i + 1 + count; ++k)
@@ -290,7 +302,7 @@ int EngineFeature::splitAggregate(IVKXFeatureVector& parts, int) const
         return 1;
     for (size_t i = 0; i < coords_.size();) {
         const size_t count = size_t(coords_[i].y);
-        vector->add(partFeature(int(coords_[i].x), i + 1, i + 1 + count));
+        vector->add(partFeature(partCode(coords_[i].x), i + 1, i + 1 + count));
         i += 1 + count;
     }
     return 0;

@@ -77,6 +77,21 @@ TEST(EngineFeatureTest, RefusesPartCountsThatDoNotFit)
     }
 }
 
+TEST(EngineFeatureTest, RefusesPartHeadersWithoutAGeometryCode)
+{
+    for (const double code : {std::nan(""), -2.0, 1e300}) {
+        SCOPED_TRACE(code);
+        EngineFeature f;
+        f.setGeometryType(VKX_GEOM_AGGREGATE);
+        f.addCoordinate(code, 1, 0);
+        f.addCoordinate(0, 0, 0);
+        double a, b, c, d;
+        EXPECT_NE(f.boundingBox(a, b, c, d), 0);
+        EngineFeatureVector parts;
+        EXPECT_NE(f.splitAggregate(parts, 0), 0);
+    }
+}
+
 TEST(EngineFeatureTest, DonutPartsAreItsRings)
 {
     EngineFeature f;
