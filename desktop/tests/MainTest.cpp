@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -32,6 +31,9 @@ namespace {
 
 const QString stubFolder = VKX_TEST_BINARY_DIR "/tests/stubs/bin";
 const QString home = VKX_TEST_BINARY_DIR "/share/vkx/";
+// Long enough for any start or end of a child on a loaded machine: tests wait on conditions, and
+// this only bounds a wait that would otherwise never end.
+constexpr int patienceMs = 60000;
 
 // Records what the window hands to the engine-run commands.
 class RecordingMain : public TfrmMain {
@@ -106,14 +108,17 @@ protected:
     QString readRecord(int lines)
     {
         QString text;
-        for (int i = 0; i < 100 && text.count('\n') < lines; ++i) {
-            QFile file(record());
-            if (file.open(QIODevice::ReadOnly))
-                text = QString::fromUtf8(file.readAll());
-            QTest::qWait(50);
-        }
+        [[maybe_unused]] const bool complete = QTest::qWaitFor(
+            [&] {
+                QFile file(record());
+                text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+                return text.count('\n') >= lines;
+            },
+            patienceMs);
         return text;
     }
+    // A child script step that holds the child until the test ends: only a kill ends it sooner.
+    QString holdUntilTheEnd() const { return "WAITFILE " + folder_.filePath("never"); }
     QString script(const QStringList& directives)
     {
         const QString name = folder_.filePath("script.txt");
@@ -278,9 +283,8 @@ TEST_F(MainTest, DropsAreRefusedDuringARunAndArriveThroughTheWindow)
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&f, &drop);
-    QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.translates == 1; }, patienceMs));
     EXPECT_EQ(Xlatedlg().LastSourceDataset, "/d/a.dgn,/d/b.dgn");
-    EXPECT_EQ(f.translates, 1);
 }
 
 TEST_F(MainTest, StartupFileRunsMappingFilesAndOpensTheRest)
@@ -537,7 +541,7 @@ TEST_F(MainTest, AnsweringNoToTheAbortQuestionLeavesEverything)
 {
     auto& f = form();
     f.show();
-    ASSERT_EQ(StartPiped({"vkx", script({"SLEEP 20000"})}), 0);
+    ASSERT_EQ(StartPiped({"vkx", script({holdUntilTheEnd()})}), 0);
     f.DisableRunControls();
     ui_.answerMessage(mrNo);
     EXPECT_FALSE(f.close());
@@ -561,18 +565,16 @@ TEST_F(MainTest, ClosingDuringARunKillsTheChildAndWaitsForTheThread)
 {
     auto& f = form();
     f.show();
-    ASSERT_EQ(StartPiped({"vkx", script({"PRINT started", "SLEEP 20000", "PRINT never"})}), 0);
+    ASSERT_EQ(StartPiped({"vkx", script({"PRINT started", holdUntilTheEnd(), "PRINT never"})}), 0);
     auto* thread = new ReadingThread(f.mmoMessages);
     bool terminated = false;
     thread->OnTerminate = [&] { terminated = true; };
     thread->FreeOnTerminate = true;
     f.PipeThread = thread;
     thread->Start();
-    QElapsedTimer timer;
-    timer.start();
     ui_.answerMessage(mrYes);
+    // The child never ends by itself: the close returns only because it killed the child.
     EXPECT_TRUE(f.close());
-    EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_TRUE(f.PipeThread.isNull());
     EXPECT_FALSE(ChildRunning());
     QTest::qWait(20);
@@ -583,14 +585,11 @@ TEST_F(MainTest, ClosingDuringARunKillsTheChildAndWaitsForTheThread)
 TEST_F(MainTest, AbortKillsTheChildAndSaysSo)
 {
     auto& f = form();
-    ASSERT_EQ(StartPiped({"vkx", script({"SLEEP 20000"})}), 0);
+    ASSERT_EQ(StartPiped({"vkx", script({holdUntilTheEnd()})}), 0);
     ui_.answerMessage(mrYes);
     f.AbortSpeedClick();
     QString line;
-    int level = lvWaiting;
-    while ((level = ReadPipedLine(line, false)) == lvWaiting) {
-    }
-    EXPECT_EQ(level, lvEnded);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadPipedLine(line, false) == lvEnded; }, patienceMs));
     ClosePipes();
     EXPECT_EQ(f.mmoMessages->Lines(), QStringList({"Aborting Translation...", " ", "Translation Aborted."}));
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -33,6 +34,10 @@ int openDescriptors()
     return count;
 }
 
+// Long enough for any start or end of a child on a loaded machine: tests wait on conditions, and
+// this only bounds a wait that would otherwise never end.
+constexpr int patienceMs = 60000;
+
 class spawnTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -46,7 +51,40 @@ protected:
         ResetSpawnUnit();
         qputenv("PATH", savedPath_);
         qunsetenv("VKX_STUB_RECORD");
-        qunsetenv("VKX_STUB_SLEEP_MS");
+        qunsetenv("VKX_STUB_WAIT_FILE");
+        // A child still waiting for its release goes on to its end.
+        release();
+    }
+    // The file that waiting children wait for.
+    QString releaseFile() const { return folder_.filePath("release"); }
+    void release()
+    {
+        QFile file(releaseFile());
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // The next line that is not lvWaiting; lvWaiting only when none came within patienceMs.
+    static int nextLevel(QString& line, bool keepTags = false)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        int level = lvWaiting;
+        while ((level = ReadPipedLine(line, keepTags)) == lvWaiting && clock.elapsed() < patienceMs) {
+        }
+        return level;
+    }
+    QString recorded() const
+    {
+        QFile record(folder_.filePath("record.txt"));
+        return record.open(QIODevice::ReadOnly) ? QString::fromUtf8(record.readAll()) : QString();
+    }
+    // Waits until the record holds text.
+    bool recordHolds(const QString& text) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!recorded().contains(text) && clock.elapsed() < patienceMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return recorded().contains(text);
     }
     QString script(const QStringList& directives)
     {
@@ -63,9 +101,10 @@ protected:
         EXPECT_EQ(StartPiped({"VKX", script(directives), "LOG_STANDARDOUT", "YES"}), 0);
         std::vector<Output> lines;
         QString line;
-        for (int level; (level = ReadPipedLine(line, keepTags)) != lvEnded;)
-            if (level != lvWaiting)
-                lines.push_back({level, line});
+        int level = lvWaiting;
+        while ((level = nextLevel(line, keepTags)) != lvEnded && level != lvWaiting)
+            lines.push_back({level, line});
+        EXPECT_EQ(level, lvEnded);
         ClosePipes();
         return lines;
     }
@@ -128,17 +167,16 @@ TEST_F(spawnTest, AnUnterminatedLastLineComesBeforeTheEnd)
 
 TEST_F(spawnTest, SilenceAnswersWaitingUntilTheChildWrites)
 {
-    ASSERT_EQ(StartPiped({"vkx", script({"SLEEP 1200", "PRINT late"})}), 0);
+    // The child writes only once the test releases it, however slowly either side runs.
+    ASSERT_EQ(StartPiped({"vkx", script({"WAITFILE " + releaseFile(), "PRINT late"})}), 0);
     QString line;
     EXPECT_EQ(ReadPipedLine(line, false), lvWaiting);
     EXPECT_TRUE(line.isEmpty());
     EXPECT_TRUE(ChildRunning());
-    int level = lvWaiting;
-    while ((level = ReadPipedLine(line, false)) == lvWaiting) {
-    }
-    EXPECT_EQ(level, lvInform);
+    release();
+    EXPECT_EQ(nextLevel(line), lvInform);
     EXPECT_EQ(line, "late");
-    EXPECT_EQ(ReadPipedLine(line, false), lvEnded);
+    EXPECT_EQ(nextLevel(line), lvEnded);
     EXPECT_TRUE(ChildRunning()) << "running until the pipes are closed";
     ClosePipes();
     EXPECT_FALSE(ChildRunning());
@@ -156,50 +194,47 @@ TEST_F(spawnTest, AProgramThatIsNotFoundLeavesNoDescriptorOpen)
 
 TEST_F(spawnTest, ASecondPipedChildIsRefusedWhileOneRuns)
 {
-    ASSERT_EQ(StartPiped({"vkx", script({"SLEEP 300", "PRINT first"})}), 0);
+    ASSERT_EQ(StartPiped({"vkx", script({"WAITFILE " + releaseFile(), "PRINT first"})}), 0);
     EXPECT_EQ(StartPiped({"vkx", script({"PRINT second"})}), 1);
+    release();
     QString line;
-    while (ReadPipedLine(line, false) == lvWaiting) {
-    }
+    EXPECT_EQ(nextLevel(line), lvInform);
     EXPECT_EQ(line, "first") << "the running child's pipe was kept";
 }
 
 TEST_F(spawnTest, KillEndsTheRunningChildAndItsOutput)
 {
-    ASSERT_EQ(StartPiped({"vkx", script({"PRINT started", "SLEEP 20000", "PRINT never"})}), 0);
+    // Never released: only the kill can end this child.
+    ASSERT_EQ(StartPiped({"vkx", script({"PRINT started", "WAITFILE " + folder_.filePath("never"),
+                                         "PRINT never"})}),
+              0);
     QString line;
-    while (ReadPipedLine(line, false) == lvWaiting) {
-    }
+    ASSERT_EQ(nextLevel(line), lvInform);
     ASSERT_EQ(line, "started");
-    QElapsedTimer timer;
-    timer.start();
     KillChild();
-    int level = lvWaiting;
-    while ((level = ReadPipedLine(line, false)) == lvWaiting) {
-    }
-    EXPECT_EQ(level, lvEnded);
-    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(nextLevel(line), lvEnded);
     ClosePipes();
     KillChild(); // nothing runs any more: no signal to a number that may be reused
 }
 
 TEST_F(spawnTest, ADetachedProgramStartedDuringAPipedRunDoesNotHoldThePipe)
 {
-    qputenv("VKX_STUB_SLEEP_MS", "4000");
-    ASSERT_EQ(StartPiped({"vkx", script({"SLEEP 300", "PRINT last"})}), 0);
+    // The viewer keeps running until the test releases it; the piped child goes on only once the
+    // viewer has been started, so the viewer is started while the pipe is open.
+    qputenv("VKX_STUB_WAIT_FILE", releaseFile().toLocal8Bit());
+    const QString go = folder_.filePath("go");
+    ASSERT_EQ(StartPiped({"vkx", script({"WAITFILE " + go, "PRINT last"})}), 0);
     ASSERT_EQ(RunDetached({"vkxlook.exe", "@DGN@/data/a b.dgn"}), 0);
-    QElapsedTimer timer;
-    timer.start();
+    QFile(go).open(QIODevice::WriteOnly);
     QString line;
-    int level = lvWaiting;
-    while ((level = ReadPipedLine(line, false)) != lvEnded) {
-    }
-    EXPECT_LT(timer.elapsed(), 3000) << "the end of the run waited for the viewer";
-    QFile record(folder_.filePath("record.txt"));
-    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
-    const QString recorded = QString::fromUtf8(record.readAll());
-    EXPECT_TRUE(recorded.contains("vkxlook\t@DGN@/data/a b.dgn\n")) << recorded.toStdString();
-    EXPECT_TRUE(recorded.contains("vkx\t")) << recorded.toStdString();
+    EXPECT_EQ(nextLevel(line), lvInform);
+    EXPECT_EQ(line, "last");
+    EXPECT_EQ(nextLevel(line), lvEnded) << "the end of the run waited for the viewer";
+    EXPECT_TRUE(recordHolds("vkxlook\t@DGN@/data/a b.dgn\n")) << recorded().toStdString();
+    EXPECT_FALSE(recorded().contains("vkxlook\tfinished")) << "the viewer was still running";
+    EXPECT_TRUE(recorded().contains("vkx\t")) << recorded().toStdString();
+    release();
+    EXPECT_TRUE(recordHolds("vkxlook\tfinished\n"));
     EXPECT_EQ(RunDetached({"nosuchprogram"}), 1);
 }
 

@@ -8,11 +8,15 @@
 //   #STUB CRLF | LF      the line end of the following lines (LF at start)
 //   #STUB EXIT n         ends at once with exit code n
 //   #STUB WRITE path     writes a small file at path, as a writer makes its dataset
+//   #STUB WAITFILE path  stays silent until a file exists at path (or its folder is gone), so a
+//                        test decides when the run goes on instead of guessing how long to sleep
 //
 // Directives are taken from the file named on the command line ("vkx FILE ..." or
 // "vkx PARAMETER_FILE FILE") and from a file its "INCLUDE " line names, in order. A file without
 // directives gives a short successful run. With $VKX_STUB_RECORD set, the command line is appended
 // to that file first, one tab-separated line.
+
+#include "StubWait.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -76,6 +80,8 @@ void runDirective(const std::string& directive)
         lineEnd = "\r\n";
     else if (word == "LF")
         lineEnd = "\n";
+    else if (word == "WAITFILE")
+        waitForFile(rest);
     else if (word == "WRITE")
         std::ofstream(rest, std::ios::binary) << "written by the stub engine\n";
     else if (word == "EXIT")

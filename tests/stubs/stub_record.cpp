@@ -1,7 +1,10 @@
 // A stand-in for the viewer, the workflow editor and the lister tools: it appends the name it was
 // started under and its arguments (one tab-separated line) to $VKX_STUB_RECORD. With
-// $VKX_STUB_SLEEP_MS set it then waits that long and appends "<name>\tfinished", so tests can tell
-// a program that ran to its end from one that was stopped.
+// $VKX_STUB_SLEEP_MS set it then waits that long, with $VKX_STUB_WAIT_FILE set until that file
+// exists, and appends "<name>\tfinished", so tests can tell a program that ran to its end from one
+// that was stopped.
+
+#include "StubWait.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -36,9 +39,14 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         line += std::string("\t") + argv[i];
     append(line);
-    if (const char* sleep = std::getenv("VKX_STUB_SLEEP_MS"); sleep && *sleep) {
+    const char* sleep = std::getenv("VKX_STUB_SLEEP_MS");
+    const char* waitFile = std::getenv("VKX_STUB_WAIT_FILE");
+    const bool waits = (sleep && *sleep) || (waitFile && *waitFile);
+    if (sleep && *sleep)
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(sleep)));
+    if (waitFile && *waitFile)
+        waitForFile(waitFile);
+    if (waits)
         append(name + "\tfinished");
-    }
     return 0;
 }

@@ -18,6 +18,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string stubFolder = VKX_TEST_BINARY_DIR "/tests/stubs/bin";
+// Long enough for any start or end of a child on a loaded machine: tests wait on conditions, and
+// this only bounds a wait that would otherwise never end.
+constexpr int patienceMs = 60000;
 
 std::string readAll(const fs::path& file)
 {
@@ -44,18 +47,23 @@ protected:
     {
         setenv("PATH", savedPath_.c_str(), 1);
         unsetenv("VKX_STUB_RECORD");
-        unsetenv("VKX_STUB_SLEEP_MS");
+        unsetenv("VKX_STUB_WAIT_FILE");
+        // Children still waiting for their release go on to their end.
+        release();
         fs::remove_all(folder_);
     }
+    // Children started from now on run until release() (the stub waits for the file).
+    void holdChildren() { setenv("VKX_STUB_WAIT_FILE", releaseFile().c_str(), 1); }
+    fs::path releaseFile() const { return folder_ / "release"; }
+    void release() { std::ofstream(releaseFile()).flush(); }
     // Waits until the record holds at least lines lines.
     std::string waitForRecord(int lines)
     {
-        std::string text;
-        for (int i = 0; i < 100; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+        std::string text = readAll(record_);
+        while (std::count(text.begin(), text.end(), '\n') < lines && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
             text = readAll(record_);
-            if (std::count(text.begin(), text.end(), '\n') >= lines)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return text;
     }
@@ -67,25 +75,26 @@ protected:
 
 TEST_F(ProcessTest, ChildRunsInItsOwnGroupAndIsReaped)
 {
-    setenv("VKX_STUB_SLEEP_MS", "300", 1);
+    holdChildren();
     std::string error;
     const auto child = vkxos::startProcess({"vkxlook.exe", "@DGN@a b"}, -1, false, &error);
     ASSERT_TRUE(child.valid()) << error;
     EXPECT_EQ(getpgid(child.pid()), child.pid());
     EXPECT_FALSE(child.finished());
-    EXPECT_TRUE(child.waitFinished(5000));
+    release();
+    EXPECT_TRUE(child.waitFinished(patienceMs));
     EXPECT_FALSE(child.kill()) << "a reaped child is never signalled";
     EXPECT_EQ(readAll(record_), "vkxlook\t@DGN@a b\nvkxlook\tfinished\n");
 }
 
 TEST_F(ProcessTest, KillEndsARunningChild)
 {
-    setenv("VKX_STUB_SLEEP_MS", "10000", 1);
+    holdChildren(); // never released: only the kill ends the child
     const auto child = vkxos::startProcess({"vkxcanvas"}, -1, false);
     ASSERT_TRUE(child.valid());
     waitForRecord(1);
     EXPECT_TRUE(child.kill());
-    EXPECT_TRUE(child.waitFinished(5000));
+    EXPECT_TRUE(child.waitFinished(patienceMs));
     EXPECT_EQ(readAll(record_), "vkxcanvas\n");
 }
 
@@ -101,15 +110,16 @@ TEST_F(ProcessTest, DetachedChildRunsInASessionOfItsOwn)
 TEST_F(ProcessTest, PipedChildIsRefusedWhileAnotherIsOpen)
 {
     const auto script = folder_ / "script.txt";
-    std::ofstream(script) << "#STUB SLEEP 200\n#STUB PRINT one\n";
+    std::ofstream(script) << "#STUB WAITFILE " << releaseFile().string() << "\n#STUB PRINT one\n";
     vkxos::PipedChild child;
     ASSERT_TRUE(child.start({"vkx", script.string()}));
     std::string error;
     EXPECT_FALSE(child.start({"vkx", script.string()}, &error));
+    release();
     std::string line;
-    EXPECT_EQ(child.readLine(line, 5000), vkxos::PipedChild::Read::Line);
+    EXPECT_EQ(child.readLine(line, patienceMs), vkxos::PipedChild::Read::Line);
     EXPECT_EQ(line, "one");
-    EXPECT_EQ(child.readLine(line, 5000), vkxos::PipedChild::Read::End);
+    EXPECT_EQ(child.readLine(line, patienceMs), vkxos::PipedChild::Read::End);
     child.close();
     EXPECT_TRUE(child.start({"vkx", script.string()}));
 }
@@ -121,10 +131,13 @@ TEST_F(ProcessTest, SoundStopsThePreviousOneAndNeedsAPlayer)
     fs::create_directories(players);
     fs::create_symlink(stubFolder + "/vkxrecord", players / "aplay");
     setenv("PATH", players.c_str(), 1);
-    setenv("VKX_STUB_SLEEP_MS", "1500", 1);
+    holdChildren();
     ASSERT_TRUE(vkxos::playWaveAsync("/sounds/first.wav"));
-    waitForRecord(1);
+    ASSERT_EQ(waitForRecord(1), "aplay\t/sounds/first.wav\n");
     ASSERT_TRUE(vkxos::playWaveAsync("/sounds/second.wav"));
+    ASSERT_EQ(waitForRecord(2), "aplay\t/sounds/first.wav\naplay\t/sounds/second.wav\n");
+    // Both players are held until now; the first was stopped before, so only the second finishes.
+    release();
     EXPECT_EQ(waitForRecord(3), "aplay\t/sounds/first.wav\naplay\t/sounds/second.wav\naplay\tfinished\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(readAll(record_), "aplay\t/sounds/first.wav\naplay\t/sounds/second.wav\naplay\tfinished\n");
