@@ -968,6 +968,9 @@ void TfrmMain::endRunForClose()
 {
     if (!runIsActive() && !PipeThread)
         return;
+    // A thread still trying to start the engine must not start it, nor report that it could not.
+    if (PipeThread)
+        PipeThread->Terminate();
     KillChild();
     // The run's thread ends once it sees the end of the output. Its verdict, sound and controls
     // belong to a window that is going away, so its termination handling is dropped.

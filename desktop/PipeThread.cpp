@@ -34,7 +34,11 @@ void TPipeThread::Execute()
         if (Terminated())
             return;
         Line_ = StartFailure;
-        Synchronize([this] { vcl::MessageDlg(Line_, vcl::TMsgDlgType::mtError, vcl::mbOK); });
+        // A run aborted or closed meanwhile is over: nobody waits for the box any more.
+        Synchronize([this] {
+            if (!Terminated())
+                vcl::MessageDlg(Line_, vcl::TMsgDlgType::mtError, vcl::mbOK);
+        });
         return;
     }
     for (int level; (level = ReadPipedLine(Line_, Timings_)) != lvEnded;) {

@@ -12,8 +12,8 @@
 class QStatusBar;
 class TSMemo;
 
-// Terminate (an abort) before the engine has started keeps it from starting, or kills it as soon as
-// it has.
+// Terminate (an abort, or the window closing) before the engine has started keeps it from starting,
+// or kills it as soon as it has, and no start-failure box is shown for the run.
 class TPipeThread : public vcl::TThread {
 public:
     // Not started yet: the caller sets OnTerminate and calls Start.

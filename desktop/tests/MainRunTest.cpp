@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +32,9 @@ namespace {
 
 const QString stubFolder = VKX_TEST_BINARY_DIR "/tests/stubs/bin";
 const QString home = VKX_TEST_BINARY_DIR "/share/vkx/";
+// Long enough for any start or end of a child on a loaded machine: tests wait on conditions, and
+// this only bounds a wait that would otherwise never end.
+constexpr int patienceMs = 60000;
 
 // The Translate dialog and the generation, played by the test.
 class RoadMain : public TfrmMain {
@@ -116,6 +118,8 @@ protected:
     {
         return read(record()) == "<none>" ? QStringList() : read(record()).split('\n', Qt::SkipEmptyParts);
     }
+    // A script step that holds the engine until the test ends: only a kill ends it sooner.
+    QString holdUntilTheEnd() const { return "#STUB WAITFILE " + path("never") + "\n"; }
     // The temporary files the runs left.
     QStringList tempFiles() const { return QDir(temp()).entryList(QDir::Files, QDir::Name); }
 
@@ -123,7 +127,7 @@ protected:
     // Waits for the run under way to end with TranslationDone.
     void waitForRun()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !running(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !running(); }, patienceMs));
     }
     // The next arguments form gets OK pressed (after set has filled it).
     void answerArguments(std::function<void(TUserGuiList&)> set = nullptr)
@@ -288,8 +292,8 @@ TEST_F(MainRunTest, RunDisablesTheRunControlsUntilItEnds)
 
 TEST_F(MainRunTest, AbortEndsTheRunWithItsThreeLines)
 {
-    form().RunFile(write("map.vkx", "#STUB PRINT |INFORM|started\n#STUB SLEEP 20000\n#STUB PRINT never\n"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form().mmoMessages->LineCount() == 2; }, 10000));
+    form().RunFile(write("map.vkx", "#STUB PRINT |INFORM|started\n" + holdUntilTheEnd() + "#STUB PRINT never\n"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form().mmoMessages->LineCount() == 2; }, patienceMs));
     ui.answerMessage(mrYes);
     form().AbortSpeedClick();
     waitForRun();
@@ -517,23 +521,34 @@ TEST_F(MainRunTest, GifDestinationIsClearedJustBeforeTheRunAndShownWhenWrittenAg
     QFile::remove(record());
     answerArguments([](TUserGuiList& items) { items[0].EditControl->setText("a"); });
     translate("#STUB WRITE " + gif + "\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return read(record()).contains("vkxlook"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read(record()).contains("vkxlook"); }, patienceMs));
     EXPECT_TRUE(recordLines().contains("vkxlook\t" + gif)) << read(record()).toStdString();
 }
 
 TEST_F(MainRunTest, ClosingDuringARunEndsItWithoutAVerdict)
 {
     form().show();
-    form().RunFile(write("map.vkx", "#STUB PRINT |INFORM|started\n#STUB SLEEP 20000\n#STUB PRINT never\n"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form().mmoMessages->LineCount() == 2; }, 10000));
+    form().RunFile(write("map.vkx", "#STUB PRINT |INFORM|started\n" + holdUntilTheEnd() + "#STUB PRINT never\n"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form().mmoMessages->LineCount() == 2; }, patienceMs));
     ui.answerMessage(mrYes);
-    QElapsedTimer clock;
-    clock.start();
+    // The engine never ends by itself: the close returns only because it killed the engine.
     EXPECT_TRUE(form().close());
-    EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_FALSE(ChildRunning());
     EXPECT_TRUE(form().PipeThread.isNull());
     QTest::qWait(20);
     EXPECT_EQ(form().StatusLabel->text(), "Translating...") << "no verdict on a closing window";
     EXPECT_TRUE(tempFiles().isEmpty()) << "the parameter file goes with the run";
+}
+
+TEST_F(MainRunTest, ClosingWhileTheEngineCannotStartEndsTheTriesWithoutTheErrorBox)
+{
+    qputenv("PATH", "/nonexistent");
+    form().show();
+    form().RunFile(write("map.vkx", "#STUB PRINT never\n"));
+    ui.answerMessage(mrYes);
+    EXPECT_TRUE(form().close());
+    EXPECT_TRUE(form().PipeThread.isNull());
+    EXPECT_EQ(ui.messageTexts(), QStringList({"Abort Currently Running Translation?"}))
+        << "the start failure is not reported on a closing window";
+    EXPECT_TRUE(tempFiles().isEmpty());
 }
