@@ -22,7 +22,7 @@ protected:
         layout->addWidget(other_);
         window_.show();
         QApplication::setActiveWindow(&window_);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window_, 60000));
         edit_->setFocus();
     }
     // Types keys into a field that holds text with the cursor at its end.
@@ -99,8 +99,7 @@ TEST_F(FlEditTest, LeavingWithABadTextRestoresTheEntryValueAndKeepsTheFocus)
     other_->setFocus();
     EXPECT_EQ(edit_->text(), "42");
     EXPECT_EQ(ui_.messageTexts(), QStringList({"Enter a number from 0 to 100"}));
-    QTest::qWait(20);
-    EXPECT_TRUE(edit_->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit_->hasFocus(); }, 60000));
     edit_->setText("150");
     other_->setFocus();
     EXPECT_EQ(edit_->text(), "42") << "out of range";

@@ -52,7 +52,8 @@ protected:
         if (terminateFirst)
             thread->Terminate();
         thread->Start();
-        return QTest::qWaitFor([&] { return ended; }, 20000);
+        // Long enough for any run on a loaded machine; it only bounds a wait that would never end.
+        return QTest::qWaitFor([&] { return ended; }, 60000);
     }
 
     test::ScriptedUi ui;

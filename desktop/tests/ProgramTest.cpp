@@ -11,9 +11,27 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
 
 namespace {
+
+// Counts the splash forms shown while it lives.
+class SplashWatcher : public QObject {
+public:
+    SplashWatcher() { qApp->installEventFilter(this); }
+    ~SplashWatcher() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == "Splash")
+            ++shown;
+        return false;
+    }
+};
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -33,10 +51,9 @@ protected:
 
 TEST_F(ProgramTest, StartsWithTheMainWindowShownAndTitled)
 {
-    QElapsedTimer timer;
-    timer.start();
+    SplashWatcher splash;
     const auto form = StartVkxpanel({});
-    EXPECT_LT(timer.elapsed(), 1500) << "the splash is skipped";
+    EXPECT_EQ(splash.shown, 0) << "the splash is skipped";
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(vcl::Application().Title(), "VKX");
     EXPECT_EQ(vcl::Application().HelpFile, VKX_TEST_BINARY_DIR "/share/vkx/help/vkx.html");

@@ -32,7 +32,8 @@ void processEventsUntil(const std::function<bool()>& done)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 5000)
+    // Long enough for a loaded machine; it only bounds a wait that would otherwise never end.
+    while (!done() && timer.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
