@@ -1,5 +1,9 @@
 #include "tvcComplex.h"
 
+#include "tvShapeBuilder.h"
+#include "tvfOBR.h"
+#include "tvuStream.h"
+
 tvcComplex::tvcComplex()
 {
     type_ = tvTypeGeometryCollection;
@@ -118,4 +122,80 @@ void tvcComplex::afterRemoval()
         empty_ = true;
     else
         update();
+}
+
+// --- OBR payload ---------------------------------------------------------------------------------
+
+std::uint32_t tvcComplex::payloadSize(std::uint32_t& parts) const
+{
+    parts = numMembers();
+    std::uint32_t bytes = 0;
+    for (const auto& m : members_)
+        bytes += static_cast<std::uint32_t>(tvfOBRRecord::recordSize(*m));
+    return bytes;
+}
+
+// A type that cannot be made, or a member that cannot be read, ends the read with the code.
+bool tvcComplex::readPayload(tvuInputStream& in, std::uint32_t parts, const std::int32_t* types,
+                             const std::int32_t* offsets, const tvfOBRRecord* record)
+{
+    const tvfOBRHeaderValues header(*this);
+    clear();
+    if (parts > 0 && (types == nullptr || offsets == nullptr)) {
+        lastMessage_ = tvCodeErrorReadingOBR;
+        return false;
+    }
+    for (std::uint32_t i = 0; i < parts; ++i) {
+        std::unique_ptr<tvtShape> member = tvCreateShape(types[i]);
+        if (member == nullptr) {
+            lastMessage_ = tvCodeErrorReadingOBR;
+            return false;
+        }
+        if (!in.seek(static_cast<std::int64_t>(word3_) + offsets[i])) {
+            lastMessage_ = in.state() != tvsGood ? in.state() : tvCodeErrorReadingOBR;
+            return false;
+        }
+        int code = 0;
+        if (!tvfOBRRecord::readNested(record, in, *member, types[i], code)) {
+            lastMessage_ = code;
+            return false;
+        }
+        lastMessage_ = 0;
+        if (!add(*member)) {
+            if (lastMessage_ == 0)
+                lastMessage_ = tvCodeErrorReadingOBR;
+            return false;
+        }
+    }
+    header.restore(*this, valid_);
+    return true;
+}
+
+bool tvcComplex::writePayload(tvuOutputStream& out, std::int64_t start) const
+{
+    const auto n = static_cast<std::int32_t>(members_.size());
+    // Without members the record's size would be 0 while the table is still written, which would shift
+    // every later member of an enclosing complex.
+    if (n < 1)
+        return false;
+    const auto h = static_cast<std::int32_t>(out.position() - start);
+    const std::int32_t typesOffset = h + tvfOBRRecord::partTableBytes;
+    out.writeInt16(tvfOBRRecord::tagPartCount);
+    out.writeInt32(n);
+    out.writeInt16(tvfOBRRecord::tagTypesOffset);
+    out.writeInt32(typesOffset);
+    out.writeInt16(tvfOBRRecord::tagOffsetsOffset);
+    out.writeInt32(typesOffset + 2 * n);
+    for (const auto& m : members_)
+        out.writeInt16(static_cast<std::int16_t>(m->type()));
+    std::int32_t offset = typesOffset + 6 * n;
+    for (const auto& m : members_) {
+        out.writeInt32(offset);
+        offset += tvfOBRRecord::recordSize(*m);
+    }
+    tvfOBRRecord memberRecord;
+    for (const auto& m : members_)
+        if (!memberRecord.write(out, *m))
+            return false;
+    return out.state() == tvsGood;
 }

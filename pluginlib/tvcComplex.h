@@ -34,6 +34,16 @@ public:
     std::uint32_t numMembers() const { return static_cast<std::uint32_t>(members_.size()); }
     void update();
 
+    // OBR payload: the members' records, behind the part table the complex writes first (tags with the
+    // member count and the offsets of the two lists, then the member types and the member offsets, all
+    // counted from the record's first byte). A complex without members cannot be written: its record
+    // would have no size. Read back, each member is made of its stored type and read at its offset from
+    // the record's start (word3); box, reference coordinate and validity stay those of the header.
+    std::uint32_t payloadSize(std::uint32_t& parts) const override;
+    bool readPayload(tvuInputStream& in, std::uint32_t parts, const std::int32_t* types,
+                     const std::int32_t* offsets, const tvfOBRRecord* record = nullptr) override;
+    bool writePayload(tvuOutputStream& out, std::int64_t start) const override;
+
 private:
     void afterRemoval();
 

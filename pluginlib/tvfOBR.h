@@ -1,8 +1,9 @@
 #pragma once
 // The OBR shape record: the library's binary form of one shape on a byte stream, a short common header
-// followed by the shape's payload. A polygon's payload holds its rings as whole records and a complex's
-// payload a part table and one whole record per member, so the format nests. Numbers follow the
-// stream's byte order; the record carries no byte-order mark and no header length (the container that
+// followed by the shape's payload, which each shape class writes and reads itself (payloadSize,
+// writePayload and readPayload of tvtShape). A polygon's payload holds its rings as whole records and a
+// complex's payload a part table and one whole record per member, so the format nests. Numbers follow
+// the stream's byte order; the record carries no byte-order mark and no header length (the container that
 // stores the record, such as the database plug-in's geometry value, carries both).
 //
 // Header: dimension byte d (2 or 3), reference coordinate (d doubles), bounding box (two corners of d
@@ -62,6 +63,18 @@ protected:
     std::int32_t headerLength_ = defaultHeaderLength;
 };
 
+// What a record's header gave a polygon or complex, kept while its payload rebuilds the shape from its
+// parts: the record's own values stand, not those the parts would give.
+struct tvfOBRHeaderValues {
+    explicit tvfOBRHeaderValues(const tvtShape& shape);
+    // Puts the values back; the shape is valid only when the header said so and stillValid holds.
+    void restore(tvtShape& shape, bool stillValid) const;
+
+    tvtCoordinate point;
+    tvtBoundingBox box;
+    bool valid;
+};
+
 // Writes one record, reads one back into a shape, and gives random access to the parts of a stored
 // collection. It serves one record at a time: bind() (or read(), which binds) starts afresh; header,
 // part table and lists are read lazily, at most once per binding and in that order, since the input
@@ -74,6 +87,8 @@ public:
     static constexpr std::int16_t tagPartCount = -21086;    // 44450
     static constexpr std::int16_t tagTypesOffset = -21085;  // 44451
     static constexpr std::int16_t tagOffsetsOffset = -21084; // 44452
+    // The part table's bytes: the three tags with their 32-bit values.
+    static constexpr std::int32_t partTableBytes = 18;
 
     tvfOBRRecord() = default;
     tvfOBRRecord(const tvfOBRRecord&) = delete;
@@ -117,15 +132,21 @@ public:
     std::int32_t collectionType() const { return collectionType_; }
     std::int32_t memberType() const { return memberType_; }
 
-private:
-    friend class tvfOBRCodec;
+    // Bytes a record of the shape takes: the header as write() produces it, the shape's payload and, for
+    // a collection, its part table; 0 for a shape without parts.
+    static std::int32_t recordSize(const tvtShape& shape);
+    // Reads a record that lies inside the one `outer` is reading (a polygon's ring, a complex's member)
+    // into the shape: a record object of its own, with the outer record's header length, one level
+    // deeper. Without an outer record: header length 2, first level. On failure error holds the code.
+    static bool readNested(const tvfOBRRecord* outer, tvuInputStream& in, tvtShape& shape, std::int32_t type,
+                           int& error);
 
+private:
     bool readPartTable();
     bool readLists();
     bool readList(std::int32_t offset, bool wide, std::vector<std::int32_t>& list);
     bool readTables();
     bool readPayloadInto(tvtShape& shape);
-    bool readNested(tvuInputStream& in, tvtShape& shape, std::int32_t type);
     bool fail(int code);
 
     tvuInputStream* stream_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "tvPrimitives.h"
 #include "tvtPoint.h"
+#include "tvuStream.h"
 
 namespace {
 constexpr std::int8_t fixedDecimals = 3;
@@ -200,4 +201,54 @@ bool tvtCArc::liesInSweep(const tvtCoordinate& c) const
     const double fromStart = sweep >= 0.0 ? tvOrientedAngle(point_, start_, c) : tvOrientedAngle(point_, c, start_);
     const double r = radius();
     return tvIsLessOrEqual(fromStart * r, std::fabs(sweep) * r, precision_);
+}
+
+// --- OBR payload ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t arcPayloadBytes = 64;
+
+} // namespace
+
+std::uint32_t tvtCArc::payloadSize(std::uint32_t& parts) const
+{
+    parts = 1;
+    return arcPayloadBytes;
+}
+
+bool tvtCArc::readPayload(tvuInputStream& in, std::uint32_t, const std::int32_t*, const std::int32_t*,
+                          const tvfOBRRecord*)
+{
+    const tvtCoordinate center = point_;
+    clear();
+    lastMessage_ = 0;
+    in.readDouble(); // the length follows from the points
+    in.readDouble();
+    tvtCoordinate start;
+    tvtCoordinate middle;
+    tvtCoordinate end;
+    in.readCoordinate(start, 2);
+    in.readCoordinate(middle, 2);
+    if (!in.readCoordinate(end, 2)) {
+        lastMessage_ = in.state();
+        return false;
+    }
+    if (!set(start, middle, end)) {
+        lastMessage_ = tvCodeErrorReadingOBR;
+        return false;
+    }
+    // The centre stays the reference coordinate the header gave.
+    point_ = center;
+    return true;
+}
+
+bool tvtCArc::writePayload(tvuOutputStream& out, std::int64_t) const
+{
+    out.writeDouble(length_);
+    out.writeDouble(0.0);
+    out.writeCoordinate(start_, 2);
+    out.writeCoordinate(middle_, 2);
+    out.writeCoordinate(end_, 2);
+    return out.state() == tvsGood;
 }

@@ -51,6 +51,13 @@ public:
     double sweepAngle() const;
     int locatePoint(const tvtPoint& point) const;
 
+    // OBR payload: the length, a double written as 0, then start, middle and end as x and y only. Read
+    // back, the arc is set again from its three points and keeps the centre its record gave.
+    std::uint32_t payloadSize(std::uint32_t& parts) const override;
+    bool readPayload(tvuInputStream& in, std::uint32_t parts, const std::int32_t* types,
+                     const std::int32_t* offsets, const tvfOBRRecord* record = nullptr) override;
+    bool writePayload(tvuOutputStream& out, std::int64_t start) const override;
+
 private:
     void updateBox();
     bool liesInSweep(const tvtCoordinate& c) const;

@@ -4,7 +4,9 @@
 
 #include "tvPrimitives.h"
 #include "tvRelate.h"
+#include "tvfOBR.h"
 #include "tvtPoint.h"
+#include "tvuStream.h"
 
 namespace {
 constexpr std::int8_t fixedDecimals = 3;
@@ -476,4 +478,104 @@ void tvtCircle::updateBox()
 {
     box_ = tvtBoundingBox(tvtCoordinate(point_.x() - radius_, point_.y() - radius_),
                           tvtCoordinate(point_.x() + radius_, point_.y() + radius_));
+}
+
+// --- OBR payload ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t polygonFixedBytes = 20; // perimeter, area, ring count
+constexpr std::uint32_t circlePayloadBytes = 24;
+constexpr int codeRingRefused = 165;
+
+} // namespace
+
+std::uint32_t tvtPolygon::payloadSize(std::uint32_t& parts) const
+{
+    parts = 1;
+    std::uint32_t bytes = polygonFixedBytes;
+    for (const tvtRing& r : rings_)
+        bytes += static_cast<std::uint32_t>(tvfOBRRecord::recordSize(r));
+    return bytes;
+}
+
+// A ring that cannot be read, or that the polygon refuses, clears the polygon and leaves its code.
+bool tvtPolygon::readPayload(tvuInputStream& in, std::uint32_t, const std::int32_t*, const std::int32_t*,
+                             const tvfOBRRecord* record)
+{
+    const tvfOBRHeaderValues header(*this);
+    clear();
+    // A polygon the header calls invalid takes its rings unchecked.
+    valid_ = header.valid;
+    in.readDouble(); // perimeter and area follow from the rings
+    in.readDouble();
+    const std::int32_t r = in.readInt32();
+    if (in.state() != tvsGood) {
+        lastMessage_ = in.state();
+        return false;
+    }
+    if (r < 1) {
+        lastMessage_ = tvCodeErrorReadingOBR;
+        return false;
+    }
+    for (std::int32_t i = 0; i < r; ++i) {
+        tvtRing ring;
+        int code = 0;
+        if (tvfOBRRecord::readNested(record, in, ring, tvTypeRing, code)) {
+            lastMessage_ = 0;
+            if (!addRing(ring))
+                code = lastMessage_ != 0 ? lastMessage_ : codeRingRefused;
+        }
+        if (code != 0) {
+            clear();
+            lastMessage_ = code;
+            return false;
+        }
+    }
+    header.restore(*this, valid_);
+    return true;
+}
+
+bool tvtPolygon::writePayload(tvuOutputStream& out, std::int64_t) const
+{
+    out.writeDouble(perimeter());
+    out.writeDouble(area());
+    out.writeInt32(static_cast<std::int32_t>(numRings()));
+    tvfOBRRecord ringRecord;
+    for (const tvtRing& r : rings_)
+        if (!ringRecord.write(out, r))
+            return false;
+    return out.state() == tvsGood;
+}
+
+std::uint32_t tvtCircle::payloadSize(std::uint32_t& parts) const
+{
+    parts = 1;
+    return circlePayloadBytes;
+}
+
+bool tvtCircle::readPayload(tvuInputStream& in, std::uint32_t, const std::int32_t*, const std::int32_t*,
+                            const tvfOBRRecord*)
+{
+    empty_ = true;
+    lastMessage_ = 0;
+    in.readDouble(); // perimeter and area follow from the radius
+    in.readDouble();
+    const double radius = in.readDouble();
+    if (in.state() != tvsGood) {
+        lastMessage_ = in.state();
+        return false;
+    }
+    // The box follows from the centre the header gave and the radius.
+    setRadius(radius);
+    empty_ = false;
+    return true;
+}
+
+bool tvtCircle::writePayload(tvuOutputStream& out, std::int64_t) const
+{
+    out.writeDouble(perimeter());
+    out.writeDouble(area());
+    out.writeDouble(radius_);
+    return out.state() == tvsGood;
 }

@@ -54,6 +54,14 @@ public:
     void update();
     int locatePoint(const tvtPoint& point) const;
 
+    // OBR payload: the perimeter, the area, the ring count and each ring as a whole record, outer ring
+    // first. Read back, perimeter and area follow from the rings, which go through addRing; box,
+    // reference coordinate and validity stay those of the record's header.
+    std::uint32_t payloadSize(std::uint32_t& parts) const override;
+    bool readPayload(tvuInputStream& in, std::uint32_t parts, const std::int32_t* types,
+                     const std::int32_t* offsets, const tvfOBRRecord* record = nullptr) override;
+    bool writePayload(tvuOutputStream& out, std::int64_t start) const override;
+
 private:
     enum RingState : std::uint8_t { notRelated = 0, related = 1, onPath = 2 };
     static constexpr std::int32_t notYetRelated = -2;
@@ -103,6 +111,12 @@ public:
     bool definingPoints(tvtCoordinate& west, tvtCoordinate& north, tvtCoordinate& east) const;
     const tvtCoordinate& center() const { return point_; }
     double radius() const { return radius_; }
+
+    // OBR payload: the perimeter, the area and the radius; read back, only the radius counts.
+    std::uint32_t payloadSize(std::uint32_t& parts) const override;
+    bool readPayload(tvuInputStream& in, std::uint32_t parts, const std::int32_t* types,
+                     const std::int32_t* offsets, const tvfOBRRecord* record = nullptr) override;
+    bool writePayload(tvuOutputStream& out, std::int64_t start) const override;
 
 private:
     void updateBox();

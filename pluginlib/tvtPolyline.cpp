@@ -4,6 +4,7 @@
 
 #include "tvPrimitives.h"
 #include "tvtPoint.h"
+#include "tvuStream.h"
 
 namespace {
 constexpr std::int8_t fixedDecimals = 3;
@@ -499,4 +500,91 @@ void tvtRing::updateCentroid()
     if (box_.hasZ())
         centroid.setZ(0.0);
     point_ = centroid;
+}
+
+// --- OBR payload ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t lineFixedBytes = 20; // length, second double, vertex count
+// At most this many vertices are reserved ahead of the data, so that a forged count costs nothing.
+constexpr std::size_t reserveStep = 1024;
+
+} // namespace
+
+std::uint32_t tvtPolyline::payloadSize(std::uint32_t& parts) const
+{
+    parts = 1;
+    return lineFixedBytes + 8 * static_cast<std::uint32_t>(dimension()) * numPoints();
+}
+
+bool tvtPolyline::readPayload(tvuInputStream& in, std::uint32_t, const std::int32_t*, const std::int32_t*,
+                              const tvfOBRRecord*)
+{
+    double second = 0.0;
+    return readLinePayload(in, second);
+}
+
+bool tvtPolyline::writePayload(tvuOutputStream& out, std::int64_t) const
+{
+    return writeLinePayload(out, 0.0);
+}
+
+// The vertex list grows only with vertices actually read, so a forged count ends at the data's end.
+bool tvtPolyline::readLinePayload(tvuInputStream& in, double& second)
+{
+    empty_ = true;
+    const double length = in.readDouble();
+    second = in.readDouble();
+    const std::int32_t n = in.readInt32();
+    if (in.state() != tvsGood) {
+        lastMessage_ = in.state();
+        return false;
+    }
+    if (n < 1) {
+        lastMessage_ = tvCodeErrorReadingOBR;
+        return false;
+    }
+    const int d = dimension();
+    vertices_.clear();
+    vertices_.reserve(std::min<std::size_t>(reserveStep, static_cast<std::size_t>(n)));
+    for (std::int32_t i = 0; i < n; ++i) {
+        tvtCoordinate c;
+        if (!in.readCoordinate(c, d)) {
+            lastMessage_ = in.state();
+            return false;
+        }
+        vertices_.push_back(c);
+    }
+    length_ = length;
+    closed_ = endsWhereItStarts();
+    empty_ = false;
+    return true;
+}
+
+bool tvtPolyline::writeLinePayload(tvuOutputStream& out, double second) const
+{
+    const int d = dimension();
+    out.writeDouble(length_);
+    out.writeDouble(second);
+    out.writeInt32(static_cast<std::int32_t>(numPoints()));
+    for (const tvtCoordinate& v : vertices_)
+        out.writeCoordinate(v, d);
+    return out.state() == tvsGood;
+}
+
+// A ring keeps its area in the second double.
+bool tvtRing::readPayload(tvuInputStream& in, std::uint32_t, const std::int32_t*, const std::int32_t*,
+                          const tvfOBRRecord*)
+{
+    double area = 0.0;
+    if (!readLinePayload(in, area))
+        return false;
+    area_ = area;
+    return true;
+}
+
+bool tvtRing::writePayload(tvuOutputStream& out, std::int64_t) const
+{
+    return writeLinePayload(out, area_);
 }

@@ -84,6 +84,13 @@ public:
     // left to update().
     bool insertVertexOnSegment(std::uint32_t i, const tvtCoordinate& c);
 
+    // OBR payload: the length, a second double (0; a ring's area), the vertex count and the vertices. A
+    // stored line is taken back as it was written, without the checks and re-ordering of addVertex.
+    std::uint32_t payloadSize(std::uint32_t& parts) const override;
+    bool readPayload(tvuInputStream& in, std::uint32_t parts, const std::int32_t* types,
+                     const std::int32_t* offsets, const tvfOBRRecord* record = nullptr) override;
+    bool writePayload(tvuOutputStream& out, std::int64_t start) const override;
+
 protected:
     // Turns a closed line counter-clockwise; returns its area (0 for an open line).
     double makeCounterClockwise();
@@ -93,6 +100,9 @@ protected:
     void measureVertices();
     // More than one vertex, the last equal to the first (3 decimals).
     bool endsWhereItStarts() const;
+    // The payload with its second double, which only a ring keeps.
+    bool readLinePayload(tvuInputStream& in, double& second);
+    bool writeLinePayload(tvuOutputStream& out, double second) const;
 
     std::vector<tvtCoordinate> vertices_;
     double length_ = 0.0;
@@ -127,6 +137,9 @@ public:
     void update() override;
     bool append(const tvtPolyline& other, bool forward) override;
     bool addVertex(const tvtCoordinate& c) override;
+    bool readPayload(tvuInputStream& in, std::uint32_t parts, const std::int32_t* types,
+                     const std::int32_t* offsets, const tvfOBRRecord* record = nullptr) override;
+    bool writePayload(tvuOutputStream& out, std::int64_t start) const override;
 
     double area() const { return area_; }
 

@@ -144,9 +144,16 @@ std::uint32_t tvtShape::payloadSize(std::uint32_t& parts) const
     return 0;
 }
 
-void tvtShape::readPayload(tvuInputStream&, std::uint32_t, const std::int32_t*, const std::int32_t*) {}
+bool tvtShape::readPayload(tvuInputStream&, std::uint32_t, const std::int32_t*, const std::int32_t*,
+                           const tvfOBRRecord*)
+{
+    return true;
+}
 
-void tvtShape::writePayload(tvuOutputStream&, std::int64_t) const {}
+bool tvtShape::writePayload(tvuOutputStream&, std::int64_t) const
+{
+    return true;
+}
 
 bool tvtShape::operator==(const tvtShape& other) const
 {

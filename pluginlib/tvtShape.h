@@ -13,6 +13,7 @@
 #include "tvtCoordinate.h"
 #include "tvtString.h"
 
+class tvfOBRRecord;
 class tvuInputStream;
 class tvuOutputStream;
 
@@ -113,11 +114,18 @@ public:
     virtual int locate(const tvtCoordinate& c) const;
     // Bytes of the shape's block in the in-memory form for the given dimension.
     virtual std::int32_t obrSize(int dimension) const;
-    // The payload of the shape's OBR record: its size in bytes and its part count.
+    // The payload of the shape's OBR record (tvfOBR.h), behind the record's header: its size in bytes
+    // and its part count. The plain shape, like a point, has none (0 bytes, 1 part); a polygon counts
+    // its ring records, a complex its member records (without its part table).
     virtual std::uint32_t payloadSize(std::uint32_t& parts) const;
-    virtual void readPayload(tvuInputStream& in, std::uint32_t parts, const std::int32_t* types,
-                             const std::int32_t* offsets);
-    virtual void writePayload(tvuOutputStream& out, std::int64_t start) const;
+    // Reads the payload into a shape whose header fields the record has already set. types and offsets
+    // are a complex's member lists (parts entries each); record is the record being read, whose header
+    // length and depth nested records (rings, members) take. False with the code in lastMessage.
+    virtual bool readPayload(tvuInputStream& in, std::uint32_t parts, const std::int32_t* types,
+                             const std::int32_t* offsets, const tvfOBRRecord* record = nullptr);
+    // start: the stream position of the record's first byte. False when the stream fails or a nested
+    // record cannot be written.
+    virtual bool writePayload(tvuOutputStream& out, std::int64_t start) const;
     // False when either shape is empty, so an empty shape never equals anything, itself included.
     virtual bool operator==(const tvtShape& other) const;
     virtual bool operator!=(const tvtShape& other) const { return !(*this == other); }

@@ -208,6 +208,93 @@ TEST_P(tvfOBRTest, EveryKindReadsBackEqual)
     }
 }
 
+// The record writes its header and leaves the rest to the shape: whatever a shape's own payload
+// operations give, called through the base class, is what stands behind the header.
+TEST_P(tvfOBRTest, ShapesWriteAndSizeTheirOwnPayloadBehindTheHeader)
+{
+    struct Case {
+        const char* name;
+        std::shared_ptr<tvtShape> shape;
+        std::uint32_t payloadSize;
+        std::uint32_t parts;
+    };
+    // A ring record of five 2D vertices: 51 header bytes, 20 + 5 * 16 payload bytes. A complex's
+    // payload size leaves its part table to the record.
+    const Case cases[] = {
+        {"point", std::make_shared<tvtPoint>(tvtCoordinate(1, 2)), 0, 1},
+        {"polyline 3D", std::make_shared<tvtPolyline>(line({{0, 0, 1}, {1, 0, 2}, {1, 1, 3}})), 20 + 72, 1},
+        {"ring", std::make_shared<tvtRing>(square(0, 0, 10)), 20 + 5 * 16, 1},
+        {"arc", std::make_shared<tvtCArc>(halfCircle()), 64, 1},
+        {"circle", std::make_shared<tvtCircle>(tvtCoordinate(1, 1), 2.0), 24, 1},
+        {"polygon with a hole", std::make_shared<tvtPolygon>(squareWithHole()), 20 + 2 * (51 + 100), 1},
+        {"complex", std::make_shared<tvcComplex>(twoPoints()), 2 * 19, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tvtShape& base = *c.shape;
+        MemoryOutputStream header;
+        MemoryOutputStream payload;
+        if (swap()) {
+            header.setSwap();
+            payload.setSwap();
+        }
+        tvfOBRShapeHeader100().write(header, base);
+        header.close();
+        // A complex counts its offsets from the record's first byte, which lies a header before.
+        const auto start = -static_cast<std::int64_t>(header.sink.size());
+        EXPECT_TRUE(base.writePayload(payload, start));
+        payload.close();
+        EXPECT_EQ(hex(write(base, swap())),
+                  hex(ByteBuilder().append(header.sink).append(payload.sink).bytes));
+
+        std::uint32_t parts = 0;
+        EXPECT_EQ(base.payloadSize(parts), c.payloadSize);
+        EXPECT_EQ(parts, c.parts);
+        const std::uint32_t table = base.type() == tvTypeGeometryCollection ? 18 + 6 * parts : 0;
+        EXPECT_EQ(c.payloadSize + table, payload.sink.size());
+    }
+}
+
+// A shape reads its own payload from a stream that stands right behind the header, the header's fields
+// already given to it.
+TEST_P(tvfOBRTest, ShapesReadTheirOwnPayload)
+{
+    const tvtPolygon polygon = squareWithHole();
+    MemoryOutputStream out;
+    if (swap())
+        out.setSwap();
+    ASSERT_TRUE(polygon.writePayload(out, 0));
+    out.close();
+    MemoryInputStream in(out.sink);
+    if (swap())
+        in.setSwap();
+    tvtPolygon back;
+    back.setPoint(polygon.point());
+    back.resetBox(polygon.boundingBox());
+    tvtShape& base = back;
+    ASSERT_TRUE(base.readPayload(in, 1, nullptr, nullptr));
+    EXPECT_TRUE(back.isEqual(polygon));
+    EXPECT_EQ(back.numRings(), 2u);
+    EXPECT_EQ(back.area(), 96.0);
+
+    const tvtCircle circle(tvtCoordinate(1, 1), 2.0);
+    MemoryOutputStream circleOut;
+    ASSERT_TRUE(circle.writePayload(circleOut, 0));
+    circleOut.close();
+    MemoryInputStream circleIn(circleOut.sink);
+    tvtCircle circleBack;
+    circleBack.setPoint(circle.point());
+    ASSERT_TRUE(static_cast<tvtShape&>(circleBack).readPayload(circleIn, 1, nullptr, nullptr));
+    EXPECT_EQ(circleBack.radius(), 2.0);
+    EXPECT_EQ(circleBack.boundingBox(), circle.boundingBox());
+
+    // A complex's payload needs its member lists.
+    MemoryInputStream nothing(Bytes{});
+    tvcComplex complex;
+    EXPECT_FALSE(static_cast<tvtShape&>(complex).readPayload(nothing, 2, nullptr, nullptr));
+    EXPECT_EQ(complex.lastMessage(), tvCodeErrorReadingOBR);
+}
+
 INSTANTIATE_TEST_SUITE_P(ByteOrders, tvfOBRTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Swapped" : "Native"; });
 
@@ -415,6 +502,20 @@ TEST(tvfOBRRecordTest, CorruptedRecordsFailWithTheirCode)
         const ReadResult result = read(bytes, *back, false);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.error, c.error);
+    }
+}
+
+// A code the shape kept from some earlier operation never stands in for the stream's own.
+TEST(tvfOBRRecordTest, ACutRecordGivesTheStreamsCodeNotAnEarlierOne)
+{
+    for (const auto& [name, shape] : fixtures()) {
+        SCOPED_TRACE(name);
+        const Bytes bytes = write(*shape, false);
+        std::unique_ptr<tvtShape> back = tvCreateShape(shape->type());
+        back->setLastMessage(tvCodeSelfIntersecting);
+        const ReadResult result = read(Bytes(bytes.begin(), bytes.end() - 1), *back, false);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, 66);
     }
 }
 
