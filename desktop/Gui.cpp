@@ -174,7 +174,8 @@ void TfrmInterface::preset(TUserGui& item, int index)
     if (!value)
         return;
     if (item.ChoiceControl)
-        item.ChoiceControl->setCurrentIndex(item.ChoiceControl->findText(*value, Qt::MatchExactly));
+        // The list's look-up ignores case, as the form library's lists do.
+        item.ChoiceControl->setCurrentIndex(item.ChoiceControl->findText(*value, Qt::MatchFixedString));
     else
         item.EditControl->setText(*value);
 }

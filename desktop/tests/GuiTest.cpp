@@ -194,6 +194,15 @@ TEST_F(GuiTest, RememberedAnswersPresetByPositionBeforeDefaults)
         EXPECT_EQ(items[0].ChoiceControl->currentIndex(), -1);
         return press(form.btnCancel, form);
     });
+
+    // The entry is found without regard to case.
+    setArguments({"GUI PICKLIST UNITS Metres%Feet Units:"});
+    remembered.Clear();
+    defaults = TStringList(QStringList{"UNITS", "feet"});
+    ask([this](TfrmInterface& form) {
+        EXPECT_EQ(items[0].ChoiceControl->currentText(), "Feet");
+        return press(form.btnCancel, form);
+    });
 }
 
 TEST_F(GuiTest, BrowseButtonsOpenTheirDialogs)
