@@ -128,6 +128,12 @@ public:
     // Reads part n into a shape of the part's type.
     bool readPart(std::int32_t n, tvtShape& shape);
 
+    // The database plug-in's names for bind, setHeaderLength and readInto (its header calls the header
+    // length the trailer length: the bytes behind a header's coordinates).
+    void attach(tvuInputStream& in) { bind(in); }
+    void setTrailerLength(std::int32_t n) { setHeaderLength(n); }
+    bool readShape(tvtShape& shape) { return readInto(shape); }
+
     int error() const { return error_; }
     std::int32_t collectionType() const { return collectionType_; }
     std::int32_t memberType() const { return memberType_; }

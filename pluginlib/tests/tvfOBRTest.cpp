@@ -404,6 +404,29 @@ TEST(tvfOBRRecordTest, ReadIntoTakesTheHeaderAlreadyRead)
     EXPECT_TRUE(back.isEqual(l));
 }
 
+// The database plug-in binds a record behind its own header, with the header length that header gave.
+TEST(tvfOBRRecordTest, AttachedRecordReadsWithTheTrailerLengthItWasGiven)
+{
+    const tvtPoint point(tvtCoordinate(1, 2));
+    const Bytes record = ByteBuilder().byte(2).xy(1, 2).byte(3).byte(1).byte(0xEE).byte(0xEE).bytes;
+    MemoryInputStream in(ByteBuilder().byte(0xAA).byte(0xBB).append(record).bytes);
+    in.skip(2);
+    tvfOBRRecord r;
+    r.setType(tvTypePoint);
+    r.setTrailerLength(4);
+    r.attach(in);
+    tvtPoint back;
+    ASSERT_TRUE(r.readShape(back));
+    EXPECT_TRUE(back.isEqual(point));
+    EXPECT_EQ(back.word3(), 2);
+    EXPECT_EQ(in.position(), 2 + static_cast<std::int64_t>(record.size()));
+
+    tvfOBRRecord unattached;
+    unattached.setType(tvTypePoint);
+    EXPECT_FALSE(unattached.readShape(back));
+    EXPECT_EQ(unattached.error(), tvCodeInvalidPointer);
+}
+
 TEST(tvfOBRRecordTest, TypedCollectionsHaveNoRecordForm)
 {
     tvcPoint points;
