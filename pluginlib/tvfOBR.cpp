@@ -371,6 +371,8 @@ bool tvfOBRRecord::readPart(std::int32_t n, tvtShape& shape)
     const std::int32_t type = partType(n);
     if (shape.type() != type)
         return fail(tvCodeTypeMismatch);
+    if (collectionType_ == 1)
+        return readInto(shape);
     if (!stream_->seek(start_ + memberOffsets_[n]))
         return fail(streamCode(*stream_));
     int error = 0;
@@ -443,6 +445,11 @@ bool tvfOBRRecord::readLists()
 {
     if (allRead_)
         return true;
+    // A single shape is its record's only part, with no lists: reading one would eat into its payload.
+    if (collectionType_ == 1) {
+        allRead_ = true;
+        return true;
+    }
     const bool withTypes = memberType_ == 0 || memberType_ == 1;
     if (withTypes && collectionType_ == 0)
         return fail(tvCodeErrorReadingOBR);

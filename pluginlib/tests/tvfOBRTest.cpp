@@ -390,6 +390,31 @@ TEST(tvfOBRRecordTest, PartsOfAStoredComplexAreReadOneByOne)
     EXPECT_EQ(untyped.error(), tvCodeInvalidPointer);
 }
 
+// A single shape is its record's only part: asking for it reads nothing ahead, so the shape still
+// reads whole afterwards, and reading part 0 reads the shape.
+TEST(tvfOBRRecordTest, ASingleShapeIsItsOwnOnlyPart)
+{
+    const tvtPolyline l = line({{0, 0}, {3, 0}, {3, 4}});
+    const Bytes bytes = write(l, false);
+    for (bool byPart : {false, true}) {
+        SCOPED_TRACE(byPart ? "read as part 0" : "read whole");
+        MemoryInputStream in(bytes);
+        tvfOBRRecord record;
+        record.setType(tvTypeLineString);
+        record.bind(in);
+        EXPECT_FALSE(record.isCollection());
+        EXPECT_EQ(record.numParts(), 1u);
+        EXPECT_EQ(record.partType(0), tvTypeLineString);
+        EXPECT_EQ(record.partType(1), 0);
+        EXPECT_EQ(record.error(), tvCodeIndexOutOfRange);
+        tvtPolyline back;
+        ASSERT_TRUE(byPart ? record.readPart(0, back) : record.readInto(back)) << record.error();
+        EXPECT_TRUE(back.isEqual(l));
+        EXPECT_EQ(back.numPoints(), 3u);
+        EXPECT_EQ(back.length(), 7.0);
+    }
+}
+
 TEST(tvfOBRRecordTest, ReadIntoTakesTheHeaderAlreadyRead)
 {
     const tvtPolyline l = line({{0, 0}, {3, 0}, {3, 4}});
