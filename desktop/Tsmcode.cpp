@@ -3,8 +3,15 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+// Lines arrive one at a time from an engine run, thousands a second: painting the memo for every
+// line costs far more than adding it. A burst of added lines is painted once per frame instead.
+constexpr int kPaintIntervalMs = 40;
+
 TSMemo::TSMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
+    paintTimer_.setSingleShot(true);
+    paintTimer_.setInterval(kPaintIntervalMs);
+    connect(&paintTimer_, &QTimer::timeout, this, [this] { setUpdatesEnabled(true); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (OnVScroll)
             OnVScroll();
@@ -60,8 +67,17 @@ QStringList TSMemo::Lines() const
     return lines;
 }
 
+void TSMemo::paintLater()
+{
+    if (paintTimer_.isActive())
+        return;
+    setUpdatesEnabled(false);
+    paintTimer_.start();
+}
+
 void TSMemo::AddLine(const QString& line)
 {
+    paintLater();
     if (!document()->isEmpty()) {
         appendPlainText(line);
         return;

@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 
@@ -37,6 +38,9 @@ public:
     QString SelText() const;
 
 private:
+    void paintLater();
+
     int caretLine_ = 0;
     bool emptyFirstLine_ = false;
+    QTimer paintTimer_;
 };
