@@ -9,19 +9,20 @@ function(_vkx_require fn)
 endfunction()
 
 # A locale with a comma decimal, for the tests that check number text ignores the process locale.
-# Built into the build tree (LOCPATH points there); when the locale data is missing the tests that
-# need it skip.
+# Built into the build tree (LOCPATH points there for tests made with COMMA_LOCALE); when the locale
+# data is missing the tests that need it skip.
 set(VKX_TEST_LOCALE_DIR ${CMAKE_BINARY_DIR}/tests/locale)
 add_custom_command(OUTPUT ${VKX_TEST_LOCALE_DIR}/locale.stamp
   COMMAND ${CMAKE_SOURCE_DIR}/cmake/make-test-locale ${VKX_TEST_LOCALE_DIR}
   COMMENT "Building a comma-decimal locale for the tests" VERBATIM)
 add_custom_target(vkx_test_locale DEPENDS ${VKX_TEST_LOCALE_DIR}/locale.stamp)
 
-# vkx_add_test(NAME n LABELS unit|gui|db|e2e SOURCES ... [LINK ...] [TIMEOUT s] [ENVIRONMENT VAR=value ...])
+# vkx_add_test(NAME n LABELS unit|gui|db|e2e SOURCES ... [LINK ...] [TIMEOUT s] [ENVIRONMENT VAR=value ...]
+#              [COMMA_LOCALE])
 # One GoogleTest executable; every case shows in CTest with the labels and a timeout.
 # VKX_HOME points at the build tree's share/vkx, VKX_REGISTRY_DIR at a folder of this executable.
 function(vkx_add_test)
-  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "LABELS;SOURCES;LINK;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "COMMA_LOCALE" "NAME;TIMEOUT" "LABELS;SOURCES;LINK;ENVIRONMENT" ${ARGN})
   _vkx_require(vkx_add_test NAME LABELS SOURCES)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 60)
@@ -33,12 +34,16 @@ function(vkx_add_test)
     VKX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     VKX_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(${ARG_NAME} vkx_share)
-  add_dependencies(${ARG_NAME} vkx_test_locale)
   set(env
     VKX_HOME=${VKX_SHARE_DIR}/
     VKX_REGISTRY_DIR=${CMAKE_BINARY_DIR}/tests/registry/${ARG_NAME}
-    LOCPATH=${VKX_TEST_LOCALE_DIR}
     ${ARG_ENVIRONMENT})
+  # Only where asked: with LOCPATH set, the C library keeps the path in memory that the leak checker
+  # reports, in every program of the test that sets a locale (database drivers do).
+  if(ARG_COMMA_LOCALE)
+    add_dependencies(${ARG_NAME} vkx_test_locale)
+    list(APPEND env LOCPATH=${VKX_TEST_LOCALE_DIR})
+  endif()
   if("gui" IN_LIST ARG_LABELS)
     list(APPEND env QT_QPA_PLATFORM=offscreen)
   endif()
