@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace
@@ -15,6 +16,11 @@ struct SearchCase {
     std::size_t length;
     std::size_t start = 0;
 };
+
+void PrintTo(const SearchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const SearchCase searchCases[] = {
     {"ParenthesesAreOrdinary", "(a)", "x(a)", 1, 3},
