@@ -1,0 +1,665 @@
+#include "SICADScanner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "SICADMessages.h"
+#include "SICADText.h"
+#include "tvNumbers.h"
+
+namespace {
+
+bool isLineKind(const std::string& kind)
+{
+    return kind == "LI" || kind == "LY" || kind == "SN";
+}
+
+const char* valueOf(const SICADValues& values, const char* name)
+{
+    for (const auto& [key, value] : values)
+        if (key == name)
+            return value.c_str();
+    return nullptr;
+}
+
+// The ENUM field of a header line, without parsing the rest of it.
+bool findEnum(const std::string& line, std::string& enumText)
+{
+    for (std::size_t at = line.find("ENUM="); at != std::string::npos; at = line.find("ENUM=", at + 1)) {
+        if (at != 0 && line[at - 1] != ' ' && line[at - 1] != '\t')
+            continue;
+        const std::size_t begin = at + 5;
+        std::size_t end = begin;
+        while (end < line.size() && line[end] != ' ' && line[end] != '\t')
+            ++end;
+        enumText.assign(line, begin, end - begin);
+        return end > begin;
+    }
+    return false;
+}
+
+// The geometry code of a simple element of each kind (FL and BO are decided elsewhere).
+const std::unordered_map<std::string, int>& kindGeometry()
+{
+    static const std::unordered_map<std::string, int> table = [] {
+        std::unordered_map<std::string, int> t;
+        for (const char* kind : {"LI", "LY", "SN"})
+            t[kind] = VKX_GEOM_LINE;
+        for (const char* kind : {"TX", "PG", "SY", "FR", "TP", "TF", "TA", "MT", "MM", "PA", "PI", "PR", "PM",
+                                 "QD", "FI", "GE", "PK"})
+            t[kind] = VKX_GEOM_POINT;
+        return t;
+    }();
+    return table;
+}
+
+const char* const kGeometryAttributes[] = {"W", "TXT", "H", "M", "R"};
+
+} // namespace
+
+SICADScanner::SICADScanner(IVKXLogFile* log, IVKXMappingFile* mapping)
+    : log_(log), mapping_(mapping), catalogue_(sicadAttributeCatalogue())
+{
+}
+
+void SICADScanner::configure(bool strokeArcs, bool complexHandling, double deviation, bool complexWithoutStroking)
+{
+    strokeArcs_ = strokeArcs;
+    complexHandling_ = complexHandling;
+    deviation_ = deviation;
+    complexWithoutStroking_ = complexWithoutStroking;
+}
+
+void SICADScanner::log(int number, std::initializer_list<std::string> params)
+{
+    if (!log_)
+        return;
+    params_.clear();
+    for (const std::string& param : params)
+        params_.append(param.c_str());
+    log_->logMessage(number, params_, VKX_LOG_INFORM);
+}
+
+bool SICADScanner::openFileSet(const std::string& datasetName)
+{
+    if (fileSet_.count() == 0)
+        fileSet_.buildList(datasetName, ".001");
+    const bool ok = fileSet_.openAll();
+    if (ok)
+        for (std::uint32_t n = 0; n < fileSet_.count(); ++n)
+            log(sicadMsgVolumeOpened, {fileSet_.fileName(n)});
+    fileSet_.select(0);
+    return ok;
+}
+
+bool SICADScanner::closeFileSet()
+{
+    if (fileSet_.count() <= 1) {
+        if (tvuFileReader* reader = fileSet_.current())
+            reader->close();
+    } else if (!fileSet_.closeAll()) {
+        return false;
+    }
+    for (std::uint32_t n = 0; n < fileSet_.count(); ++n)
+        log(sicadMsgVolumeClosed, {fileSet_.fileName(n)});
+    return true;
+}
+
+void SICADScanner::startVolume(std::uint32_t number)
+{
+    fileSet_.select(number);
+    nextHeader_.reset();
+    lineNumber_ = 0;
+    if (tvuFileReader* reader = fileSet_.current())
+        reader->seek(0);
+}
+
+bool SICADScanner::readFailed()
+{
+    const tvuFileReader* reader = fileSet_.current();
+    const int state = reader ? reader->state() : tvsFileClosed;
+    if (state == tvsGood || state == tvsEndOfFile)
+        return false;
+    log(sicadMsgReadError, {fileSet_.currentName(), std::to_string(lineNumber_ + 1), std::to_string(state)});
+    return true;
+}
+
+bool SICADScanner::readElement(SICADElement& element)
+{
+    tvuFileReader* reader = fileSet_.current();
+    if (!reader)
+        return false;
+    std::string line;
+    for (;;) {
+        element = SICADElement();
+        if (nextHeader_) {
+            line = std::move(*nextHeader_);
+            nextHeader_.reset();
+            element.offset = nextHeaderOffset_;
+            element.line = nextHeaderLine_;
+        } else {
+            element.offset = reader->position();
+            if (!reader->readTextLine(line))
+                return false;
+            element.line = ++lineNumber_;
+        }
+        const SICADLineKind kind = sicadLineKind(line);
+        if (kind == SICADLineKind::blank || kind == SICADLineKind::separator)
+            continue;
+        if (kind == SICADLineKind::other || !sicadParseHeader(line, element)) {
+            log(sicadMsgLineSkipped, {fileSet_.currentName(), std::to_string(element.line)});
+            continue;
+        }
+        readBlock(*reader, element, true);
+        return true;
+    }
+}
+
+bool SICADScanner::readBlock(tvuFileReader& reader, SICADElement& element, bool keepNext)
+{
+    SICADBlockParser parser(element);
+    std::string line;
+    for (;;) {
+        const std::int64_t offset = reader.position();
+        if (!reader.readTextLine(line))
+            break;
+        ++lineNumber_;
+        bool consumed = true;
+        if (!parser.feed(line, consumed)) {
+            if (!consumed && keepNext) {
+                nextHeader_ = std::move(line);
+                nextHeaderOffset_ = offset;
+                nextHeaderLine_ = lineNumber_;
+            }
+            break;
+        }
+    }
+    parser.finish();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Index pass and definitions
+
+bool SICADScanner::indexVolumes()
+{
+    bool ok = true;
+    std::int64_t start = 0;
+    std::uint64_t total = 0;
+    std::string line, enumText;
+    for (std::uint32_t n = 0; n < fileSet_.count(); ++n) {
+        fileSet_.setStartOffset(start, n);
+        startVolume(n);
+        tvuFileReader* reader = fileSet_.current();
+        std::uint64_t records = 0;
+        while (reader) {
+            const std::int64_t offset = reader->position();
+            if (!reader->readTextLine(line))
+                break;
+            ++lineNumber_;
+            const SICADLineKind kind = sicadLineKind(line);
+            if (kind == SICADLineKind::typeRecord)
+                ++records;
+            if (kind != SICADLineKind::element)
+                continue;
+            ++records;
+            if (findEnum(line, enumText))
+                index_.emplace(enumText, start + offset);
+        }
+        if (readFailed())
+            ok = false;
+        log(sicadMsgVolumeIndexed, {fileSet_.fileName(n), std::to_string(records)});
+        total += records;
+        if (reader)
+            start += reader->position();
+    }
+    if (fileSet_.count() > 1)
+        log(sicadMsgSetIndexed, {std::to_string(fileSet_.count()), std::to_string(total)});
+    line_.reset();
+    arc_.reset();
+    surface_.reset();
+    ready_.clear();
+    return ok;
+}
+
+void SICADScanner::readDefinitions()
+{
+    if (!mapping_)
+        return;
+    tvvkxStringArray words;
+    mapping_->startScan();
+    while (mapping_->nextLine(words)) {
+        if (words.entries() >= 2 && std::strcmp(words.elementAt(0), "SICAD_DEF") == 0) {
+            for (int i = 2; i + 1 < words.entries(); i += 2)
+                schema_.addAttribute(words.elementAt(1), words.elementAt(i), words.elementAt(i + 1), complexHandling_);
+        }
+        words.clear();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Schema pass
+
+bool SICADScanner::stopsSchemaPass(const SICADElement& element) const
+{
+    return complexHandling_ && !strokeArcs_ && !element.isTypeRecord && element.kind == "BO" && element.level > 1;
+}
+
+void SICADScanner::addToSchema(const SICADElement& element)
+{
+    const tvtString type = element.kind.c_str();
+    if (!element.isTypeRecord) {
+        schema_.addAttribute(type, "ETYP", "char(5)", complexHandling_);
+        for (const auto& [name, value] : element.fields)
+            schema_.addAttribute(type, name.c_str(), sicadColumnType(catalogue_, name).c_str(), complexHandling_);
+    }
+    for (const auto& [name, value] : element.attributes)
+        schema_.addAttribute(type, name.c_str(), sicadColumnType(catalogue_, name).c_str(), complexHandling_);
+}
+
+bool SICADScanner::scanSchema()
+{
+    schema_.setName("SICAD_SET");
+    bool ok = true;
+    for (std::uint32_t n = 0; n < fileSet_.count(); ++n) {
+        startVolume(n);
+        SICADElement element;
+        while (readElement(element)) {
+            if (stopsSchemaPass(element)) {
+                log(sicadMsgFrame);
+                log(sicadMsgArcsNotStroked);
+                log(sicadMsgFrame);
+                return false;
+            }
+            addToSchema(element);
+        }
+        if (readFailed())
+            ok = false;
+    }
+    return ok;
+}
+
+void SICADScanner::nextSchemaFeature(IVKXFeature& feature, int& end)
+{
+    SICADRecord record;
+    if (!schema_.nextRecord(record)) {
+        end = 1;
+        return;
+    }
+    const std::string type = record.typeName().c_str();
+    feature.setFeatureType(type.c_str());
+    log(sicadMsgSchemaFeature, {type, std::to_string(record.count())});
+    for (const auto& [name, columnType] : record.values()) {
+        if (name == "X" || name == "Y")
+            continue;
+        const bool geometric = std::find_if(std::begin(kGeometryAttributes), std::end(kGeometryAttributes),
+                                            [&](const char* n) { return name == n; }) != std::end(kGeometryAttributes);
+        const std::string attribute = geometric ? "vkx_geomattr{0}." + name : name;
+        feature.setAttribute(attribute.c_str(), columnType.c_str());
+    }
+    const std::string kind = type.substr(0, 2);
+    if (kind == "BO" || kind == "KR") {
+        for (const char* name : {"SICAD_SAX", "R", "SICAD_ROT"})
+            feature.setAttribute((std::string("vkx_geomattr{0}.") + name).c_str(), "float");
+        if (kind == "BO")
+            for (const char* name : {"SICAD_STA", "W"})
+                feature.setAttribute((std::string("vkx_geomattr{0}.") + name).c_str(), "float");
+    }
+    const int code = record.kind();
+    std::string geometry = "SICAD_none";
+    if (code == sicadBO)
+        geometry = strokeArcs_ ? "SICAD_BO_STROKE" : "SICAD_BO";
+    else if (code >= 0 && code <= sicadFD)
+        geometry = std::string("SICAD_") + sicadKindName(code);
+    else if (code == sicadSurface)
+        geometry = "SICAD_surface";
+    feature.setAttribute("vkx_geometry{0}", geometry.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data pass
+
+int SICADScanner::next(IVKXFeature& feature, int& end)
+{
+    int status = 0;
+    SICADFeature assembled;
+    end = nextFeature(assembled, status) ? 0 : 1;
+    if (!end)
+        fill(feature, assembled);
+    return status;
+}
+
+bool SICADScanner::nextFeature(SICADFeature& feature, int& status)
+{
+    status = 0;
+    if (!dataStarted_) {
+        dataStarted_ = true;
+        startVolume(0);
+    }
+    SICADElement element;
+    while (ready_.empty() && !dataEnded_) {
+        if (readElement(element)) {
+            process(element);
+            continue;
+        }
+        if (readFailed())
+            status = sicadMsgReadError;
+        if (fileSet_.currentNumber() + 1 < fileSet_.count()) {
+            startVolume(fileSet_.currentNumber() + 1);
+            log(sicadMsgNextVolume, {fileSet_.currentName()});
+            continue;
+        }
+        closeComposites(0);
+        dataEnded_ = true;
+    }
+    if (ready_.empty())
+        return false;
+    feature = std::move(ready_.front());
+    ready_.pop_front();
+    return true;
+}
+
+void SICADScanner::fill(IVKXFeature& feature, const SICADFeature& source)
+{
+    feature.setFeatureType(source.type.c_str());
+    feature.setGeometryType(source.geometry);
+    feature.setDimension(2);
+    for (const auto& [name, value] : source.attributes)
+        feature.setAttribute(name.c_str(), value.c_str());
+    if (source.startAngle)
+        feature.setAttribute("SICAD_STA", *source.startAngle);
+    for (const SICADPoint& p : source.coordinates)
+        feature.addCoordinate(p.x, p.y, 0.0);
+}
+
+int SICADScanner::geometryOfKind(const std::string& kind) const
+{
+    const auto found = kindGeometry().find(kind);
+    return found == kindGeometry().end() ? VKX_GEOM_UNDEFINED : found->second;
+}
+
+SICADValues SICADScanner::elementAttributes(const SICADElement& element) const
+{
+    SICADValues values;
+    if (!element.isTypeRecord)
+        values.emplace_back("ETYP", element.type);
+    values.insert(values.end(), element.fields.begin(), element.fields.end());
+    for (const auto& [name, value] : element.attributes) {
+        if ((element.kind == "BO" || element.kind == "KR") && name == "R")
+            values.emplace_back("SICAD_SAX", value);
+        if (element.kind == "BO" && name == "W")
+            values.emplace_back(name, sicadFormat(std::fabs(sicadParseNumber(value))));
+        else
+            values.emplace_back(name, value);
+    }
+    return values;
+}
+
+void SICADScanner::closeComposites(unsigned level)
+{
+    if (arc_ && level <= arc_->element.level)
+        finishArc();
+    if (line_ && level <= line_->element.level)
+        finishLine();
+    if (surface_ && level <= surface_->element.level)
+        finishSurface();
+}
+
+void SICADScanner::process(const SICADElement& element)
+{
+    const unsigned level = element.isTypeRecord ? 1 : element.level;
+    closeComposites(level);
+    const std::string& kind = element.kind;
+    if (element.isTypeRecord) {
+        emitSimple(element);
+        return;
+    }
+    if (kind == "PG") {
+        const auto takeEnd = [&](std::vector<SICADPoint>& ends) {
+            if (const auto point = pointOf(element); point && ends.size() < 2)
+                ends.push_back(*point);
+        };
+        if (arc_ && level > arc_->element.level) {
+            takeEnd(arc_->arc.ends);
+            return;
+        }
+        if (line_ && level > line_->element.level) {
+            takeEnd(line_->ends);
+            return;
+        }
+        if (surface_ && level > surface_->element.level) {
+            if (const auto point = pointOf(element)) {
+                surface_->loosePoints.push_back(*point);
+                if (surface_->loosePoints.size() == 2)
+                    addMember(std::exchange(surface_->loosePoints, {}));
+            }
+            return;
+        }
+        emitSimple(element);
+        return;
+    }
+    if (isLineKind(kind)) {
+        if (line_)
+            finishLine();
+        line_ = OpenLine{element, {}};
+        return;
+    }
+    if (kind == "BO") {
+        if (arc_)
+            finishArc();
+        arc_ = OpenArc{element, {}};
+        if (!element.points.empty())
+            arc_->arc.centre = element.points.front();
+        if (const char* r = valueOf(element.attributes, "R"))
+            arc_->arc.radius = sicadParseNumber(r);
+        if (const char* w = valueOf(element.attributes, "W"))
+            arc_->arc.sweep = sicadParseNumber(w);
+        return;
+    }
+    if (kind == "FL" && complexHandling_) {
+        if (surface_)
+            finishSurface();
+        surface_ = OpenSurface{element, {}, {}, {}};
+        return;
+    }
+    emitSimple(element);
+}
+
+std::optional<SICADPoint> SICADScanner::pointOf(const SICADElement& element)
+{
+    if (!element.points.empty())
+        return element.points.front();
+    if (!element.hasAttributeLines && element.hasEnum)
+        return referencedPoint(element.enumText);
+    return std::nullopt;
+}
+
+// The first coordinate pair of the first record that carries the ENUM; reading then resumes where it
+// was.
+std::optional<SICADPoint> SICADScanner::referencedPoint(const std::string& enumText)
+{
+    const auto found = index_.find(enumText);
+    tvuFileReader* resumeReader = fileSet_.current();
+    if (found == index_.end() || !resumeReader)
+        return std::nullopt;
+    const std::uint32_t resumeVolume = fileSet_.currentNumber();
+    const std::int64_t resumeOffset = resumeReader->position();
+    const std::uint64_t resumeLine = lineNumber_;
+
+    std::optional<SICADPoint> point;
+    fileSet_.selectByOffset(found->second);
+    tvuFileReader* reader = fileSet_.current();
+    std::string header;
+    if (reader && reader->seek(found->second - fileSet_.currentStartOffset()) && reader->readTextLine(header)) {
+        SICADElement target;
+        if (sicadLineKind(header) == SICADLineKind::element && sicadParseHeader(header, target)) {
+            readBlock(*reader, target, false);
+            if (!target.points.empty())
+                point = target.points.front();
+        }
+    }
+    fileSet_.select(resumeVolume);
+    resumeReader->seek(resumeOffset);
+    lineNumber_ = resumeLine;
+    return point;
+}
+
+void SICADScanner::emitSimple(const SICADElement& element)
+{
+    SICADFeature feature;
+    feature.type = element.isTypeRecord ? element.type : element.kind;
+    feature.geometry = element.isTypeRecord ? VKX_GEOM_UNDEFINED : geometryOfKind(element.kind);
+    if (element.kind == "FL")
+        feature.geometry = VKX_GEOM_POINT;
+    feature.attributes = elementAttributes(element);
+    if (element.kind == "PG") {
+        if (const auto point = pointOf(element))
+            feature.coordinates.push_back(*point);
+    } else {
+        feature.coordinates = element.points;
+    }
+    emit(std::move(feature), feature.type, element);
+}
+
+void SICADScanner::finishLine()
+{
+    OpenLine line = std::move(*line_);
+    line_.reset();
+    std::vector<SICADPoint> points;
+    if (!line.ends.empty())
+        points.push_back(line.ends[0]);
+    if (line.element.kind != "LI") {
+        const std::vector<double>& values = line.element.fieldValues;
+        for (std::size_t i = 0; i + 1 < values.size(); i += 2)
+            points.push_back({values[i], values[i + 1]});
+    }
+    if (line.ends.size() > 1)
+        points.push_back(line.ends[1]);
+    if (surface_ && line.element.level > surface_->element.level) {
+        addMember(std::move(points));
+        return;
+    }
+    SICADFeature feature;
+    feature.type = line.element.kind;
+    feature.geometry = VKX_GEOM_LINE;
+    feature.attributes = elementAttributes(line.element);
+    feature.coordinates = std::move(points);
+    emit(std::move(feature), line.element.kind, line.element);
+}
+
+void SICADScanner::finishArc()
+{
+    OpenArc open = std::move(*arc_);
+    arc_.reset();
+    const SICADArcGeometry geometry = sicadArcGeometry(open.arc, strokeArcs_, deviation_);
+    if (surface_ && open.element.level > surface_->element.level) {
+        if (geometry.stroked)
+            addMember(geometry.points);
+        else if (open.arc.ends.size() == 2)
+            addMember(open.arc.ends);
+        return;
+    }
+    SICADFeature feature;
+    feature.type = open.element.kind;
+    feature.attributes = elementAttributes(open.element);
+    if (open.arc.centre && open.arc.radius && open.arc.ends.size() == 2 &&
+        sicadStartAngle(*open.arc.centre, *open.arc.radius, open.arc.ends[0]))
+        feature.startAngle = geometry.startAngle;
+    feature.attributes.emplace_back("SICAD_ROT", "0");
+    if (geometry.stroked) {
+        feature.geometry = VKX_GEOM_LINE;
+        feature.coordinates = geometry.points;
+    } else if (open.arc.centre) {
+        feature.geometry = VKX_GEOM_POINT;
+        feature.coordinates.push_back(*open.arc.centre);
+    }
+    emit(std::move(feature), open.element.kind, open.element);
+}
+
+namespace {
+
+std::vector<SICADPoint> joinMembers(const std::vector<std::vector<SICADPoint>>& members)
+{
+    std::vector<SICADPoint> ring;
+    for (const auto& member : members) {
+        const bool joined = !ring.empty() && member.front() == ring.back();
+        ring.insert(ring.end(), member.begin() + (joined ? 1 : 0), member.end());
+    }
+    if (!ring.empty() && !(ring.front() == ring.back()))
+        ring.push_back(ring.front());
+    return ring;
+}
+
+} // namespace
+
+// Chains the new member to the one before it in the same ring: members that meet start to start,
+// end to start or end to end are turned, points and all, so that the ring runs on. A member that
+// ends where the ring began closes the ring; the next member starts another.
+void SICADScanner::addMember(std::vector<SICADPoint> member)
+{
+    if (member.empty() || !surface_)
+        return;
+    auto& ring = surface_->ringMembers;
+    if (!ring.empty()) {
+        auto& previous = ring.back();
+        const bool previousIsFirst = ring.size() == 1;
+        if (previousIsFirst && member.front() == previous.front()) {
+            std::reverse(previous.begin(), previous.end());
+        } else if (previousIsFirst && member.back() == previous.front()) {
+            std::reverse(previous.begin(), previous.end());
+            std::reverse(member.begin(), member.end());
+        } else if (member.back() == previous.back()) {
+            std::reverse(member.begin(), member.end());
+        }
+    }
+    ring.push_back(std::move(member));
+    std::size_t points = 0;
+    for (const auto& m : ring)
+        points += m.size();
+    if (points >= 4 && ring.front().front() == ring.back().back()) {
+        surface_->rings.push_back(joinMembers(ring));
+        ring.clear();
+    }
+}
+
+void SICADScanner::finishSurface()
+{
+    OpenSurface surface = std::move(*surface_);
+    surface_.reset();
+    if (!surface.ringMembers.empty())
+        surface.rings.push_back(joinMembers(surface.ringMembers));
+    SICADFeature feature;
+    feature.type = surface.element.kind;
+    feature.attributes = elementAttributes(surface.element);
+    feature.geometry = surface.rings.empty()       ? VKX_GEOM_UNDEFINED
+                       : surface.rings.size() == 1 ? VKX_GEOM_POLYGON
+                                                   : VKX_GEOM_DONUT;
+    for (const auto& ring : surface.rings)
+        feature.coordinates.insert(feature.coordinates.end(), ring.begin(), ring.end());
+    emit(std::move(feature), surface.element.kind, surface.element);
+}
+
+// Attributes that the schema lists and the element did not carry get the column's default (never
+// the coordinates).
+void SICADScanner::emit(SICADFeature feature, const std::string& schemaType, const SICADElement&)
+{
+    if (const SICADRecord* record = schema_.record(schemaType.c_str())) {
+        for (const auto& [name, columnType] : record->values()) {
+            if (name == "ETYP" || name == "X" || name == "Y" || valueOf(feature.attributes, name.c_str()))
+                continue;
+            std::string value;
+            if (columnType == "float")
+                value = "0.0";
+            else if (columnType == "integer" || columnType == "number(11,0)" || columnType == "number(4,0)")
+                value = "0";
+            else if (name == "ST")
+                value = "4";
+            else if (name == "SM")
+                value = "1";
+            feature.attributes.emplace_back(name, value);
+        }
+    }
+    ready_.push_back(std::move(feature));
+}

@@ -1,0 +1,129 @@
+#include "tvuFileReader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+constexpr int tvsInvalidPointer = 51;
+constexpr int tvsDoesNotExist = 61;
+} // namespace
+
+tvuFileReader::~tvuFileReader()
+{
+    close();
+}
+
+bool tvuFileReader::open(const char* fileName)
+{
+    if (!closed_)
+        close();
+    resetPosition();
+    setState(tvsGood);
+    fd_ = fileName ? ::open(fileName, O_RDONLY | O_CLOEXEC) : -1;
+    if (fd_ < 0) {
+        const std::string text = std::string("File does not exist : ") + (fileName ? fileName : "");
+        setState(tvsDoesNotExist, text.c_str());
+        return false;
+    }
+    closed_ = false;
+    return true;
+}
+
+bool tvuFileReader::fill()
+{
+    if (fd_ < 0) {
+        state_ = tvsFileClosed;
+        return false;
+    }
+    offset_ = 0;
+    state_ = tvsGood;
+    start_ += count_;
+    count_ = 0;
+    ssize_t n;
+    do
+        n = ::read(fd_, buffer_.get(), static_cast<std::size_t>(bufferSize_));
+    while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        state_ = tvsIOError;
+        return false;
+    }
+    count_ = static_cast<std::int32_t>(n);
+    if (n == 0) {
+        state_ = tvsEndOfFile;
+        return false;
+    }
+    return true;
+}
+
+bool tvuFileReader::seek(std::int64_t offset)
+{
+    if (closed_) {
+        state_ = tvsFileClosed;
+        return false;
+    }
+    state_ = tvsGood;
+    if (offset == start_ + offset_)
+        return true;
+    if (offset < 0) {
+        state_ = tvsInvalidPointer;
+        return false;
+    }
+    if (offset < start_ || offset - start_ > count_) {
+        start_ = offset;
+        count_ = 0;
+        offset_ = 0;
+        if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+            state_ = tvsIOError;
+            return false;
+        }
+        // An offset past the end leaves an empty buffer at end of data; fill says so.
+        return fill();
+    }
+    offset_ = static_cast<std::int32_t>(offset - start_);
+    return true;
+}
+
+bool tvuFileReader::close()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+        state_ = tvsGood;
+    }
+    closed_ = true;
+    return true;
+}
+
+bool tvuFileReader::readTextLine(std::string& line)
+{
+    line.clear();
+    if (closed_) {
+        state_ = tvsFileClosed;
+        return false;
+    }
+    bool any = false;
+    for (;;) {
+        if (offset_ >= count_ && !fill())
+            return any && state_ == tvsEndOfFile ? (state_ = tvsGood, true) : false;
+        const char* begin = buffer_.get() + offset_;
+        const char* end = buffer_.get() + count_;
+        const char* stop = begin;
+        while (stop < end && *stop != '\n' && *stop != '\r')
+            ++stop;
+        line.append(begin, stop);
+        any = true;
+        offset_ = static_cast<std::int32_t>(stop - buffer_.get());
+        if (stop == end)
+            continue;
+        const char first = *stop;
+        ++offset_;
+        // The partner of the line end may lie in the next piece.
+        if (first == '\r' && (offset_ < count_ || fill()) && buffer_[offset_] == '\n')
+            ++offset_;
+        if (state_ == tvsEndOfFile)
+            state_ = tvsGood;
+        return true;
+    }
+}
