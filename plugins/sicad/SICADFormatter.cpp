@@ -155,6 +155,11 @@ bool SICADFormatter::addDefinition(const std::vector<std::string>& words)
             if (always || working.hasAttribute(("sicad_" + n).c_str()))
                 main.addAttribute(("sicad_" + n).c_str(), kToCome);
         }
+    } else {
+        // A kind without a default list writes the attributes its definition names, so that they are
+        // not lost.
+        for (const std::string& name : working.order())
+            main.addAttribute(name.c_str(), kToCome);
     }
     for (const SICADRecord* record : {&main, &head, &satz, &childHead, &childBody})
         definitions_.addRecord(*record);
@@ -230,13 +235,16 @@ void SICADFormatter::elementHeader(const std::string& type)
 
 void SICADFormatter::takeHeader(const SICADRecord& record, const char* prefix)
 {
+    // A listed field without a value keeps the default: "EB=" alone would say nothing.
     const std::string p = prefix;
-    if (record.hasAttribute((p + "_EB").c_str()))
-        header_.eb = valueText(record.attributeValue((p + "_EB").c_str()));
-    if (record.hasAttribute((p + "_SM").c_str()))
-        header_.sm = valueText(record.attributeValue((p + "_SM").c_str()));
-    if (record.hasAttribute((p + "_ST").c_str()))
-        header_.st = valueText(record.attributeValue((p + "_ST").c_str()));
+    const auto take = [&](const char* name, std::string& field) {
+        const std::string value = valueText(record.attributeValue((p + name).c_str()));
+        if (!value.empty())
+            field = value;
+    };
+    take("_EB", header_.eb);
+    take("_SM", header_.sm);
+    take("_ST", header_.st);
 }
 
 void SICADFormatter::attributeLines(const SICADRecord& record, const char* prefix, const SICADRecord& satz,
@@ -484,9 +492,13 @@ void SICADFormatter::writePoint(tvuFeature& feature, int kind, const tvtCoordina
         attributeLines(filled.main, "sicad", filled.satz, none);
         return;
     default:
+        // Other point kinds are written as text points when their layout has room for the point.
+        if (filled.main.hasAttribute("sicad_X") && filled.main.hasAttribute("sicad_Y"))
+            setPoint(filled.main, c);
+        else
+            dropped(filled.main.typeName().c_str(), "POINT");
         attributeLines(filled.main, "sicad", filled.satz, none);
         shortSeparator();
-        dropped(filled.main.typeName().c_str(), "POINT");
     }
 }
 

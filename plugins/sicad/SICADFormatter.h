@@ -4,7 +4,7 @@
 // T + "_HEAD", "_SATZ", "_child_head", "_child_body") and the lines that begin with "SICAD" give
 // values by type (T + "_MAP"). Every line ends in CR LF. Problems are reported through the message
 // the writer hands in: definition refusals as notes 101-105, geometry that cannot be placed as note
-// 106, a failed write as note 28.
+// 106, a file that cannot be created as note 22, a failed write as note 23.
 
 #include <cstdint>
 #include <map>
@@ -23,13 +23,13 @@ class SICADFormatter {
 public:
     explicit SICADFormatter(tvuMessage& messages) : messages_(messages) {}
 
-    // Creates the file (emptying one that exists); false with note 27 when that fails.
+    // Creates the file (emptying one that exists); false with note 22 when that fails.
     bool openOutput(const std::string& fileName);
-    // Writes what is buffered and closes; false (note 28) when the data could not all be written.
+    // Writes what is buffered and closes; false (note 23) when the data could not all be written.
     bool close();
     bool addDefinition(const std::vector<std::string>& words);
     bool addMapping(const std::vector<std::string>& words);
-    // False (note 28) when the output could not be written.
+    // False (note 23) when the output could not be written.
     bool write(tvuFeature& feature);
 
     const SICADSchemaTable& definitions() const { return definitions_; }

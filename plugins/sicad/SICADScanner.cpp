@@ -149,7 +149,8 @@ bool SICADScanner::readElement(SICADElement& element)
         if (kind == SICADLineKind::blank || kind == SICADLineKind::separator)
             continue;
         if (kind == SICADLineKind::other || !sicadParseHeader(line, element)) {
-            log(sicadMsgLineSkipped, {fileSet_.currentName(), std::to_string(element.line)});
+            if (!schemaScanned_)
+                log(sicadMsgLineSkipped, {fileSet_.currentName(), std::to_string(element.line)});
             continue;
         }
         readBlock(*reader, element, true);
@@ -278,6 +279,8 @@ bool SICADScanner::scanSchema()
         if (readFailed())
             ok = false;
     }
+    // The data pass reads the same lines again; what was skipped is told once.
+    schemaScanned_ = true;
     return ok;
 }
 
@@ -520,7 +523,8 @@ void SICADScanner::emitSimple(const SICADElement& element)
     } else {
         feature.coordinates = element.points;
     }
-    emit(std::move(feature), feature.type, element);
+    const std::string schemaType = feature.type;
+    emit(std::move(feature), schemaType, element);
 }
 
 void SICADScanner::finishLine()

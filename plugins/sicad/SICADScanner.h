@@ -113,6 +113,7 @@ private:
     std::int64_t nextHeaderOffset_ = 0;
     std::uint64_t nextHeaderLine_ = 0;
     bool dataStarted_ = false;
+    bool schemaScanned_ = false;
     bool dataEnded_ = false;
 
     std::optional<OpenLine> line_;

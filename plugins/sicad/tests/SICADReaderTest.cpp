@@ -253,7 +253,11 @@ TEST(SICADReaderTest, MalformedLinesAreSkippedOrReadSafely)
     const ReadResult r = readAll(fixturePath("malformed.sqd"), log);
     ASSERT_EQ(r.openStatus, 0);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(log.count(sicadMsgLineSkipped), 3) << "GARBAGE LINE, ETYP= without a type, the last X line";
+    std::vector<std::string> skipped;
+    for (const LoggedMessage& m : log.messages)
+        if (m.number == sicadMsgLineSkipped)
+            skipped.push_back(m.params.at(1));
+    EXPECT_EQ(skipped, (std::vector<std::string>{"1", "2", "37"})) << "GARBAGE LINE, ETYP= without a type, the last X line; once";
     ASSERT_GE(r.features.size(), 6u);
     EXPECT_EQ(text(r.features[0], "STU"), "1");
     EXPECT_EQ(coords(r.features[1]), (Coords{{0, 2}})) << "text where a number stands reads as 0";
@@ -324,7 +328,7 @@ TEST(SICADReaderTest, SchemaFeaturesDescribeEveryKind)
     const MemoryFeature& bo = schema[0];
     EXPECT_EQ(bo.featureType, "BO");
     EXPECT_EQ(text(bo, "vkx_geometry{0}"), "SICAD_BO_STROKE");
-    EXPECT_EQ(text(bo, "vkx_geomattr{0}.R"), "number(16,4)");
+    EXPECT_EQ(text(bo, "vkx_geomattr{0}.R"), "float") << "arcs announce their geometry attributes as floats";
     EXPECT_EQ(text(bo, "vkx_geomattr{0}.SICAD_STA"), "float");
     EXPECT_EQ(text(bo, "ETYP"), "char(5)");
     EXPECT_FALSE(bo.has("X"));

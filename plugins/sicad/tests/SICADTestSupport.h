@@ -61,6 +61,7 @@ class LineMapping final : public IVKXMappingFile {
 public:
     LineMapping() = default;
     explicit LineMapping(std::vector<std::vector<std::string>> lines) : lines(std::move(lines)) {}
+    LineMapping(std::initializer_list<std::vector<std::string>> lines) : lines(lines) {}
 
     int fetchFlag(const char* keyword) override
     {
