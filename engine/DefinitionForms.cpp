@@ -37,11 +37,35 @@ bool addWord(std::string& line, const std::string& word, const std::string& type
     return true;
 }
 
+// SICAD: <keyword>_DEF <type> sicad_etyp sicad_<first two characters of the type> {<name> <type>}
+// where each attribute name that does not already carry one of the writer's prefixes ("sicad_",
+// "child_", "satz_") gets "sicad_", and the header fields the writer numbers itself (ETYP, STU,
+// ENUM) are left out.
+bool sicadDefinition(std::string& line, const EngineFeature& schema, std::string& error)
+{
+    const std::string& type = schema.featureType();
+    if (!addWord(line, "sicad_etyp", type, error) || !addWord(line, "sicad_" + type.substr(0, 2), type, error))
+        return false;
+    tvvkxStringArray names;
+    schema.getAllAttributeNames(names);
+    tvvkxString value;
+    for (int i = 0; i < names.entries(); ++i) {
+        const std::string name = names.elementAt(i);
+        if (name.starts_with("vkx_") || name == "ETYP" || name == "STU" || name == "ENUM")
+            continue;
+        schema.getAttribute(name.c_str(), value);
+        const bool prefixed = name.starts_with("sicad_") || name.starts_with("child_") || name.starts_with("satz_");
+        if (!addWord(line, prefixed ? name : "sicad_" + name, type, error) || !addWord(line, value.c_str(), type, error))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool knownDefinitionForm(std::string_view form)
 {
-    return equalsIgnoreCase(form, "GENERIC");
+    return equalsIgnoreCase(form, "GENERIC") || equalsIgnoreCase(form, "SICAD");
 }
 
 bool definitionLines(std::string_view form, const std::string& writerKeyword, const EngineFeature& schema,
@@ -65,6 +89,12 @@ bool definitionLines(std::string_view form, const std::string& writerKeyword, co
     std::string line = writerKeyword + "_DEF";
     if (!addWord(line, type, type, error))
         return false;
+    if (equalsIgnoreCase(form, "SICAD")) {
+        if (!sicadDefinition(line, schema, error))
+            return false;
+        result.lines.push_back(std::move(line));
+        return true;
+    }
     if (const auto geometry = numbered(schema, "vkx_geometry"); !geometry.empty())
         if (!addWord(line, "vkx_geometry", type, error) || !addWord(line, geometry.front(), type, error))
             return false;

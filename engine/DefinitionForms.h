@@ -6,6 +6,10 @@
 // GENERIC: <keyword>_DEF <feature type> [vkx_geometry <geometry word>] {<attribute> <type>}
 // where the pairs are the schema feature's attributes (name -> type name) except the engine's own
 // "vkx_..." ones, and the geometry word is the schema's "vkx_geometry{0}".
+//
+// SICAD: <keyword>_DEF <feature type> sicad_etyp sicad_<its first two characters> {<name> <type>}
+// with "sicad_" before every name that carries none of the SICAD writer's prefixes (sicad_, child_,
+// satz_), and without ETYP, STU and ENUM, which the writer numbers itself.
 
 #include <string>
 #include <string_view>

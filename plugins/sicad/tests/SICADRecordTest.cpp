@@ -127,7 +127,9 @@ TEST(SICADTextTest, NumbersIgnoreTheProcessLocale)
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE"))
         GTEST_SKIP() << "no comma-decimal locale";
     EXPECT_EQ(sicadParseNumber("1.5"), 1.5);
+    EXPECT_EQ(sicadNumberValue(" 2.25"), 2.25);
     EXPECT_EQ(sicadFormat(1.5), "1.500000");
+    EXPECT_EQ(sicadAttributeValue("R", "Z41A8"), "10.500000");
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
