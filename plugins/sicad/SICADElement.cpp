@@ -85,15 +85,15 @@ bool sicadParseHeader(std::string_view line, SICADElement& element)
         const std::size_t equals = word.find('=');
         if (equals == std::string_view::npos || equals == 0)
             continue;
-        std::string name(word.substr(0, equals));
-        std::string value(word.substr(equals + 1));
+        const std::string_view name = word.substr(0, equals);
+        const std::string_view value = word.substr(equals + 1);
+        element.fields.emplace_back(std::string(name), std::string(value));
         if (name == "STU") {
-            element.level = tvParseUnsigned(value.c_str());
+            element.level = tvParseUnsigned(element.fields.back().second.c_str());
         } else if (name == "ENUM") {
             element.hasEnum = !value.empty();
             element.enumText = value;
         }
-        element.fields.emplace_back(std::move(name), std::move(value));
     }
     return true;
 }

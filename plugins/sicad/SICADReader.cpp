@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "SICADGuard.h"
 #include "SICADMessages.h"
 #include "SICADText.h"
 
@@ -89,6 +90,11 @@ void SICADReader::readArcDeviation()
 
 int SICADReader::open(const char* dataset, IVKXStringArray& params)
 {
+    return sicadGuarded(1, [&] { return openSet(dataset, params); });
+}
+
+int SICADReader::openSet(const char* dataset, IVKXStringArray& params)
+{
     parameters_.clear();
     for (int i = 0; i < params.entries(); ++i)
         parameters_.append(params.elementAt(i));
@@ -111,15 +117,23 @@ int SICADReader::open(const char* dataset, IVKXStringArray& params)
 
 int SICADReader::close()
 {
-    if (!scanner_.closeFileSet()) {
-        log(sicadMsgCannotClose, {dataset_});
-        return 1;
-    }
-    log(sicadMsgClosed, {"\n"});
-    return 0;
+    return sicadGuarded(1, [&] {
+        if (!scanner_.closeFileSet()) {
+            log(sicadMsgCannotClose, {dataset_});
+            return 1;
+        }
+        log(sicadMsgClosed, {"\n"});
+        return 0;
+    });
 }
 
 int SICADReader::read(IVKXFeature& feature, int& end)
+{
+    end = 1;
+    return sicadGuarded(sicadMsgReadError, [&] { return readNext(feature, end); });
+}
+
+int SICADReader::readNext(IVKXFeature& feature, int& end)
 {
     ++calls_;
     int status = 0;
@@ -137,6 +151,12 @@ int SICADReader::read(IVKXFeature& feature, int& end)
 }
 
 int SICADReader::readSchema(IVKXFeature& feature, int& end)
+{
+    end = 1;
+    return sicadGuarded(sicadSchemaFailed, [&] { return readSchemaNext(feature, end); });
+}
+
+int SICADReader::readSchemaNext(IVKXFeature& feature, int& end)
 {
     if (calls_++ == 0 && !scanner_.scanSchema())
         return sicadSchemaFailed;

@@ -28,6 +28,9 @@ public:
     double arcDeviation() const { return deviation_; }
 
 private:
+    int openSet(const char* dataset, IVKXStringArray& params);
+    int readNext(IVKXFeature& feature, int& end);
+    int readSchemaNext(IVKXFeature& feature, int& end);
     bool getParameter(const std::string& name, std::string& value) const;
     bool mappingValue(const std::string& name, std::string& value) const;
     void readArcDeviation();

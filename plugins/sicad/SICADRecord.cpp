@@ -142,6 +142,17 @@ void SICADSchemaTable::addRecord(const SICADRecord& record)
     order_.emplace_back(record.typeName().c_str());
 }
 
+SICADRecord& SICADSchemaTable::recordFor(const std::string& typeName, bool surface)
+{
+    auto found = records_.find(typeName);
+    if (found == records_.end()) {
+        found = records_.emplace(typeName, SICADRecord()).first;
+        found->second.setType(typeName.c_str(), surface);
+        cursor_ = 0;
+    }
+    return found->second;
+}
+
 bool SICADSchemaTable::findRecord(const tvtString& typeName, SICADRecord& record) const
 {
     const SICADRecord* found = this->record(typeName);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tvtString.h"
@@ -46,12 +47,13 @@ public:
     int count() const { return static_cast<int>(values_.size()); }
     // Names in insertion order (a name copied in twice stands twice).
     const std::vector<std::string>& order() const { return order_; }
-    const std::map<std::string, std::string>& values() const { return values_; }
+    const std::map<std::string, std::string, std::less<>>& values() const { return values_; }
+    bool has(std::string_view name) const { return values_.find(name) != values_.end(); }
 
 private:
     int kind_ = sicadNoKind;
     tvtString typeName_;
-    std::map<std::string, std::string> values_;
+    std::map<std::string, std::string, std::less<>> values_;
     std::vector<std::string> order_;
 };
 
@@ -69,12 +71,14 @@ public:
     // Without copying; null when the type has no record.
     const SICADRecord* record(const tvtString& typeName) const;
     bool nextRecord(SICADRecord& record);
+    // The type's record, made when it is missing; the cursor returns to the first record then.
+    SICADRecord& recordFor(const std::string& typeName, bool surface);
     int count() const { return static_cast<int>(records_.size()); }
     const std::vector<std::string>& order() const { return order_; }
 
 private:
     tvtString name_;
-    std::map<std::string, SICADRecord> records_;
+    std::map<std::string, SICADRecord, std::less<>> records_;
     std::size_t cursor_ = 0; // records walked by nextRecord (a position, so that copies stay sound)
     std::vector<std::string> order_;
 };

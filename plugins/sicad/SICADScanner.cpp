@@ -25,19 +25,34 @@ const char* valueOf(const SICADValues& values, const char* name)
 }
 
 // The ENUM field of a header line, without parsing the rest of it.
-bool findEnum(const std::string& line, std::string& enumText)
+bool findEnum(std::string_view line, std::string_view& enumText)
 {
-    for (std::size_t at = line.find("ENUM="); at != std::string::npos; at = line.find("ENUM=", at + 1)) {
+    for (std::size_t at = line.find("ENUM="); at != std::string_view::npos; at = line.find("ENUM=", at + 1)) {
         if (at != 0 && line[at - 1] != ' ' && line[at - 1] != '\t')
             continue;
         const std::size_t begin = at + 5;
         std::size_t end = begin;
         while (end < line.size() && line[end] != ' ' && line[end] != '\t')
             ++end;
-        enumText.assign(line, begin, end - begin);
+        enumText = line.substr(begin, end - begin);
         return end > begin;
     }
     return false;
+}
+
+// An ENUM of at most 18 digits as its number.
+bool enumNumber(std::string_view text, std::uint64_t& number)
+{
+    if (text.empty() || text.size() > 18)
+        return false;
+    number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    // "007" and "7" are different ENUMs: only the plain form goes by number.
+    return text.size() == 1 || text[0] != '0';
 }
 
 // The geometry code of a simple element of each kind (FL and BO are decided elsewhere).
@@ -131,17 +146,19 @@ bool SICADScanner::readElement(SICADElement& element)
     tvuFileReader* reader = fileSet_.current();
     if (!reader)
         return false;
-    std::string line;
+    std::string header;
+    std::string_view line;
     for (;;) {
         element = SICADElement();
         if (nextHeader_) {
-            line = std::move(*nextHeader_);
+            header = std::move(*nextHeader_);
             nextHeader_.reset();
+            line = header;
             element.offset = nextHeaderOffset_;
             element.line = nextHeaderLine_;
         } else {
             element.offset = reader->position();
-            if (!reader->readTextLine(line))
+            if (!reader->readTextLine(line, scratch_))
                 return false;
             element.line = ++lineNumber_;
         }
@@ -161,16 +178,16 @@ bool SICADScanner::readElement(SICADElement& element)
 bool SICADScanner::readBlock(tvuFileReader& reader, SICADElement& element, bool keepNext)
 {
     SICADBlockParser parser(element);
-    std::string line;
+    std::string_view line;
     for (;;) {
         const std::int64_t offset = reader.position();
-        if (!reader.readTextLine(line))
+        if (!reader.readTextLine(line, scratch_))
             break;
         ++lineNumber_;
         bool consumed = true;
         if (!parser.feed(line, consumed)) {
             if (!consumed && keepNext) {
-                nextHeader_ = std::move(line);
+                nextHeader_ = std::string(line);
                 nextHeaderOffset_ = offset;
                 nextHeaderLine_ = lineNumber_;
             }
@@ -189,7 +206,7 @@ bool SICADScanner::indexVolumes()
     bool ok = true;
     std::int64_t start = 0;
     std::uint64_t total = 0;
-    std::string line, enumText;
+    std::string_view line, enumText;
     for (std::uint32_t n = 0; n < fileSet_.count(); ++n) {
         fileSet_.setStartOffset(start, n);
         startVolume(n);
@@ -197,7 +214,7 @@ bool SICADScanner::indexVolumes()
         std::uint64_t records = 0;
         while (reader) {
             const std::int64_t offset = reader->position();
-            if (!reader->readTextLine(line))
+            if (!reader->readTextLine(line, scratch_))
                 break;
             ++lineNumber_;
             const SICADLineKind kind = sicadLineKind(line);
@@ -207,7 +224,7 @@ bool SICADScanner::indexVolumes()
                 continue;
             ++records;
             if (findEnum(line, enumText))
-                index_.emplace(enumText, start + offset);
+                addToIndex(enumText, start + offset);
         }
         if (readFailed())
             ok = false;
@@ -223,6 +240,26 @@ bool SICADScanner::indexVolumes()
     surface_.reset();
     ready_.clear();
     return ok;
+}
+
+void SICADScanner::addToIndex(std::string_view enumText, std::int64_t setOffset)
+{
+    std::uint64_t number = 0;
+    if (enumNumber(enumText, number))
+        numberIndex_.emplace(number, setOffset);
+    else
+        textIndex_.emplace(enumText, setOffset);
+}
+
+const std::int64_t* SICADScanner::findInIndex(std::string_view enumText) const
+{
+    std::uint64_t number = 0;
+    if (enumNumber(enumText, number)) {
+        const auto found = numberIndex_.find(number);
+        return found == numberIndex_.end() ? nullptr : &found->second;
+    }
+    const auto found = textIndex_.find(std::string(enumText));
+    return found == textIndex_.end() ? nullptr : &found->second;
 }
 
 void SICADScanner::readDefinitions()
@@ -248,16 +285,73 @@ bool SICADScanner::stopsSchemaPass(const SICADElement& element) const
     return complexHandling_ && !strokeArcs_ && !element.isTypeRecord && element.kind == "BO" && element.level > 1;
 }
 
-void SICADScanner::addToSchema(const SICADElement& element)
+bool SICADScanner::scanSchemaVolume()
 {
-    const tvtString type = element.kind.c_str();
-    if (!element.isTypeRecord) {
-        schema_.addAttribute(type, "ETYP", "char(5)", complexHandling_);
-        for (const auto& [name, value] : element.fields)
-            schema_.addAttribute(type, name.c_str(), sicadColumnType(catalogue_, name).c_str(), complexHandling_);
+    tvuFileReader* reader = fileSet_.current();
+    SICADRecord* record = nullptr; // where the names of the current block go
+    bool inList = false;
+    std::string_view line;
+    const auto add = [&](std::string_view name, const char* columnType) {
+        if (!record->has(name)) {
+            const std::string text(name);
+            record->addAttribute(text.c_str(), columnType ? columnType : sicadColumnType(catalogue_, text).c_str());
+        }
+    };
+    while (reader && reader->readTextLine(line, scratch_)) {
+        ++lineNumber_;
+        const std::string_view content = line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
+        if (inList) {
+            if (content.size() < line.size() && !content.empty())
+                continue; // a value of the FLD list
+            inList = false;
+            if (content.empty())
+                continue;
+        }
+        const SICADLineKind kind = sicadLineKind(line);
+        if (kind == SICADLineKind::element || kind == SICADLineKind::typeRecord) {
+            SICADElement header;
+            if (!sicadParseHeader(line, header)) {
+                log(sicadMsgLineSkipped, {fileSet_.currentName(), std::to_string(lineNumber_)});
+                record = nullptr;
+                continue;
+            }
+            if (stopsSchemaPass(header)) {
+                log(sicadMsgFrame);
+                log(sicadMsgArcsNotStroked);
+                log(sicadMsgFrame);
+                return false;
+            }
+            record = &schema_.recordFor(header.kind, complexHandling_);
+            if (!header.isTypeRecord) {
+                add("ETYP", "char(5)");
+                for (const auto& field : header.fields)
+                    add(field.first, nullptr);
+            }
+            continue;
+        }
+        if (kind == SICADLineKind::separator) {
+            record = nullptr;
+            continue;
+        }
+        if (!record) {
+            if (kind == SICADLineKind::other)
+                log(sicadMsgLineSkipped, {fileSet_.currentName(), std::to_string(lineNumber_)});
+            continue;
+        }
+        std::size_t end = 0;
+        while (end < content.size() && content[end] != ' ' && content[end] != '\t' && content[end] != '=' &&
+               content[end] != '*')
+            ++end;
+        const std::string_view name = content.substr(0, end);
+        if (name.empty() || name == "X" || name == "Y" || name == "XD" || name == "YD")
+            continue;
+        if (name == "FLD") {
+            inList = true;
+            continue;
+        }
+        add(name, nullptr);
     }
-    for (const auto& [name, value] : element.attributes)
-        schema_.addAttribute(type, name.c_str(), sicadColumnType(catalogue_, name).c_str(), complexHandling_);
+    return true;
 }
 
 bool SICADScanner::scanSchema()
@@ -266,16 +360,8 @@ bool SICADScanner::scanSchema()
     bool ok = true;
     for (std::uint32_t n = 0; n < fileSet_.count(); ++n) {
         startVolume(n);
-        SICADElement element;
-        while (readElement(element)) {
-            if (stopsSchemaPass(element)) {
-                log(sicadMsgFrame);
-                log(sicadMsgArcsNotStroked);
-                log(sicadMsgFrame);
-                return false;
-            }
-            addToSchema(element);
-        }
+        if (!scanSchemaVolume())
+            return false;
         if (readFailed())
             ok = false;
     }
@@ -383,20 +469,24 @@ int SICADScanner::geometryOfKind(const std::string& kind) const
     return found == kindGeometry().end() ? VKX_GEOM_UNDEFINED : found->second;
 }
 
-SICADValues SICADScanner::elementAttributes(const SICADElement& element) const
+SICADValues SICADScanner::elementAttributes(SICADElement& element) const
 {
     SICADValues values;
+    values.reserve(element.fields.size() + element.attributes.size() + 2);
     if (!element.isTypeRecord)
         values.emplace_back("ETYP", element.type);
-    values.insert(values.end(), element.fields.begin(), element.fields.end());
-    for (const auto& [name, value] : element.attributes) {
-        if ((element.kind == "BO" || element.kind == "KR") && name == "R")
+    for (auto& field : element.fields)
+        values.push_back(std::move(field));
+    const bool arcOrCircle = element.kind == "BO" || element.kind == "KR";
+    for (auto& [name, value] : element.attributes) {
+        if (arcOrCircle && name == "R")
             values.emplace_back("SICAD_SAX", value);
-        if (element.kind == "BO" && name == "W")
-            values.emplace_back(name, sicadFormat(std::fabs(sicadParseNumber(value))));
-        else
-            values.emplace_back(name, value);
+        if (arcOrCircle && element.kind == "BO" && name == "W")
+            value = sicadFormat(std::fabs(sicadParseNumber(value)));
+        values.emplace_back(std::move(name), std::move(value));
     }
+    element.fields.clear();
+    element.attributes.clear();
     return values;
 }
 
@@ -410,7 +500,7 @@ void SICADScanner::closeComposites(unsigned level)
         finishSurface();
 }
 
-void SICADScanner::process(const SICADElement& element)
+void SICADScanner::process(SICADElement& element)
 {
     const unsigned level = element.isTypeRecord ? 1 : element.level;
     closeComposites(level);
@@ -446,25 +536,26 @@ void SICADScanner::process(const SICADElement& element)
     if (isLineKind(kind)) {
         if (line_)
             finishLine();
-        line_ = OpenLine{element, {}};
+        line_ = OpenLine{std::move(element), {}};
         return;
     }
     if (kind == "BO") {
         if (arc_)
             finishArc();
-        arc_ = OpenArc{element, {}};
-        if (!element.points.empty())
-            arc_->arc.centre = element.points.front();
-        if (const char* r = valueOf(element.attributes, "R"))
+        arc_ = OpenArc{std::move(element), {}};
+        const SICADElement& arc = arc_->element;
+        if (!arc.points.empty())
+            arc_->arc.centre = arc.points.front();
+        if (const char* r = valueOf(arc.attributes, "R"))
             arc_->arc.radius = sicadParseNumber(r);
-        if (const char* w = valueOf(element.attributes, "W"))
+        if (const char* w = valueOf(arc.attributes, "W"))
             arc_->arc.sweep = sicadParseNumber(w);
         return;
     }
     if (kind == "FL" && complexHandling_) {
         if (surface_)
             finishSurface();
-        surface_ = OpenSurface{element, {}, {}, {}};
+        surface_ = OpenSurface{std::move(element), {}, {}, {}};
         return;
     }
     emitSimple(element);
@@ -483,19 +574,19 @@ std::optional<SICADPoint> SICADScanner::pointOf(const SICADElement& element)
 // was.
 std::optional<SICADPoint> SICADScanner::referencedPoint(const std::string& enumText)
 {
-    const auto found = index_.find(enumText);
+    const std::int64_t* found = findInIndex(enumText);
     tvuFileReader* resumeReader = fileSet_.current();
-    if (found == index_.end() || !resumeReader)
+    if (!found || !resumeReader)
         return std::nullopt;
     const std::uint32_t resumeVolume = fileSet_.currentNumber();
     const std::int64_t resumeOffset = resumeReader->position();
     const std::uint64_t resumeLine = lineNumber_;
 
     std::optional<SICADPoint> point;
-    fileSet_.selectByOffset(found->second);
+    fileSet_.selectByOffset(*found);
     tvuFileReader* reader = fileSet_.current();
     std::string header;
-    if (reader && reader->seek(found->second - fileSet_.currentStartOffset()) && reader->readTextLine(header)) {
+    if (reader && reader->seek(*found - fileSet_.currentStartOffset()) && reader->readTextLine(header)) {
         SICADElement target;
         if (sicadLineKind(header) == SICADLineKind::element && sicadParseHeader(header, target)) {
             readBlock(*reader, target, false);
@@ -509,7 +600,7 @@ std::optional<SICADPoint> SICADScanner::referencedPoint(const std::string& enumT
     return point;
 }
 
-void SICADScanner::emitSimple(const SICADElement& element)
+void SICADScanner::emitSimple(SICADElement& element)
 {
     SICADFeature feature;
     feature.type = element.isTypeRecord ? element.type : element.kind;
@@ -521,7 +612,7 @@ void SICADScanner::emitSimple(const SICADElement& element)
         if (const auto point = pointOf(element))
             feature.coordinates.push_back(*point);
     } else {
-        feature.coordinates = element.points;
+        feature.coordinates = std::move(element.points);
     }
     const std::string schemaType = feature.type;
     emit(std::move(feature), schemaType, element);
@@ -650,8 +741,14 @@ void SICADScanner::finishSurface()
 void SICADScanner::emit(SICADFeature feature, const std::string& schemaType, const SICADElement&)
 {
     if (const SICADRecord* record = schema_.record(schemaType.c_str())) {
+        std::vector<std::string_view> present;
+        present.reserve(feature.attributes.size());
+        for (const auto& attribute : feature.attributes)
+            present.emplace_back(attribute.first);
+        std::sort(present.begin(), present.end());
+        SICADValues defaults; // added after the walk: the views above point into the attributes
         for (const auto& [name, columnType] : record->values()) {
-            if (name == "ETYP" || name == "X" || name == "Y" || valueOf(feature.attributes, name.c_str()))
+            if (name == "ETYP" || name == "X" || name == "Y" || std::binary_search(present.begin(), present.end(), name))
                 continue;
             std::string value;
             if (columnType == "float")
@@ -662,8 +759,9 @@ void SICADScanner::emit(SICADFeature feature, const std::string& schemaType, con
                 value = "4";
             else if (name == "SM")
                 value = "1";
-            feature.attributes.emplace_back(name, value);
+            defaults.emplace_back(name, value);
         }
+        feature.attributes.insert(feature.attributes.end(), defaults.begin(), defaults.end());
     }
     ready_.push_back(std::move(feature));
 }

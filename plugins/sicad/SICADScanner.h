@@ -52,7 +52,6 @@ public:
 
     SICADFileSet& fileSet() { return fileSet_; }
     SICADSchemaTable& schema() { return schema_; }
-    const std::unordered_map<std::string, std::int64_t>& elementIndex() const { return index_; }
 
 private:
     struct OpenLine {
@@ -78,20 +77,25 @@ private:
     // Logs a failed read of the current volume; true when there was one.
     bool readFailed();
 
-    void addToSchema(const SICADElement& element);
+    // The schema pass over one volume: record types with the names of their fields and attribute
+    // lines, values unread. False when the pass must stop.
+    bool scanSchemaVolume();
     bool stopsSchemaPass(const SICADElement& element) const;
 
-    void process(const SICADElement& element);
+    void process(SICADElement& element);
     void closeComposites(unsigned level);
     void finishLine();
     void finishArc();
     void finishSurface();
     void addMember(std::vector<SICADPoint> member);
-    void emitSimple(const SICADElement& element);
+    void emitSimple(SICADElement& element);
     void emit(SICADFeature feature, const std::string& schemaType, const SICADElement& element);
     std::optional<SICADPoint> pointOf(const SICADElement& element);
     std::optional<SICADPoint> referencedPoint(const std::string& enumText);
-    SICADValues elementAttributes(const SICADElement& element) const;
+    void addToIndex(std::string_view enumText, std::int64_t setOffset);
+    const std::int64_t* findInIndex(std::string_view enumText) const;
+    // Takes the element's fields and attribute lines (the element is spent).
+    SICADValues elementAttributes(SICADElement& element) const;
     int geometryOfKind(const std::string& kind) const;
     void fill(IVKXFeature& feature, const SICADFeature& source);
 
@@ -101,7 +105,10 @@ private:
     SICADFileSet fileSet_;
     SICADSchemaTable schema_;
     SICADCatalogue catalogue_;
-    std::unordered_map<std::string, std::int64_t> index_;
+    // ENUM to the set offset of its first record: ENUMs of digits by their number, others by text.
+    std::unordered_map<std::uint64_t, std::int64_t> numberIndex_;
+    std::unordered_map<std::string, std::int64_t> textIndex_;
+    std::string scratch_;
 
     bool strokeArcs_ = true;
     bool complexHandling_ = true;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <strings.h>
 
+#include "SICADGuard.h"
 #include "SICADMessages.h"
 #include "SICADReader.h"
 
@@ -53,6 +54,11 @@ int SICADWriter::printDebug(const char* dataset, IVKXStringArray& params)
 
 int SICADWriter::open(const char* dataset, IVKXStringArray& params)
 {
+    return sicadGuarded(sicadDefinitionRefused, [&] { return openOutput(dataset, params); });
+}
+
+int SICADWriter::openOutput(const char* dataset, IVKXStringArray& params)
+{
     messages_.setNote(1, sicadBanner());
     if (!mapping_)
         return sicadDefinitionRefused;
@@ -93,6 +99,11 @@ int SICADWriter::open(const char* dataset, IVKXStringArray& params)
 
 int SICADWriter::write(const IVKXFeature& feature)
 {
+    return sicadGuarded(sicadWriterBase + sicadNoteWriteFailed, [&] { return writeFeature(feature); });
+}
+
+int SICADWriter::writeFeature(const IVKXFeature& feature)
+{
     if (debug_) {
         tvvkxString type;
         feature.getFeatureType(type);
@@ -116,6 +127,11 @@ int SICADWriter::abort()
 }
 
 int SICADWriter::close()
+{
+    return sicadGuarded(sicadWriterBase + sicadNoteWriteFailed, [&] { return closeOutput(); });
+}
+
+int SICADWriter::closeOutput()
 {
     std::printf("close\n");
     if (debug_)

@@ -29,6 +29,9 @@ public:
     bool sparFormat() const { return sparFormat_; }
 
 private:
+    int openOutput(const char* dataset, IVKXStringArray& params);
+    int writeFeature(const IVKXFeature& feature);
+    int closeOutput();
     // The words of every mapping-file line whose first word is the keyword given, first word included.
     std::vector<std::vector<std::string>> mappingLines(const std::string& first) const;
     int printDebug(const char* dataset, IVKXStringArray& params);

@@ -1,7 +1,6 @@
 // The five entry points the engine binds. No exception leaves them; a create that fails answers 1
 // with a null object.
-#include <new>
-
+#include "SICADGuard.h"
 #include "SICADReader.h"
 #include "SICADWriter.h"
 #include "vkxinterfaces.h"
@@ -17,15 +16,6 @@ struct EngineObjects {
 // The engine objects of the last create of each kind.
 EngineObjects readerObjects;
 EngineObjects writerObjects;
-
-template <typename Make> int guarded(Make make)
-{
-    try {
-        return make();
-    } catch (...) {
-        return 1;
-    }
-}
 
 } // namespace
 
@@ -43,7 +33,7 @@ VKX_EXPORT int VKX_createReader(IVKXLogFile* log, IVKXMappingFile* mapping, IVKX
         return 1;
     *out = nullptr;
     readerObjects = {log, mapping, coordSys};
-    return guarded([&] {
+    return sicadGuarded(1, [&] {
         *out = new SICADReader(log, mapping, typeName ? typeName : "", keyword ? keyword : "");
         return 0;
     });
@@ -65,7 +55,7 @@ VKX_EXPORT int VKX_createWriter(IVKXLogFile* log, IVKXMappingFile* mapping, IVKX
         return 1;
     *out = nullptr;
     writerObjects = {log, mapping, coordSys};
-    return guarded([&] {
+    return sicadGuarded(1, [&] {
         *out = new SICADWriter(log, mapping, coordSys, typeName ? typeName : "", keyword ? keyword : "");
         return 0;
     });

@@ -98,32 +98,68 @@ bool tvuFileReader::close()
 
 bool tvuFileReader::readTextLine(std::string& line)
 {
-    line.clear();
+    std::string_view view;
+    if (!readTextLine(view, line))
+        return false;
+    if (view.data() != line.data())
+        line.assign(view);
+    return true;
+}
+
+bool tvuFileReader::readTextLine(std::string_view& line, std::string& scratch)
+{
+    line = {};
+    scratch.clear();
     if (closed_) {
         state_ = tvsFileClosed;
         return false;
     }
     bool any = false;
+    bool copied = false;
     for (;;) {
-        if (offset_ >= count_ && !fill())
-            return any && state_ == tvsEndOfFile ? (state_ = tvsGood, true) : false;
+        if (offset_ >= count_ && !fill()) {
+            if (!any || state_ != tvsEndOfFile)
+                return false;
+            state_ = tvsGood;
+            line = scratch;
+            return true;
+        }
         const char* begin = buffer_.get() + offset_;
         const char* end = buffer_.get() + count_;
         const char* stop = begin;
         while (stop < end && *stop != '\n' && *stop != '\r')
             ++stop;
-        line.append(begin, stop);
         any = true;
         offset_ = static_cast<std::int32_t>(stop - buffer_.get());
-        if (stop == end)
+        if (stop == end) {
+            // The line goes on in the next piece of the file.
+            scratch.append(begin, stop);
+            copied = true;
             continue;
+        }
+        if (copied) {
+            scratch.append(begin, stop);
+            line = scratch;
+        } else {
+            line = std::string_view(begin, static_cast<std::size_t>(stop - begin));
+        }
         const char first = *stop;
         ++offset_;
-        // The partner of the line end may lie in the next piece.
-        if (first == '\r' && (offset_ < count_ || fill()) && buffer_[offset_] == '\n')
+        // The partner of a CR may lie in the next piece: the line is copied out of the buffer before
+        // the buffer is filled again.
+        if (first == '\r' && offset_ >= count_) {
+            if (!copied) {
+                scratch.assign(line);
+                line = scratch;
+            }
+            if (!fill()) {
+                if (state_ == tvsEndOfFile)
+                    state_ = tvsGood;
+                return true;
+            }
+        }
+        if (first == '\r' && offset_ < count_ && buffer_[offset_] == '\n')
             ++offset_;
-        if (state_ == tvsEndOfFile)
-            state_ = tvsGood;
         return true;
     }
 }

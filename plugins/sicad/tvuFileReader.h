@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "tvuReader.h"
 
@@ -24,6 +25,9 @@ public:
     // The characters up to the next line end (LF, CR LF or a lone CR), which is consumed. False when no
     // line is left or the file could not be read (then the status says which).
     bool readTextLine(std::string& line);
+    // The same without copying where it can: the view points into the buffer (or into scratch when
+    // the line crosses the buffer's end) and stays valid until the next read.
+    bool readTextLine(std::string_view& line, std::string& scratch);
 
 private:
     int fd_ = -1;
