@@ -47,6 +47,8 @@ SICADLineKind sicadLineKind(std::string_view line)
         return SICADLineKind::separator;
     if (isBlank(line[0]))
         return SICADLineKind::blank;
+    if (line[0] != 'E' && line[0] != 'S')
+        return SICADLineKind::other;
     const std::string_view token = firstToken(line);
     if (token == "ETYP")
         return SICADLineKind::element;
@@ -74,6 +76,8 @@ bool sicadParseHeader(std::string_view line, SICADElement& element)
     element.kind = element.isTypeRecord ? element.type : element.type.substr(0, 2);
     if (element.isTypeRecord)
         return true;
+    element.kindCode = sicadKindCode(element.type);
+    element.fields.reserve(8);
     rest = rest.substr(end);
     // NAME=VALUE fields separated by blanks; a word without "=" carries nothing.
     while (!(rest = skipBlanks(rest)).empty()) {

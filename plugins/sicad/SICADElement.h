@@ -23,6 +23,7 @@ struct SICADElement {
     bool isTypeRecord = false;   // "SATZTYP"
     std::string type;            // the value after "ETYP=" (or after "SATZTYP")
     std::string kind;            // its first two characters; the whole type of a type record
+    int kindCode = 32;           // the kind code of the type (no kind for a type record)
     unsigned level = 1;          // "STU"; 1 when the header has none
     bool hasEnum = false;
     std::string enumText;        // "ENUM"

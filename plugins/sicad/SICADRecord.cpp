@@ -47,14 +47,21 @@ SICADCatalogue buildCatalogue()
 
 int sicadKindCode(const std::string& typeName, bool surface)
 {
+    // A table over every pair of first characters, built once.
+    static const std::vector<signed char> codes = [] {
+        std::vector<signed char> table(65536, sicadNoKind);
+        for (std::size_t code = 0; code < kKindNames.size(); ++code) {
+            const std::string_view name = kKindNames[code];
+            if (name.size() == 2)
+                table[static_cast<unsigned char>(name[0]) * 256 + static_cast<unsigned char>(name[1])] =
+                    static_cast<signed char>(code);
+        }
+        return table;
+    }();
     if (typeName.size() < 2 || typeName == "FLURSTUECK" || typeName == "PUNKT")
         return sicadNoKind;
-    const std::string_view prefix(typeName.data(), 2);
-    for (std::size_t code = 0; code < kKindNames.size(); ++code) {
-        if (prefix == kKindNames[code])
-            return code == sicadFL && surface ? sicadSurface : static_cast<int>(code);
-    }
-    return sicadNoKind;
+    const int code = codes[static_cast<unsigned char>(typeName[0]) * 256 + static_cast<unsigned char>(typeName[1])];
+    return code == sicadFL && surface ? sicadSurface : code;
 }
 
 const char* sicadKindName(int code)

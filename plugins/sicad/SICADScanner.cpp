@@ -11,9 +11,9 @@
 
 namespace {
 
-bool isLineKind(const std::string& kind)
+bool isLineKind(int kind)
 {
-    return kind == "LI" || kind == "LY" || kind == "SN";
+    return kind == sicadLI || kind == sicadLY || kind == sicadSN;
 }
 
 const char* valueOf(const SICADValues& values, const char* name)
@@ -56,18 +56,18 @@ bool enumNumber(std::string_view text, std::uint64_t& number)
 }
 
 // The geometry code of a simple element of each kind (FL and BO are decided elsewhere).
-const std::unordered_map<std::string, int>& kindGeometry()
+int kindGeometry(int kind)
 {
-    static const std::unordered_map<std::string, int> table = [] {
-        std::unordered_map<std::string, int> t;
-        for (const char* kind : {"LI", "LY", "SN"})
-            t[kind] = VKX_GEOM_LINE;
-        for (const char* kind : {"TX", "PG", "SY", "FR", "TP", "TF", "TA", "MT", "MM", "PA", "PI", "PR", "PM",
-                                 "QD", "FI", "GE", "PK"})
-            t[kind] = VKX_GEOM_POINT;
-        return t;
-    }();
-    return table;
+    switch (kind) {
+    case sicadLI: case sicadLY: case sicadSN:
+        return VKX_GEOM_LINE;
+    case sicadTX: case sicadPG: case sicadSY: case sicadFR: case sicadTP: case sicadTF: case sicadTA:
+    case sicadMT: case sicadMM: case sicadPA: case sicadPI: case sicadPR: case sicadPM: case sicadQD:
+    case sicadFI: case sicadGE: case sicadPK:
+        return VKX_GEOM_POINT;
+    default:
+        return VKX_GEOM_UNDEFINED;
+    }
 }
 
 const char* const kGeometryAttributes[] = {"W", "TXT", "H", "M", "R"};
@@ -282,7 +282,7 @@ void SICADScanner::readDefinitions()
 
 bool SICADScanner::stopsSchemaPass(const SICADElement& element) const
 {
-    return complexHandling_ && !strokeArcs_ && !element.isTypeRecord && element.kind == "BO" && element.level > 1;
+    return complexHandling_ && !strokeArcs_ && !element.isTypeRecord && element.kindCode == sicadBO && element.level > 1;
 }
 
 bool SICADScanner::scanSchemaVolume()
@@ -463,12 +463,6 @@ void SICADScanner::fill(IVKXFeature& feature, const SICADFeature& source)
         feature.addCoordinate(p.x, p.y, 0.0);
 }
 
-int SICADScanner::geometryOfKind(const std::string& kind) const
-{
-    const auto found = kindGeometry().find(kind);
-    return found == kindGeometry().end() ? VKX_GEOM_UNDEFINED : found->second;
-}
-
 SICADValues SICADScanner::elementAttributes(SICADElement& element) const
 {
     SICADValues values;
@@ -477,11 +471,11 @@ SICADValues SICADScanner::elementAttributes(SICADElement& element) const
         values.emplace_back("ETYP", element.type);
     for (auto& field : element.fields)
         values.push_back(std::move(field));
-    const bool arcOrCircle = element.kind == "BO" || element.kind == "KR";
+    const bool arcOrCircle = element.kindCode == sicadBO || element.kindCode == sicadKR;
     for (auto& [name, value] : element.attributes) {
         if (arcOrCircle && name == "R")
             values.emplace_back("SICAD_SAX", value);
-        if (arcOrCircle && element.kind == "BO" && name == "W")
+        if (element.kindCode == sicadBO && name == "W")
             value = sicadFormat(std::fabs(sicadParseNumber(value)));
         values.emplace_back(std::move(name), std::move(value));
     }
@@ -504,12 +498,12 @@ void SICADScanner::process(SICADElement& element)
 {
     const unsigned level = element.isTypeRecord ? 1 : element.level;
     closeComposites(level);
-    const std::string& kind = element.kind;
+    const int kind = element.isTypeRecord ? sicadNoKind : element.kindCode;
     if (element.isTypeRecord) {
         emitSimple(element);
         return;
     }
-    if (kind == "PG") {
+    if (kind == sicadPG) {
         const auto takeEnd = [&](std::vector<SICADPoint>& ends) {
             if (const auto point = pointOf(element); point && ends.size() < 2)
                 ends.push_back(*point);
@@ -539,7 +533,7 @@ void SICADScanner::process(SICADElement& element)
         line_ = OpenLine{std::move(element), {}};
         return;
     }
-    if (kind == "BO") {
+    if (kind == sicadBO) {
         if (arc_)
             finishArc();
         arc_ = OpenArc{std::move(element), {}};
@@ -552,7 +546,7 @@ void SICADScanner::process(SICADElement& element)
             arc_->arc.sweep = sicadParseNumber(w);
         return;
     }
-    if (kind == "FL" && complexHandling_) {
+    if (kind == sicadFL && complexHandling_) {
         if (surface_)
             finishSurface();
         surface_ = OpenSurface{std::move(element), {}, {}, {}};
@@ -604,11 +598,11 @@ void SICADScanner::emitSimple(SICADElement& element)
 {
     SICADFeature feature;
     feature.type = element.isTypeRecord ? element.type : element.kind;
-    feature.geometry = element.isTypeRecord ? VKX_GEOM_UNDEFINED : geometryOfKind(element.kind);
-    if (element.kind == "FL")
+    feature.geometry = element.isTypeRecord ? VKX_GEOM_UNDEFINED : kindGeometry(element.kindCode);
+    if (!element.isTypeRecord && element.kindCode == sicadFL)
         feature.geometry = VKX_GEOM_POINT;
     feature.attributes = elementAttributes(element);
-    if (element.kind == "PG") {
+    if (!element.isTypeRecord && element.kindCode == sicadPG) {
         if (const auto point = pointOf(element))
             feature.coordinates.push_back(*point);
     } else {
@@ -625,7 +619,7 @@ void SICADScanner::finishLine()
     std::vector<SICADPoint> points;
     if (!line.ends.empty())
         points.push_back(line.ends[0]);
-    if (line.element.kind != "LI") {
+    if (line.element.kindCode != sicadLI) {
         const std::vector<double>& values = line.element.fieldValues;
         for (std::size_t i = 0; i + 1 < values.size(); i += 2)
             points.push_back({values[i], values[i + 1]});

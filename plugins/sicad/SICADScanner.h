@@ -96,7 +96,6 @@ private:
     const std::int64_t* findInIndex(std::string_view enumText) const;
     // Takes the element's fields and attribute lines (the element is spent).
     SICADValues elementAttributes(SICADElement& element) const;
-    int geometryOfKind(const std::string& kind) const;
     void fill(IVKXFeature& feature, const SICADFeature& source);
 
     IVKXLogFile* log_;

@@ -126,9 +126,12 @@ bool tvuFileReader::readTextLine(std::string_view& line, std::string& scratch)
         }
         const char* begin = buffer_.get() + offset_;
         const char* end = buffer_.get() + count_;
-        const char* stop = begin;
-        while (stop < end && *stop != '\n' && *stop != '\r')
-            ++stop;
+        // The first LF, then a CR before it.
+        const char* stop = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+        if (!stop)
+            stop = end;
+        if (const void* cr = std::memchr(begin, '\r', static_cast<std::size_t>(stop - begin)))
+            stop = static_cast<const char*>(cr);
         any = true;
         offset_ = static_cast<std::int32_t>(stop - buffer_.get());
         if (stop == end) {
