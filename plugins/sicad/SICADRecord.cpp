@@ -162,15 +162,15 @@ SICADRecord& SICADSchemaTable::recordFor(const std::string& typeName, bool surfa
 
 bool SICADSchemaTable::findRecord(const tvtString& typeName, SICADRecord& record) const
 {
-    const SICADRecord* found = this->record(typeName);
+    const SICADRecord* found = this->record(typeName.c_str());
     if (found)
         record = *found;
     return found != nullptr;
 }
 
-const SICADRecord* SICADSchemaTable::record(const tvtString& typeName) const
+const SICADRecord* SICADSchemaTable::record(std::string_view typeName) const
 {
-    const auto found = records_.find(typeName.c_str());
+    const auto found = records_.find(typeName);
     return found == records_.end() ? nullptr : &found->second;
 }
 

@@ -69,7 +69,7 @@ public:
     void addRecord(const SICADRecord& record);
     bool findRecord(const tvtString& typeName, SICADRecord& record) const;
     // Without copying; null when the type has no record.
-    const SICADRecord* record(const tvtString& typeName) const;
+    const SICADRecord* record(std::string_view typeName) const;
     bool nextRecord(SICADRecord& record);
     // The type's record, made when it is missing; the cursor returns to the first record then.
     SICADRecord& recordFor(const std::string& typeName, bool surface);

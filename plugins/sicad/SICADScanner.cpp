@@ -203,6 +203,8 @@ bool SICADScanner::readBlock(tvuFileReader& reader, SICADElement& element, bool 
 
 bool SICADScanner::indexVolumes()
 {
+    if (indexed_)
+        return indexOk_;
     bool ok = true;
     std::int64_t start = 0;
     std::uint64_t total = 0;
@@ -228,13 +230,13 @@ bool SICADScanner::indexVolumes()
         }
         if (readFailed())
             ok = false;
-        log(sicadMsgVolumeIndexed, {fileSet_.fileName(n), std::to_string(records)});
+        logIndexed(n, records);
         total += records;
         if (reader)
             start += reader->position();
     }
-    if (fileSet_.count() > 1)
-        log(sicadMsgSetIndexed, {std::to_string(fileSet_.count()), std::to_string(total)});
+    logSetIndexed(total);
+    indexed_ = true;
     line_.reset();
     arc_.reset();
     surface_.reset();
@@ -285,7 +287,7 @@ bool SICADScanner::stopsSchemaPass(const SICADElement& element) const
     return complexHandling_ && !strokeArcs_ && !element.isTypeRecord && element.kindCode == sicadBO && element.level > 1;
 }
 
-bool SICADScanner::scanSchemaVolume()
+bool SICADScanner::scanSchemaVolume(std::int64_t start, std::uint64_t& records)
 {
     tvuFileReader* reader = fileSet_.current();
     SICADRecord* record = nullptr; // where the names of the current block go
@@ -297,7 +299,10 @@ bool SICADScanner::scanSchemaVolume()
             record->addAttribute(text.c_str(), columnType ? columnType : sicadColumnType(catalogue_, text).c_str());
         }
     };
-    while (reader && reader->readTextLine(line, scratch_)) {
+    for (;;) {
+        const std::int64_t offset = reader ? reader->position() : 0;
+        if (!reader || !reader->readTextLine(line, scratch_))
+            break;
         ++lineNumber_;
         const std::string_view content = line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
         if (inList) {
@@ -309,8 +314,12 @@ bool SICADScanner::scanSchemaVolume()
         }
         const SICADLineKind kind = sicadLineKind(line);
         if (kind == SICADLineKind::element || kind == SICADLineKind::typeRecord) {
+            ++records;
             SICADElement header;
-            if (!sicadParseHeader(line, header)) {
+            const bool parsed = sicadParseHeader(line, header);
+            if (parsed && !header.isTypeRecord && header.hasEnum)
+                addToIndex(header.enumText, start + offset);
+            if (!parsed) {
                 log(sicadMsgLineSkipped, {fileSet_.currentName(), std::to_string(lineNumber_)});
                 record = nullptr;
                 continue;
@@ -354,20 +363,43 @@ bool SICADScanner::scanSchemaVolume()
     return true;
 }
 
+// The schema pass indexes the set as it goes, so that a data pass on the same reader need not.
 bool SICADScanner::scanSchema()
 {
     schema_.setName("SICAD_SET");
     bool ok = true;
+    std::int64_t start = 0;
+    std::uint64_t total = 0;
     for (std::uint32_t n = 0; n < fileSet_.count(); ++n) {
+        fileSet_.setStartOffset(start, n);
         startVolume(n);
-        if (!scanSchemaVolume())
+        std::uint64_t records = 0;
+        if (!scanSchemaVolume(start, records))
             return false;
         if (readFailed())
             ok = false;
+        logIndexed(n, records);
+        total += records;
+        if (const tvuFileReader* reader = fileSet_.current())
+            start += reader->position();
     }
+    logSetIndexed(total);
+    indexed_ = true;
+    indexOk_ = ok;
     // The data pass reads the same lines again; what was skipped is told once.
     schemaScanned_ = true;
     return ok;
+}
+
+void SICADScanner::logIndexed(std::uint32_t volume, std::uint64_t records)
+{
+    log(sicadMsgVolumeIndexed, {fileSet_.fileName(volume), std::to_string(records)});
+}
+
+void SICADScanner::logSetIndexed(std::uint64_t total)
+{
+    if (fileSet_.count() > 1)
+        log(sicadMsgSetIndexed, {std::to_string(fileSet_.count()), std::to_string(total)});
 }
 
 void SICADScanner::nextSchemaFeature(IVKXFeature& feature, int& end)
@@ -734,7 +766,7 @@ void SICADScanner::finishSurface()
 // the coordinates).
 void SICADScanner::emit(SICADFeature feature, const std::string& schemaType, const SICADElement&)
 {
-    if (const SICADRecord* record = schema_.record(schemaType.c_str())) {
+    if (const SICADRecord* record = schema_.record(schemaType)) {
         std::vector<std::string_view> present;
         present.reserve(feature.attributes.size());
         for (const auto& attribute : feature.attributes)

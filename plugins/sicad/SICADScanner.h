@@ -37,7 +37,7 @@ public:
     bool openFileSet(const std::string& datasetName);
     bool closeFileSet();
 
-    // False when a volume could not be read to its end (logged).
+    // False when a volume could not be read to its end (logged). Nothing to do after a schema pass.
     bool indexVolumes();
     void readDefinitions();
     // False when the pass stopped or a volume could not be read (logged).
@@ -79,7 +79,9 @@ private:
 
     // The schema pass over one volume: record types with the names of their fields and attribute
     // lines, values unread. False when the pass must stop.
-    bool scanSchemaVolume();
+    bool scanSchemaVolume(std::int64_t start, std::uint64_t& records);
+    void logIndexed(std::uint32_t volume, std::uint64_t records);
+    void logSetIndexed(std::uint64_t total);
     bool stopsSchemaPass(const SICADElement& element) const;
 
     void process(SICADElement& element);
@@ -120,6 +122,8 @@ private:
     std::uint64_t nextHeaderLine_ = 0;
     bool dataStarted_ = false;
     bool schemaScanned_ = false;
+    bool indexed_ = false;
+    bool indexOk_ = true;
     bool dataEnded_ = false;
 
     std::optional<OpenLine> line_;

@@ -126,12 +126,15 @@ bool tvuFileReader::readTextLine(std::string_view& line, std::string& scratch)
         }
         const char* begin = buffer_.get() + offset_;
         const char* end = buffer_.get() + count_;
-        // The first LF, then a CR before it.
-        const char* stop = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
-        if (!stop)
-            stop = end;
-        if (const void* cr = std::memchr(begin, '\r', static_cast<std::size_t>(stop - begin)))
-            stop = static_cast<const char*>(cr);
+        // Most characters are above CR; below it only tab is common.
+        const char* stop = begin;
+        while (stop < end) {
+            const unsigned char c = static_cast<unsigned char>(*stop);
+            if (c > '\r' || (c != '\n' && c != '\r'))
+                ++stop;
+            else
+                break;
+        }
         any = true;
         offset_ = static_cast<std::int32_t>(stop - buffer_.get());
         if (stop == end) {
