@@ -57,10 +57,10 @@ SICADLineKind sicadLineKind(std::string_view line)
     return SICADLineKind::other;
 }
 
-bool sicadParseHeader(std::string_view line, SICADElement& element)
+bool sicadScanHeader(std::string_view line, SICADHeaderView& header)
 {
     const std::string_view keyword = firstToken(line);
-    element.isTypeRecord = keyword == "SATZTYP";
+    header.isTypeRecord = keyword == "SATZTYP";
     std::string_view rest = line.substr(keyword.size());
     // The type follows after "=" or blanks.
     std::size_t i = 0;
@@ -70,14 +70,14 @@ bool sicadParseHeader(std::string_view line, SICADElement& element)
     std::size_t end = 0;
     while (end < rest.size() && !isTokenEnd(rest[end]))
         ++end;
-    element.type = std::string(rest.substr(0, end));
-    if (element.type.empty())
+    header.type = rest.substr(0, end);
+    header.fieldCount = 0;
+    header.level = 1;
+    header.enumText = {};
+    if (header.type.empty())
         return false;
-    element.kind = element.isTypeRecord ? element.type : element.type.substr(0, 2);
-    if (element.isTypeRecord)
+    if (header.isTypeRecord)
         return true;
-    element.kindCode = sicadKindCode(element.type);
-    element.fields.reserve(8);
     rest = rest.substr(end);
     // NAME=VALUE fields separated by blanks; a word without "=" carries nothing.
     while (!(rest = skipBlanks(rest)).empty()) {
@@ -91,14 +91,36 @@ bool sicadParseHeader(std::string_view line, SICADElement& element)
             continue;
         const std::string_view name = word.substr(0, equals);
         const std::string_view value = word.substr(equals + 1);
-        element.fields.emplace_back(std::string(name), std::string(value));
-        if (name == "STU") {
-            element.level = tvParseUnsigned(element.fields.back().second.c_str());
-        } else if (name == "ENUM") {
-            element.hasEnum = !value.empty();
-            element.enumText = value;
-        }
+        if (name == "STU")
+            header.level = tvParseUnsigned(std::string(value).c_str());
+        else if (name == "ENUM")
+            header.enumText = value;
+        if (header.fieldCount < header.fields.size())
+            header.fields[header.fieldCount++] = {name, value};
+        else
+            header.more.emplace_back(name, value);
     }
+    return true;
+}
+
+bool sicadParseHeader(std::string_view line, SICADElement& element)
+{
+    SICADHeaderView header;
+    if (!sicadScanHeader(line, header))
+        return false;
+    element.isTypeRecord = header.isTypeRecord;
+    element.type = header.type;
+    element.kind = element.isTypeRecord ? element.type : element.type.substr(0, 2);
+    if (element.isTypeRecord)
+        return true;
+    element.kindCode = sicadKindCode(element.type);
+    element.level = header.level;
+    element.hasEnum = !header.enumText.empty();
+    element.enumText = header.enumText;
+    element.fields.reserve(header.fieldCount + header.more.size());
+    header.forEachField([&](std::string_view name, std::string_view value) {
+        element.fields.emplace_back(std::string(name), std::string(value));
+    });
     return true;
 }
 

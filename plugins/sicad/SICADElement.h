@@ -5,6 +5,7 @@
 // volume. Coordinates: an "X" (or "XD") line followed by a "Y" (or "YD") line is a pair; an "FLD" line
 // starts a list of values that continues on the following lines that begin with a blank or a tab.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,6 +41,27 @@ struct SICADElement {
 enum class SICADLineKind { element, typeRecord, separator, blank, other };
 SICADLineKind sicadLineKind(std::string_view line);
 
+// A header line taken apart without copying: views into the line.
+struct SICADHeaderView {
+    bool isTypeRecord = false;
+    std::string_view type;
+    unsigned level = 1;
+    std::string_view enumText;
+    std::array<std::pair<std::string_view, std::string_view>, 12> fields;
+    std::size_t fieldCount = 0;
+    std::vector<std::pair<std::string_view, std::string_view>> more; // fields beyond the twelfth
+
+    template <typename Visit> void forEachField(Visit visit) const
+    {
+        for (std::size_t i = 0; i < fieldCount; ++i)
+            visit(fields[i].first, fields[i].second);
+        for (const auto& [name, value] : more)
+            visit(name, value);
+    }
+};
+
+// False when the line holds no type.
+bool sicadScanHeader(std::string_view line, SICADHeaderView& header);
 // Parses the header line into the element (type, kind, level, ENUM, fields); false when the line
 // holds no type.
 bool sicadParseHeader(std::string_view line, SICADElement& element);

@@ -282,22 +282,37 @@ void SICADScanner::readDefinitions()
 // ---------------------------------------------------------------------------------------------
 // Schema pass
 
-bool SICADScanner::stopsSchemaPass(const SICADElement& element) const
-{
-    return complexHandling_ && !strokeArcs_ && !element.isTypeRecord && element.kindCode == sicadBO && element.level > 1;
-}
-
 bool SICADScanner::scanSchemaVolume(std::int64_t start, std::uint64_t& records)
 {
     tvuFileReader* reader = fileSet_.current();
     SICADRecord* record = nullptr; // where the names of the current block go
+    SICADHeaderView header;
+    SICADRecord* lastRecord = nullptr; // records stay where they are in the table
+    std::string lastKind;
     bool inList = false;
     std::string_view line;
-    const auto add = [&](std::string_view name, const char* columnType) {
-        if (!record->has(name)) {
+    const auto add = [&](SICADRecord* to, std::string_view name, const char* columnType) {
+        if (!to->has(name)) {
             const std::string text(name);
-            record->addAttribute(text.c_str(), columnType ? columnType : sicadColumnType(catalogue_, text).c_str());
+            to->addAttribute(text.c_str(), columnType ? columnType : sicadColumnType(catalogue_, text).c_str());
         }
+    };
+    // Most records of a type carry the same names: the names of a record are gathered and looked at
+    // only when the record type has not shown that list before.
+    std::string names;
+    const auto flush = [&] {
+        if (record && !names.empty()) {
+            names.append(record->typeName().c_str());
+            if (seenNameLists_.insert(names).second) {
+                for (std::size_t at = 0, end; (end = names.find('\n', at)) != std::string::npos; at = end + 1)
+                    add(record, std::string_view(names).substr(at, end - at), nullptr);
+            }
+        }
+        names.clear();
+    };
+    const auto note = [&](std::string_view name) {
+        names.append(name);
+        names.push_back('\n');
     };
     for (;;) {
         const std::int64_t offset = reader ? reader->position() : 0;
@@ -314,31 +329,37 @@ bool SICADScanner::scanSchemaVolume(std::int64_t start, std::uint64_t& records)
         }
         const SICADLineKind kind = sicadLineKind(line);
         if (kind == SICADLineKind::element || kind == SICADLineKind::typeRecord) {
+            flush();
             ++records;
-            SICADElement header;
-            const bool parsed = sicadParseHeader(line, header);
-            if (parsed && !header.isTypeRecord && header.hasEnum)
+            const bool parsed = sicadScanHeader(line, header);
+            if (parsed && !header.isTypeRecord && !header.enumText.empty())
                 addToIndex(header.enumText, start + offset);
             if (!parsed) {
                 log(sicadMsgLineSkipped, {fileSet_.currentName(), std::to_string(lineNumber_)});
                 record = nullptr;
                 continue;
             }
-            if (stopsSchemaPass(header)) {
+            if (complexHandling_ && !strokeArcs_ && !header.isTypeRecord && header.level > 1 &&
+                sicadKindCode(std::string(header.type)) == sicadBO) {
                 log(sicadMsgFrame);
                 log(sicadMsgArcsNotStroked);
                 log(sicadMsgFrame);
                 return false;
             }
-            record = &schema_.recordFor(header.kind, complexHandling_);
+            const std::string_view recordKind = header.isTypeRecord ? header.type : header.type.substr(0, 2);
+            if (!lastRecord || lastKind != recordKind) {
+                lastKind = recordKind;
+                lastRecord = &schema_.recordFor(lastKind, complexHandling_);
+            }
+            record = lastRecord;
             if (!header.isTypeRecord) {
-                add("ETYP", "char(5)");
-                for (const auto& field : header.fields)
-                    add(field.first, nullptr);
+                add(record, "ETYP", "char(5)");
+                header.forEachField([&](std::string_view name, std::string_view) { note(name); });
             }
             continue;
         }
         if (kind == SICADLineKind::separator) {
+            flush();
             record = nullptr;
             continue;
         }
@@ -358,8 +379,9 @@ bool SICADScanner::scanSchemaVolume(std::int64_t start, std::uint64_t& records)
             inList = true;
             continue;
         }
-        add(name, nullptr);
+        note(name);
     }
+    flush();
     return true;
 }
 
@@ -763,31 +785,51 @@ void SICADScanner::finishSurface()
 }
 
 // Attributes that the schema lists and the element did not carry get the column's default (never
-// the coordinates).
+// the coordinates). Features of a type mostly carry the same names, so the defaults are kept by type
+// and list of names.
 void SICADScanner::emit(SICADFeature feature, const std::string& schemaType, const SICADElement&)
 {
-    if (const SICADRecord* record = schema_.record(schemaType)) {
-        std::vector<std::string_view> present;
-        present.reserve(feature.attributes.size());
-        for (const auto& attribute : feature.attributes)
-            present.emplace_back(attribute.first);
-        std::sort(present.begin(), present.end());
-        SICADValues defaults; // added after the walk: the views above point into the attributes
-        for (const auto& [name, columnType] : record->values()) {
-            if (name == "ETYP" || name == "X" || name == "Y" || std::binary_search(present.begin(), present.end(), name))
-                continue;
-            std::string value;
-            if (columnType == "float")
-                value = "0.0";
-            else if (columnType == "integer" || columnType == "number(11,0)" || columnType == "number(4,0)")
-                value = "0";
-            else if (name == "ST")
-                value = "4";
-            else if (name == "SM")
-                value = "1";
-            defaults.emplace_back(name, value);
-        }
-        feature.attributes.insert(feature.attributes.end(), defaults.begin(), defaults.end());
+    std::string& key = defaultsKey_;
+    key.assign(schemaType);
+    for (const auto& attribute : feature.attributes) {
+        key.push_back('\n');
+        key.append(attribute.first);
     }
+    const auto cached = defaultsCache_.find(key);
+    const SICADValues& defaults = cached != defaultsCache_.end() ? cached->second : missingDefaults(feature, schemaType, key);
+    feature.attributes.insert(feature.attributes.end(), defaults.begin(), defaults.end());
     ready_.push_back(std::move(feature));
+}
+
+const SICADValues& SICADScanner::missingDefaults(const SICADFeature& feature, const std::string& schemaType,
+                                                 const std::string& key)
+{
+    static const SICADValues none;
+    const SICADRecord* record = schema_.record(schemaType);
+    if (!record)
+        return none;
+    std::vector<std::string_view> present;
+    present.reserve(feature.attributes.size());
+    for (const auto& attribute : feature.attributes)
+        present.emplace_back(attribute.first);
+    std::sort(present.begin(), present.end());
+    SICADValues defaults;
+    for (const auto& [name, columnType] : record->values()) {
+        if (name == "ETYP" || name == "X" || name == "Y" || std::binary_search(present.begin(), present.end(), name))
+            continue;
+        std::string value;
+        if (columnType == "float")
+            value = "0.0";
+        else if (columnType == "integer" || columnType == "number(11,0)" || columnType == "number(4,0)")
+            value = "0";
+        else if (name == "ST")
+            value = "4";
+        else if (name == "SM")
+            value = "1";
+        defaults.emplace_back(name, value);
+    }
+    // Bounded, for input that gives every feature names of its own.
+    if (defaultsCache_.size() >= 10000)
+        defaultsCache_.clear();
+    return defaultsCache_.emplace(key, std::move(defaults)).first->second;
 }

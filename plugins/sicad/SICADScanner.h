@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "SICADArc.h"
@@ -82,7 +83,6 @@ private:
     bool scanSchemaVolume(std::int64_t start, std::uint64_t& records);
     void logIndexed(std::uint32_t volume, std::uint64_t records);
     void logSetIndexed(std::uint64_t total);
-    bool stopsSchemaPass(const SICADElement& element) const;
 
     void process(SICADElement& element);
     void closeComposites(unsigned level);
@@ -92,6 +92,8 @@ private:
     void addMember(std::vector<SICADPoint> member);
     void emitSimple(SICADElement& element);
     void emit(SICADFeature feature, const std::string& schemaType, const SICADElement& element);
+    const SICADValues& missingDefaults(const SICADFeature& feature, const std::string& schemaType,
+                                       const std::string& key);
     std::optional<SICADPoint> pointOf(const SICADElement& element);
     std::optional<SICADPoint> referencedPoint(const std::string& enumText);
     void addToIndex(std::string_view enumText, std::int64_t setOffset);
@@ -110,6 +112,9 @@ private:
     std::unordered_map<std::uint64_t, std::int64_t> numberIndex_;
     std::unordered_map<std::string, std::int64_t> textIndex_;
     std::string scratch_;
+    std::unordered_set<std::string> seenNameLists_; // the schema pass's name lists, type last
+    std::unordered_map<std::string, SICADValues> defaultsCache_; // by type and names carried
+    std::string defaultsKey_;
 
     bool strokeArcs_ = true;
     bool complexHandling_ = true;

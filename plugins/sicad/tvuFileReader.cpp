@@ -1,5 +1,6 @@
 #include "tvuFileReader.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -8,6 +9,16 @@
 namespace {
 constexpr int tvsInvalidPointer = 51;
 constexpr int tvsDoesNotExist = 61;
+
+bool isLineEnd(char c)
+{
+    static constexpr auto table = [] {
+        std::array<bool, 256> t{};
+        t['\n'] = t['\r'] = true;
+        return t;
+    }();
+    return table[static_cast<unsigned char>(c)];
+}
 } // namespace
 
 tvuFileReader::~tvuFileReader()
@@ -126,15 +137,9 @@ bool tvuFileReader::readTextLine(std::string_view& line, std::string& scratch)
         }
         const char* begin = buffer_.get() + offset_;
         const char* end = buffer_.get() + count_;
-        // Most characters are above CR; below it only tab is common.
         const char* stop = begin;
-        while (stop < end) {
-            const unsigned char c = static_cast<unsigned char>(*stop);
-            if (c > '\r' || (c != '\n' && c != '\r'))
-                ++stop;
-            else
-                break;
-        }
+        while (stop < end && !isLineEnd(*stop))
+            ++stop;
         any = true;
         offset_ = static_cast<std::int32_t>(stop - buffer_.get());
         if (stop == end) {
