@@ -1,6 +1,6 @@
 #include "tvuFileReader.h"
 
-#include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,15 +10,30 @@ namespace {
 constexpr int tvsInvalidPointer = 51;
 constexpr int tvsDoesNotExist = 61;
 
-bool isLineEnd(char c)
+// The first LF or CR in [p, end), eight characters at a time.
+const char* findLineEnd(const char* p, const char* end)
 {
-    static constexpr auto table = [] {
-        std::array<bool, 256> t{};
-        t['\n'] = t['\r'] = true;
-        return t;
-    }();
-    return table[static_cast<unsigned char>(c)];
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        const std::uint64_t lf = word ^ (ones * '\n');
+        const std::uint64_t cr = word ^ (ones * '\r');
+        // A byte of lf or cr is 0 where the character is a line end; the lowest flag is exact.
+        const std::uint64_t found = ((lf - ones) & ~lf & highs) | ((cr - ones) & ~cr & highs);
+        if (found != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return p + (__builtin_ctzll(found) >> 3);
+            break;
+        }
+        p += 8;
+    }
+    while (p < end && *p != '\n' && *p != '\r')
+        ++p;
+    return p;
 }
+
 } // namespace
 
 tvuFileReader::~tvuFileReader()
@@ -137,9 +152,7 @@ bool tvuFileReader::readTextLine(std::string_view& line, std::string& scratch)
         }
         const char* begin = buffer_.get() + offset_;
         const char* end = buffer_.get() + count_;
-        const char* stop = begin;
-        while (stop < end && !isLineEnd(*stop))
-            ++stop;
+        const char* stop = findLineEnd(begin, end);
         any = true;
         offset_ = static_cast<std::int32_t>(stop - buffer_.get());
         if (stop == end) {

@@ -86,12 +86,13 @@ TEST(SICADFileSetTest, ReaderSeeksBothWaysAndReportsItsState)
 TEST(SICADFileSetTest, LineEndsOfEveryKind)
 {
     TestFolder folder;
-    writeFile(folder / "ends", "a\r\nb\rc\nd");
+    writeFile(folder / "ends", "a\r\nb\rc\nd\nabcdefghij\rklmnopqrstuvw\r\n0123456789abcdef\n\t\tx");
     tvuFileReader reader((folder / "ends").c_str());
     std::vector<std::string> lines;
     for (std::string line; reader.readTextLine(line);)
         lines.push_back(line);
-    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "abcdefghij", "klmnopqrstuvw", "0123456789abcdef",
+                                               "\t\tx"}));
 }
 
 } // namespace
