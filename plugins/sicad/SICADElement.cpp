@@ -117,7 +117,9 @@ bool sicadParseHeader(std::string_view line, SICADElement& element)
     element.level = header.level;
     element.hasEnum = !header.enumText.empty();
     element.enumText = header.enumText;
-    element.fields.reserve(header.fieldCount + header.more.size());
+    // Room for the attribute lines too: the fields become the feature's attributes.
+    element.fields.reserve(header.fieldCount + header.more.size() + 9);
+    element.fields.emplace_back("ETYP", element.type);
     header.forEachField([&](std::string_view name, std::string_view value) {
         element.fields.emplace_back(std::string(name), std::string(value));
     });

@@ -28,7 +28,7 @@ struct SICADElement {
     unsigned level = 1;          // "STU"; 1 when the header has none
     bool hasEnum = false;
     std::string enumText;        // "ENUM"
-    SICADValues fields;          // the header's NAME=VALUE fields after the type, in their order
+    SICADValues fields;          // "ETYP" with the type, then the header's NAME=VALUE fields in order
     SICADValues attributes;      // the attribute lines other than coordinates, values decoded
     std::vector<SICADPoint> points;
     std::vector<double> fieldValues; // the FLD list

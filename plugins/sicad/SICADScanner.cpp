@@ -519,12 +519,7 @@ void SICADScanner::fill(IVKXFeature& feature, const SICADFeature& source)
 
 SICADValues SICADScanner::elementAttributes(SICADElement& element) const
 {
-    SICADValues values;
-    values.reserve(element.fields.size() + element.attributes.size() + 2);
-    if (!element.isTypeRecord)
-        values.emplace_back("ETYP", element.type);
-    for (auto& field : element.fields)
-        values.push_back(std::move(field));
+    SICADValues values = std::move(element.fields);
     const bool arcOrCircle = element.kindCode == sicadBO || element.kindCode == sicadKR;
     for (auto& [name, value] : element.attributes) {
         if (arcOrCircle && name == "R")

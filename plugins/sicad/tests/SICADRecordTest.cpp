@@ -140,8 +140,9 @@ TEST(SICADTextTest, HeaderFieldsStayInsideTheirLine)
     EXPECT_EQ(element.type, "PK01");
     EXPECT_EQ(element.level, 1u) << "a header without STU is at level 1";
     EXPECT_EQ(element.enumText, "7");
-    ASSERT_EQ(element.fields.size(), 2u);
-    EXPECT_EQ(element.fields[0].first, "BAR");
+    ASSERT_EQ(element.fields.size(), 3u);
+    EXPECT_EQ(element.fields[0], (std::pair<std::string, std::string>("ETYP", "PK01")));
+    EXPECT_EQ(element.fields[1].first, "BAR");
     SICADElement bare;
     EXPECT_FALSE(sicadParseHeader("ETYP=", bare));
     SICADElement record;
