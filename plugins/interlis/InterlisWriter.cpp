@@ -8,10 +8,12 @@
 
 #include "CheckedFile.h"
 #include "InterlisBanner.h"
+#include "InterlisGuard.h"
 #include "tvFiles.h"
 
 namespace {
 
+constexpr int kCannotWrite = 702100;
 constexpr int kCannotCopyModel = 702105;
 constexpr int kModelUnreadable = 702106;
 constexpr int kNoDestination = 702107;
@@ -110,13 +112,24 @@ bool InterlisWriter::copyOriginalModel(const std::string& from, const std::strin
     return true;
 }
 
-// A model beside the destination is used when it can be read, and fails the open when it cannot.
+// A model beside the destination is used when it can be read, and fails the open when it cannot. A
+// destination folder that cannot take the files fails the open too, before any feature is translated.
 bool InterlisWriter::readDestinationModel(const std::string& destination)
 {
     const bool ok = model_.readModelFile(destination.c_str());
     const std::string path = model_.modelPath().c_str();
     if (!ok || (exists(path) && !model_.modelFromFile())) {
         logMessage(kModelUnreadable, {path, "\n"});
+        return false;
+    }
+    tvtString drive;
+    tvtString folder;
+    tvSplitPath(path.c_str(), &drive, &folder, nullptr, nullptr);
+    std::string where = std::string(drive.c_str()) + folder.c_str();
+    if (where.empty())
+        where = ".";
+    if (::access(where.c_str(), W_OK | X_OK) != 0) {
+        logMessage(kCannotWrite, {"`" + where + "': " + std::strerror(errno), "\n"});
         return false;
     }
     return true;
@@ -138,6 +151,11 @@ bool InterlisWriter::generateModel()
 
 int InterlisWriter::open(const char*, IVKXStringArray&)
 {
+    return interlisGuarded(kFailed, [this] { return openFromMapping(); });
+}
+
+int InterlisWriter::openFromMapping()
+{
     logMessage(702000, {interlisBanner(true)});
     const std::string original = lastValue("_ORIGINAL_MODEL");
     const std::string destination = lastValue("_DATASET");
@@ -158,23 +176,27 @@ int InterlisWriter::write(const IVKXFeature& feature)
     if (!opened_ || closed_)
         return kFailed;
     feature_.attachForReading(feature);
-    return model_.writeFeature(feature_) ? 0 : kFailed;
+    return interlisGuarded(kFailed, [this] { return model_.writeFeature(feature_) ? 0 : kFailed; });
 }
 
 int InterlisWriter::close()
 {
     if (!opened_ || closed_)
         return kFailed;
-    if (!model_.writeTransfer())
-        return kFailed;
-    closed_ = true;
-    return 0;
+    return interlisGuarded(kFailed, [this] {
+        if (!model_.writeTransfer())
+            return kFailed;
+        closed_ = true;
+        return 0;
+    });
 }
 
 int InterlisWriter::abort()
 {
-    logMessage(702001, {"mid-stream"});
     opened_ = false;
     removeCopiedModel();
-    return 0;
+    return interlisGuarded(0, [this] {
+        logMessage(702001, {"mid-stream"});
+        return 0;
+    });
 }

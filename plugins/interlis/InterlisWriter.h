@@ -43,6 +43,7 @@ public:
     InterlisModel& model() { return model_; }
 
 private:
+    int openFromMapping();
     void logMessage(int number, std::initializer_list<std::string> params);
     // The second word of the last mapping-file line whose first word is the keyword and the suffix.
     std::string lastValue(const char* suffix);
