@@ -1,5 +1,7 @@
 #include "CoordSel.h"
 
+#include "FormParts.h"
+
 #include "vcl/Dialogs.h"
 
 #include <QApplication>
@@ -91,28 +93,13 @@ TfrmCoordSel::TfrmCoordSel(QWidget* owner) : TForm(owner)
     filter->addStretch();
     layout->addLayout(filter);
 
-    Grid = new QTableWidget(0, 7, this);
-    Grid->setObjectName("Grid");
-    Grid->setHorizontalHeaderLabels({"Name", "Description", "Group", "Datum", "Ellipsoid", "Projection", "Units"});
-    const int widths[] = {100, 200, 80, 80, 80, 80, 100};
-    for (int column = 0; column < 7; ++column)
-        Grid->setColumnWidth(column, widths[column]);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->verticalHeader()->hide();
+    Grid = MakeStringGrid(this, "Grid", {"Name", "Description", "Group", "Datum", "Ellipsoid", "Projection", "Units"},
+                          {100, 200, 80, 80, 80, 80, 100});
     layout->addWidget(Grid);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    OKButton = new QPushButton("OK", this);
-    OKButton->setObjectName("OKButton");
+    const auto buttons = AddButtonRow(this, layout, {{}, {"OKButton", "OK"}, {"CancelButton", "Cancel"}});
+    OKButton = buttons[1];
+    CancelButton = buttons[2];
     OKButton->setDefault(true);
-    CancelButton = new QPushButton("Cancel", this);
-    CancelButton->setObjectName("CancelButton");
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
     resize(760, 400);
 
     // FormCreate: the remembered filter, then the grid.
@@ -183,10 +170,10 @@ void TfrmCoordSel::FillGrid()
     for (const TCoordSystemsEntry& entry : systems.Entries()) {
         if (!CoordSysShown(entry, unit.HiddenGroups, unit.FilterField, unit.FilterValue))
             continue;
-        const int row = Grid->rowCount();
-        Grid->insertRow(row);
-        for (int column = 0; column < 7; ++column)
-            Grid->setItem(row, column, new QTableWidgetItem(CoordSysField(entry, column + 1)));
+        QStringList cells;
+        for (int field = 1; field <= 7; ++field)
+            cells.append(CoordSysField(entry, field));
+        AppendGridRow(*Grid, cells);
     }
     QApplication::restoreOverrideCursor();
 }
@@ -199,9 +186,7 @@ void TfrmCoordSel::HeadingClick(int Column)
 
 void TfrmCoordSel::OKButtonClick()
 {
-    std::set<int> rows;
-    for (const QTableWidgetItem* item : Grid->selectedItems())
-        rows.insert(item->row());
+    const std::set<int> rows = SelectedRows(*Grid);
     if (rows.size() > 1) {
         MessageDlg("Only one coordinate system may be selected", TMsgDlgType::mtInformation, mbOK);
         return;

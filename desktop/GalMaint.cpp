@@ -1,18 +1,17 @@
 #include "GalMaint.h"
 
+#include "FormParts.h"
 #include "Gallery.h"
 #include "galadd.h"
 
 #include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <set>
 
 using namespace vcl;
 
@@ -21,31 +20,15 @@ TfrmGalMaint::TfrmGalMaint(QWidget* owner) : TForm(owner)
     setObjectName("frmGalMaint");
     setWindowTitle("Semantic Mapping File Registry");
     auto* layout = new QVBoxLayout(this);
-    Grid = new QTableWidget(0, 4, this);
-    Grid->setObjectName("Grid");
-    Grid->setHorizontalHeaderLabels({"Description", "Source System", "Dest. System", "Filename"});
-    const int widths[] = {200, 100, 100, 200};
-    for (int column = 0; column < 4; ++column)
-        Grid->setColumnWidth(column, widths[column]);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->verticalHeader()->hide();
+    Grid = MakeStringGrid(this, "Grid", {"Description", "Source System", "Dest. System", "Filename"},
+                          {200, 100, 100, 200});
     layout->addWidget(Grid);
-
-    auto* buttons = new QHBoxLayout;
-    AddButton = new QPushButton("Add...", this);
-    AddButton->setObjectName("AddButton");
-    RemoveButton = new QPushButton("Remove...", this);
-    RemoveButton->setObjectName("RemoveButton");
+    const auto buttons = AddButtonRow(
+        this, layout, {{"AddButton", "Add..."}, {"RemoveButton", "Remove..."}, {}, {"CloseButton", "Close"}});
+    AddButton = buttons[0];
+    RemoveButton = buttons[1];
+    CloseButton = buttons[3];
     RemoveButton->setEnabled(false);
-    CloseButton = new QPushButton("Close", this);
-    CloseButton->setObjectName("CloseButton");
-    buttons->addWidget(AddButton);
-    buttons->addWidget(RemoveButton);
-    buttons->addStretch();
-    buttons->addWidget(CloseButton);
-    layout->addLayout(buttons);
     resize(640, 320);
 
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -67,12 +50,8 @@ void TfrmGalMaint::Refresh()
     for (const TGalleryEntry& entry : gallery.Entries()) {
         if (entry.FileName == "*")
             continue;
-        const int row = Grid->rowCount();
-        Grid->insertRow(row);
         const QString file = FileExists(entry.FileName) ? entry.FileName : "***" + entry.FileName;
-        const QString cells[] = {entry.Description, entry.SourceFormat, entry.DestFormat, file};
-        for (int column = 0; column < 4; ++column)
-            Grid->setItem(row, column, new QTableWidgetItem(cells[column]));
+        AppendGridRow(*Grid, {entry.Description, entry.SourceFormat, entry.DestFormat, file});
     }
 }
 
@@ -93,10 +72,7 @@ void TfrmGalMaint::RemoveButtonClick()
 {
     TGallery gallery;
     gallery.Load();
-    std::set<int> rows;
-    for (const QTableWidgetItem* item : Grid->selectedItems())
-        rows.insert(item->row());
-    for (const int row : rows) {
+    for (const int row : SelectedRows(*Grid)) {
         const QString description = Grid->item(row, 0)->text();
         if (MessageDlg("Remove \"" + description + "\"", TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes)
             gallery.Remove(description);

@@ -1,6 +1,7 @@
 #include "SettingsBox.h"
 
 #include "FlEdit.h"
+#include "FormParts.h"
 
 #include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
@@ -63,6 +64,31 @@ QString choiceValue(const TBoxSetting& setting, int index)
 QString switchValue(const TBoxSetting& setting, bool on)
 {
     return setting.MacroValues.size() == 2 ? setting.MacroValues[on ? 1 : 0] : YesNo(on);
+}
+
+// One setting between its control and its variable, either way.
+void transfer(QWidget* control, QString* store, bool toControl)
+{
+    auto* edit = static_cast<QLineEdit*>(control);
+    toControl ? edit->setText(*store) : void(*store = edit->text());
+}
+
+void transfer(QWidget* control, long double* store, bool toControl)
+{
+    auto* edit = static_cast<TFloatEdit*>(control);
+    toControl ? edit->SetValue(*store) : void(*store = edit->Value());
+}
+
+void transfer(QWidget* control, int* store, bool toControl)
+{
+    auto* group = static_cast<TRadioGroup*>(control);
+    toControl ? group->SetItemIndex(*store) : void(*store = group->ItemIndex());
+}
+
+void transfer(QWidget* control, bool* store, bool toControl)
+{
+    auto* check = static_cast<QCheckBox*>(control);
+    toControl ? check->setChecked(*store) : void(*store = check->isChecked());
 }
 
 std::vector<TBoxRegistration>& registry()
@@ -233,16 +259,10 @@ TTableSettingsBox::TTableSettingsBox(QWidget* owner, TBoxTable table) : TFormSet
                 edit->setText(field);
         });
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    OKButton = new QPushButton("OK", this);
-    OKButton->setObjectName("OKButton");
+    const auto buttons = AddButtonRow(this, layout, {{}, {"OKButton", "OK"}, {"CancelButton", "Cancel"}});
+    OKButton = buttons[1];
+    CancelButton = buttons[2];
     OKButton->setDefault(true);
-    CancelButton = new QPushButton("Cancel", this);
-    CancelButton->setObjectName("CancelButton");
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     if (table_.LoadOnCreate)
@@ -318,49 +338,30 @@ QString TTableSettingsBox::ControlValue(const TBoxSetting& Setting) const
 
 void TTableSettingsBox::LoadControls()
 {
-    for (size_t i = 0; i < controls_.size(); ++i) {
-        QWidget* control = controls_[i];
-        std::visit(
-            [&](auto* store) {
-                using T = std::remove_pointer_t<decltype(store)>;
-                if constexpr (std::is_same_v<T, QString>)
-                    static_cast<QLineEdit*>(control)->setText(*store);
-                else if constexpr (std::is_same_v<T, long double>)
-                    static_cast<TFloatEdit*>(control)->SetValue(*store);
-                else if constexpr (std::is_same_v<T, int>)
-                    static_cast<TRadioGroup*>(control)->SetItemIndex(*store);
-                else
-                    static_cast<QCheckBox*>(control)->setChecked(*store);
-            },
-            table_.Settings[i].Store);
-    }
+    transferControls(true);
     UpdateControls();
 }
 
 void TTableSettingsBox::StoreControls()
 {
-    for (size_t i = 0; i < controls_.size(); ++i) {
-        QWidget* control = controls_[i];
-        std::visit(
-            [&](auto* store) {
-                using T = std::remove_pointer_t<decltype(store)>;
-                if constexpr (std::is_same_v<T, QString>)
-                    *store = static_cast<QLineEdit*>(control)->text();
-                else if constexpr (std::is_same_v<T, long double>)
-                    *store = static_cast<TFloatEdit*>(control)->Value();
-                else if constexpr (std::is_same_v<T, int>)
-                    *store = static_cast<TRadioGroup*>(control)->ItemIndex();
-                else
-                    *store = static_cast<QCheckBox*>(control)->isChecked();
-            },
-            table_.Settings[i].Store);
-    }
+    transferControls(false);
+}
+
+void TTableSettingsBox::transferControls(bool toControls)
+{
+    for (size_t i = 0; i < controls_.size(); ++i)
+        std::visit([&](auto* store) { transfer(controls_[i], store, toControls); }, table_.Settings[i].Store);
 }
 
 bool TTableSettingsBox::CheckControls()
 {
+    return requiredPresent([this](const TBoxSetting& setting) { return ControlValue(setting); });
+}
+
+bool TTableSettingsBox::requiredPresent(const std::function<QString(const TBoxSetting&)>& value) const
+{
     for (const TBoxSetting& setting : table_.Settings)
-        if (!setting.Missing.isEmpty() && ControlValue(setting).isEmpty()) {
+        if (!setting.Missing.isEmpty() && value(setting).isEmpty()) {
             MessageDlg(setting.Missing, TMsgDlgType::mtWarning, mbOK);
             return false;
         }
@@ -386,12 +387,7 @@ void TTableSettingsBox::EditSettings()
 
 bool TTableSettingsBox::ValidateSettings()
 {
-    for (const TBoxSetting& setting : table_.Settings)
-        if (!setting.Missing.isEmpty() && StoredValue(setting).isEmpty()) {
-            MessageDlg(setting.Missing, TMsgDlgType::mtWarning, mbOK);
-            return false;
-        }
-    return true;
+    return requiredPresent(StoredValue);
 }
 
 bool TTableSettingsBox::AddMacros(QString& FormatName, TStringList& Prefixed, TStringList& Plain,

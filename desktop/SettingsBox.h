@@ -179,6 +179,9 @@ protected:
 
 private:
     QWidget* makeControl(const TBoxSetting& setting);
+    void transferControls(bool toControls);
+    // The warning of the first required setting whose value is empty, and false; else true.
+    bool requiredPresent(const std::function<QString(const TBoxSetting&)>& value) const;
 
     TBoxTable table_;
     std::vector<QWidget*> controls_; // one per setting, in table order

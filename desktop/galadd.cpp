@@ -1,5 +1,6 @@
 #include "galadd.h"
 
+#include "FormParts.h"
 #include "Gallery.h"
 
 #include "vcl/Classes.h"
@@ -110,16 +111,10 @@ TfrmGalAdd::TfrmGalAdd(QWidget* owner) : TForm(owner)
     DFEdit = edit("DFEdit", true);
     fields->addRow("Destination Format:", DFEdit);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    AddButton = new QPushButton("Add", this);
-    AddButton->setObjectName("AddButton");
+    const auto buttons = AddButtonRow(this, layout, {{}, {"AddButton", "Add"}, {"CancelButton", "Cancel"}});
+    AddButton = buttons[1];
+    CancelButton = buttons[2];
     AddButton->setEnabled(false);
-    CancelButton = new QPushButton("Cancel", this);
-    CancelButton->setObjectName("CancelButton");
-    buttons->addWidget(AddButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
 
     connect(CFBrowse, &QToolButton::clicked, this, [this] { CFBrowseClick(); });
     connect(CFEdit, &QLineEdit::editingFinished, this, [this] { ScanControlFile(); });
