@@ -186,8 +186,9 @@ bool InterlisModel::writeModelFile(CheckedFile& out)
 
 bool InterlisModel::writeTransferBody(CheckedFile& out)
 {
-    const InterlisElement* transfer = dictionary_.element(transferId_);
+    // the transfer that holds the model: a model read from a file keeps its own transfer's name
     const InterlisElement* model = dictionary_.element(modelId_);
+    const InterlisElement* transfer = dictionary_.element(dictionary_.parentOf(modelId_));
     if (transfer == nullptr || model == nullptr) {
         logMessage(kNoElement, {transfer == nullptr ? "TRANSFER" : "MODEL", "\n"});
         return false;

@@ -194,8 +194,9 @@ TEST_F(GenerationTest, DefinitionsAreCheckedAgainstAModelBesideTheDestination)
         std::ofstream(dir / "out.ili", std::ios::binary) << kModel;
         log.entries.clear();
         EXPECT_EQ(open({c.line}), c.ok ? 0 : InterlisWriter::kFailed);
-        if (c.message != 0)
+        if (c.message != 0) {
             EXPECT_EQ(params(c.message), c.params);
+        }
         if (c.ok) {
             ASSERT_EQ(writer->close(), 0);
             EXPECT_EQ(text("out.ili"), kModel);

@@ -71,7 +71,7 @@ TEST_F(ItfOutputTest, LinesArcsAndLinesThatCannotBeWritten)
     MemoryFeature two = lineFeature("L", {{0, 0}, {3, 4}});
     two.setAttribute("radius", 3.0);
     EXPECT_EQ(write(two), 0);
-    EXPECT_EQ(params(702051), "line string|2|3.000000|");
+    EXPECT_EQ(params(702051), "LINESTRING|2|3.000000|");
     MemoryFeature point = pointFeature("L", 1, 1, 0);
     point.setAttribute("name", "pt");
     EXPECT_EQ(write(point), 0);
@@ -129,7 +129,14 @@ TEST_F(ItfOutputTest, AModelFromFileWithMandatoryValuesEnumerationsAndSurfaces)
     log.entries.clear();
     EXPECT_EQ(write(parcel(nullptr, "X", "-1")), InterlisWriter::kFailed);
     EXPECT_TRUE(logged(702102));
-    EXPECT_EQ(write(parcel(nullptr, "X", "2")), 0);
+    log.entries.clear();
+    EXPECT_EQ(write(parcel(nullptr, "X", "2")), InterlisWriter::kFailed);
+    EXPECT_EQ(params(702027), "Border|Base_Parcel|\n|");
+    MemoryFeature triangle = parcel("P4", "X", "2");
+    triangle.setGeometryType(VKX_GEOM_POLYGON);
+    for (const auto& [x, y] : {std::pair{0, 0}, {5, 0}, {0, 5}, {0, 0}})
+        triangle.addCoordinate(x, y, 0);
+    EXPECT_EQ(write(triangle), 0);
     MemoryFeature road = typed("Base_Road");
     road.setAttribute("Name", "no axis");
     EXPECT_EQ(write(road), InterlisWriter::kFailed);
@@ -148,10 +155,13 @@ TEST_F(ItfOutputTest, AModelFromFileWithMandatoryValuesEnumerationsAndSurfaces)
                                "STPT 0.000 0.000 \r\nLIPT 10.000 0.000 \r\nLIPT 10.000 10.000 \r\n"
                                "LIPT 0.000 10.000 \r\nLIPT 0.000 0.000 \r\n"
                                "ELIN\r\n"
+                               "OBJE 3 P4 \r\n"
+                               "STPT 0.000 0.000 \r\nLIPT 5.000 0.000 \r\nLIPT 0.000 5.000 \r\nLIPT 0.000 0.000 \r\n"
+                               "ELIN\r\n"
                                "ETAB\r\n"
                                "TABL Parcel\r\n"
                                "OBJE P1 12_A 1 12.35 @ \r\n"
-                               "OBJE 2 X 2 @ @ \r\n"
+                               "OBJE P4 X 2 @ @ \r\n"
                                "ETAB\r\n"
                                "TABL Road\r\n"
                                "ETAB \r\n"
