@@ -37,6 +37,24 @@ bool addWord(std::string& line, const std::string& word, const std::string& type
     return true;
 }
 
+// The schema's attributes as pairs of name and type, but the engine's own "vkx_..." ones and leftOut.
+bool addAttributePairs(std::string& line, const EngineFeature& schema, const char* leftOut, std::string& error)
+{
+    const std::string& type = schema.featureType();
+    tvvkxStringArray names;
+    schema.getAllAttributeNames(names);
+    tvvkxString value;
+    for (int i = 0; i < names.entries(); ++i) {
+        const std::string name = names.elementAt(i);
+        if (name.starts_with("vkx_") || (leftOut != nullptr && name == leftOut))
+            continue;
+        schema.getAttribute(name.c_str(), value);
+        if (!addWord(line, name, type, error) || !addWord(line, value.c_str(), type, error))
+            return false;
+    }
+    return true;
+}
+
 // The INTERLIS writer's geometry word for the source's: its own words pass, others go by their last
 // part ("testfmt_polygon" is a region); a geometry it cannot take leaves the type without geometry.
 std::string interlisGeometry(const std::string& word, bool& known)
@@ -71,17 +89,8 @@ bool interlisLine(const std::string& writerKeyword, const EngineFeature& schema,
     if (!addWord(line, type, type, error) || !addWord(line, "interlis_type", type, error) ||
         !addWord(line, geometryWord, type, error))
         return false;
-    tvvkxStringArray names;
-    schema.getAllAttributeNames(names);
-    tvvkxString value;
-    for (int i = 0; i < names.entries(); ++i) {
-        const std::string name = names.elementAt(i);
-        if (name.starts_with("vkx_") || name == "interlis_oid")
-            continue;
-        schema.getAttribute(name.c_str(), value);
-        if (!addWord(line, name, type, error) || !addWord(line, value.c_str(), type, error))
-            return false;
-    }
+    if (!addAttributePairs(line, schema, "interlis_oid", error))
+        return false;
     result.lines.push_back(std::move(line));
     return true;
 }
@@ -119,17 +128,8 @@ bool definitionLines(std::string_view form, const std::string& writerKeyword, co
     if (const auto geometry = numbered(schema, "vkx_geometry"); !geometry.empty())
         if (!addWord(line, "vkx_geometry", type, error) || !addWord(line, geometry.front(), type, error))
             return false;
-    tvvkxStringArray names;
-    schema.getAllAttributeNames(names);
-    tvvkxString value;
-    for (int i = 0; i < names.entries(); ++i) {
-        const std::string name = names.elementAt(i);
-        if (name.starts_with("vkx_"))
-            continue;
-        schema.getAttribute(name.c_str(), value);
-        if (!addWord(line, name, type, error) || !addWord(line, value.c_str(), type, error))
-            return false;
-    }
+    if (!addAttributePairs(line, schema, nullptr, error))
+        return false;
     result.lines.push_back(std::move(line));
     return true;
 }

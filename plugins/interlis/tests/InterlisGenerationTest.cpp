@@ -150,15 +150,9 @@ TEST_F(GenerationTest, LinesThatWouldGiveAnUnreadableModelFailTheOpen)
     }
 }
 
-TEST_F(GenerationTest, NamesWithBlanksComeFromQuotedWords)
+TEST_F(GenerationTest, ANameWithABlankIsRefused)
 {
-    // the engine's mapping file keeps a quoted word whole; a name with a blank is still refused
-    auto lines = std::vector<std::string>{"INTERLIS_DEF roads interlis_type interlis_none x integer"};
-    ASSERT_EQ(open(lines), 0);
-    tvvkxStringArray words;
-    for (const char* w : {"INTERLIS_DEF", "roads", "interlis_type", "interlis_none", "lane count", "integer"})
-        words.append(w);
-    EXPECT_FALSE(writer->model().generate(words));
+    EXPECT_EQ(open({"INTERLIS_DEF roads interlis_type interlis_none \"lane count\" integer"}), InterlisWriter::kFailed);
     EXPECT_EQ(params(702101), "attribute|lane count|it contains a blank|\n|");
 }
 

@@ -124,7 +124,7 @@ TEST_F(InterlisWriterTest, AModelBesideTheDestinationThatCannotBeReadFailsTheOpe
 
 TEST_F(InterlisWriterTest, OpenNeedsADestinationAndAReadableOriginalModel)
 {
-    mapping = std::make_unique<MemoryMapping>(std::vector<std::string>{"INTERLIS_DEF R interlis_type interlis_none"});
+    mapping = mappingOf({"INTERLIS_DEF R interlis_type interlis_none"});
     InterlisWriter::writerSet() = {&log, mapping.get(), nullptr};
     writer = std::make_unique<InterlisWriter>("INTERLIS", "INTERLIS");
     tvvkxStringArray params;

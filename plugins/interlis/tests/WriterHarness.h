@@ -1,6 +1,6 @@
 #pragma once
-// The INTERLIS writer as the engine drives it, for tests: a mapping file of given lines, the recording
-// log, the writer made the way the module makes it, features held in memory and the files it leaves.
+// The INTERLIS writer as the engine drives it, for tests: the engine's mapping file of given lines,
+// the recording log, the writer made the way the module makes it, features held in memory and the files it leaves.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "InterlisWriter.h"
+#include "MappingFile.h"
 #include "ItfOutput.h"
 #include "MemoryFeature.h"
 #include "RecordingLog.h"
@@ -42,36 +43,6 @@ inline constexpr const char* kModel = "TRANSFER Test;\r\n\r\n"
                            "  TID = ANY;\r\n\r\n"
                            "END.\r\n";
 
-class MemoryMapping : public IVKXMappingFile {
-public:
-    explicit MemoryMapping(const std::vector<std::string>& lines)
-    {
-        for (const std::string& line : lines) {
-            std::istringstream in(line);
-            std::vector<std::string> words;
-            for (std::string word; in >> word;)
-                words.push_back(word);
-            lines_.push_back(words);
-        }
-    }
-    int fetchFlag(const char*) override { return 0; }
-    int fetchValues(const char*, IVKXStringArray&) override { return 0; }
-    int fetchValue(const char*, IVKXString&) override { return 0; }
-    void startScan() override { cursor_ = 0; }
-    int nextLine(IVKXStringArray& words) override
-    {
-        if (cursor_ >= lines_.size())
-            return 0;
-        words.clear();
-        for (const std::string& word : lines_[cursor_++])
-            words.append(word.c_str());
-        return 1;
-    }
-
-private:
-    std::vector<std::vector<std::string>> lines_;
-    std::size_t cursor_ = 0;
-};
 
 // Features as an engine reader would fill them.
 inline MemoryFeature pointFeature(const char* type, double x, double y, double z)
@@ -117,11 +88,18 @@ protected:
             hasDataset = hasDataset || line.rfind("INTERLIS_DATASET", 0) == 0;
         if (!hasDataset)
             lines.insert(lines.begin(), "INTERLIS_DATASET " + path("out.itf"));
-        mapping = std::make_unique<MemoryMapping>(lines);
+        mapping = mappingOf(lines);
         InterlisWriter::writerSet() = {&log, mapping.get(), nullptr};
         writer = std::make_unique<InterlisWriter>("INTERLIS", "INTERLIS");
         tvvkxStringArray params;
         return writer->open("ignored", params);
+    }
+    static std::unique_ptr<vkxengine::EngineMappingFile> mappingOf(const std::vector<std::string>& lines)
+    {
+        std::vector<vkxengine::Words> words;
+        for (const std::string& line : lines)
+            words.push_back(vkxengine::splitWords(line));
+        return std::make_unique<vkxengine::EngineMappingFile>(std::move(words));
     }
     int write(const MemoryFeature& feature) { return writer->write(feature); }
 
@@ -159,6 +137,6 @@ protected:
 
     TestFolder dir;
     RecordingLog log;
-    std::unique_ptr<MemoryMapping> mapping;
+    std::unique_ptr<vkxengine::EngineMappingFile> mapping;
     std::unique_ptr<InterlisWriter> writer;
 };
