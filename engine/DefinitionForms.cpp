@@ -37,14 +37,74 @@ bool addWord(std::string& line, const std::string& word, const std::string& type
     return true;
 }
 
-// SICAD: <keyword>_DEF <type> sicad_etyp sicad_<first two characters of the type> {<name> <type>}
-// where each attribute name that does not already carry one of the writer's prefixes ("sicad_",
-// "child_", "satz_") gets "sicad_", and the header fields the writer numbers itself (ETYP, STU,
-// ENUM) are left out.
-bool sicadDefinition(std::string& line, const EngineFeature& schema, std::string& error)
+// The schema's attributes as pairs of name and type, but the engine's own "vkx_..." ones and leftOut.
+bool addAttributePairs(std::string& line, const EngineFeature& schema, const char* leftOut, std::string& error)
 {
     const std::string& type = schema.featureType();
-    if (!addWord(line, "sicad_etyp", type, error) || !addWord(line, "sicad_" + type.substr(0, 2), type, error))
+    tvvkxStringArray names;
+    schema.getAllAttributeNames(names);
+    tvvkxString value;
+    for (int i = 0; i < names.entries(); ++i) {
+        const std::string name = names.elementAt(i);
+        if (name.starts_with("vkx_") || (leftOut != nullptr && name == leftOut))
+            continue;
+        schema.getAttribute(name.c_str(), value);
+        if (!addWord(line, name, type, error) || !addWord(line, value.c_str(), type, error))
+            return false;
+    }
+    return true;
+}
+
+// The INTERLIS writer's geometry word for the source's: its own words pass, others go by their last
+// part ("testfmt_polygon" is a region); a geometry it cannot take leaves the type without geometry.
+std::string interlisGeometry(const std::string& word, bool& known)
+{
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"none", "interlis_none"},       {"point", "interlis_point"},     {"text", "interlis_point"},
+        {"line", "interlis_polyline"},   {"polyline", "interlis_polyline"}, {"linestring", "interlis_polyline"},
+        {"arc", "interlis_arc"},         {"polygon", "interlis_region"},  {"donut", "interlis_region"},
+        {"region", "interlis_region"},   {"area", "interlis_region"},     {"surface", "interlis_region"},
+    };
+    known = true;
+    const std::string kind = word.substr(word.rfind('_') + 1);
+    for (const auto& [name, interlis] : kinds)
+        if (equalsIgnoreCase(kind, name))
+            return interlis;
+    known = word.empty();
+    return "interlis_none";
+}
+
+// INTERLIS: <keyword>_DEF <feature type> interlis_type <geometry word> {<attribute> <type>}; the
+// transfer identifier "interlis_oid" is no attribute of a model table.
+bool interlisLine(const std::string& writerKeyword, const EngineFeature& schema, DefinitionLines& result,
+                  std::string& error)
+{
+    const std::string& type = schema.featureType();
+    const auto geometry = numbered(schema, "vkx_geometry");
+    bool known = true;
+    const std::string geometryWord = interlisGeometry(geometry.empty() ? std::string() : geometry.front(), known);
+    if (!known)
+        result.lines.push_back("# geometry " + oneLine(geometry.front()) + " has no INTERLIS form: written without geometry");
+    std::string line = writerKeyword + "_DEF";
+    if (!addWord(line, type, type, error) || !addWord(line, "interlis_type", type, error) ||
+        !addWord(line, geometryWord, type, error))
+        return false;
+    if (!addAttributePairs(line, schema, "interlis_oid", error))
+        return false;
+    result.lines.push_back(std::move(line));
+    return true;
+}
+
+// SICAD: <keyword>_DEF <feature type> sicad_etyp sicad_<its first two characters> {<name> <type>}
+// where each name that carries none of the SICAD writer's prefixes ("sicad_", "child_", "satz_")
+// gets "sicad_", and the header fields the writer numbers itself (ETYP, STU, ENUM) are left out.
+bool sicadLine(const std::string& writerKeyword, const EngineFeature& schema, DefinitionLines& result,
+               std::string& error)
+{
+    const std::string& type = schema.featureType();
+    std::string line = writerKeyword + "_DEF";
+    if (!addWord(line, type, type, error) || !addWord(line, "sicad_etyp", type, error) ||
+        !addWord(line, "sicad_" + type.substr(0, 2), type, error))
         return false;
     tvvkxStringArray names;
     schema.getAllAttributeNames(names);
@@ -58,6 +118,7 @@ bool sicadDefinition(std::string& line, const EngineFeature& schema, std::string
         if (!addWord(line, prefixed ? name : "sicad_" + name, type, error) || !addWord(line, value.c_str(), type, error))
             return false;
     }
+    result.lines.push_back(std::move(line));
     return true;
 }
 
@@ -65,7 +126,7 @@ bool sicadDefinition(std::string& line, const EngineFeature& schema, std::string
 
 bool knownDefinitionForm(std::string_view form)
 {
-    return equalsIgnoreCase(form, "GENERIC") || equalsIgnoreCase(form, "SICAD");
+    return equalsIgnoreCase(form, "GENERIC") || equalsIgnoreCase(form, "INTERLIS") || equalsIgnoreCase(form, "SICAD");
 }
 
 bool definitionLines(std::string_view form, const std::string& writerKeyword, const EngineFeature& schema,
@@ -85,30 +146,19 @@ bool definitionLines(std::string_view form, const std::string& writerKeyword, co
         ++result.factories;
     }
 
+    if (equalsIgnoreCase(form, "INTERLIS"))
+        return interlisLine(writerKeyword, schema, result, error);
+    if (equalsIgnoreCase(form, "SICAD"))
+        return sicadLine(writerKeyword, schema, result, error);
     const std::string& type = schema.featureType();
     std::string line = writerKeyword + "_DEF";
     if (!addWord(line, type, type, error))
         return false;
-    if (equalsIgnoreCase(form, "SICAD")) {
-        if (!sicadDefinition(line, schema, error))
-            return false;
-        result.lines.push_back(std::move(line));
-        return true;
-    }
     if (const auto geometry = numbered(schema, "vkx_geometry"); !geometry.empty())
         if (!addWord(line, "vkx_geometry", type, error) || !addWord(line, geometry.front(), type, error))
             return false;
-    tvvkxStringArray names;
-    schema.getAllAttributeNames(names);
-    tvvkxString value;
-    for (int i = 0; i < names.entries(); ++i) {
-        const std::string name = names.elementAt(i);
-        if (name.starts_with("vkx_"))
-            continue;
-        schema.getAttribute(name.c_str(), value);
-        if (!addWord(line, name, type, error) || !addWord(line, value.c_str(), type, error))
-            return false;
-    }
+    if (!addAttributePairs(line, schema, nullptr, error))
+        return false;
     result.lines.push_back(std::move(line));
     return true;
 }

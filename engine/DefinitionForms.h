@@ -6,7 +6,10 @@
 // GENERIC: <keyword>_DEF <feature type> [vkx_geometry <geometry word>] {<attribute> <type>}
 // where the pairs are the schema feature's attributes (name -> type name) except the engine's own
 // "vkx_..." ones, and the geometry word is the schema's "vkx_geometry{0}".
-//
+// INTERLIS: <keyword>_DEF <feature type> interlis_type <geometry word> {<attribute> <type>}
+// where the geometry word is the INTERLIS writer's (interlis_none, interlis_point, interlis_polyline,
+// interlis_arc, interlis_region) for the source's, and the transfer identifier "interlis_oid" is left
+// out with the engine's own attributes.
 // SICAD: <keyword>_DEF <feature type> sicad_etyp sicad_<its first two characters> {<name> <type>}
 // with "sicad_" before every name that carries none of the SICAD writer's prefixes (sicad_, child_,
 // satz_), and without ETYP, STU and ENUM, which the writer numbers itself.
