@@ -50,7 +50,7 @@ template <class Owned> Owned* keep(std::vector<std::unique_ptr<Owned>>& owned, s
 
 } // namespace
 
-Session::Session(std::string home) : context_(std::move(home), nullptr), log_(context_.log())
+Session::Session(std::string home) : context_(std::move(home), nullptr), log_(context_.log(), lastError_)
 {
 }
 

@@ -63,8 +63,8 @@ private:
     const FormatEntry* format(const char* name, bool reader);
 
     EngineContext context_;
-    SessionLogFile log_;
     std::string lastError_;
+    SessionLogFile log_;
     std::vector<std::unique_ptr<EngineFeature>> features_;
     std::vector<std::unique_ptr<EngineFeatureVector>> vectors_;
     std::vector<std::unique_ptr<tvvkxString>> strings_;

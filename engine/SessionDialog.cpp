@@ -59,6 +59,9 @@ PromptAnswer SessionDialog::scriptedAnswer(const PromptRequest& request)
 {
     record({request.source ? "source" : "destination", request.formatDefault, request.datasetDefault});
     PromptAnswer answer;
+    // Read afresh each time: a test may add answers as it goes.
+    script_.clear();
+    readLines(scriptPath_, script_);
     if (scriptNext_ >= script_.size())
         return answer;
     const std::vector<std::string> fields = tabFields(script_[scriptNext_++]);

@@ -4,7 +4,8 @@
 // the settings, one directive a line, each handed to the reader or writer as one mapping-file line.
 //
 // The prompts are windows of the engine (PromptForm). With $VKX_DIALOG_SCRIPT naming a file they are
-// answered from it instead, one line an answer, taken in order by whichever prompt comes next:
+// answered from it instead (read again at each prompt, so answers may be added while it runs), one
+// line an answer, taken in order by whichever prompt comes next:
 //   accept<TAB>format<TAB>dataset{<TAB>directive}      or      cancel
 // A prompt past the last line is cancelled. Each prompt, and each about box, is recorded as one line
 // of "<script>.asked": "source" or "destination", the format default and the dataset default, or

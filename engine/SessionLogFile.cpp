@@ -36,7 +36,10 @@ int SessionLogFile::logFeature(const IVKXFeature& feature, int level, int maxCoo
 
 int SessionLogFile::setFileName(const char* path, int append)
 {
-    return log_.setFileName(path, append);
+    const int status = log_.setFileName(path, append);
+    if (status != 0)
+        error_ = std::string("Unable to write the log file `") + (path ? path : "") + "'";
+    return status;
 }
 
 std::string SessionLogFile::takeLastError()

@@ -10,7 +10,8 @@ namespace vkxengine {
 
 class SessionLogFile final : public IVKXLogFile {
 public:
-    explicit SessionLogFile(EngineLogFile& log) : log_(log) {}
+    // error: where a log file that cannot be opened is explained.
+    SessionLogFile(EngineLogFile& log, std::string& error) : log_(log), error_(error) {}
     SessionLogFile(const SessionLogFile&) = delete;
     SessionLogFile& operator=(const SessionLogFile&) = delete;
     ~SessionLogFile() = default;
@@ -27,6 +28,7 @@ private:
     void keep(int level, std::string text);
 
     EngineLogFile& log_;
+    std::string& error_;
     std::string lastError_;
 };
 

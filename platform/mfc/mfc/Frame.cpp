@@ -46,7 +46,12 @@ CMDIFrameWnd::CMDIFrameWnd() : mdi_(new QMdiArea(this)), toolBar_(addToolBar("St
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandUI(); });
 }
 
-CMDIFrameWnd::~CMDIFrameWnd() = default;
+CMDIFrameWnd::~CMDIFrameWnd()
+{
+    // The document windows go after the actions: no update pass on the way.
+    disconnect(mdi_, nullptr, this, nullptr);
+    actions_.clear();
+}
 
 QLabel* CMDIFrameWnd::AddStatusPane(const QString& name, const QString& text)
 {
