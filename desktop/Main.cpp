@@ -1,7 +1,9 @@
 #include "Main.h"
 
 #include "BoxLinks.h"
+#include "CoordSel.h"
 #include "EngineOutput.h"
+#include "GalMaint.h"
 #include "MapScan.h"
 #include "ParamFile.h"
 #include "PipeThread.h"
@@ -158,6 +160,8 @@ void TfrmMain::FormCreate()
 
     unit.FindFromTop = true;
     LoadSettings();
+    SetHiddenCoordSysGroups(unit.HiddenCoordSysGroups);
+    SetCoordSysPickHook(PickCoordinateSystem);
     setAcceptDrops(unit.AcceptDroppedFiles);
 }
 
@@ -602,7 +606,11 @@ void TfrmMain::abandonRun(const QString& error)
 
 void TfrmMain::Generate1Click() {}
 
-void TfrmMain::ViewGallery1Click() {}
+void TfrmMain::ViewGallery1Click()
+{
+    TfrmGalMaint registry(this);
+    registry.ShowModal();
+}
 
 // ---- settings ----
 

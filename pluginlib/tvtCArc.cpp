@@ -182,6 +182,9 @@ void tvtCArc::updateBox()
     const double to = from + sweepRadians();
     const double low = std::min(from, to);
     const double high = std::max(from, to);
+    // An arc read from outside bytes can hold NaN or infinite coordinates: its box is its end points.
+    if (!std::isfinite(low) || !std::isfinite(high))
+        return;
     for (long k = static_cast<long>(std::floor(low / halfPi)); k <= static_cast<long>(std::ceil(high / halfPi));
          ++k) {
         const double angle = static_cast<double>(k) * halfPi;

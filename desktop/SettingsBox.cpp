@@ -1,0 +1,438 @@
+#include "SettingsBox.h"
+
+#include "FlEdit.h"
+#include "FormParts.h"
+
+#include "vcl/Dialogs.h"
+#include "vcl/SysUtils.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace vcl;
+
+namespace {
+
+// A radio group: one choice among its items, read and set by position.
+class TRadioGroup : public QGroupBox {
+public:
+    TRadioGroup(const QString& name, const QString& caption, const QStringList& items, QWidget* parent)
+        : QGroupBox(caption, parent)
+    {
+        setObjectName(name);
+        auto* layout = new QVBoxLayout(this);
+        for (int i = 0; i < items.size(); ++i) {
+            auto* button = new QRadioButton(items[i], this);
+            button->setObjectName(objectName() + QString::number(i));
+            group_.addButton(button, i);
+            layout->addWidget(button);
+        }
+    }
+    int ItemIndex() const { return group_.checkedId(); }
+    void SetItemIndex(int index)
+    {
+        if (QAbstractButton* button = group_.button(index)) {
+            button->setChecked(true);
+            return;
+        }
+        // No item: every button cleared.
+        group_.setExclusive(false);
+        for (QAbstractButton* b : group_.buttons())
+            b->setChecked(false);
+        group_.setExclusive(true);
+    }
+    QButtonGroup& Group() { return group_; }
+
+private:
+    QButtonGroup group_;
+};
+
+QString choiceValue(const TBoxSetting& setting, int index)
+{
+    return index >= 0 && index < setting.MacroValues.size() ? setting.MacroValues[index] : QString();
+}
+
+QString switchValue(const TBoxSetting& setting, bool on)
+{
+    return setting.MacroValues.size() == 2 ? setting.MacroValues[on ? 1 : 0] : YesNo(on);
+}
+
+// One setting between its control and its variable, either way.
+void transfer(QWidget* control, QString* store, bool toControl)
+{
+    auto* edit = static_cast<QLineEdit*>(control);
+    toControl ? edit->setText(*store) : void(*store = edit->text());
+}
+
+void transfer(QWidget* control, long double* store, bool toControl)
+{
+    auto* edit = static_cast<TFloatEdit*>(control);
+    toControl ? edit->SetValue(*store) : void(*store = edit->Value());
+}
+
+void transfer(QWidget* control, int* store, bool toControl)
+{
+    auto* group = static_cast<TRadioGroup*>(control);
+    toControl ? group->SetItemIndex(*store) : void(*store = group->ItemIndex());
+}
+
+void transfer(QWidget* control, bool* store, bool toControl)
+{
+    auto* check = static_cast<QCheckBox*>(control);
+    toControl ? check->setChecked(*store) : void(*store = check->isChecked());
+}
+
+std::vector<TBoxRegistration>& registry()
+{
+    static std::vector<TBoxRegistration> entries = BuiltInSettingsBoxes();
+    return entries;
+}
+
+} // namespace
+
+// ---- the base ----
+
+TFormSettingsBox::TFormSettingsBox(QWidget* owner) : TForm(owner)
+{
+    setObjectName("FormSettingsBox");
+}
+
+void TFormSettingsBox::EditSettings() {}
+
+void TFormSettingsBox::SetDataset(const QString&) {}
+
+bool TFormSettingsBox::GetDataset(QString&)
+{
+    return false;
+}
+
+bool TFormSettingsBox::ValidateSettings()
+{
+    return true;
+}
+
+bool TFormSettingsBox::AddMacros(QString&, TStringList&, TStringList&, const QString&)
+{
+    return true;
+}
+
+void TFormSettingsBox::AddIdentifiers(TStringList&) {}
+
+// ---- helpers ----
+
+QString YesNo(bool Value)
+{
+    return Value ? "yes" : "no";
+}
+
+QString MacroNumber(long double Value)
+{
+    return FloatToStrGeneral(Value, 15);
+}
+
+long double EnvelopeMax(long double Minimum, long double Extent)
+{
+    return Minimum + Extent;
+}
+
+void AppendMacro(TStringList& Prefixed, TStringList& Plain, const QString& Prefix, const QString& Suffix,
+                 const QString& Value, TMacroLists Lists)
+{
+    if (Lists != TMacroLists::PlainOnly) {
+        Prefixed.Add(Prefix + Suffix);
+        Prefixed.Add(Value);
+    }
+    if (Lists != TMacroLists::PrefixedOnly) {
+        Plain.Add(Suffix);
+        Plain.Add(Value);
+    }
+}
+
+void SplitIdentifiers(const QString& Text, TStringList& Identifiers)
+{
+    QString rest = Text;
+    while (!rest.isEmpty()) {
+        const qsizetype colon = rest.indexOf(':');
+        if (colon < 0) {
+            Identifiers.Add(rest);
+            return;
+        }
+        Identifiers.Add(rest.left(colon));
+        rest.remove(0, colon + 1);
+    }
+}
+
+bool BrowseSettingFile(QString& Field, const QString& Filter, const QString& Title, bool Save, QWidget* Parent)
+{
+    std::unique_ptr<TOpenDialog> dialog = Save ? std::make_unique<TSaveDialog>() : std::make_unique<TOpenDialog>();
+    dialog->Filter = Filter;
+    dialog->Title = Title;
+    if (DirectoryExists(Field))
+        dialog->InitialDir = Field;
+    else if (DirectoryExists(ExtractFileDir(Field)))
+        dialog->InitialDir = ExtractFileDir(Field);
+    dialog->Options = ofHideReadOnly | ofPathMustExist | (Save ? 0u : unsigned(ofFileMustExist));
+    if (!dialog->Execute(Parent))
+        return false;
+    Field = dialog->FileName;
+    return true;
+}
+
+// ---- settings of a table ----
+
+TBoxSetting TBoxSetting::Text(QString name, QString caption, QString suffix, QString* store)
+{
+    TBoxSetting s;
+    s.Name = std::move(name);
+    s.Caption = std::move(caption);
+    s.Suffix = std::move(suffix);
+    s.Store = store;
+    return s;
+}
+
+TBoxSetting TBoxSetting::Number(QString name, QString caption, QString suffix, long double* store)
+{
+    TBoxSetting s = Text(std::move(name), std::move(caption), std::move(suffix), nullptr);
+    s.Store = store;
+    return s;
+}
+
+TBoxSetting TBoxSetting::Choice(QString name, QString caption, QString suffix, int* store, QStringList items,
+                                QStringList macroValues)
+{
+    TBoxSetting s = Text(std::move(name), std::move(caption), std::move(suffix), nullptr);
+    s.Store = store;
+    s.Items = std::move(items);
+    s.MacroValues = std::move(macroValues);
+    return s;
+}
+
+TBoxSetting TBoxSetting::Switch(QString name, QString caption, QString suffix, bool* store, QStringList macroValues)
+{
+    TBoxSetting s = Text(std::move(name), std::move(caption), std::move(suffix), nullptr);
+    s.Store = store;
+    s.MacroValues = std::move(macroValues);
+    return s;
+}
+
+// ---- the table box ----
+
+TTableSettingsBox::TTableSettingsBox(QWidget* owner, TBoxTable table) : TFormSettingsBox(owner), table_(std::move(table))
+{
+    setWindowTitle(table_.Caption);
+    auto* layout = new QVBoxLayout(this);
+    auto* fields = new QFormLayout;
+    layout->addLayout(fields);
+    for (const TBoxSetting& setting : table_.Settings) {
+        QWidget* control = makeControl(setting);
+        controls_.push_back(control);
+        const bool labelled = std::holds_alternative<QString*>(setting.Store) ||
+                              std::holds_alternative<long double*>(setting.Store);
+        if (!labelled) {
+            fields->addRow(control);
+            continue;
+        }
+        if (!setting.Browse) {
+            fields->addRow(setting.Caption, control);
+            continue;
+        }
+        auto* row = new QHBoxLayout;
+        row->addWidget(control);
+        auto* browse = new QToolButton(this);
+        browse->setObjectName(setting.Name + "Browse");
+        browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+        row->addWidget(browse);
+        fields->addRow(setting.Caption, row);
+        auto* edit = static_cast<QLineEdit*>(control);
+        connect(browse, &QToolButton::clicked, this, [this, edit, &setting] {
+            QString field = edit->text();
+            if (BrowseSettingFile(field, setting.BrowseFilter, setting.BrowseTitle, setting.BrowseSave, this))
+                edit->setText(field);
+        });
+    }
+    const auto buttons = AddButtonRow(this, layout, {{}, {"OKButton", "OK"}, {"CancelButton", "Cancel"}});
+    OKButton = buttons[1];
+    CancelButton = buttons[2];
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    if (table_.LoadOnCreate)
+        LoadControls();
+}
+
+QWidget* TTableSettingsBox::makeControl(const TBoxSetting& setting)
+{
+    QWidget* control = nullptr;
+    if (std::holds_alternative<QString*>(setting.Store)) {
+        auto* edit = new QLineEdit(this);
+        if (setting.Password)
+            edit->setEchoMode(QLineEdit::Password);
+        connect(edit, &QLineEdit::textChanged, this, [this] { UpdateControls(); });
+        control = edit;
+    } else if (std::holds_alternative<long double*>(setting.Store)) {
+        auto* edit = new TFloatEdit(this);
+        edit->SetMax(setting.Max);
+        edit->SetMin(setting.Min);
+        edit->SetDigits(setting.Digits);
+        control = edit;
+    } else if (std::holds_alternative<int*>(setting.Store)) {
+        auto* group = new TRadioGroup(setting.Name, setting.Caption, setting.Items, this);
+        connect(&group->Group(), &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
+        control = group;
+    } else {
+        auto* check = new QCheckBox(setting.Caption, this);
+        connect(check, &QCheckBox::toggled, this, [this] { UpdateControls(); });
+        control = check;
+    }
+    control->setObjectName(setting.Name);
+    return control;
+}
+
+QWidget* TTableSettingsBox::Control(const QString& Name) const
+{
+    for (size_t i = 0; i < controls_.size(); ++i)
+        if (table_.Settings[i].Name == Name)
+            return controls_[i];
+    return nullptr;
+}
+
+QString TTableSettingsBox::StoredValue(const TBoxSetting& Setting)
+{
+    return std::visit(
+        [&](auto* store) -> QString {
+            using T = std::remove_pointer_t<decltype(store)>;
+            if constexpr (std::is_same_v<T, QString>)
+                return *store;
+            else if constexpr (std::is_same_v<T, long double>)
+                return MacroNumber(*store);
+            else if constexpr (std::is_same_v<T, int>)
+                return choiceValue(Setting, *store);
+            else
+                return switchValue(Setting, *store);
+        },
+        Setting.Store);
+}
+
+QString TTableSettingsBox::ControlValue(const TBoxSetting& Setting) const
+{
+    const QWidget* control = Control(Setting.Name);
+    if (auto* number = dynamic_cast<const TFloatEdit*>(control))
+        return MacroNumber(number->Value());
+    if (auto* edit = dynamic_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (auto* group = dynamic_cast<const TRadioGroup*>(control))
+        return choiceValue(Setting, group->ItemIndex());
+    if (auto* check = dynamic_cast<const QCheckBox*>(control))
+        return switchValue(Setting, check->isChecked());
+    return {};
+}
+
+void TTableSettingsBox::LoadControls()
+{
+    transferControls(true);
+    UpdateControls();
+}
+
+void TTableSettingsBox::StoreControls()
+{
+    transferControls(false);
+}
+
+void TTableSettingsBox::transferControls(bool toControls)
+{
+    for (size_t i = 0; i < controls_.size(); ++i)
+        std::visit([&](auto* store) { transfer(controls_[i], store, toControls); }, table_.Settings[i].Store);
+}
+
+bool TTableSettingsBox::CheckControls()
+{
+    return requiredPresent([this](const TBoxSetting& setting) { return ControlValue(setting); });
+}
+
+bool TTableSettingsBox::requiredPresent(const std::function<QString(const TBoxSetting&)>& value) const
+{
+    for (const TBoxSetting& setting : table_.Settings)
+        if (!setting.Missing.isEmpty() && value(setting).isEmpty()) {
+            MessageDlg(setting.Missing, TMsgDlgType::mtWarning, mbOK);
+            return false;
+        }
+    return true;
+}
+
+void TTableSettingsBox::OKButtonClick()
+{
+    if (!CheckControls())
+        return;
+    Accepted = true;
+    SetModalResult(mrOk);
+}
+
+void TTableSettingsBox::EditSettings()
+{
+    LoadControls();
+    Accepted = false;
+    ShowModal();
+    if (Accepted)
+        StoreControls();
+}
+
+bool TTableSettingsBox::ValidateSettings()
+{
+    return requiredPresent(StoredValue);
+}
+
+bool TTableSettingsBox::AddMacros(QString& FormatName, TStringList& Prefixed, TStringList& Plain,
+                                  const QString& Prefix)
+{
+    if (table_.ValidateInAddMacros && !ValidateSettings())
+        return false;
+    for (const TBoxSetting& setting : table_.Settings)
+        if (!setting.Suffix.isEmpty() && (!setting.When || setting.When()))
+            AppendMacro(Prefixed, Plain, Prefix, setting.Suffix, StoredValue(setting), setting.Lists);
+    if (table_.Keyword)
+        table_.Keyword(FormatName);
+    return true;
+}
+
+void TTableSettingsBox::AddIdentifiers(TStringList& Identifiers)
+{
+    for (const TBoxSetting& setting : table_.Settings)
+        if (setting.Identifiers)
+            SplitIdentifiers(StoredValue(setting), Identifiers);
+}
+
+// ---- the registry ----
+
+const TBoxRegistration* FindSettingsBox(TBoxSide Side, const QString& ShortName)
+{
+    for (const TBoxRegistration& entry : registry())
+        if (entry.Side == Side && entry.ShortNames.contains(ShortName))
+            return &entry;
+    return nullptr;
+}
+
+TFormSettingsBox* CreateSettingsBox(TBoxSide Side, const QString& ShortName, QWidget* Owner)
+{
+    if (const TBoxRegistration* entry = FindSettingsBox(Side, ShortName))
+        return entry->Create(Owner, ShortName);
+    return new TFormSettingsBox(Owner);
+}
+
+void RegisterSettingsBox(TBoxRegistration Registration)
+{
+    registry().insert(registry().begin(), std::move(Registration));
+}
+
+void ResetSettingsBoxRegistry()
+{
+    registry() = BuiltInSettingsBoxes();
+}

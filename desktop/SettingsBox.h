@@ -1,0 +1,212 @@
+#pragma once
+// Settings boxes: the small modal forms in which a format's own options are set, opened from the
+// "Settings ..." buttons of the Translate and Generate dialogs. A dialog talks to a box only through
+// the six operations of TFormSettingsBox, in this order:
+//
+//   Settings button   SetDataset(field text), EditSettings(), GetDataset(text) -> field takes text
+//   dialog OK         ValidateSettings() (source box, then destination box)
+//   after OK          AddMacros(format, Prefixed, Plain, "Source" | "Dest"), AddIdentifiers(ids)
+//
+// Macro lists hold alternating names and values. Prefixed names are the prefix followed by the
+// setting's suffix (Source + _EXPAND_BLOCKS = Source_EXPAND_BLOCKS, for the generation line); plain
+// names are the suffix alone (_EXPAND_BLOCKS, the parameter file's MACRO lines). A value is
+// appended as it stands, an empty one too. AddMacros may replace the format name by an engine
+// reader or writer keyword (the keyword swap); its result is looked at by no caller.
+//
+// Settings live in variables of the box's own unit (a state struct with a reset), not in the form:
+// they survive from one dialog to the next for the life of the process, and every instance of a box
+// reads and writes the same variables. A box form lives as long as the dialog that made it.
+//
+// How a box is written. Most boxes are a TBoxTable handed to TTableSettingsBox:
+//
+//   TBoxTable table;
+//   table.Caption = "AutoCAD Input Settings";
+//   table.Settings = {
+//       TBoxSetting::Choice("Grouping", "Group By", "", &unit.Grouping, {"Layer", "Geometry", "Scan"}),
+//       TBoxSetting::Switch("ExpandBlocks", "Expand blocks", "_EXPAND_BLOCKS", &unit.ExpandBlocks),
+//   };
+//   table.Keyword = [](QString& format) { format = keywords[SetAcadIn().Grouping]; };
+//
+// Each setting names its control (the control's object name), its caption, its macro suffix, the
+// unit variable that stores it and, where needed, its macro values, its lists (both, prefixed only,
+// plain only), the warning when it is required and empty, a file-browse button or a condition under
+// which it is written. One code path serves every table box: EditSettings fills the controls from
+// the variables, OK checks the required settings on the controls and stores them, ValidateSettings
+// checks the stored variables, AddMacros writes the stored variables (never the controls, so values
+// typed and then cancelled never reach a run), AddIdentifiers splits the setting marked as the
+// identifier list. A box that needs more (enabling logic, a dataset text, a lister run) derives from
+// TTableSettingsBox and overrides the hooks or the operations.
+//
+// The box registry maps a format's short name and side to the box that serves it; a format without
+// its own box gets the plain TFormSettingsBox, which shows nothing and adds nothing. The built-in
+// registrations are one table in SettingsBoxes.cpp.
+
+#include "vcl/Classes.h"
+#include "vcl/Forms.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <variant>
+#include <vector>
+
+class QPushButton;
+
+class TFormSettingsBox : public vcl::TForm {
+public:
+    explicit TFormSettingsBox(QWidget* owner = nullptr);
+
+    // Cleared by EditSettings before the box shows, set by its OK when the box may close with OK.
+    bool Accepted = false;
+
+    // Shows the box with the stored settings; OK stores what the controls hold, Cancel nothing.
+    virtual void EditSettings();
+    // The calling dialog's dataset text, handed in before EditSettings.
+    virtual void SetDataset(const QString& Dataset);
+    // True when the box has a dataset text for the dialog (a service or data source name).
+    virtual bool GetDataset(QString& Dataset);
+    // Checks the required settings in order; at the first missing one its warning and false.
+    virtual bool ValidateSettings();
+    // Appends the box's pairs; may replace FormatName by an engine keyword.
+    virtual bool AddMacros(QString& FormatName, vcl::TStringList& Prefixed, vcl::TStringList& Plain,
+                           const QString& Prefix);
+    // Appends the chosen tables or layers.
+    virtual void AddIdentifiers(vcl::TStringList& Identifiers);
+};
+
+// ---- helpers every box uses ----
+
+// "yes" or "no".
+QString YesNo(bool Value);
+// A number as a macro value: the general format with 15 significant digits ("100", "0.001", "2.5").
+QString MacroNumber(long double Value);
+// The maximum of an envelope side: its minimum plus its width (or height).
+long double EnvelopeMax(long double Minimum, long double Extent);
+// Appends one setting to the lists: Prefix + Suffix and Value to Prefixed, Suffix and Value to Plain.
+enum class TMacroLists { Both, PrefixedOnly, PlainOnly };
+void AppendMacro(vcl::TStringList& Prefixed, vcl::TStringList& Plain, const QString& Prefix,
+                 const QString& Suffix, const QString& Value, TMacroLists Lists = TMacroLists::Both);
+// Splits a ":"-joined list of tables or layers: "a::b" gives a, "" and b; "a:" gives a; "" nothing.
+void SplitIdentifiers(const QString& Text, vcl::TStringList& Identifiers);
+// The browse button of a file setting: an open (or save) dialog with the filter and title, starting
+// in Field when it is a folder, else in its folder part when that exists; the chosen file replaces
+// Field. True when a file was chosen.
+bool BrowseSettingFile(QString& Field, const QString& Filter, const QString& Title, bool Save = false,
+                       QWidget* Parent = nullptr);
+
+// ---- boxes written as tables ----
+
+// Where a setting is stored: a text, a number, a choice (item index) or a switch.
+using TSettingStore = std::variant<QString*, long double*, int*, bool*>;
+
+struct TBoxSetting {
+    QString Name;    // object name of its control
+    QString Caption; // label (the check box's text for a switch, the group title for a choice)
+    QString Suffix;  // macro suffix beginning with "_"; "" = written into no list
+    TSettingStore Store;
+    // A choice's items; a switch's or a choice's macro values by position (a switch without them
+    // writes "yes"/"no").
+    QStringList Items;
+    QStringList MacroValues;
+    TMacroLists Lists = TMacroLists::Both;
+    QString Missing;   // warning when the setting is empty; "" = optional
+    bool Password = false;
+    bool Identifiers = false; // a text of ":"-joined names that AddIdentifiers splits
+    // A file-browse button beside a text setting.
+    bool Browse = false;
+    bool BrowseSave = false;
+    QString BrowseFilter;
+    QString BrowseTitle;
+    // Numbers: the edit's range and decimals.
+    long double Min = -1.7E308L;
+    long double Max = 1.7E308L;
+    int Digits = 15;
+    // Written only when this says so (e.g. a file that exists); empty = always.
+    std::function<bool()> When;
+
+    static TBoxSetting Text(QString name, QString caption, QString suffix, QString* store);
+    static TBoxSetting Number(QString name, QString caption, QString suffix, long double* store);
+    static TBoxSetting Choice(QString name, QString caption, QString suffix, int* store, QStringList items,
+                              QStringList macroValues = {});
+    static TBoxSetting Switch(QString name, QString caption, QString suffix, bool* store,
+                              QStringList macroValues = {});
+};
+
+struct TBoxTable {
+    QString Caption;
+    std::vector<TBoxSetting> Settings;
+    // The keyword swap, reading the stored settings; empty = the format name stays.
+    std::function<void(QString& FormatName)> Keyword;
+    // The controls show the stored settings from the box's creation on, not only once it is opened.
+    bool LoadOnCreate = false;
+    // AddMacros validates first and appends nothing when that fails (database boxes).
+    bool ValidateInAddMacros = false;
+};
+
+class TTableSettingsBox : public TFormSettingsBox {
+public:
+    TTableSettingsBox(QWidget* owner, TBoxTable table);
+
+    QPushButton* OKButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+
+    void EditSettings() override;
+    bool ValidateSettings() override;
+    bool AddMacros(QString& FormatName, vcl::TStringList& Prefixed, vcl::TStringList& Plain,
+                   const QString& Prefix) override;
+    void AddIdentifiers(vcl::TStringList& Identifiers) override;
+
+    const TBoxTable& Table() const { return table_; }
+    // The control of the setting named so (its object name), or nullptr.
+    QWidget* Control(const QString& Name) const;
+
+    // The stored setting's macro value; the control's current text for a control.
+    static QString StoredValue(const TBoxSetting& Setting);
+    QString ControlValue(const TBoxSetting& Setting) const;
+
+protected:
+    // Copies the stored settings into the controls, then runs UpdateControls.
+    void LoadControls();
+    // Copies the controls into the stored settings.
+    void StoreControls();
+    // Enabling logic after the controls were filled or one of them changed.
+    virtual void UpdateControls() {}
+    // OK: the required settings on the controls (their warning at the first one missing); a box
+    // with checks of its own overrides it. True lets the box close with OK.
+    virtual bool CheckControls();
+    void OKButtonClick();
+
+private:
+    QWidget* makeControl(const TBoxSetting& setting);
+    void transferControls(bool toControls);
+    // The warning of the first required setting whose value is empty, and false; else true.
+    bool requiredPresent(const std::function<QString(const TBoxSetting&)>& value) const;
+
+    TBoxTable table_;
+    std::vector<QWidget*> controls_; // one per setting, in table order
+};
+
+// ---- the box registry ----
+
+enum class TBoxSide { Source, Dest, Generate };
+
+struct TBoxRegistration {
+    TBoxSide Side = TBoxSide::Source;
+    QStringList ShortNames;
+    // Makes the box for one of the short names (a box serving several may set itself up for it).
+    std::function<TFormSettingsBox*(QWidget* Owner, const QString& ShortName)> Create;
+    // Put into the dialog's dataset field when the format is chosen; "" = the field stays.
+    QString DatasetText;
+};
+
+// The registration serving a short name on a side, or nullptr (then the plain box serves).
+const TBoxRegistration* FindSettingsBox(TBoxSide Side, const QString& ShortName);
+// The box for a short name on a side, owned by Owner: its own box, else a plain TFormSettingsBox.
+TFormSettingsBox* CreateSettingsBox(TBoxSide Side, const QString& ShortName, QWidget* Owner);
+// Adds a registration ahead of the built-in ones (tests, late additions).
+void RegisterSettingsBox(TBoxRegistration Registration);
+// Back to the built-in registrations (for tests).
+void ResetSettingsBoxRegistry();
+// The built-in registrations: SettingsBoxes.cpp.
+std::vector<TBoxRegistration> BuiltInSettingsBoxes();
