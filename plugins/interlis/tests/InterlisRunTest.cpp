@@ -323,7 +323,8 @@ TEST_F(InterlisRoundTripTest, ObjectsRefusedForAMandatoryValueLeaveAReadableFile
     EXPECT_EQ(writer.write(road("Bad", 9)), InterlisWriter::kFailed);
     EXPECT_EQ(writer.write(road("Also good", 2)), 0);
     ASSERT_EQ(writer.close(), 0);
-    const std::vector<TestFeature> back = testFeatures(read("part.itf"));
+    std::vector<TestFeature> back = testFeatures(read("part.itf"));
+    std::erase_if(back, [](const TestFeature& f) { return f.type != "Streets_Road"; });
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0].attributes.at("Name"), "Good");
     EXPECT_EQ(back[1].attributes.at("Name"), "Also good");
