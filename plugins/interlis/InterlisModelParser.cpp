@@ -780,7 +780,10 @@ bool InterlisModel::parseEnumeration(InterlisAttribute& record, const tvtString&
     }
     InterlisRange range;
     range.digits = counter;
-    setSingleRange(record, range, KIND_LIST);
+    record.setRange1(range);
+    record.clearRanges23();
+    record.setGeometric(false);
+    record.setKind(KIND_LIST);
     return true;
 }
 
