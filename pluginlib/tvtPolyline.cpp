@@ -1,6 +1,7 @@
 #include "tvtPolyline.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "tvPrimitives.h"
 #include "tvtPoint.h"
@@ -70,6 +71,7 @@ tvtPolyline& tvtPolyline::assign(const tvtPolyline& other)
         return *this;
     assignCurve(other);
     vertices_ = other.vertices_;
+    verticesReplaced();
     length_ = other.length_;
     closed_ = other.closed_;
     return *this;
@@ -78,6 +80,7 @@ tvtPolyline& tvtPolyline::assign(const tvtPolyline& other)
 void tvtPolyline::clear()
 {
     vertices_.clear();
+    verticesReplaced();
     closed_ = false;
     reversed_ = false;
     empty_ = true;
@@ -252,6 +255,7 @@ bool tvtPolyline::insertVertexOnSegment(std::uint32_t i, const tvtCoordinate& c)
         return false;
     }
     vertices_.insert(vertices_.begin() + i + 1, c);
+    verticesReplaced();
     return true;
 }
 
@@ -262,6 +266,7 @@ double tvtPolyline::makeCounterClockwise()
     double area = fanArea(vertices_);
     if (area < 0.0) {
         std::reverse(vertices_.begin(), vertices_.end());
+        verticesReplaced();
         area = -area;
         reversed_ = true;
     }
@@ -298,6 +303,7 @@ tvtPolyline::State tvtPolyline::saveState() const
 void tvtPolyline::restoreState(State&& state)
 {
     vertices_ = std::move(state.vertices);
+    verticesReplaced();
     length_ = state.length;
     box_ = state.box;
     point_ = state.point;
@@ -338,14 +344,25 @@ bool tvtPolyline::checkVertex(const tvtCoordinate& c)
     return true;
 }
 
-// Whether from-to meets any segment i..i+1 for first <= i <= last.
+// Whether from-to meets any segment i..i+1 for first <= i <= last. Only the segments whose boxes come
+// near from-to are tested: the intersection test answers false for segments whose boxes lie more than
+// 10^-3 apart, whatever the precision, so a margin above that (widened with the coordinates' magnitude for
+// the rounding of large numbers) never drops a segment the test would take.
 bool tvtPolyline::crossesSegments(const tvtCoordinate& from, const tvtCoordinate& to, std::size_t first,
-                                  std::size_t last) const
+                                  std::size_t last)
 {
-    for (std::size_t i = first; i <= last && i + 1 < vertices_.size(); ++i)
-        if (tvSegmentsIntersect(from, to, vertices_[i], vertices_[i + 1], precision_))
-            return true;
-    return false;
+    segmentIndex_.extend(vertices_);
+    tvSegmentIndex::Box near = tvSegmentIndex::Box::of(from, to);
+    const double magnitude = std::max({std::fabs(near.minX), std::fabs(near.maxX), std::fabs(near.minY),
+                                       std::fabs(near.maxY)});
+    const double margin = 2e-3 + magnitude * 1e-12;
+    near.minX -= margin;
+    near.minY -= margin;
+    near.maxX += margin;
+    near.maxY += margin;
+    return segmentIndex_.anyCandidate(vertices_, near, first, last, [&](std::size_t i) {
+        return tvSegmentsIntersect(from, to, vertices_[i], vertices_[i + 1], precision_);
+    });
 }
 
 // ---- tvtRing
@@ -547,6 +564,7 @@ bool tvtPolyline::readLinePayload(tvuInputStream& in, double& second)
     }
     const int d = dimension();
     vertices_.clear();
+    verticesReplaced();
     vertices_.reserve(std::min<std::size_t>(reserveStep, static_cast<std::size_t>(n)));
     for (std::int32_t i = 0; i < n; ++i) {
         tvtCoordinate c;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tvSegmentIndex.h"
 #include "tvtShape.h"
 
 class tvtPoint;
@@ -114,7 +115,12 @@ private:
     void restoreState(State&& state);
     bool checkVertex(const tvtCoordinate& c);
     bool crossesSegments(const tvtCoordinate& from, const tvtCoordinate& to, std::size_t first,
-                         std::size_t last) const;
+                         std::size_t last);
+    // The vertex list changed other than by a vertex added at its end.
+    void verticesReplaced() { segmentIndex_.reset(); }
+
+    // The segments that the self-crossing check has seen, so that it only tests those near a new one.
+    tvSegmentIndex segmentIndex_;
 };
 
 class tvtRing : public tvtPolyline {

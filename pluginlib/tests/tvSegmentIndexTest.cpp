@@ -1,0 +1,211 @@
+// The indexed self-crossing check of polylines against the plain one it replaces: every earlier segment
+// tested, in order. Both must accept and refuse the same vertices with the same codes.
+#include "tvPrimitives.h"
+#include "tvSegmentIndex.h"
+#include "tvtPolyline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+tvtCoordinate c(double x, double y)
+{
+    return tvtCoordinate(x, y);
+}
+
+// The plain check of a vertex c added to a valid open line: 0 when it passes, else the code.
+int plainVerdict(const std::vector<tvtCoordinate>& v, const tvtCoordinate& c, std::int8_t p)
+{
+    const std::size_t n = v.size();
+    if (n < 2)
+        return 0;
+    if (tvIsOnSegment(v[n - 2], v[n - 1], c, p))
+        return tvCodeVertexOnGeometry;
+    if (n == 2)
+        return 0;
+    const bool closing = tvEqualPoints(c, v.front(), p);
+    for (std::size_t i = closing ? 1 : 0; i + 3 <= n; ++i)
+        if (tvSegmentsIntersect(v[n - 1], c, v[i], v[i + 1], p))
+            return tvCodeSelfIntersecting;
+    if (closing && n == 3 && tvIsCollinear(v[0], v[1], v[2], 8))
+        return tvCodeUncleanGeometry;
+    return 0;
+}
+
+// Offers c to a strict line and checks the outcome against the plain check. True when c was taken.
+bool offer(tvtPolyline& line, const tvtCoordinate& c)
+{
+    const std::vector<tvtCoordinate> before = line.vertices();
+    int expected = 0;
+    if (!before.empty() && tvEqualPoints(c, before.back(), line.precision()))
+        expected = 0;
+    else if (line.isClosed())
+        expected = tvCodeLineClosed;
+    else
+        expected = plainVerdict(before, c, line.precision());
+    const int messageBefore = line.lastMessage();
+    const bool taken = line.addVertex(c);
+    EXPECT_EQ(taken, expected == 0) << "vertex " << before.size() << " at " << c.x() << " " << c.y();
+    if (!taken) {
+        EXPECT_EQ(line.lastMessage(), expected);
+        EXPECT_EQ(line.numPoints(), before.size());
+    } else {
+        EXPECT_EQ(line.lastMessage(), messageBefore);
+    }
+    return taken;
+}
+
+struct HandCase {
+    const char* name;
+    std::vector<tvtCoordinate> vertices;
+    std::int8_t precision;
+};
+
+const double nan = std::numeric_limits<double>::quiet_NaN();
+const double inf = std::numeric_limits<double>::infinity();
+
+const HandCase handCases[] = {
+    {"crossing the first segment", {c(0, 0), c(10, 10), c(10, 0), c(0, 10)}, 3},
+    {"closing segment crossing", {c(0, 0), c(10, 0), c(10, 10), c(15, 5), c(0, 0)}, 3},
+    {"three collinear vertices closing", {c(0, 0), c(10, 0), c(20, 0), c(0, 0)}, 3},
+    {"a clean square", {c(0, 0), c(10, 0), c(10, 10), c(0, 10), c(0, 0)}, 3},
+    {"touching an old vertex", {c(0, 0), c(10, 0), c(10, 10), c(5, 10), c(5, 0)}, 3},
+    {"boxes 0.0009 apart", {c(0, 0), c(10, 0), c(10, 5), c(20, 5), c(20, -10), c(10.0009, -10), c(10.0009, -1)}, 3},
+    {"boxes 0.0011 apart", {c(0, 0), c(10, 0), c(10, 5), c(20, 5), c(20, -10), c(10.0011, -10), c(10.0011, -1)}, 3},
+    {"coarse precision touches from afar", {c(0, 0), c(10, 0), c(10, 5), c(5, 5), c(5, 0.6)}, 0},
+    {"coarse precision, a metre off", {c(0, 0), c(10, 0), c(10, 5), c(5, 5), c(5, 1.2)}, 0},
+    {"fine precision", {c(0, 0), c(1, 0), c(1, 1), c(0.5, 1), c(0.5, 0.0000001)}, 8},
+    {"large coordinates",
+     {c(2600000, 1200000), c(2600010, 1200000), c(2600010, 1200010), c(2600005, 1200010),
+      c(2600005, 1199990)},
+     3},
+    {"a vertex that is not a number", {c(0, 0), c(10, 0), c(nan, 5), c(0, 5), c(0, -5)}, 3},
+    {"a vertex at infinity", {c(0, 0), c(10, 0), c(10, 5), c(inf, 5), c(20, 10)}, 3},
+    {"a vertex far out", {c(0, 0), c(10, 0), c(10, 5), c(1e300, 5), c(20, -10)}, 3},
+};
+
+TEST(tvSegmentIndexTest, HandCasesGiveThePlainCheckAnswers)
+{
+    for (const HandCase& h : handCases) {
+        SCOPED_TRACE(h.name);
+        tvtPolyline line;
+        line.setPrecision(h.precision);
+        line.setStrict(true);
+        for (const tvtCoordinate& v : h.vertices)
+            offer(line, v);
+    }
+}
+
+// Random walks in a small square, so that they come back across themselves often; every third vertex
+// jumps next to an earlier vertex, within a few thousandths, where the check's tolerance decides.
+void randomWalk(std::mt19937& random, std::int8_t precision, double scale, const tvtCoordinate& offset, int steps)
+{
+    std::uniform_real_distribution<double> step(-scale, scale);
+    std::uniform_real_distribution<double> nudge(-0.003, 0.003);
+    std::uniform_int_distribution<int> choice(0, 2);
+    tvtPolyline line;
+    line.setPrecision(precision);
+    line.setStrict(true);
+    tvtCoordinate at = offset;
+    for (int i = 0; i < steps && !line.isClosed(); ++i) {
+        tvtCoordinate next;
+        const std::uint32_t n = line.numPoints();
+        if (n > 3 && choice(random) == 0) {
+            const tvtCoordinate& old = line.vertex(std::uniform_int_distribution<std::uint32_t>(0, n - 1)(random));
+            next = c(old.x() + nudge(random), old.y() + nudge(random));
+        } else if (n > 3 && i % 50 == 49) {
+            next = line.vertex(0); // try to close
+        } else {
+            next = c(at.x() + step(random), at.y() + step(random));
+        }
+        if (offer(line, next))
+            at = line.vertex(line.numPoints() - 1);
+    }
+}
+
+TEST(tvSegmentIndexTest, RandomLinesGiveThePlainCheckAnswers)
+{
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const std::int8_t precision = static_cast<std::int8_t>(round % 4 == 0 ? 0 : 3);
+        const double scale = round % 3 == 0 ? 0.01 : 5.0;
+        const tvtCoordinate offset = round % 2 == 0 ? c(0, 0) : c(2600000, 1200000);
+        randomWalk(random, precision, scale, offset, 600);
+    }
+}
+
+// Operations that rebuild the vertex list (insertion, a failed append, clear) must leave the check
+// seeing the new list.
+TEST(tvSegmentIndexTest, TheCheckFollowsRebuiltVertexLists)
+{
+    tvtPolyline line;
+    line.setStrict(true);
+    for (const tvtCoordinate& v : {c(0, 0), c(10, 0), c(10, 10), c(20, 10)})
+        offer(line, v);
+    ASSERT_TRUE(line.insertVertexOnSegment(0, c(5, 0)));
+    line.update();
+    offer(line, c(5, -5));
+    offer(line, c(5, 5));
+
+    tvtPolyline crossing;
+    crossing.addVertex(c(5, 5));
+    crossing.addVertex(c(7, -20));
+    EXPECT_FALSE(line.append(crossing, true));
+    offer(line, c(30, -10));
+    offer(line, c(15, -10));
+    offer(line, c(15, 20));
+
+    line.clear();
+    line.setStrict(true);
+    for (const tvtCoordinate& v : {c(100, 100), c(110, 100), c(110, 110), c(105, 90)})
+        offer(line, v);
+
+    // A staircase far away takes the place of a checked line: the new segment crosses its first steps.
+    tvtPolyline here;
+    tvtPolyline there;
+    for (int i = 0; i < 40; ++i)
+        here.addVertex(c(i, i % 2));
+    for (int i = 0; i < 60; ++i)
+        there.addVertex(c(1000 + i, 1000 + i + i % 2));
+    here.setStrict(true);
+    here.addVertex(c(100, 5)); // the check has seen the staircase here
+    here = there;
+    here.setStrict(true);
+    EXPECT_TRUE(offer(here, c(1070, 1000)));
+    EXPECT_FALSE(offer(here, c(1005, 1050)));
+}
+
+TEST(tvSegmentIndexTest, CandidatesCoverEveryOverlappingSegment)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coordinate(0.0, 100.0);
+    std::vector<tvtCoordinate> vertices;
+    tvSegmentIndex index;
+    for (int i = 0; i < 700; ++i) {
+        vertices.push_back(c(coordinate(random), coordinate(random)));
+        index.extend(vertices);
+        const tvSegmentIndex::Box box = tvSegmentIndex::Box::of(c(coordinate(random), coordinate(random)),
+                                                                c(coordinate(random), coordinate(random)));
+        const std::size_t first = i / 3;
+        const std::size_t last = vertices.size() < 2 ? 0 : vertices.size() - 2;
+        std::vector<std::size_t> seen;
+        index.anyCandidate(vertices, box, first, last, [&](std::size_t s) {
+            seen.push_back(s);
+            return false;
+        });
+        std::vector<std::size_t> expected;
+        for (std::size_t s = first; s + 1 < vertices.size() && s <= last; ++s)
+            if (tvSegmentIndex::Box::of(vertices[s], vertices[s + 1]).overlaps(box))
+                expected.push_back(s);
+        std::sort(seen.begin(), seen.end());
+        ASSERT_EQ(seen, expected) << "after " << vertices.size() << " vertices";
+    }
+}
+
+} // namespace
