@@ -186,7 +186,8 @@ bool InterlisTransferReader::enterTable(const tvtString& name)
     lookupAttribute_ = 0;
     lookupValue_ = 0;
     subIndex_ = 0;
-    lines_.assign(lineAttributes_.size(), Line());
+    lines_.clear();
+    lines_.resize(lineAttributes_.size());
 
     tvtString base = topicName_;
     base += "_";

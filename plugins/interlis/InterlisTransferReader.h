@@ -13,6 +13,7 @@
 #include "InterlisModel.h"
 #include "ItfInput.h"
 #include "tvtPoint.h"
+#include "tvtPolyline.h"
 #include "tvtString.h"
 #include "tvvkxString.h"
 #include "vkxinterfaces.h"
