@@ -293,7 +293,8 @@ bool InterlisModel::generate(const tvvkxStringArray& words)
         attributes.push_back(geometryElement(*geometry));
     // A line with a centroid would need an AREA with a vertex domain and boundaries this writer does
     // not make: it stays a plain line.
-    if (centroid && geometry != nullptr && geometry->kind == KIND_LINE_STRAIGHTS)
+    if (centroid && geometry != nullptr && geometry->kind == KIND_LINE_STRAIGHTS &&
+        !dictionary_.hasChildNamed(tableId_, kGeometryName))
         logMessage(kAreaAsLine, {typeName.c_str(), "\n"});
     for (InterlisElement& attribute : attributes) {
         if (dictionary_.hasChildNamed(tableId_, attribute.name().c_str()))

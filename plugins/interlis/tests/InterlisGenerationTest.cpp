@@ -2,6 +2,8 @@
 // lines against a model that lies beside the destination.
 #include "WriterHarness.h"
 
+#include <algorithm>
+
 namespace {
 
 const std::string kMin = "-2147483648.000 ";
@@ -107,8 +109,11 @@ TEST_F(GenerationTest, ASecondLineAddsOnlyNewAttributes)
 
 TEST_F(GenerationTest, ALineWithACentroidStaysALine)
 {
-    ASSERT_EQ(open({"INTERLIS_DEF parcels interlis_type interlis_polyline e00_centroid_x float"}), 0);
+    ASSERT_EQ(open({"INTERLIS_DEF parcels interlis_type interlis_polyline e00_centroid_x float",
+                    "INTERLIS_DEF parcels interlis_type interlis_polyline e00_centroid_x float"}),
+              0);
     EXPECT_EQ(params(702103), "parcels|\n|");
+    EXPECT_EQ(std::count_if(log.entries.begin(), log.entries.end(), [](const auto& e) { return e.number == 702103; }), 1);
     ASSERT_EQ(writer->close(), 0);
     const std::string ili = text("out.ili");
     EXPECT_NE(ili.find("    e00_centroid_x: OPTIONAL DIM1 "), std::string::npos);
