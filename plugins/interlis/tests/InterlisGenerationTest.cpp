@@ -177,6 +177,10 @@ TEST_F(GenerationTest, DefinitionsAreCheckedAgainstAModelBesideTheDestination)
         // the transfer reader declares references as texts and angles as decimals
         {"INTERLIS_DEF Base_Parcel_Border interlis_type interlis_polyline Parcel char(12)", true, 0, ""},
         {"INTERLIS_DEF Base_Lake interlis_type interlis_polyline", false, 702024, "Lake|Base|\n|"},
+        // the reader's look-up table of an enumeration is no table of the model, and no error
+        {"INTERLIS_DEF Base_Parcel_Kind_LUT interlis_type interlis_none interlis_code integer interlis_value char(80)",
+         true, 702108, "Base_Parcel_Kind_LUT|\n|"},
+        {"INTERLIS_DEF Base_Parcel_Number_LUT interlis_type interlis_none", false, 702024, "Parcel_Number_LUT|Base|\n|"},
         {"INTERLIS_DEF Base_Parcel interlis_type interlis_none Number char(10) Kind integer Turn decimal(5,1)", true,
          0, ""},
         {"INTERLIS_DEF Base_Parcel interlis_type interlis_none Kind integer", false, 702026,
