@@ -34,8 +34,8 @@ std::unique_ptr<SessionDialog> SessionDialog::make(Session& session, std::string
     if (const char* script = std::getenv("VKX_DIALOG_SCRIPT"); script && *script) {
         dialog->scripted_ = true;
         dialog->scriptPath_ = script;
-        if (!readLines(script, dialog->script_)) {
-            error = std::string("Unable to read the dialog script `") + script + "'";
+        if (const std::string problem = readLines(script, dialog->script_); !problem.empty()) {
+            error = std::string("Unable to read the dialog script `") + script + "': " + problem;
             return nullptr;
         }
         return dialog;
