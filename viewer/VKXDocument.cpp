@@ -194,7 +194,7 @@ void CVKXDocument::SetStatusText(const QString& prefix, long count)
         frame->SetMessageText(prefix + QString::number(count));
 }
 
-void CVKXDocument::CloseReader()
+void CVKXDocument::DestroyReader()
 {
     if (reader_ && session_) {
         if (reader_->close() != 0)
@@ -202,6 +202,11 @@ void CVKXDocument::CloseReader()
         session_->destroyReader(&reader_);
     }
     reader_ = nullptr;
+}
+
+void CVKXDocument::CloseReader()
+{
+    DestroyReader();
     extentKnown_ = false;
     selected_ = nullptr;
     highlight_ = false;
@@ -213,16 +218,11 @@ void CVKXDocument::ReleaseEngineObjects()
     if (!session_)
         return;
     session_->destroyFeature(&query_);
-    if (reader_) {
-        if (reader_->close() != 0)
-            ReportEngineError();
-        session_->destroyReader(&reader_);
-    }
+    DestroyReader();
     session_->destroyString(&value_);
     session_->destroyStringArray(&parameters_);
     session_->destroyStringArray(&directives_);
     query_ = nullptr;
-    reader_ = nullptr;
     value_ = nullptr;
     parameters_ = nullptr;
     directives_ = nullptr;

@@ -57,6 +57,8 @@ public:
     IVKXStringArray* Directives() const { return directives_; }
 
 private:
+    // Closes (a failure reported) and destroys the open reader.
+    void DestroyReader();
     bool OpenWriter(IVKXSessionWriter*& writer);
     bool RefuseSourceAsDestination(const QString& format, const QString& dataset);
     bool CopySchema(IVKXSessionWriter*& writer);

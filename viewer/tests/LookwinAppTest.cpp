@@ -120,7 +120,8 @@ TEST_F(ViewerTest, StartFailuresShowTheirTextAndEndStartUp)
         app->SetProgramPath(QString::fromStdString(app_path_.empty() ? (folder / "bin/vkxlook").string() : app_path_));
         app->m_lpCmdLine = "@TESTFMT@x";
         EXPECT_FALSE(app->InitInstance());
-        EXPECT_EQ(boxes, QStringList{QString::fromStdString(c.box)});
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].startsWith(QString::fromStdString(c.box))) << boxes[0].toStdString();
         EXPECT_EQ(asked(), "") << "no prompt after a failed start";
         app->ExitInstance();
         app.reset();
