@@ -45,6 +45,9 @@ bool InterlisModel::writeFeature(tvuFeature& feature)
             table = type;
         }
         element = dictionary_.elementByName((topic + "_" + table).c_str());
+        // the reader's look-up features repeat an enumeration the model holds: nothing to write
+        if (element == nullptr && modelFromFile() && isLookupTable(topic, table))
+            return true;
         if (element == nullptr) {
             logMessage(702047, {table.c_str(), topic.c_str(), "\n"});
             return false;

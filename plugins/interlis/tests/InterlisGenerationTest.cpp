@@ -89,6 +89,22 @@ TEST_F(GenerationTest, EveryAttributeTypeAndGeometry)
                   "END GeneratedTopic.\r\n\r\n"
                   "END Model.\r\n\r\n" +
                   tail());
+
+    // the model parser reads it back, every table with every attribute
+    RecordingLog parserLog;
+    InterlisModel back(&parserLog);
+    ASSERT_TRUE(back.readModelFile(path("out.itf").c_str()));
+    ASSERT_TRUE(back.modelFromFile());
+    const InterlisDictionary& d = back.dictionary();
+    EXPECT_EQ(d.childCount(d.idOf("GeneratedTopic_wells")), 9);
+    EXPECT_EQ(d.childCount(d.idOf("GeneratedTopic_bare")), 0);
+    const InterlisElement* cost = d.element(d.childByName(d.idOf("GeneratedTopic_wells"), "cost"));
+    ASSERT_NE(cost, nullptr);
+    EXPECT_EQ(cost->range1().decimals, 2);
+    const InterlisElement* zone = d.element(d.childAt(d.idOf("GeneratedTopic_zones"), 0));
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->kind(), KIND_SURFACE_STRAIGHTS);
+    EXPECT_EQ(zone->vertexKind(), KIND_COORD3);
 }
 
 TEST_F(GenerationTest, ASecondLineAddsOnlyNewAttributes)
@@ -177,6 +193,10 @@ TEST_F(GenerationTest, DefinitionsAreCheckedAgainstAModelBesideTheDestination)
         // the transfer reader declares references as texts and angles as decimals
         {"INTERLIS_DEF Base_Parcel_Border interlis_type interlis_polyline Parcel char(12)", true, 0, ""},
         {"INTERLIS_DEF Base_Lake interlis_type interlis_polyline", false, 702024, "Lake|Base|\n|"},
+        // the reader's look-up table of an enumeration is no table of the model, and no error
+        {"INTERLIS_DEF Base_Parcel_Kind_LUT interlis_type interlis_none interlis_code integer interlis_value char(80)",
+         true, 702108, "Base_Parcel_Kind_LUT|\n|"},
+        {"INTERLIS_DEF Base_Parcel_Number_LUT interlis_type interlis_none", false, 702024, "Parcel_Number_LUT|Base|\n|"},
         {"INTERLIS_DEF Base_Parcel interlis_type interlis_none Number char(10) Kind integer Turn decimal(5,1)", true,
          0, ""},
         {"INTERLIS_DEF Base_Parcel interlis_type interlis_none Kind integer", false, 702026,
