@@ -240,11 +240,12 @@ TEST(SICADWriterTest, OpenFailsWithoutOutputAndKeepsOldFileOnRefusal)
         }
         chmod((folder / "locked").c_str(), 0700);
     }
-    {
+    for (const std::string& output : {(folder / "nofolder" / "out.sqd").string(), std::string("/proc/sicad-out.sqd")}) {
+        SCOPED_TRACE(output);
         WriterRun r;
-        r.mapping = {{"SICAD_DATASET", (folder / "nofolder" / "out.sqd").string()}};
+        r.mapping = {{"SICAD_DATASET", output}};
         run(r, {});
-        EXPECT_EQ(r.openStatus, sicadWriterBase + sicadNoteCannotCreate);
+        EXPECT_EQ(r.openStatus, sicadWriterBase + sicadNoteCannotCreate) << "a folder nobody may write to";
     }
     {
         writeFile(folder / "long.sqd", std::string(1000, 'x'));
