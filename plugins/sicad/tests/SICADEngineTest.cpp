@@ -4,17 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <map>
 #include <sstream>
 
 #include "SICADReader.h"
 #include "SICADTestSupport.h"
-
-extern char** environ;
+#include "VkxProcess.h"
 
 namespace {
 
@@ -121,38 +117,9 @@ protected:
 
     int spawn(const std::vector<std::string>& args, std::string& output)
     {
-        int fds[2];
-        EXPECT_EQ(pipe(fds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const std::string program = kBuild + "/bin/vkx";
-        std::vector<std::string> env = {"VKX_HOME=" + path("home") + "/"};
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("VKX_HOME=", 0) != 0)
-                env.emplace_back(*e);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())}, envp;
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        output.clear();
-        char buffer[4096];
-        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-            output.append(buffer, std::size_t(n));
-        close(fds[0]);
-        int status = 0;
-        if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
+        const EngineOutput run = runVkx(kBuild + "/bin/vkx", path("home") + "/", args);
+        output = run.all();
+        return run.status;
     }
 
     std::string toTestFormat(const std::string& dataset, const char* out)
