@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tvdStatement.h"
+#include "tvdIdentifier.h"
 #include "tvfOBR.h"
 #include "tvtPolygon.h"
 #include "tvtPolyline.h"
@@ -213,7 +213,7 @@ bool tvdColumnShape::appendDefinition(tvtString& text)
 {
     if (cType == 0)
         return false;
-    text.append(tvdDelimitedIdentifier(sqlName));
+    text.append(tvdIdentifier(sqlName));
     const char* type = " TERROVA.GEOMETRY";
     if (typedGeometry) {
         type = nullptr;
@@ -232,7 +232,7 @@ bool tvdColumnShape::appendDefinition(tvtString& text)
         tvtString companion("MI_");
         companion.append(tvtString(sqlName, 15));
         text.append(", ");
-        text.append(tvdDelimitedIdentifier(companion));
+        text.append(tvdIdentifier(companion));
         text.append(" TERROVA.GEOMETRY");
         appendNullability(text);
         text.append(" COMPACT NOT LOGGED");
