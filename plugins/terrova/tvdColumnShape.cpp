@@ -78,8 +78,8 @@ tvdColumnShape::~tvdColumnShape()
 
 void tvdColumnShape::setSpatialReference(std::int32_t number, std::uint8_t decimals)
 {
-    spatialReference = number;
-    precision = decimals;
+    spatialReference_ = number;
+    precision_ = decimals;
 }
 
 bool tvdColumnShape::bind(bool warningFails)
@@ -157,7 +157,7 @@ bool tvdColumnShape::setValue(const tvtShape* shape)
 
 bool tvdColumnShape::fromFeature(tvuFeature& feature)
 {
-    feature.setSpatialReference(spatialReference, static_cast<std::int8_t>(precision));
+    feature.setSpatialReference(spatialReference_, static_cast<std::int8_t>(precision_));
     const std::unique_ptr<tvtShape> shape = feature.getShape(-1);
     if (setValue(shape.get()))
         return true;
