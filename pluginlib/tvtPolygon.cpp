@@ -6,6 +6,7 @@
 #include "tvRelate.h"
 #include "tvfOBR.h"
 #include "tvtPoint.h"
+#include "tvuBytes.h"
 #include "tvuStream.h"
 
 namespace {
@@ -578,4 +579,83 @@ bool tvtCircle::writePayload(tvuOutputStream& out, std::int64_t) const
     out.writeDouble(area());
     out.writeDouble(radius_);
     return out.state() == tvsGood;
+}
+
+// --- In-memory block -----------------------------------------------------------------------------
+
+std::int32_t tvtPolygon::obrSize(int dimension) const
+{
+    std::int32_t size = tvtShape::obrSize(dimension) + static_cast<std::int32_t>(polygonFixedBytes);
+    for (const tvtRing& r : rings_)
+        size += r.obrSize(dimension);
+    return size;
+}
+
+bool tvtPolygon::writeOBRHeader(unsigned char* address, int order, int dimension, std::int32_t& written) const
+{
+    written = 0;
+    if (!tvIsOBRDimension(dimension))
+        return false;
+    unsigned char* cursor = address;
+    writeCommonBlock(cursor, order, dimension);
+    tvPutDouble(perimeter(), cursor, order);
+    tvPutDouble(area(), cursor, order);
+    tvPutInt32(static_cast<std::int32_t>(numRings()), cursor, order);
+    for (const tvtRing& r : rings_) {
+        std::int32_t ringBytes = 0;
+        r.writeOBRHeader(cursor, order, dimension, ringBytes);
+        cursor += ringBytes;
+    }
+    written = static_cast<std::int32_t>(cursor - address);
+    return true;
+}
+
+bool tvtPolygon::readOBRHeader(const unsigned char* address, std::int32_t length, int order, int dimension,
+                               std::int32_t& read)
+{
+    read = 0;
+    clear();
+    tvuByteReader in(address, length, order);
+    double ignored = 0.0;
+    std::int32_t r = 0;
+    if (!tvIsOBRDimension(dimension) || !readCommonBlock(in, dimension) || !in.getDouble(ignored) ||
+        !in.getDouble(ignored) || !in.getInt32(r) || r < 0) {
+        lastMessage_ = tvCodeErrorReadingOBR;
+        return false;
+    }
+    const tvfOBRHeaderValues header(*this);
+    for (std::int32_t i = 0; i < r; ++i) {
+        tvtRing ring;
+        std::int32_t ringBytes = 0;
+        int code = 0;
+        if (!ring.readOBRHeader(in.cursor(), static_cast<std::int32_t>(in.remaining()), order, dimension,
+                                ringBytes)) {
+            code = tvCodeErrorReadingOBR;
+        } else {
+            in.skip(ringBytes);
+            lastMessage_ = 0;
+            if (!addRing(ring))
+                code = lastMessage_ != 0 ? lastMessage_ : codeRingRefused;
+        }
+        if (code != 0) {
+            clear();
+            lastMessage_ = code;
+            return false;
+        }
+    }
+    if (r > 0)
+        header.restore(*this, valid_);
+    read = static_cast<std::int32_t>(in.position());
+    return true;
+}
+
+bool tvtCircle::readOBRHeader(const unsigned char* address, std::int32_t length, int order, int dimension,
+                              std::int32_t& read)
+{
+    if (!tvtShape::readOBRHeader(address, length, order, dimension, read))
+        return false;
+    // The box is the square around the circle.
+    setRadius(box_.width() / 2);
+    empty_ = false;
+    return true;
 }
