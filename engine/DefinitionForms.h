@@ -6,6 +6,10 @@
 // GENERIC: <keyword>_DEF <feature type> [vkx_geometry <geometry word>] {<attribute> <type>}
 // where the pairs are the schema feature's attributes (name -> type name) except the engine's own
 // "vkx_..." ones, and the geometry word is the schema's "vkx_geometry{0}".
+// INTERLIS: <keyword>_DEF <feature type> interlis_type <geometry word> {<attribute> <type>}
+// where the geometry word is the INTERLIS writer's (interlis_none, interlis_point, interlis_polyline,
+// interlis_arc, interlis_region) for the source's, and the transfer identifier "interlis_oid" is left
+// out with the engine's own attributes.
 
 #include <string>
 #include <string_view>

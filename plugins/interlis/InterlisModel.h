@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "InterlisDictionary.h"
@@ -14,7 +15,9 @@
 #include "tvvkxString.h"
 #include "vkxinterfaces.h"
 
+class CheckedFile;
 class InterlisScanner;
+class tvuFeature;
 
 class InterlisModel {
 public:
@@ -76,7 +79,25 @@ public:
     // "Generated_Topic" and the whole name. Without topic names the outputs stay as they are.
     void splitTypeName(const tvtString& typeName, tvtString& topic, tvtString& table) const;
 
+    // The model generation: one "_DEF" line builds its table, or, with a model read from a file, is
+    // checked against it (checkDefinition).
+    bool generate(const tvvkxStringArray& words);
+    bool checkDefinition(const tvvkxStringArray& words, const tvtString& topic, const tvtString& table);
+
+    // The writer's output: one feature as a transfer object of its table, and at close the model file
+    // (for a generated model) and the transfer file beside the destination.
+    bool writeFeature(tvuFeature& feature);
+    bool writeTransfer();
+    bool writeModelFile(CheckedFile& out);
+
 private:
+    bool refuseName(const char* what, const std::string& name);
+    bool addSurfaceTable(const tvtString& table);
+    bool writeTopicDefinition(std::string& text, const InterlisElement& topic);
+    bool writeTableDefinition(std::string& text, const InterlisElement& table);
+    void writeAttributeDefinition(std::string& text, const InterlisElement& attribute);
+    bool writeTransferBody(CheckedFile& out);
+
     void initPredefined();
     bool ensureElement(InterlisElement& element, const char* kindName, std::int32_t kind, const tvtString& name,
                        std::int32_t parentId, int checkMessage);

@@ -1,11 +1,31 @@
 #pragma once
-// The ITF output state of one model: where the writer's table files are, and the characters it writes
-// for blanks inside texts and for undefined values. The model points it at its dictionary and hands it
-// the characters of its CODE section.
+// The ITF output state of one model: turns each engine feature into one transfer object of its table,
+// and at close copies the tables into the transfer file. The model points it at its dictionary and
+// hands it the characters of its CODE section (blank and undefined; the continuation character has no
+// effect: no continuation records are written).
+//
+// An object's records, those of its table and those of its surface's helper table, are built in memory
+// and go to the table files only when complete: an object whose mandatory value fails leaves nothing
+// behind, and a failing optional value is written as the undefined character. Objects without an
+// "interlis_oid" of their own are numbered by one counter shared by every writer of the process.
 
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "ItfTableFiles.h"
+#include "tvtString.h"
+#include "tvvkxString.h"
 #include "vkxinterfaces.h"
 
+class CheckedFile;
+class InterlisAttribute;
 class InterlisDictionary;
+class InterlisElement;
+struct InterlisRange;
+class tvtCoordinate;
+class tvuFeature;
 
 class ItfOutput {
 public:
@@ -23,9 +43,54 @@ public:
     char blankCharacter() const { return blankCharacter_; }
     char undefinedCharacter() const { return undefinedCharacter_; }
 
+    // One feature as one object of the table (and its surface's helper objects).
+    bool writeObject(tvuFeature& feature, const InterlisElement& table, const tvtString& topic,
+                     const tvtString& tableName);
+    // At close: the table's helper tables, then the table, each framed by TABL and ETAB.
+    bool writeTable(CheckedFile& out, const tvtString& topic, const tvtString& table);
+    bool copyTable(CheckedFile& out, const tvtString& topic, const tvtString& name);
+
+    // Appends the number in the range's layout and a blank; false (702045 logged) when it lies outside
+    // the range. Shared with the model file writer.
+    bool writeNumber(std::string& out, double value, const InterlisAttribute& attribute, const InterlisRange& range);
+
+    // The object counter of the process back to its start (tests).
+    static void resetObjectCounter();
+
 private:
+    enum class Value { written, missing, refused };
+
+    bool writeObjectRecord(tvuFeature& feature, const InterlisElement& table);
+    Value writeValue(tvuFeature& feature, const InterlisElement& attribute, int& geometryPart, bool geometryFailed);
+    Value writeText(tvuFeature& feature, const InterlisElement& attribute);
+    Value writeInteger(tvuFeature& feature, const InterlisElement& attribute);
+    Value writeReal(tvuFeature& feature, const InterlisElement& attribute);
+    Value writeDate(tvuFeature& feature, const InterlisElement& attribute);
+    Value writeEnumeration(tvuFeature& feature, const InterlisElement& attribute);
+    Value writePoint(tvuFeature& feature, const InterlisElement& attribute, int part);
+    Value writeLine(tvuFeature& feature, const InterlisElement& attribute);
+    Value writeSurface(tvuFeature& feature, const InterlisElement& attribute);
+    bool writeVertex(std::string& out, const char* keyword, const tvtCoordinate& c,
+                     const InterlisElement& attribute);
+    void writeEmptyLine();
+    bool storeRecords();
+    void logMessage(int number, std::initializer_list<std::string_view> params);
+
     IVKXLogFile* log_ = nullptr;
+    tvvkxStringArray parameters_;
     InterlisDictionary* dictionary_ = nullptr;
+    ItfTableFiles tables_;
     char blankCharacter_ = '_';
     char undefinedCharacter_ = '@';
+
+    // The object being written.
+    tvtString featureType_;
+    tvtString topic_;
+    tvtString table_;
+    std::string identifier_;
+    std::string record_;
+    std::string helperKey_;
+    std::string helperFirstLine_;
+    std::string helperRecords_;
+    std::string scratch_;
 };

@@ -2,18 +2,14 @@
 // test plug-in behind a registry of its own, the output lines and the exit status checked.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
-extern char** environ;
+#include "VkxProcess.h"
 
 namespace {
 
@@ -43,26 +39,6 @@ const char* const kSource = "FEATURE roads\n"
                             "TEXT name \n"
                             "TEXT code 7\n"
                             "END\n";
-
-struct EngineOutput {
-    int status = -1;
-    std::vector<std::string> lines;
-
-    bool has(const std::string& text) const
-    {
-        for (const std::string& line : lines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-    std::string all() const
-    {
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\n";
-        return text;
-    }
-};
 
 class EngineRunTest : public testing::Test {
 protected:
@@ -116,60 +92,10 @@ protected:
 
     EngineOutput vkx(const std::vector<std::string>& args) const
     {
-        int fds[2];
-        EXPECT_EQ(pipe(fds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const std::string program = kBuild + "/bin/vkx";
-        std::vector<std::string> env = {"VKX_HOME=" + dir_ + "/home/"};
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("VKX_HOME=", 0) != 0)
-                env.emplace_back(*e);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())}, envp;
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        pid_t pid = 0;
-        EngineOutput run;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string output;
-        char buffer[4096];
-        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-            output.append(buffer, size_t(n));
-        close(fds[0]);
-        EXPECT_EQ(spawned, 0) << program;
-        int status = 0;
-        if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-            run.status = WEXITSTATUS(status);
-        std::istringstream lines(output);
-        for (std::string line; std::getline(lines, line);)
-            run.lines.push_back(line);
-        return run;
+        return runVkx(kBuild + "/bin/vkx", dir_ + "/home/", args);
     }
-
-    // The translator's verdict: "SUCCESSFUL" in the next-to-last line, "FAILED" in one of the last two.
-    static bool succeeded(const EngineOutput& run)
-    {
-        const size_t n = run.lines.size();
-        return n > 2 && run.status == 0 && run.lines[n - 2].find("SUCCESSFUL") != std::string::npos &&
-               run.lines[n - 2].find("FAILED") == std::string::npos &&
-               run.lines[n - 1].find("FAILED") == std::string::npos;
-    }
-    static bool failed(const EngineOutput& run)
-    {
-        const size_t n = run.lines.size();
-        return n >= 2 && run.status == 1 &&
-               (run.lines[n - 2].find("FAILED") != std::string::npos ||
-                run.lines[n - 1].find("FAILED") != std::string::npos);
-    }
+    static bool succeeded(const EngineOutput& run) { return engineSucceeded(run); }
+    static bool failed(const EngineOutput& run) { return engineFailed(run); }
 
     std::string dir_;
 };

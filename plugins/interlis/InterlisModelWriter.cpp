@@ -1,0 +1,252 @@
+// The model's output: each feature as one transfer object while the translation runs, and at close
+// the model file (for a generated model) and the transfer file with its head, its tables and its tail.
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "CheckedFile.h"
+#include "InterlisModel.h"
+#include "tvFiles.h"
+#include "tvuFeature.h"
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+constexpr int kCannotWrite = 702100;
+constexpr int kNoElement = 702104;
+
+std::string blanks(std::size_t n)
+{
+    return std::string(n, ' ');
+}
+
+// Removes an output of a failed close; only a plain file, never what a link points at.
+void removeOutput(const std::string& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        ::unlink(path.c_str());
+}
+
+} // namespace
+
+bool InterlisModel::writeFeature(tvuFeature& feature)
+{
+    tvtString type;
+    feature.getFeatureType(type);
+    tvtString topic;
+    tvtString table;
+    splitTypeName(type, topic, table);
+    if (topic.length() == 0) {
+        topic = "GeneratedTopic";
+        table = type;
+    }
+    const InterlisElement* element = dictionary_.elementByName((topic + "_" + table).c_str());
+    if (element == nullptr) {
+        logMessage(702047, {table.c_str(), topic.c_str(), "\n"});
+        return false;
+    }
+    return output_.writeObject(feature, *element, topic, table);
+}
+
+// --- the model file --------------------------------------------------------------------------------
+
+void InterlisModel::writeAttributeDefinition(std::string& text, const InterlisElement& attribute)
+{
+    const std::size_t indent = 4 + attribute.name().length();
+    const InterlisAttribute& type = attribute.base();
+    const auto numbers = [&](std::initializer_list<std::pair<double, const InterlisRange*>> values) {
+        for (const auto& [value, range] : values)
+            output_.writeNumber(text, value, type, *range);
+    };
+    const InterlisRange& x = type.range1();
+    const InterlisRange& y = type.range2();
+    const InterlisRange& z = type.range3();
+    const auto minima = [&] { numbers({{x.minimum, &x}, {y.minimum, &y}, {z.minimum, &z}}); };
+    const auto maxima = [&] { numbers({{x.maximum, &x}, {y.maximum, &y}, {z.maximum, &z}}); };
+    const auto vertices = [&](std::size_t maximaIndent) {
+        text += kLineEnd + blanks(indent + 2) + "VERTEX COORD3 ";
+        minima();
+        text += kLineEnd + blanks(maximaIndent);
+        maxima();
+    };
+
+    text += "    ";
+    text += attribute.name().c_str();
+    text += ": ";
+    if (attribute.optional())
+        text += "OPTIONAL ";
+    switch (attribute.kind()) {
+    case KIND_I16:
+    case KIND_I32:
+    case KIND_DIM1:
+    case KIND_DIM2:
+        text += attribute.kind() == KIND_DIM2 ? "DIM2 " : "DIM1 ";
+        numbers({{x.minimum, &x}, {x.maximum, &x}});
+        break;
+    case KIND_COORD2:
+        text += "COORD2 ";
+        numbers({{x.minimum, &x}, {y.minimum, &y}, {x.maximum, &x}, {y.maximum, &y}});
+        break;
+    case KIND_COORD3:
+        text += "COORD3 ";
+        minima();
+        text += kLineEnd + blanks(indent + 9);
+        maxima();
+        break;
+    case KIND_TEXT:
+        text += "TEXT*" + std::to_string(x.digits);
+        break;
+    case KIND_DATE:
+        text += "DATE";
+        break;
+    case KIND_LINE_STRAIGHTS:
+    case KIND_LINE_ARCS:
+    case KIND_LINE_OTHER:
+        text += attribute.kind() == KIND_LINE_STRAIGHTS ? "POLYLINE WITH (STRAIGHTS)"
+                : attribute.kind() == KIND_LINE_ARCS    ? "POLYLINE WITH (ARCS)"
+                                                        : "POLYLINE WITH (STRAIGHTS, ARCS)";
+        vertices(indent + 17);
+        break;
+    case KIND_SURFACE_STRAIGHTS:
+    case KIND_SURFACE_ARCS:
+        text += attribute.kind() == KIND_SURFACE_STRAIGHTS ? "SURFACE WITH (STRAIGHTS)" : "SURFACE WITH (STRAIGHTS, ARCS)";
+        vertices(indent + 16);
+        break;
+    case KIND_AREA_STRAIGHTS:
+        text += std::string("AREA WITH (STRAIGHTS, ARCS)") + kLineEnd + blanks(indent + 2) + "VERTEX LKcoord ";
+        break;
+    default:
+        break;
+    }
+    text += ";";
+    text += kLineEnd;
+}
+
+bool InterlisModel::writeTableDefinition(std::string& text, const InterlisElement& table)
+{
+    text += "  TABLE " + std::string(table.name().c_str()) + " =" + kLineEnd;
+    for (const std::int32_t id : table.childIds()) {
+        const InterlisElement* attribute = dictionary_.element(id);
+        if (attribute == nullptr)
+            return false;
+        writeAttributeDefinition(text, *attribute);
+    }
+    text += std::string("  NO IDENT") + kLineEnd;
+    text += "  END " + std::string(table.name().c_str()) + ";" + kLineEnd + kLineEnd;
+    return true;
+}
+
+bool InterlisModel::writeTopicDefinition(std::string& text, const InterlisElement& topic)
+{
+    text += "TOPIC " + std::string(topic.name().c_str()) + " =" + kLineEnd + kLineEnd;
+    for (const std::int32_t id : topic.childIds()) {
+        const InterlisElement* child = dictionary_.element(id);
+        if (child == nullptr)
+            return false;
+        if (child->kind() == KIND_TABLE && !writeTableDefinition(text, *child))
+            return false;
+    }
+    text += "END " + std::string(topic.name().c_str()) + "." + kLineEnd + kLineEnd;
+    return true;
+}
+
+bool InterlisModel::writeModelFile(CheckedFile& out)
+{
+    const InterlisElement* transfer = dictionary_.element(transferId_);
+    if (transfer == nullptr) {
+        logMessage(kNoElement, {"TRANSFER", "\n"});
+        return false;
+    }
+    std::string text = "TRANSFER " + std::string(transfer->name().c_str()) + ";" + kLineEnd + kLineEnd;
+    const InterlisElement* model = dictionary_.element(modelId_);
+    if (model == nullptr) {
+        logMessage(kNoElement, {"MODEL", "\n"});
+        return false;
+    }
+    text += "MODEL " + std::string(model->name().c_str()) + kLineEnd + kLineEnd;
+    for (const std::int32_t id : model->childIds()) {
+        const InterlisElement* child = dictionary_.element(id);
+        if (child == nullptr)
+            return false;
+        if (child->kind() == KIND_TOPIC && !writeTopicDefinition(text, *child))
+            return false;
+    }
+    text += "END " + std::string(model->name().c_str()) + "." + kLineEnd + kLineEnd;
+    text += std::string("FORMAT FREE;") + kLineEnd + kLineEnd;
+    text += std::string("CODE") + kLineEnd;
+    text += std::string("  BLANK = DEFAULT, UNDEFINED = DEFAULT, CONTINUE = DEFAULT;") + kLineEnd;
+    text += std::string("  TID = ANY;") + kLineEnd + kLineEnd;
+    text += std::string("END.") + kLineEnd;
+    return out.write(text);
+}
+
+// --- the transfer file -----------------------------------------------------------------------------
+
+bool InterlisModel::writeTransferBody(CheckedFile& out)
+{
+    // the transfer that holds the model: a model read from a file keeps its own transfer's name
+    const InterlisElement* model = dictionary_.element(modelId_);
+    const InterlisElement* transfer = dictionary_.element(dictionary_.parentOf(modelId_));
+    if (transfer == nullptr || model == nullptr) {
+        logMessage(kNoElement, {transfer == nullptr ? "TRANSFER" : "MODEL", "\n"});
+        return false;
+    }
+    std::string head = std::string("SCNT") + kLineEnd + "Transfer-file generated by VKX" + kLineEnd + "////" + kLineEnd;
+    head += "MTID " + std::string(transfer->name().c_str()) + kLineEnd;
+    head += "MODL " + std::string(model->name().c_str()) + kLineEnd;
+    if (!out.write(head))
+        return false;
+    for (const std::int32_t topicId : model->childIds()) {
+        const InterlisElement* topic = dictionary_.element(topicId);
+        if (topic == nullptr)
+            return false;
+        if (topic->kind() != KIND_TOPIC)
+            continue;
+        if (!out.write("TOPI " + std::string(topic->name().c_str()) + kLineEnd))
+            return false;
+        for (const std::int32_t tableId : topic->childIds()) {
+            const InterlisElement* table = dictionary_.element(tableId);
+            if (table == nullptr)
+                return false;
+            if (table->kind() == KIND_TABLE && !output_.writeTable(out, topic->name(), table->name()))
+                return false;
+        }
+        if (!out.write(std::string("ETOP") + kLineEnd))
+            return false;
+    }
+    return out.write(std::string("EMOD") + kLineEnd + "ENDE" + kLineEnd);
+}
+
+bool InterlisModel::writeTransfer()
+{
+    std::vector<std::string> written;
+    const auto fail = [&](const CheckedFile& file) {
+        if (file.failed())
+            logMessage(kCannotWrite, {file.error().c_str(), "\n"});
+        for (const std::string& path : written)
+            removeOutput(path);
+        return false;
+    };
+    if (!modelFromFile()) {
+        CheckedFile model;
+        const bool opened = model.open(modelPath_.c_str(), CheckedFile::Mode::replace);
+        if (opened)
+            written.push_back(modelPath_.c_str());
+        if (!opened || !writeModelFile(model) || !model.close())
+            return fail(model);
+    }
+    tvtString drive;
+    tvtString folder;
+    tvtString base;
+    tvSplitPath(modelPath_, &drive, &folder, &base, nullptr);
+    const std::string transferPath = tvMakePath(drive, folder, base, ".itf").c_str();
+    CheckedFile transfer;
+    const bool opened = transfer.open(transferPath, CheckedFile::Mode::replace);
+    if (opened)
+        written.push_back(transferPath);
+    if (!opened || !writeTransferBody(transfer) || !transfer.close())
+        return fail(transfer);
+    return true;
+}

@@ -1,0 +1,202 @@
+#include "InterlisWriter.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "CheckedFile.h"
+#include "InterlisBanner.h"
+#include "InterlisGuard.h"
+#include "tvFiles.h"
+
+namespace {
+
+constexpr int kCannotWrite = 702100;
+constexpr int kCannotCopyModel = 702105;
+constexpr int kModelUnreadable = 702106;
+constexpr int kNoDestination = 702107;
+
+bool exists(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The model file beside a transfer path: same folder and base name, ".ili".
+std::string modelPathOf(const std::string& transferPath)
+{
+    tvtString drive;
+    tvtString folder;
+    tvtString base;
+    tvSplitPath(transferPath.c_str(), &drive, &folder, &base, nullptr);
+    return tvMakePath(drive, folder, base, ".ili").c_str();
+}
+
+} // namespace
+
+InterlisWriter::EngineSet& InterlisWriter::writerSet()
+{
+    static EngineSet set;
+    return set;
+}
+
+InterlisWriter::InterlisWriter(const char* typeName, const char* keyword)
+    : feature_(attributeNames_),
+      typeName_(typeName != nullptr ? typeName : ""),
+      keyword_(keyword != nullptr ? keyword : ""),
+      model_(writerSet().log)
+{
+}
+
+InterlisWriter::~InterlisWriter()
+{
+    if (!closed_)
+        removeCopiedModel();
+}
+
+void InterlisWriter::logMessage(int number, std::initializer_list<std::string> params)
+{
+    IVKXLogFile* log = writerSet().log;
+    if (log == nullptr)
+        return;
+    parameters_.clear();
+    for (const std::string& param : params)
+        parameters_.append(param.c_str());
+    log->logMessage(number, parameters_, VKX_LOG_INFORM);
+}
+
+std::string InterlisWriter::lastValue(const char* suffix)
+{
+    IVKXMappingFile* mapping = writerSet().mapping;
+    std::string value;
+    if (mapping == nullptr)
+        return value;
+    const std::string key = std::string(keyword_.c_str()) + suffix;
+    tvvkxStringArray words;
+    mapping->startScan();
+    while (mapping->nextLine(words))
+        if (words.entries() >= 2 && key == words.elementAt(0))
+            value = words.elementAt(1);
+    return value;
+}
+
+void InterlisWriter::removeCopiedModel()
+{
+    if (!copiedModel_.empty())
+        ::unlink(copiedModel_.c_str());
+    copiedModel_.clear();
+}
+
+// Copies the original model beside the destination; a model already there is kept and used.
+bool InterlisWriter::copyOriginalModel(const std::string& from, const std::string& destination)
+{
+    const std::string to = modelPathOf(destination);
+    tvMakeDirectories(to.c_str());
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST)
+        return true;
+    if (fd < 0) {
+        logMessage(kCannotCopyModel, {from, to, std::strerror(errno), "\n"});
+        return false;
+    }
+    ::close(fd);
+    copiedModel_ = to;
+    CheckedFile copy;
+    if (!copy.open(to, CheckedFile::Mode::append) || !copy.copyFrom(from) || !copy.close()) {
+        logMessage(kCannotCopyModel, {from, to, copy.error(), "\n"});
+        removeCopiedModel();
+        return false;
+    }
+    return true;
+}
+
+// A model beside the destination is used when it can be read, and fails the open when it cannot. A
+// destination folder that cannot take the files fails the open too, before any feature is translated.
+bool InterlisWriter::readDestinationModel(const std::string& destination)
+{
+    const bool ok = model_.readModelFile(destination.c_str());
+    const std::string path = model_.modelPath().c_str();
+    if (!ok || (exists(path) && !model_.modelFromFile())) {
+        logMessage(kModelUnreadable, {path, "\n"});
+        return false;
+    }
+    tvtString drive;
+    tvtString folder;
+    tvSplitPath(path.c_str(), &drive, &folder, nullptr, nullptr);
+    std::string where = std::string(drive.c_str()) + folder.c_str();
+    if (where.empty())
+        where = ".";
+    if (::access(where.c_str(), W_OK | X_OK) != 0) {
+        logMessage(kCannotWrite, {"`" + where + "': " + std::strerror(errno), "\n"});
+        return false;
+    }
+    return true;
+}
+
+bool InterlisWriter::generateModel()
+{
+    IVKXMappingFile* mapping = writerSet().mapping;
+    if (mapping == nullptr)
+        return true;
+    const std::string key = std::string(keyword_.c_str()) + "_DEF";
+    tvvkxStringArray words;
+    mapping->startScan();
+    while (mapping->nextLine(words))
+        if (words.entries() >= 1 && key == words.elementAt(0) && !model_.generate(words))
+            return false;
+    return true;
+}
+
+int InterlisWriter::open(const char*, IVKXStringArray&)
+{
+    return interlisGuarded(kFailed, [this] { return openFromMapping(); });
+}
+
+int InterlisWriter::openFromMapping()
+{
+    logMessage(702000, {interlisBanner(true)});
+    const std::string original = lastValue("_ORIGINAL_MODEL");
+    const std::string destination = lastValue("_DATASET");
+    if (destination.empty()) {
+        logMessage(kNoDestination, {keyword_.c_str(), "\n"});
+        return kFailed;
+    }
+    if (!original.empty() && !copyOriginalModel(original, destination))
+        return kFailed;
+    if (!readDestinationModel(destination) || !generateModel())
+        return kFailed;
+    opened_ = true;
+    return 0;
+}
+
+int InterlisWriter::write(const IVKXFeature& feature)
+{
+    if (!opened_ || closed_)
+        return kFailed;
+    feature_.attachForReading(feature);
+    return interlisGuarded(kFailed, [this] { return model_.writeFeature(feature_) ? 0 : kFailed; });
+}
+
+int InterlisWriter::close()
+{
+    if (!opened_ || closed_)
+        return kFailed;
+    return interlisGuarded(kFailed, [this] {
+        if (!model_.writeTransfer())
+            return kFailed;
+        closed_ = true;
+        return 0;
+    });
+}
+
+int InterlisWriter::abort()
+{
+    opened_ = false;
+    removeCopiedModel();
+    return interlisGuarded(0, [this] {
+        logMessage(702001, {"mid-stream"});
+        return 0;
+    });
+}

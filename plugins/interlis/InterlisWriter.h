@@ -1,0 +1,64 @@
+#pragma once
+// The engine's INTERLIS writer. open takes everything from the mapping file (its own arguments are
+// ignored): the destination from "<keyword>_DATASET", a model to copy beside it from
+// "<keyword>_ORIGINAL_MODEL", and one "<keyword>_DEF" line per feature type, which builds the model or,
+// when a model lies beside the destination, is checked against it. write adds one transfer object per
+// feature; close writes the model file (for a generated model) and the transfer file.
+//
+// Nothing is left behind by a writer that did not close successfully: abort writes nothing, and a
+// model copied at open is removed again; the temporary table files go with the writer.
+
+#include <string>
+
+#include "InterlisModel.h"
+#include "tvtString.h"
+#include "tvvkxFeature.h"
+#include "tvvkxString.h"
+#include "vkxinterfaces.h"
+
+class InterlisWriter final : public IVKXWriter {
+public:
+    // The engine objects of the latest VKX_createWriter, used by every writer of the module.
+    struct EngineSet {
+        IVKXLogFile* log = nullptr;
+        IVKXMappingFile* mapping = nullptr;
+        IVKXCoordSysManager* coordSys = nullptr;
+    };
+    static EngineSet& writerSet();
+
+    static constexpr int kId = 174092;
+    static constexpr int kFailed = 702001;
+
+    InterlisWriter(const char* typeName, const char* keyword);
+    ~InterlisWriter() override;
+    InterlisWriter(const InterlisWriter&) = delete;
+    InterlisWriter& operator=(const InterlisWriter&) = delete;
+
+    int open(const char* dataset, IVKXStringArray& params) override;
+    int abort() override;
+    int close() override;
+    int id() override { return kId; }
+    int write(const IVKXFeature& feature) override;
+
+    InterlisModel& model() { return model_; }
+
+private:
+    int openFromMapping();
+    void logMessage(int number, std::initializer_list<std::string> params);
+    // The second word of the last mapping-file line whose first word is the keyword and the suffix.
+    std::string lastValue(const char* suffix);
+    bool copyOriginalModel(const std::string& from, const std::string& destination);
+    bool readDestinationModel(const std::string& destination);
+    bool generateModel();
+    void removeCopiedModel();
+
+    tvtString attributeNames_[tvuFeature::attributeNameCount];
+    tvvkxFeature feature_;
+    tvvkxString typeName_;
+    tvvkxString keyword_;
+    InterlisModel model_;
+    tvvkxStringArray parameters_;
+    std::string copiedModel_; // removed again unless the writer closes successfully
+    bool opened_ = false;
+    bool closed_ = false;
+};

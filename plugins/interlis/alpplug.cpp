@@ -1,0 +1,53 @@
+// The five exports of the INTERLIS plug-in.
+#include <new>
+
+#include "InterlisGuard.h"
+#include "InterlisWriter.h"
+#include "vkxinterfaces.h"
+
+extern "C" {
+
+VKX_EXPORT const char* VKX_apiVersion()
+{
+    return VKX_API_VERSION;
+}
+
+VKX_EXPORT int VKX_createReader(IVKXLogFile*, IVKXMappingFile*, IVKXCoordSysManager*, IVKXReader** out,
+                                const char*, const char*)
+{
+    if (out != nullptr)
+        *out = nullptr;
+    return 0;
+}
+
+VKX_EXPORT int VKX_createWriter(IVKXLogFile* log, IVKXMappingFile* mapping, IVKXCoordSysManager* coordSys,
+                                IVKXWriter** out, const char* typeName, const char* keyword)
+{
+    InterlisWriter::writerSet() = {log, mapping, coordSys};
+    if (out == nullptr)
+        return 0;
+    *out = nullptr;
+    return interlisGuarded(0, [&] {
+        *out = new (std::nothrow) InterlisWriter(typeName, keyword);
+        return 0;
+    });
+}
+
+VKX_EXPORT int VKX_destroyReader(IVKXReader** reader)
+{
+    if (reader != nullptr) {
+        delete *reader;
+        *reader = nullptr;
+    }
+    return 0;
+}
+
+VKX_EXPORT int VKX_destroyWriter(IVKXWriter** writer)
+{
+    if (writer != nullptr) {
+        delete *writer;
+        *writer = nullptr;
+    }
+    return 0;
+}
+}

@@ -1,0 +1,201 @@
+// The model generated from "_DEF" lines and written at close, byte for byte, and the check of "_DEF"
+// lines against a model that lies beside the destination.
+#include "WriterHarness.h"
+
+namespace {
+
+const std::string kMin = "-2147483648.000 ";
+const std::string kMax = "2147483647.000 ";
+
+std::string tail()
+{
+    return "FORMAT FREE;\r\n\r\n"
+           "CODE\r\n"
+           "  BLANK = DEFAULT, UNDEFINED = DEFAULT, CONTINUE = DEFAULT;\r\n"
+           "  TID = ANY;\r\n\r\n"
+           "END.\r\n";
+}
+
+using GenerationTest = WriterTest;
+
+TEST_F(GenerationTest, OneTableWithATextAndALine)
+{
+    ASSERT_EQ(open({"INTERLIS_DEF R interlis_type interlis_polyline A char(40)"}), 0);
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_EQ(text("out.ili"), "TRANSFER Transfer;\r\n\r\n"
+                               "MODEL Model\r\n\r\n"
+                               "TOPIC GeneratedTopic =\r\n\r\n"
+                               "  TABLE R =\r\n"
+                               "    A: OPTIONAL TEXT*40;\r\n"
+                               "    Geometrie: OPTIONAL POLYLINE WITH (STRAIGHTS)\r\n" +
+                                   std::string(15, ' ') + "VERTEX COORD3 " + kMin + kMin + kMin + "\r\n" +
+                                   std::string(30, ' ') + kMax + kMax + kMax + ";\r\n"
+                                   "  NO IDENT\r\n"
+                                   "  END R;\r\n\r\n"
+                                   "END GeneratedTopic.\r\n\r\n"
+                                   "END Model.\r\n\r\n" +
+                                   tail());
+}
+
+TEST_F(GenerationTest, EveryAttributeTypeAndGeometry)
+{
+    ASSERT_EQ(open({"INTERLIS_DEF wells interlis_type interlis_point depth integer floor smallint dry logical "
+                    "level float cost decimal(10,2) count decimal(5,0) name char(12) drilled date radius float "
+                    "ellipse_pax float",
+                    "INTERLIS_DEF zones interlis_type interlis_region",
+                    "INTERLIS_DEF pipes interlis_type interlis_arc",
+                    "INTERLIS_DEF notes interlis_type interlis_none note char(3)",
+                    "INTERLIS_DEF bare"}),
+              0);
+    ASSERT_EQ(writer->close(), 0);
+    const std::string pad22(22, ' ');
+    EXPECT_EQ(text("out.ili"),
+              "TRANSFER Transfer;\r\n\r\n"
+              "MODEL Model\r\n\r\n"
+              "TOPIC GeneratedTopic =\r\n\r\n"
+              "  TABLE wells =\r\n"
+              "    depth: OPTIONAL DIM1 -2147483648 2147483647 ;\r\n"
+              "    floor: OPTIONAL DIM1 -32768 32767 ;\r\n"
+              "    dry: OPTIONAL DIM1 0 1 ;\r\n"
+              "    level: OPTIONAL DIM1 -2147483648.000 2147483647.000 ;\r\n"
+              "    cost: OPTIONAL DIM1 -2147483648.00 2147483647.00 ;\r\n"
+              "    count: OPTIONAL DIM1 -2147483648 2147483647 ;\r\n"
+              "    name: OPTIONAL TEXT*12;\r\n"
+              "    drilled: OPTIONAL DATE;\r\n"
+              "    Geometrie: OPTIONAL COORD3 " + kMin + kMin + kMin + "\r\n" + pad22 + kMax + kMax + kMax + ";\r\n"
+              "  NO IDENT\r\n"
+              "  END wells;\r\n\r\n"
+              "  TABLE zones =\r\n"
+              "    Geometrie: OPTIONAL SURFACE WITH (STRAIGHTS)\r\n" +
+                  std::string(15, ' ') + "VERTEX COORD3 " + kMin + kMin + kMin + "\r\n" + std::string(29, ' ') + kMax +
+                  kMax + kMax + ";\r\n"
+                  "  NO IDENT\r\n"
+                  "  END zones;\r\n\r\n"
+                  "  TABLE pipes =\r\n"
+                  "    Geometrie: OPTIONAL POLYLINE WITH (ARCS)\r\n" +
+                  std::string(15, ' ') + "VERTEX COORD3 " + kMin + kMin + kMin + "\r\n" + std::string(30, ' ') + kMax +
+                  kMax + kMax + ";\r\n"
+                  "  NO IDENT\r\n"
+                  "  END pipes;\r\n\r\n"
+                  "  TABLE notes =\r\n"
+                  "    note: OPTIONAL TEXT*3;\r\n"
+                  "  NO IDENT\r\n"
+                  "  END notes;\r\n\r\n"
+                  "  TABLE bare =\r\n"
+                  "  NO IDENT\r\n"
+                  "  END bare;\r\n\r\n"
+                  "END GeneratedTopic.\r\n\r\n"
+                  "END Model.\r\n\r\n" +
+                  tail());
+}
+
+TEST_F(GenerationTest, ASecondLineAddsOnlyNewAttributes)
+{
+    ASSERT_EQ(open({"INTERLIS_DEF R interlis_type interlis_point a integer b char(2)",
+                    "INTERLIS_DEF R interlis_type interlis_point b char(2) c date a integer"}),
+              0);
+    ASSERT_EQ(writer->close(), 0);
+    const std::string ili = text("out.ili");
+    EXPECT_NE(ili.find("    a: OPTIONAL DIM1 -2147483648 2147483647 ;\r\n"
+                       "    b: OPTIONAL TEXT*2;\r\n"
+                       "    Geometrie: OPTIONAL COORD3 "),
+              std::string::npos)
+        << ili;
+    EXPECT_NE(ili.find("    c: OPTIONAL DATE;\r\n  NO IDENT"), std::string::npos) << ili;
+    EXPECT_EQ(ili.find("b: OPTIONAL TEXT*2", ili.find("b: OPTIONAL TEXT*2") + 1), std::string::npos);
+}
+
+TEST_F(GenerationTest, ALineWithACentroidStaysALine)
+{
+    ASSERT_EQ(open({"INTERLIS_DEF parcels interlis_type interlis_polyline e00_centroid_x float"}), 0);
+    EXPECT_EQ(params(702103), "parcels|\n|");
+    ASSERT_EQ(writer->close(), 0);
+    const std::string ili = text("out.ili");
+    EXPECT_NE(ili.find("    e00_centroid_x: OPTIONAL DIM1 "), std::string::npos);
+    EXPECT_NE(ili.find("Geometrie: OPTIONAL POLYLINE WITH (STRAIGHTS)"), std::string::npos);
+    EXPECT_EQ(ili.find("AREA"), std::string::npos);
+}
+
+struct RefusedLine {
+    const char* line;
+    int message;
+    const char* params;
+};
+
+TEST_F(GenerationTest, LinesThatWouldGiveAnUnreadableModelFailTheOpen)
+{
+    const RefusedLine cases[] = {
+        {"INTERLIS_DEF roads interlis_type interlis_point TEXT char(5)", 702101,
+         "attribute|TEXT|it is an INTERLIS keyword|\n|"},
+        {"INTERLIS_DEF AREA interlis_type interlis_none", 702101, "feature type|AREA|it is an INTERLIS keyword|\n|"},
+        {"INTERLIS_DEF my-roads interlis_type interlis_none", 702101,
+         "feature type|my-roads|it contains the character `-'|\n|"},
+        {"INTERLIS_DEF roads interlis_type interlis_none 1st integer", 702101,
+         "attribute|1st|it begins with a digit|\n|"},
+        {"INTERLIS_DEF roads interlis_type interlis_point Geometrie char(4)", 702101,
+         "attribute|Geometrie|it is the name of the geometry attribute|\n|"},
+        {"INTERLIS_DEF roads interlis_type interlis_none width", 702101, "attribute|width|it has no type|\n|"},
+        {"INTERLIS_DEF roads interlis_type interlis_none width double", 702050, "double|"},
+        {"INTERLIS_DEF roads interlis_type interlis_none width decimal(0,2)", 702050, "decimal(0,2)|"},
+        {"INTERLIS_DEF roads interlis_type interlis_none width decimal(10", 702050, "decimal(10|"},
+        {"INTERLIS_DEF roads interlis_type interlis_none name char(x)", 702050, "char(x)|"},
+        {"INTERLIS_DEF roads interlis_type interlis_blob", 702050, "interlis_blob|\n|"},
+        {"INTERLIS_DEF roads vkx_geometry interlis_point", 702030, "\n|"},
+    };
+    for (const RefusedLine& c : cases) {
+        SCOPED_TRACE(c.line);
+        log.entries.clear();
+        EXPECT_EQ(open({"INTERLIS_DEF good interlis_type interlis_none", c.line}), InterlisWriter::kFailed);
+        EXPECT_EQ(params(c.message), c.params);
+    }
+}
+
+TEST_F(GenerationTest, ANameWithABlankIsRefused)
+{
+    EXPECT_EQ(open({"INTERLIS_DEF roads interlis_type interlis_none \"lane count\" integer"}), InterlisWriter::kFailed);
+    EXPECT_EQ(params(702101), "attribute|lane count|it contains a blank|\n|");
+}
+
+// --- a model beside the destination ----------------------------------------------------------------
+
+struct CheckCase {
+    const char* line;
+    bool ok;
+    int message;
+    const char* params;
+};
+
+TEST_F(GenerationTest, DefinitionsAreCheckedAgainstAModelBesideTheDestination)
+{
+    const CheckCase cases[] = {
+        {"INTERLIS_DEF Base_Road interlis_type interlis_polyline Name char(20) interlis_oid char(12)", true, 0, ""},
+        // the transfer reader declares references as texts and angles as decimals
+        {"INTERLIS_DEF Base_Parcel_Border interlis_type interlis_polyline Parcel char(12)", true, 0, ""},
+        {"INTERLIS_DEF Base_Lake interlis_type interlis_polyline", false, 702024, "Lake|Base|\n|"},
+        {"INTERLIS_DEF Base_Parcel interlis_type interlis_none Number char(10) Kind integer Turn decimal(5,1)", true,
+         0, ""},
+        {"INTERLIS_DEF Base_Parcel interlis_type interlis_none Kind integer", false, 702026,
+         "Number|Parcel|Base|\n|"},
+        {"INTERLIS_DEF Base_Parcel interlis_type interlis_none Number integer Kind integer", false, 702039,
+         "Number|Parcel|Base|\n|"},
+        {"INTERLIS_DEF Base_Road interlis_type interlis_point Name char(20)", false, 702026, "Axis|Road|Base|\n|"},
+        {"INTERLIS_DEF Other_Road interlis_type interlis_polyline", false, 702023, "Generated_Topic|\n|"},
+        {"INTERLIS_DEF Base_Road interlis_type interlis_polyline Name blob", false, 702050, "blob|\n|"},
+        {"INTERLIS_DEF Base_Road interlis_type interlis_polyline width float", true, 702037, "width|"},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::ofstream(dir / "out.ili", std::ios::binary) << kModel;
+        log.entries.clear();
+        EXPECT_EQ(open({c.line}), c.ok ? 0 : InterlisWriter::kFailed);
+        if (c.message != 0) {
+            EXPECT_EQ(params(c.message), c.params);
+        }
+        if (c.ok) {
+            ASSERT_EQ(writer->close(), 0);
+            EXPECT_EQ(text("out.ili"), kModel);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// The writer's open, close and abort: the model copied beside the destination, and every way the
+// files can fail to be written.
+#include "WriterHarness.h"
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using InterlisWriterTest = WriterTest;
+
+const char* const kRoadLine = "INTERLIS_DEF Base_Road interlis_type interlis_polyline Name char(20)";
+
+MemoryFeature road()
+{
+    MemoryFeature f = lineFeature("Base_Road", {{0, 0}, {5, 5}});
+    f.setAttribute("Name", "Main");
+    return f;
+}
+
+TEST_F(InterlisWriterTest, TheOriginalModelIsCopiedBesideTheDestinationAndUsed)
+{
+    std::ofstream(dir / "source.ili", std::ios::binary) << kModel;
+    ASSERT_EQ(open({"INTERLIS_ORIGINAL_MODEL " + path("source.ili"), "INTERLIS_DATASET " + path("sub/out.itf"),
+                    kRoadLine}),
+              0);
+    EXPECT_EQ(text("sub/out.ili"), kModel);
+    EXPECT_FALSE(exists("sub/out.itf"));
+    EXPECT_EQ(write(road()), 0);
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_EQ(text("sub/out.ili"), kModel);
+    EXPECT_NE(text("sub/out.itf").find("TABL Road\r\nOBJE 1 Main \r\nSTPT 0.000 0.000 \r\n"), std::string::npos);
+
+    // a model already beside the destination is neither replaced by the copy nor removed
+    writer.reset();
+    std::ofstream(dir / "source.ili", std::ios::binary) << "not a model";
+    ASSERT_EQ(open({"INTERLIS_ORIGINAL_MODEL " + path("source.ili"), "INTERLIS_DATASET " + path("sub/out.itf"),
+                    kRoadLine}),
+              0);
+    writer->abort();
+    writer.reset();
+    EXPECT_EQ(text("sub/out.ili"), kModel);
+}
+
+TEST_F(InterlisWriterTest, AbortLeavesNoFiles)
+{
+    std::ofstream(dir / "source.ili", std::ios::binary) << kModel;
+    ASSERT_EQ(open({"INTERLIS_ORIGINAL_MODEL " + path("source.ili"), kRoadLine}), 0);
+    EXPECT_EQ(write(road()), 0);
+    EXPECT_GT(temporaryFiles(), 0u);
+    EXPECT_EQ(writer->abort(), 0);
+    EXPECT_EQ(params(702001), "mid-stream|");
+    EXPECT_FALSE(exists("out.ili"));
+    EXPECT_FALSE(exists("out.itf"));
+    EXPECT_EQ(writer->close(), InterlisWriter::kFailed);
+    writer.reset();
+    EXPECT_FALSE(exists("out.itf"));
+    EXPECT_EQ(temporaryFiles(), 0u);
+}
+
+TEST_F(InterlisWriterTest, TemporaryFilesGoWithTheWriter)
+{
+    ASSERT_EQ(open({"INTERLIS_DEF R interlis_type interlis_none"}), 0);
+    EXPECT_EQ(write(lineFeature("R", {})), 0);
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_GT(temporaryFiles(), 0u);
+    writer.reset();
+    EXPECT_EQ(temporaryFiles(), 0u);
+    EXPECT_TRUE(exists("out.ili"));
+    EXPECT_TRUE(exists("out.itf"));
+}
+
+TEST_F(InterlisWriterTest, AFullDiskFailsTheCloseAndLeavesNoHalfFiles)
+{
+    fs::create_symlink("/dev/full", dir / "out.itf");
+    ASSERT_EQ(open({"INTERLIS_DEF R interlis_type interlis_none"}), 0);
+    EXPECT_EQ(write(lineFeature("R", {})), 0);
+    EXPECT_EQ(writer->close(), InterlisWriter::kFailed);
+    EXPECT_NE(params(702100).find(path("out.itf")), std::string::npos) << params(702100);
+    EXPECT_FALSE(exists("out.ili"));
+    EXPECT_TRUE(fs::is_symlink(dir / "out.itf"));
+
+    // the model file on a full disk
+    writer.reset();
+    log.entries.clear();
+    fs::remove(dir / "out.itf");
+    ASSERT_EQ(open({"INTERLIS_DEF R interlis_type interlis_none", "INTERLIS_DATASET " + path("full.itf")}), 0);
+    fs::create_symlink("/dev/full", dir / "full.ili");
+    EXPECT_EQ(writer->close(), InterlisWriter::kFailed);
+    EXPECT_NE(params(702100).find(path("full.ili")), std::string::npos) << params(702100);
+    EXPECT_FALSE(exists("full.itf"));
+}
+
+TEST_F(InterlisWriterTest, AnUnwritableDestinationFolderFailsTheOpen)
+{
+    // a folder that is a file cannot hold anything, whoever runs the test
+    std::ofstream(dir / "plain") << "x";
+    EXPECT_EQ(open({"INTERLIS_DATASET " + path("plain/out.itf"), "INTERLIS_DEF R interlis_type interlis_none"}),
+              InterlisWriter::kFailed);
+    EXPECT_NE(params(702100).find(path("plain")), std::string::npos) << params(702100);
+    if (geteuid() != 0) {
+        fs::create_directories(dir / "locked");
+        fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(open({"INTERLIS_DATASET " + path("locked/out.itf"), "INTERLIS_DEF R interlis_type interlis_none"}),
+                  InterlisWriter::kFailed);
+        fs::permissions(dir / "locked", fs::perms::owner_all);
+    }
+}
+
+TEST_F(InterlisWriterTest, AModelBesideTheDestinationThatCannotBeReadFailsTheOpen)
+{
+    std::ofstream(dir / "out.ili", std::ios::binary) << "TRANSFER broken; MODEL";
+    EXPECT_EQ(open({kRoadLine}), InterlisWriter::kFailed);
+    EXPECT_EQ(params(702106), path("out.ili") + "|\n|");
+    EXPECT_EQ(text("out.ili"), "TRANSFER broken; MODEL");
+
+    fs::remove(dir / "out.ili");
+    fs::create_directories(dir / "out.ili");
+    log.entries.clear();
+    EXPECT_EQ(open({kRoadLine}), InterlisWriter::kFailed);
+    EXPECT_TRUE(logged(702106));
+}
+
+TEST_F(InterlisWriterTest, OpenNeedsADestinationAndAReadableOriginalModel)
+{
+    mapping = mappingOf({"INTERLIS_DEF R interlis_type interlis_none"});
+    InterlisWriter::writerSet() = {&log, mapping.get(), nullptr};
+    writer = std::make_unique<InterlisWriter>("INTERLIS", "INTERLIS");
+    tvvkxStringArray params;
+    EXPECT_EQ(writer->open("ignored", params), InterlisWriter::kFailed);
+    EXPECT_EQ(this->params(702107), "INTERLIS|\n|");
+
+    EXPECT_EQ(open({"INTERLIS_ORIGINAL_MODEL " + path("missing.ili"), kRoadLine}), InterlisWriter::kFailed);
+    EXPECT_NE(this->params(702105).find("missing.ili"), std::string::npos);
+    EXPECT_FALSE(exists("out.ili"));
+}
+
+TEST_F(InterlisWriterTest, AMappingFileWithoutDefinitionsGivesAReasonAtClose)
+{
+    ASSERT_EQ(open({}), 0);
+    EXPECT_EQ(writer->close(), InterlisWriter::kFailed);
+    EXPECT_EQ(params(702104), "TRANSFER|\n|");
+    EXPECT_FALSE(exists("out.ili"));
+    EXPECT_FALSE(exists("out.itf"));
+}
+
+} // namespace

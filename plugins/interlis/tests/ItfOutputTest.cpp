@@ -1,0 +1,196 @@
+// Features as transfer objects: values of every kind, identifiers, lines, arcs and surfaces, and what
+// a failing value leaves in the transfer file.
+#include "WriterHarness.h"
+
+namespace {
+
+using ItfOutputTest = WriterTest;
+
+MemoryFeature typed(const char* type)
+{
+    MemoryFeature f;
+    f.setFeatureType(type);
+    return f;
+}
+
+TEST_F(ItfOutputTest, ValuesOfEveryKindInAttributeOrder)
+{
+    ASSERT_EQ(open({"INTERLIS_DEF T interlis_type interlis_point code char(5) n integer s smallint flag logical "
+                    "x float d decimal(6,2) when date"}),
+              0);
+    MemoryFeature a = pointFeature("T", 1, 2, 3);
+    a.setAttribute("interlis_oid", "A17");
+    a.setAttribute("code", "ab cd fgh");
+    a.setAttribute("n", 5);
+    a.setAttribute("s", -3);
+    a.setAttribute("flag", 1);
+    a.setAttribute("x", 2.5);
+    a.setAttribute("d", 3.14159);
+    a.setAttribute("when", "20240131");
+    EXPECT_EQ(write(a), 0);
+    EXPECT_EQ(params(702063), "ab cd fgh|ab_cd|\n|");
+    EXPECT_EQ(write(typed("T")), 0);
+    MemoryFeature c = typed("T");
+    c.setAttribute("interlis_oid", "two words");
+    c.setAttribute("code", "ab  ");
+    c.setAttribute("s", 40000);
+    c.setAttribute("when", "2024-01-31");
+    EXPECT_EQ(write(c), 0);
+    EXPECT_EQ(params(702045), "DIM1|40000|-32768.000000|32767.000000|\n|");
+    EXPECT_EQ(params(702044), "2024-01-31|\n|");
+    MemoryFeature d = typed("T");
+    d.setAttribute("interlis_oid", 42);
+    EXPECT_EQ(write(d), 0);
+    EXPECT_EQ(write(typed("T")), 0);
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_EQ(table("T"), "TABL T\r\n"
+                          "OBJE A17 ab_cd 5 -3 1 2.500 3.14 20240131 1.000 2.000 3.000 \r\n"
+                          "OBJE 1 @ @ @ @ @ @ @ @ \r\n"
+                          "OBJE 2 ab @ @ @ @ @ @ @ \r\n"
+                          "OBJE 42 @ @ @ @ @ @ @ @ \r\n"
+                          "OBJE 3 @ @ @ @ @ @ @ @ \r\n"
+                          "ETAB\r\n");
+}
+
+TEST_F(ItfOutputTest, LinesArcsAndLinesThatCannotBeWritten)
+{
+    ASSERT_EQ(open({"INTERLIS_DEF L interlis_type interlis_arc name char(4)"}), 0);
+    EXPECT_EQ(write(lineFeature("L", {{0, 0}, {1, 0}, {2, 1}})), 0);
+    // a clockwise arc keeps its direction: start, middle, end
+    MemoryFeature arc = lineFeature("L", {{0, 0}, {1, 3}, {5, 5}, {9, 3}, {10, 0}});
+    arc.setAttribute("radius", 5.0);
+    EXPECT_EQ(write(arc), 0);
+    // an arc given by its centre; the rotation as the reader names it
+    MemoryFeature centred = pointFeature("L", 10, 10, 0);
+    centred.setAttribute("radius", 2.0);
+    centred.setAttribute("ellipse_pax", 2.0);
+    centred.setAttribute("ellipse_stangle", 0.0);
+    centred.setAttribute("ellipse_swangle", 90.0);
+    centred.setAttribute("ellipse_rot", 90.0);
+    EXPECT_EQ(write(centred), 0);
+    MemoryFeature two = lineFeature("L", {{0, 0}, {3, 4}});
+    two.setAttribute("radius", 3.0);
+    EXPECT_EQ(write(two), 0);
+    EXPECT_EQ(params(702051), "LINESTRING|2|3.000000|");
+    MemoryFeature point = pointFeature("L", 1, 1, 0);
+    point.setAttribute("name", "pt");
+    EXPECT_EQ(write(point), 0);
+    EXPECT_EQ(params(702040), "L|point|");
+    EXPECT_EQ(write(typed("L")), 0);
+    MemoryFeature far = lineFeature("L", {{0, 0}, {3e9, 0}});
+    EXPECT_EQ(write(far), 0);
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_EQ(table("L"), "TABL L\r\n"
+                          "OBJE 1 @ \r\nSTPT 0.000 0.000 0.000 \r\nLIPT 1.000 0.000 0.000 \r\n"
+                          "LIPT 2.000 1.000 0.000 \r\nELIN\r\n"
+                          "OBJE 2 @ \r\nSTPT 0.000 0.000 0.000 \r\nARCP 5.000 5.000 0.000 \r\n"
+                          "LIPT 10.000 0.000 0.000 \r\nELIN\r\n"
+                          "OBJE 3 @ \r\nSTPT 10.000 12.000 0.000 \r\nARCP 8.586 11.414 0.000 \r\n"
+                          "LIPT 8.000 10.000 0.000 \r\nELIN\r\n"
+                          "OBJE 4 @ \r\nSTPT 0.000 0.000 0.000 \r\nLIPT 3.000 4.000 0.000 \r\nELIN\r\n"
+                          "OBJE 5 pt \r\nELIN\r\n"
+                          "OBJE 6 @ \r\nELIN\r\n"
+                          "OBJE 7 @ \r\nELIN\r\n"
+                          "ETAB\r\n");
+}
+
+MemoryFeature parcel(const char* oid, const char* number, const char* kind)
+{
+    MemoryFeature f = typed("Base_Parcel");
+    if (oid != nullptr)
+        f.setAttribute("interlis_oid", oid);
+    if (number != nullptr)
+        f.setAttribute("Number", number);
+    if (kind != nullptr)
+        f.setAttribute("Kind", kind);
+    return f;
+}
+
+TEST_F(ItfOutputTest, AModelFromFileWithMandatoryValuesEnumerationsAndSurfaces)
+{
+    std::ofstream(dir / "out.ili", std::ios::binary) << kModel;
+    ASSERT_EQ(open({"INTERLIS_DEF Base_Parcel interlis_type interlis_region Number char(10) Kind integer",
+                    "INTERLIS_DEF Base_Road interlis_type interlis_polyline Name char(20)"}),
+              0);
+    MemoryFeature square = parcel("P1", "12 A", "forest");
+    square.setAttribute("Size", 12.345);
+    square.setGeometryType(VKX_GEOM_POLYGON);
+    for (const auto& [x, y] : {std::pair{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}})
+        square.addCoordinate(x, y, 0);
+    EXPECT_EQ(write(square), 0);
+
+    // a mandatory value that is missing or no value of its enumeration: nothing of the object is written
+    EXPECT_EQ(write(parcel("P2", "7", "7")), InterlisWriter::kFailed);
+    EXPECT_EQ(params(702102), "7|Kind|Base_Parcel|\n|");
+    EXPECT_EQ(params(702027), "Kind|Base_Parcel|\n|");
+    log.entries.clear();
+    EXPECT_EQ(write(parcel("P3", nullptr, "meadow")), InterlisWriter::kFailed);
+    EXPECT_EQ(params(702027), "Number|Base_Parcel|\n|");
+    log.entries.clear();
+    EXPECT_EQ(write(parcel(nullptr, "X", "-1")), InterlisWriter::kFailed);
+    EXPECT_TRUE(logged(702102));
+    log.entries.clear();
+    EXPECT_EQ(write(parcel(nullptr, "X", "2")), InterlisWriter::kFailed);
+    EXPECT_EQ(params(702027), "Border|Base_Parcel|\n|");
+    MemoryFeature triangle = parcel("P4", "X", "2");
+    triangle.setGeometryType(VKX_GEOM_POLYGON);
+    for (const auto& [x, y] : {std::pair{0, 0}, {5, 0}, {0, 5}, {0, 0}})
+        triangle.addCoordinate(x, y, 0);
+    EXPECT_EQ(write(triangle), 0);
+    MemoryFeature road = typed("Base_Road");
+    road.setAttribute("Name", "no axis");
+    EXPECT_EQ(write(road), InterlisWriter::kFailed);
+    EXPECT_EQ(write(typed("Base_Lake")), InterlisWriter::kFailed);
+    EXPECT_EQ(params(702047), "Lake|Base|\n|");
+
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_EQ(text("out.itf"), "SCNT\r\n"
+                               "Transfer-file generated by VKX\r\n"
+                               "////\r\n"
+                               "MTID Test\r\n"
+                               "MODL Land\r\n"
+                               "TOPI Base\r\n"
+                               "TABL Parcel_Border\r\n"
+                               "OBJE 0 P1 \r\n"
+                               "STPT 0.000 0.000 \r\nLIPT 10.000 0.000 \r\nLIPT 10.000 10.000 \r\n"
+                               "LIPT 0.000 10.000 \r\nLIPT 0.000 0.000 \r\n"
+                               "ELIN\r\n"
+                               "OBJE 3 P4 \r\n"
+                               "STPT 0.000 0.000 \r\nLIPT 5.000 0.000 \r\nLIPT 0.000 5.000 \r\nLIPT 0.000 0.000 \r\n"
+                               "ELIN\r\n"
+                               "ETAB\r\n"
+                               "TABL Parcel\r\n"
+                               "OBJE P1 12_A 1 12.35 @ \r\n"
+                               "OBJE P4 X 2 @ @ \r\n"
+                               "ETAB\r\n"
+                               "TABL Road\r\n"
+                               "ETAB \r\n"
+                               "ETOP\r\n"
+                               "EMOD\r\n"
+                               "ENDE\r\n");
+    EXPECT_EQ(text("out.ili"), kModel);
+}
+
+TEST_F(ItfOutputTest, TheBlankCharacterBelongsToEachModel)
+{
+    std::string model = kModel;
+    model.replace(model.find("BLANK = DEFAULT"), 15, "BLANK = 35");
+    std::ofstream(dir / "out.ili", std::ios::binary) << model;
+    ASSERT_EQ(open({"INTERLIS_DEF Base_Road interlis_type interlis_polyline Name char(20)"}), 0);
+    MemoryFeature road = lineFeature("Base_Road", {{0, 0}, {1, 1}});
+    road.setAttribute("Name", "Main Street");
+    EXPECT_EQ(write(road), 0);
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_NE(text("out.itf").find("OBJE 1 Main#Street \r\n"), std::string::npos) << text("out.itf");
+
+    // a writer with a generated model, later in the same process
+    std::filesystem::remove(dir / "out.ili");
+    ASSERT_EQ(open({"INTERLIS_DEF R interlis_type interlis_none Name char(20)"}), 0);
+    MemoryFeature r = typed("R");
+    r.setAttribute("Name", "Main Street");
+    EXPECT_EQ(write(r), 0);
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_EQ(table("R"), "TABL R\r\nOBJE 2 Main_Street \r\nETAB\r\n");
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "CheckedFile.h"
+#include "ItfTableFiles.h"
+#include "tvTestFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string copied(ItfTableFiles& tables, const std::string& key, const fs::path& to)
+{
+    CheckedFile out;
+    EXPECT_TRUE(out.open(to, CheckedFile::Mode::replace));
+    EXPECT_TRUE(tables.copyTo(key, out));
+    EXPECT_TRUE(out.close());
+    return fileText(to);
+}
+
+TEST(ItfTableFilesTest, EachTableCollectsItsRecordsAfterItsFirstLine)
+{
+    TestFolder dir;
+    ItfTableFiles tables;
+    EXPECT_FALSE(tables.contains("T_a"));
+    ASSERT_TRUE(tables.append("T_a", "TABL a\r\n", "OBJE 1 \r\n"));
+    ASSERT_TRUE(tables.append("T_b", "TABL b\r\n", "OBJE 2 \r\n"));
+    ASSERT_TRUE(tables.append("T_a", "TABL a\r\n", "OBJE 3 \r\n"));
+    // more than one block, so that the records reach the file before the copy
+    const std::string big(200000, 'x');
+    ASSERT_TRUE(tables.append("T_b", "TABL b\r\n", big));
+    EXPECT_TRUE(tables.contains("T_a"));
+    EXPECT_EQ(copied(tables, "T_a", dir / "a"), "TABL a\r\nOBJE 1 \r\nOBJE 3 \r\n");
+    EXPECT_EQ(copied(tables, "T_b", dir / "b"), "TABL b\r\nOBJE 2 \r\n" + big);
+}
+
+TEST(ItfTableFilesTest, FilesArePrivateAndGoWithTheObject)
+{
+    std::string folder;
+    {
+        ItfTableFiles tables;
+        EXPECT_TRUE(tables.folder().empty());
+        ASSERT_TRUE(tables.append("T_a", "TABL a\r\n", "OBJE 1 \r\n"));
+        ASSERT_TRUE(tables.flushAll());
+        folder = tables.folder();
+        struct stat info {};
+        ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        ASSERT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        for (const auto& file : fs::directory_iterator(folder)) {
+            EXPECT_EQ(file.path().filename().string().rfind("tv", 0), 0u);
+            EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        }
+    }
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST(ItfTableFilesTest, RecordsLostOnAFullDiskFailEveryLaterStep)
+{
+    TestFolder dir;
+    ItfTableFiles tables;
+    ASSERT_TRUE(tables.append("T_a", "TABL a\r\n", "OBJE 1 \r\n"));
+    ASSERT_TRUE(tables.flushAll());
+    // the table's file now leads to a full disk
+    const fs::path file = fs::directory_iterator(tables.folder())->path();
+    fs::remove(file);
+    fs::create_symlink("/dev/full", file);
+    EXPECT_TRUE(tables.append("T_a", "TABL a\r\n", "OBJE 2 \r\n"));
+    EXPECT_FALSE(tables.flushAll());
+    EXPECT_NE(tables.error().find(file.string()), std::string::npos) << tables.error();
+    EXPECT_TRUE(tables.broken());
+    EXPECT_FALSE(tables.append("T_b", "TABL b\r\n", "OBJE 3 \r\n"));
+    CheckedFile out;
+    ASSERT_TRUE(out.open(dir / "out", CheckedFile::Mode::replace));
+    EXPECT_FALSE(tables.copyTo("T_a", out));
+}
+
+TEST(CheckedFileTest, EveryFailureNamesThePath)
+{
+    TestFolder dir;
+    CheckedFile full;
+    ASSERT_TRUE(full.open("/dev/full", CheckedFile::Mode::replace));
+    EXPECT_TRUE(full.write("waits in the buffer"));
+    EXPECT_FALSE(full.close());
+    EXPECT_NE(full.error().find("/dev/full"), std::string::npos);
+    EXPECT_FALSE(full.write("more"));
+
+    // a folder that is a file cannot hold anything, not even for root
+    std::ofstream(dir / "plain") << "x";
+    CheckedFile nowhere;
+    EXPECT_FALSE(nowhere.open(dir / "plain" / "out.itf", CheckedFile::Mode::replace));
+    EXPECT_NE(nowhere.error().find("plain/out.itf"), std::string::npos);
+
+    CheckedFile copy;
+    ASSERT_TRUE(copy.open(dir / "copy", CheckedFile::Mode::replace));
+    EXPECT_FALSE(copy.copyFrom(dir / "missing"));
+    EXPECT_NE(copy.error().find("missing"), std::string::npos);
+    EXPECT_FALSE(copy.close());
+}
+
+TEST(CheckedFileTest, ReplaceEmptiesAndAppendKeeps)
+{
+    TestFolder dir;
+    const fs::path path = dir / "f";
+    std::ofstream(path) << "old";
+    CheckedFile file;
+    ASSERT_TRUE(file.open(path, CheckedFile::Mode::append));
+    ASSERT_TRUE(file.write(" more"));
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(fileText(path), "old more");
+    ASSERT_TRUE(file.open(path, CheckedFile::Mode::replace));
+    ASSERT_TRUE(file.write("new"));
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(fileText(path), "new");
+    EXPECT_FALSE(file.open(dir / "absent", CheckedFile::Mode::append));
+}
+
+} // namespace
