@@ -187,19 +187,8 @@ private:
 // Every shape a keyword names, the typed collections included.
 std::unique_ptr<tvtShape> makeShape(std::int32_t type, bool withCollections)
 {
-    if (withCollections) {
-        switch (type) {
-        case tvTypePointCollection:
-            return std::make_unique<tvcPoint>();
-        case tvTypeLineStringCollection:
-            return std::make_unique<tvcPolyline>();
-        case tvTypePolygonCollection:
-            return std::make_unique<tvcPolygon>();
-        default:
-            break;
-        }
-    }
-    return tvCreateShape(type);
+    std::unique_ptr<tvtShape> collection = withCollections ? tvCreateCollection(type) : nullptr;
+    return collection != nullptr ? std::move(collection) : tvCreateShape(type);
 }
 
 // Counts a body open for as long as it is read.

@@ -187,6 +187,9 @@ private:
     }
 };
 
+// A new empty typed collection (33, 53, 65, 81); none for any other type.
+std::unique_ptr<tvtShape> tvCreateCollection(std::int32_t type);
+
 // Refuses a point equal to a member (operator ==, so the tag counts).
 class tvcPoint : public tvcCollection<tvtPoint, tvTypePointCollection> {
 public:

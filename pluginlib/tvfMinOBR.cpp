@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "tvShapeBuilder.h"
 #include "tvcCollection.h"
-#include "tvcComplex.h"
 #include "tvfOBR.h"
 #include "tvuBytes.h"
 #include "tvuStream.h"
@@ -217,28 +217,11 @@ int tvfMinOBR::memberDimension(std::uint32_t i) const
 
 std::unique_ptr<tvtShape> tvfMinOBR::newMember(std::int32_t type)
 {
-    switch (type) {
-    case tvTypeGeometryCollection:
-        return std::make_unique<tvcComplex>();
-    case tvTypePoint:
-        return std::make_unique<tvtPoint>();
-    case tvTypePointCollection:
-        return std::make_unique<tvcPoint>();
-    case tvTypeLineString:
-        return std::make_unique<tvtPolyline>();
-    case tvTypeLineStringCollection:
-        return std::make_unique<tvcPolyline>();
-    case tvTypeRing:
-        return std::make_unique<tvtRing>();
-    case tvTypeRingSet:
-        return std::make_unique<tvcRing>();
-    case tvTypePolygon:
-        return std::make_unique<tvtPolygon>();
-    case tvTypePolygonCollection:
-        return std::make_unique<tvcPolygon>();
-    default:
+    // Arcs and circles keep too little in this form to be members.
+    if (type == tvTypeCircularArc || type == tvTypeCircle)
         return nullptr;
-    }
+    std::unique_ptr<tvtShape> collection = tvCreateCollection(type);
+    return collection != nullptr ? std::move(collection) : tvCreateShape(type);
 }
 
 std::unique_ptr<tvtShape> tvfMinOBR::readMember(const unsigned char* address, std::int32_t length, int order,

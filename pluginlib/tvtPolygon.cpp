@@ -522,19 +522,28 @@ bool tvtPolygon::readPayload(tvuInputStream& in, std::uint32_t, const std::int32
     for (std::int32_t i = 0; i < r; ++i) {
         tvtRing ring;
         int code = 0;
-        if (tvfOBRRecord::readNested(record, in, ring, tvTypeRing, code)) {
-            lastMessage_ = 0;
-            if (!addRing(ring))
-                code = lastMessage_ != 0 ? lastMessage_ : codeRingRefused;
-        }
-        if (code != 0) {
-            clear();
-            lastMessage_ = code;
+        const bool read = tvfOBRRecord::readNested(record, in, ring, tvTypeRing, code);
+        if (!takeStoredRing(ring, read, code))
             return false;
-        }
     }
     header.restore(*this, valid_);
     return true;
+}
+
+// A ring read back from a stored form is added; one that could not be read (code) or that the polygon
+// refuses clears the polygon and leaves its code.
+bool tvtPolygon::takeStoredRing(const tvtRing& ring, bool read, int code)
+{
+    if (read) {
+        lastMessage_ = 0;
+        if (!addRing(ring))
+            code = lastMessage_ != 0 ? lastMessage_ : codeRingRefused;
+    }
+    if (code == 0)
+        return true;
+    clear();
+    lastMessage_ = code;
+    return false;
 }
 
 bool tvtPolygon::writePayload(tvuOutputStream& out, std::int64_t) const
@@ -593,21 +602,16 @@ std::int32_t tvtPolygon::obrSize(int dimension) const
 
 bool tvtPolygon::writeOBRHeader(unsigned char* address, int order, int dimension, std::int32_t& written) const
 {
-    written = 0;
-    if (!tvIsOBRDimension(dimension))
-        return false;
-    unsigned char* cursor = address;
-    writeCommonBlock(cursor, order, dimension);
-    tvPutDouble(perimeter(), cursor, order);
-    tvPutDouble(area(), cursor, order);
-    tvPutInt32(static_cast<std::int32_t>(numRings()), cursor, order);
-    for (const tvtRing& r : rings_) {
-        std::int32_t ringBytes = 0;
-        r.writeOBRHeader(cursor, order, dimension, ringBytes);
-        cursor += ringBytes;
-    }
-    written = static_cast<std::int32_t>(cursor - address);
-    return true;
+    return writeBlock(address, order, dimension, written, [&](unsigned char*& cursor) {
+        tvPutDouble(perimeter(), cursor, order);
+        tvPutDouble(area(), cursor, order);
+        tvPutInt32(static_cast<std::int32_t>(numRings()), cursor, order);
+        for (const tvtRing& r : rings_) {
+            std::int32_t ringBytes = 0;
+            r.writeOBRHeader(cursor, order, dimension, ringBytes);
+            cursor += ringBytes;
+        }
+    });
 }
 
 bool tvtPolygon::readOBRHeader(const unsigned char* address, std::int32_t length, int order, int dimension,
@@ -627,21 +631,11 @@ bool tvtPolygon::readOBRHeader(const unsigned char* address, std::int32_t length
     for (std::int32_t i = 0; i < r; ++i) {
         tvtRing ring;
         std::int32_t ringBytes = 0;
-        int code = 0;
-        if (!ring.readOBRHeader(in.cursor(), static_cast<std::int32_t>(in.remaining()), order, dimension,
-                                ringBytes)) {
-            code = tvCodeErrorReadingOBR;
-        } else {
-            in.skip(ringBytes);
-            lastMessage_ = 0;
-            if (!addRing(ring))
-                code = lastMessage_ != 0 ? lastMessage_ : codeRingRefused;
-        }
-        if (code != 0) {
-            clear();
-            lastMessage_ = code;
+        const bool ringRead = ring.readOBRHeader(in.cursor(), static_cast<std::int32_t>(in.remaining()),
+                                                 order, dimension, ringBytes);
+        in.skip(ringBytes);
+        if (!takeStoredRing(ring, ringRead, ringRead ? 0 : tvCodeErrorReadingOBR))
             return false;
-        }
     }
     if (r > 0)
         header.restore(*this, valid_);

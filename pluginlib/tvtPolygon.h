@@ -76,6 +76,7 @@ private:
     static constexpr std::int32_t notYetRelated = -2;
     struct HoleCheck;
 
+    bool takeStoredRing(const tvtRing& ring, bool read, int code);
     void resetMatrices(std::size_t n);
     void growMatrices();
     void shrinkMatrices();

@@ -634,17 +634,12 @@ bool tvtPolyline::readOBRHeader(const unsigned char* address, std::int32_t lengt
 bool tvtPolyline::writeLineBlock(unsigned char* address, int order, int dimension, std::int32_t& written,
                                  double second) const
 {
-    written = 0;
-    if (!tvIsOBRDimension(dimension))
-        return false;
-    unsigned char* cursor = address;
-    writeCommonBlock(cursor, order, dimension);
-    tvPutDouble(length_, cursor, order);
-    tvPutDouble(second, cursor, order);
-    tvPutInt32(static_cast<std::int32_t>(numPoints()), cursor, order);
-    tvPutCoordinates(vertices_.data(), vertices_.size(), cursor, order, dimension);
-    written = static_cast<std::int32_t>(cursor - address);
-    return true;
+    return writeBlock(address, order, dimension, written, [&](unsigned char*& cursor) {
+        tvPutDouble(length_, cursor, order);
+        tvPutDouble(second, cursor, order);
+        tvPutInt32(static_cast<std::int32_t>(numPoints()), cursor, order);
+        tvPutCoordinates(vertices_.data(), vertices_.size(), cursor, order, dimension);
+    });
 }
 
 // The old vertices are dropped first; a block that is cut or holds a negative count leaves the line

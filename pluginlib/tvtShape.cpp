@@ -143,13 +143,7 @@ std::int32_t tvtShape::obrSize(int dimension) const
 
 bool tvtShape::writeOBRHeader(unsigned char* address, int order, int dimension, std::int32_t& written) const
 {
-    written = 0;
-    if (!tvIsOBRDimension(dimension))
-        return false;
-    unsigned char* cursor = address;
-    writeCommonBlock(cursor, order, dimension);
-    written = static_cast<std::int32_t>(cursor - address);
-    return true;
+    return writeBlock(address, order, dimension, written, [](unsigned char*&) {});
 }
 
 bool tvtShape::readOBRHeader(const unsigned char* address, std::int32_t length, int order, int dimension,

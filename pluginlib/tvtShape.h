@@ -193,6 +193,21 @@ public:
 protected:
     // The common block of the in-memory form at the cursor, which moves behind it.
     void writeCommonBlock(unsigned char*& cursor, int order, int dimension) const;
+    // Writes the common block and behind it what more lays at the cursor; false, nothing written, for a
+    // dimension other than 2 or 3.
+    template <typename More>
+    bool writeBlock(unsigned char* address, int order, int dimension, std::int32_t& written,
+                    More&& more) const
+    {
+        written = 0;
+        if (!tvIsOBRDimension(dimension))
+            return false;
+        unsigned char* cursor = address;
+        writeCommonBlock(cursor, order, dimension);
+        more(cursor);
+        written = static_cast<std::int32_t>(cursor - address);
+        return true;
+    }
     // Reads the common block; nothing changes unless it is read whole.
     bool readCommonBlock(tvuByteReader& in, int dimension);
 

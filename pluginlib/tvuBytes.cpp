@@ -79,34 +79,29 @@ bool tvuByteReader::take(std::int64_t n)
     return true;
 }
 
-bool tvuByteReader::getDouble(double& value)
+template <typename T> bool tvuByteReader::getNumber(T& value, void (*get)(T&, const unsigned char*&, int))
 {
-    if (!take(8))
+    if (!take(sizeof(T)))
         return false;
     const unsigned char* at = cursor();
-    tvGetDouble(value, at, order_);
-    position_ += 8;
+    get(value, at, order_);
+    position_ += static_cast<std::int64_t>(sizeof(T));
     return true;
+}
+
+bool tvuByteReader::getDouble(double& value)
+{
+    return getNumber(value, tvGetDouble);
 }
 
 bool tvuByteReader::getInt32(std::int32_t& value)
 {
-    if (!take(4))
-        return false;
-    const unsigned char* at = cursor();
-    tvGetInt32(value, at, order_);
-    position_ += 4;
-    return true;
+    return getNumber(value, tvGetInt32);
 }
 
 bool tvuByteReader::getInt16(std::int16_t& value)
 {
-    if (!take(2))
-        return false;
-    const unsigned char* at = cursor();
-    tvGetInt16(value, at, order_);
-    position_ += 2;
-    return true;
+    return getNumber(value, tvGetInt16);
 }
 
 bool tvuByteReader::getByte(std::uint8_t& value)

@@ -44,6 +44,7 @@ public:
 private:
     // True when n bytes remain; otherwise the reader fails for good.
     bool take(std::int64_t n);
+    template <typename T> bool getNumber(T& value, void (*get)(T&, const unsigned char*&, int));
 
     const unsigned char* data_;
     std::int64_t length_;

@@ -7,9 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "tvShapeBuilder.h"
 #include "tvfMinOBR.h"
-#include "tvtCArc.h"
-#include "tvtPolygon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -21,10 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const std::int32_t type = types[(data[0] & 0x0F) % std::size(types)];
     std::unique_ptr<tvtShape> shape = tvfMinOBR::newMember(type);
-    if (type == tvTypeCircle)
-        shape = std::make_unique<tvtCircle>();
-    else if (type == tvTypeCircularArc)
-        shape = std::make_unique<tvtCArc>();
+    if (shape == nullptr)
+        shape = tvCreateShape(type);
     const int dimension = data[0] & 0x10 ? 3 : 2;
     const int order = data[0] & 0x80 ? 1 : 0;
     // A copy of exactly the block's bytes, so that a read past them is seen.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ShapeFixtures.h"
+#include "tvShapeBuilder.h"
 #include "tvcCollection.h"
 #include "tvcComplex.h"
 #include "tvfOBR.h"
@@ -115,13 +116,11 @@ std::vector<Case> everyKind()
     };
 }
 
+// Arcs and circles are no table members, the typed collections no shapes tvCreateShape makes.
 std::unique_ptr<tvtShape> emptyLike(const tvtShape& shape)
 {
-    if (shape.type() == tvTypeCircularArc)
-        return std::make_unique<tvtCArc>();
-    if (shape.type() == tvTypeCircle)
-        return std::make_unique<tvtCircle>();
-    return tvfMinOBR::newMember(shape.type());
+    std::unique_ptr<tvtShape> empty = tvfMinOBR::newMember(shape.type());
+    return empty != nullptr ? std::move(empty) : tvCreateShape(shape.type());
 }
 
 class tvfMinOBRTest : public testing::TestWithParam<int> {
@@ -303,18 +302,8 @@ TEST(tvfMinOBRFormTest, ForgedCountsAndOffsetsAreRefused)
 
 TEST(tvfMinOBRFormTest, NestingBeyondTheRecordLimitIsRefused)
 {
-    auto nest = [](int depth) {
-        tvcComplex inner;
-        inner.add(tvtPoint(tvtCoordinate(1, 2)));
-        for (int i = 1; i < depth; ++i) {
-            tvcComplex outer;
-            outer.add(inner);
-            inner = outer;
-        }
-        return inner;
-    };
     for (int depth : {tvfOBRRecord::maxDepth, tvfOBRRecord::maxDepth + 1}) {
-        const tvcComplex nested = nest(depth);
+        const tvcComplex nested = nestedComplex(depth);
         const Buffer bytes = writeBlock(nested, 1, 2);
         tvcComplex back;
         std::int32_t read = 0;
