@@ -7,6 +7,7 @@
 #include "Translation.h"
 
 #include <charconv>
+#include <exception>
 
 namespace vkxengine {
 
@@ -70,9 +71,10 @@ int finish(EngineLogFile& log, const char* what, bool ok)
 
 } // namespace
 
-int runCommandLine(const std::vector<std::string>& args, const std::string& home, std::FILE* out)
+namespace {
+
+int run(EngineContext& context, const std::vector<std::string>& args)
 {
-    EngineContext context(home, out);
     EngineLogFile& log = context.log();
     Options options;
     std::string error;
@@ -82,13 +84,16 @@ int runCommandLine(const std::vector<std::string>& args, const std::string& home
     }
     log.setStandardOut(options.standardOut);
     log.setTimings(options.timings);
+    log.armCrashVerdict("Translation");
 
     std::vector<std::string> lines;
-    if (!readLines(options.parameterFile, lines)) {
-        log.write(VKX_LOG_FATAL, "Unable to read the parameter file `" + options.parameterFile + "'");
+    if (const std::string problem = readLines(options.parameterFile, lines); !problem.empty()) {
+        log.write(VKX_LOG_FATAL, "Unable to read the parameter file `" + options.parameterFile + "': it " + problem);
         return finish(log, "Translation", false);
     }
     if (const std::string line = firstLine(lines); isGenerateLine(line)) {
+        log.armCrashVerdict("Mapping file generation");
+        log.release();
         const GenerationResult result = runGeneration(context, line);
         return finish(log, "Mapping file generation", result.ok);
     }
@@ -98,6 +103,32 @@ int runCommandLine(const std::vector<std::string>& args, const std::string& home
     if (result.ok)
         log.write(VKX_LOG_STATISTICS, "Translation time: " + seconds(result.seconds) + " seconds");
     return finish(log, "Translation", result.ok);
+}
+
+const char* verdictName(const EngineLogFile& log)
+{
+    return log.armedVerdict().empty() ? "Translation" : log.armedVerdict().c_str();
+}
+
+} // namespace
+
+int runCommandLine(const std::vector<std::string>& args, const std::string& home, std::FILE* out)
+{
+    EngineContext context(home, out);
+    EngineLogFile& log = context.log();
+    log.holdLines();
+    int status = 1;
+    try {
+        status = run(context, args);
+    } catch (const std::exception& e) {
+        log.write(VKX_LOG_FATAL, std::string("The run ended on an unexpected error: ") + e.what());
+        status = finish(log, verdictName(log), false);
+    } catch (...) {
+        log.write(VKX_LOG_FATAL, "The run ended on an unexpected error");
+        status = finish(log, verdictName(log), false);
+    }
+    EngineLogFile::disarmCrashVerdict();
+    return status;
 }
 
 } // namespace vkxengine

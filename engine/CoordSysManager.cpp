@@ -20,7 +20,7 @@ void EngineCoordSysManager::load()
 {
     loaded_ = true;
     std::vector<std::string> lines;
-    if (!readLines(dataFile_, lines))
+    if (!readLines(dataFile_, lines).empty())
         return;
     for (const std::string& line : lines) {
         std::vector<std::string> fields = dataFileFields(line);

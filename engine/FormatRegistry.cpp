@@ -10,8 +10,8 @@ namespace vkxengine {
 bool FormatRegistry::load(const std::string& path, std::string& error)
 {
     std::vector<std::string> lines;
-    if (!readLines(path, lines)) {
-        error = "Unable to read the format registry `" + path + "'";
+    if (const std::string problem = readLines(path, lines); !problem.empty()) {
+        error = "Unable to read the format registry `" + path + "': it " + problem;
         return false;
     }
     entries_.clear();

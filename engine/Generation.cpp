@@ -6,6 +6,7 @@
 #include "GenerateLine.h"
 #include "MappingFile.h"
 #include "Plugin.h"
+#include "PluginCall.h"
 #include "Text.h"
 #include "tempfile.h"
 #include "tvvkxString.h"
@@ -108,6 +109,7 @@ bool writeAtomically(const std::string& path, const std::string& text, std::stri
 GenerationResult runGeneration(EngineContext& context, std::string_view generateLine)
 {
     EngineLogFile& log = context.log();
+    PluginCalls call(log);
     GenerationResult result;
     const auto fail = [&](const std::string& text) {
         log.write(VKX_LOG_FATAL, text);
@@ -156,7 +158,7 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
         return fail(error);
     tvvkxStringArray params;
     params.append(readerKeyword.c_str());
-    if (const int status = reader->open(request.dataset.c_str(), params); status != 0)
+    if (const int status = call("the reader's open", [&] { return reader->open(request.dataset.c_str(), params); }); status != 0)
         return fail("The " + source->name + " reader could not open `" + request.dataset + "' (status " +
                     formatNumber(status) + ")");
 
@@ -164,8 +166,8 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
     for (;;) {
         schema.reset();
         int end = 0;
-        if (const int status = reader->readSchema(schema, end); status != 0) {
-            reader->abort();
+        if (const int status = call("the reader's readSchema", [&] { return reader->readSchema(schema, end); }); status != 0) {
+            call("the reader's abort", [&] { reader->abort(); });
             return fail("The " + source->name + " reader failed to deliver its schema (status " + formatNumber(status) +
                         ")");
         }
@@ -173,7 +175,7 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
             break;
         DefinitionLines definition;
         if (!definitionLines(dest->definitionForm, writerKeyword, schema, definition, error)) {
-            reader->abort();
+            call("the reader's abort", [&] { reader->abort(); });
             return fail(log.filter(error));
         }
         if (definition.factories > 0)
@@ -185,7 +187,7 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
             text += line + "\n";
         ++result.featureTypes;
     }
-    reader->close();
+    call("the reader's close", [&] { return reader->close(); });
     if (!writeAtomically(request.mappingFile, text, error))
         return fail(error);
     log.write(VKX_LOG_INFORM, "Mapping file `" + request.mappingFile + "' written with " +

@@ -6,12 +6,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <csignal>
+#include <cstring>
 #include <ctime>
+#include <unistd.h>
 
 namespace vkxengine {
 
 namespace {
 constexpr const char* kMask = "********";
+// The log file a crash verdict goes to besides standard output; -1 for none.
+volatile std::sig_atomic_t crashFileDescriptor = -1;
 }
 
 EngineLogFile::EngineLogFile(const MessageCatalogue* catalogue, std::FILE* out) : catalogue_(catalogue), out_(out)
@@ -20,8 +25,68 @@ EngineLogFile::EngineLogFile(const MessageCatalogue* catalogue, std::FILE* out) 
 
 EngineLogFile::~EngineLogFile()
 {
-    if (file_)
+    if (file_) {
+        crashFileDescriptor = -1;
         std::fclose(file_);
+    }
+}
+
+namespace {
+
+// What a crash signal handler may touch: plain data prepared beforehand, write(2), raise(3).
+char crashVerdict[512];
+size_t crashVerdictSize = 0;
+volatile std::sig_atomic_t crashOutDescriptor = -1;
+
+extern "C" void writeCrashVerdict(int signal)
+{
+    const char* text = crashVerdict;
+    for (const int fd : {int(crashOutDescriptor), int(crashFileDescriptor)})
+        if (fd >= 0 && crashVerdictSize > 0) {
+            ssize_t ignored = ::write(fd, text, crashVerdictSize);
+            (void)ignored;
+        }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+} // namespace
+
+void EngineLogFile::setStandardOut(bool on)
+{
+    toStandardOut_ = on;
+    if (!crashWhat_.empty())
+        armCrashVerdict(crashWhat_.c_str());
+}
+
+void EngineLogFile::setTimings(bool on)
+{
+    timings_ = on;
+    if (!crashWhat_.empty())
+        armCrashVerdict(crashWhat_.c_str());
+}
+
+void EngineLogFile::armCrashVerdict(const char* what)
+{
+    crashWhat_ = what;
+    const std::string verdict = lineOf(VKX_LOG_FATAL, "The engine was stopped by a crash signal") +
+                                lineOf(VKX_LOG_ERROR, std::string(what) + " FAILED") +
+                                lineOf(VKX_LOG_INFORM, std::string(what) + " ended");
+    crashVerdictSize = std::min(verdict.size(), sizeof crashVerdict);
+    std::memcpy(crashVerdict, verdict.data(), crashVerdictSize);
+    crashOutDescriptor = toStandardOut_ && out_ ? fileno(out_) : -1;
+    crashFileDescriptor = file_ ? fileno(file_) : -1;
+    for (const int signal : kCrashSignals)
+        std::signal(signal, writeCrashVerdict);
+}
+
+void EngineLogFile::disarmCrashVerdict()
+{
+    for (const int signal : kCrashSignals)
+        std::signal(signal, SIG_DFL);
+    crashVerdictSize = 0;
 }
 
 const char* EngineLogFile::tag(int level)
@@ -40,8 +105,7 @@ void EngineLogFile::addSecret(std::string_view value)
 
 std::string EngineLogFile::filter(std::string_view text) const
 {
-    std::string result(text);
-    std::replace_if(result.begin(), result.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::string result = escapeControls(text);
     while (!result.empty() && (result.back() == ' ' || result.back() == '\t'))
         result.pop_back();
     for (const std::string& secret : secrets_) {
@@ -128,17 +192,29 @@ int EngineLogFile::setFileName(const char* path, int append)
     if (file_)
         std::fclose(file_);
     file_ = file;
+    for (const std::string& line : held_)
+        std::fwrite(line.data(), 1, line.size(), file_);
+    std::fflush(file_);
+    release();
+    crashFileDescriptor = fileno(file_);
     return 0;
 }
 
 void EngineLogFile::write(int level, std::string_view text)
 {
-    emit(level, text);
+    emit(level, filter(text));
 }
 
 void EngineLogFile::writeOutside(int level, std::string_view text)
 {
     emit(level, filter(text));
+}
+
+void EngineLogFile::release()
+{
+    holding_ = false;
+    held_.clear();
+    held_.shrink_to_fit();
 }
 
 std::string EngineLogFile::timingPrefix() const
@@ -162,12 +238,20 @@ std::string EngineLogFile::timingPrefix() const
     return prefix;
 }
 
-void EngineLogFile::emit(int level, std::string_view text)
+std::string EngineLogFile::lineOf(int level, std::string_view text) const
 {
     std::string line = timings_ ? timingPrefix() : std::string();
     line += tag(level);
     line += text;
     line += '\n';
+    return line;
+}
+
+void EngineLogFile::emit(int level, std::string_view text)
+{
+    const std::string line = lineOf(level, text);
+    if (holding_)
+        held_.push_back(line);
     if (toStandardOut_ && out_) {
         std::fwrite(line.data(), 1, line.size(), out_);
         std::fflush(out_);

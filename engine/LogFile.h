@@ -5,10 +5,16 @@
 // with a 30-character prefix (local date and time, then seconds since the start), so that the tag
 // ends at character 38.
 //
-// Texts that come from outside (plug-in message parameters, feature values) pass a filter: line
-// breaks become blanks, so one message stays one line, and every secret the engine was told about
-// (a password given as a setting) is replaced by asterisks. The engine's own texts do not pass the
-// filter: they hold no setting values.
+// Every line passes one filter, the engine's own lines as well as the plug-ins' (an engine line can
+// echo a dataset or a file name that holds a password or a control character): line breaks become
+// blanks, so one message stays one line, other control characters are shown escaped, and every
+// secret the engine was told about (a password given as a setting or macro) is replaced by asterisks.
+//
+// Until the run knows whether its mapping file names a log file, lines are also held back, so that a
+// log file named later still gets the whole run from its first line.
+//
+// Should the process die of a crash signal (inside a plug-in, say) while a run is armed, the run's
+// failure verdict lines are still written to standard output and the log file before it ends.
 
 #include "vkxinterfaces.h"
 
@@ -36,15 +42,24 @@ public:
     // 0 when the file could be opened (emptied unless append is non-zero).
     int setFileName(const char* path, int append) override;
 
-    void setStandardOut(bool on) { toStandardOut_ = on; }
-    void setTimings(bool on) { timings_ = on; }
+    void setStandardOut(bool on);
+    void setTimings(bool on);
     // A value that must never appear in a line.
     void addSecret(std::string_view value);
 
-    // One line of the engine's own.
+    // One line; both pass the filter (the two names say where the text came from).
     void write(int level, std::string_view text);
-    // One line whose text came from outside.
     void writeOutside(int level, std::string_view text);
+
+    // Holds back every line from now on until a log file is named (it gets them first) or release().
+    void holdLines() { holding_ = true; }
+    void release();
+
+    // From now on a crash signal writes "<what> FAILED" and "<what> ended" before the process ends.
+    void armCrashVerdict(const char* what);
+    static void disarmCrashVerdict();
+    // What the armed verdict names ("" when none is armed).
+    const std::string& armedVerdict() const { return crashWhat_; }
 
     static const char* tag(int level);
     std::string filter(std::string_view text) const;
@@ -53,6 +68,7 @@ public:
 private:
     void emit(int level, std::string_view text);
     std::string timingPrefix() const;
+    std::string lineOf(int level, std::string_view text) const;
 
     const MessageCatalogue* catalogue_;
     std::FILE* out_;
@@ -60,6 +76,9 @@ private:
     bool toStandardOut_ = true;
     bool timings_ = false;
     std::vector<std::string> secrets_;
+    std::string crashWhat_; // what an armed crash verdict names
+    bool holding_ = false;
+    std::vector<std::string> held_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 

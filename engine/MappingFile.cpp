@@ -2,53 +2,61 @@
 
 namespace vkxengine {
 
-const Words* EngineMappingFile::findExact(const char* keyword) const
+std::optional<size_t> EngineMappingFile::find(std::string_view keyword, bool exact) const
 {
-    if (!keyword)
-        return nullptr;
-    for (auto line = lines_.rbegin(); line != lines_.rend(); ++line)
-        if (!line->empty() && line->front() == keyword)
-            return &*line;
-    return nullptr;
+    for (size_t line = lines_.size(); line-- > 0;) {
+        const std::string_view first = lines_.keyword(line);
+        if (exact ? first == keyword : equalsIgnoreCase(first, keyword))
+            if (lines_.wordCount(line) > 0)
+                return line;
+    }
+    return std::nullopt;
 }
 
-const Words* EngineMappingFile::findLine(std::string_view keyword) const
+std::optional<Words> EngineMappingFile::findLine(std::string_view keyword) const
 {
-    for (auto line = lines_.rbegin(); line != lines_.rend(); ++line)
-        if (!line->empty() && equalsIgnoreCase(line->front(), keyword))
-            return &*line;
-    return nullptr;
+    if (const auto line = find(keyword, false))
+        return lines_[*line];
+    return std::nullopt;
 }
 
 std::string EngineMappingFile::value(std::string_view keyword) const
 {
-    const Words* line = findLine(keyword);
+    const auto line = findLine(keyword);
     return line && line->size() > 1 ? (*line)[1] : std::string();
 }
 
 int EngineMappingFile::fetchFlag(const char* keyword)
 {
-    const Words* line = findExact(keyword);
-    return line && (line->size() < 2 || equalsIgnoreCase((*line)[1], "YES")) ? 1 : 0;
+    const auto line = keyword ? find(keyword, true) : std::nullopt;
+    if (!line)
+        return 0;
+    const Words words = lines_[*line];
+    return words.size() < 2 || equalsIgnoreCase(words[1], "YES") ? 1 : 0;
 }
 
 int EngineMappingFile::fetchValues(const char* keyword, IVKXStringArray& values)
 {
-    const Words* line = findExact(keyword);
+    const auto line = keyword ? find(keyword, true) : std::nullopt;
     if (!line)
         return 0;
     values.clear();
-    for (size_t i = 1; i < line->size(); ++i)
-        values.append((*line)[i].c_str());
+    bool first = true;
+    lines_.forEachWord(*line, [&](const char* word) {
+        if (!first)
+            values.append(word);
+        first = false;
+    });
     return 1;
 }
 
 int EngineMappingFile::fetchValue(const char* keyword, IVKXString& value)
 {
-    const Words* line = findExact(keyword);
+    const auto line = keyword ? find(keyword, true) : std::nullopt;
     if (!line)
         return 0;
-    value.assign(line->size() > 1 ? (*line)[1].c_str() : "");
+    const Words words = lines_[*line];
+    value.assign(words.size() > 1 ? words[1].c_str() : "");
     return 1;
 }
 
@@ -57,8 +65,7 @@ int EngineMappingFile::nextLine(IVKXStringArray& words)
     if (cursor_ >= lines_.size())
         return 0;
     words.clear();
-    for (const std::string& word : lines_[cursor_++])
-        words.append(word.c_str());
+    lines_.forEachWord(cursor_++, [&](const char* word) { words.append(word); });
     return 1;
 }
 

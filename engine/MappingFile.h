@@ -4,8 +4,10 @@
 // answer the last of them, so that a line of the parameter file overrides the mapping file's.
 
 #include "Text.h"
+#include "WordLines.h"
 #include "vkxinterfaces.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,8 @@ namespace vkxengine {
 class EngineMappingFile final : public IVKXMappingFile {
 public:
     EngineMappingFile() = default;
-    explicit EngineMappingFile(std::vector<Words> lines) : lines_(std::move(lines)) {}
+    explicit EngineMappingFile(WordLines lines) : lines_(std::move(lines)) {}
+    explicit EngineMappingFile(const std::vector<Words>& lines) : lines_(lines) {}
     EngineMappingFile(const EngineMappingFile&) = delete;
     EngineMappingFile& operator=(const EngineMappingFile&) = delete;
     ~EngineMappingFile() = default;
@@ -29,15 +32,16 @@ public:
     int nextLine(IVKXStringArray& words) override;
 
     // The engine's own look-ups: the last line whose keyword matches, in any case.
-    const Words* findLine(std::string_view keyword) const;
+    std::optional<Words> findLine(std::string_view keyword) const;
     std::string value(std::string_view keyword) const;
-    const std::vector<Words>& lines() const { return lines_; }
-    void addLine(Words words) { lines_.push_back(std::move(words)); }
+    const WordLines& lines() const { return lines_; }
+    void addLine(const Words& words) { lines_.push_back(words); }
 
 private:
-    const Words* findExact(const char* keyword) const;
+    // The index of the last line whose keyword is the given one (in any case unless exact).
+    std::optional<size_t> find(std::string_view keyword, bool exact) const;
 
-    std::vector<Words> lines_;
+    WordLines lines_;
     size_t cursor_ = 0;
 };
 

@@ -23,7 +23,7 @@ void MessageCatalogue::load(const std::string& folder)
 void MessageCatalogue::loadFile(const std::string& path)
 {
     std::vector<std::string> lines;
-    if (!readLines(path, lines))
+    if (!readLines(path, lines).empty())
         return;
     for (const std::string& raw : lines) {
         const std::string_view line = trim(raw);

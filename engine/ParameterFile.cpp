@@ -1,6 +1,8 @@
 #include "ParameterFile.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <filesystem>
 
 namespace vkxengine {
@@ -8,7 +10,7 @@ namespace vkxengine {
 namespace {
 
 struct RawLine {
-    std::string text;
+    std::string_view text; // inside the text of its file
     const std::string* file;
     size_t number;
 };
@@ -36,8 +38,7 @@ bool isComment(std::string_view line)
 
 std::string firstWord(std::string_view line)
 {
-    const Words words = splitWords(line);
-    return words.empty() ? std::string() : words.front();
+    return std::string(firstWordOf(line));
 }
 
 std::string withoutQuotes(std::string_view text)
@@ -53,49 +54,105 @@ std::string place(const RawLine& line)
     return *line.file + " line " + formatNumber(int(line.number));
 }
 
-// Replaces every "$(NAME)" in one word; false with an error naming the macro when one is not defined.
-bool expand(const std::string& text, const RawLine& line, const Macros& macros, std::string& result,
-            std::string& error)
-{
-    result.clear();
-    for (size_t i = 0; i < text.size();) {
-        const size_t open = text.find("$(", i);
-        if (open == std::string::npos) {
-            result.append(text, i, std::string::npos);
-            break;
-        }
-        const size_t close = text.find(')', open + 2);
-        if (close == std::string::npos) {
-            result.append(text, i, std::string::npos);
-            break;
-        }
-        result.append(text, i, open - i);
-        const std::string name = text.substr(open + 2, close - open - 2);
-        const auto found = macros.find(name);
-        if (found == macros.end()) {
-            error = "Undefined macro $(" + name + ") on " + place(line);
-            return false;
-        }
-        result += found->second;
-        i = close + 1;
+// Replaces "$(NAME)" by the macro's value, and the names inside that value in turn, until none is left.
+// A macro reached again while its own value is being expanded is a loop and refused.
+class MacroExpander {
+public:
+    explicit MacroExpander(const Macros& macros) : macros_(macros) {}
+
+    // false with an error naming the macro (and the line) when one is undefined or loops.
+    bool expand(const std::string& text, const RawLine& line, std::string& result, std::string& error)
+    {
+        result.clear();
+        chain_.clear();
+        return expandInto(text, line, result, error);
     }
-    return true;
+
+private:
+    bool expandInto(std::string_view text, const RawLine& line, std::string& result, std::string& error)
+    {
+        for (size_t i = 0; i < text.size();) {
+            const size_t open = text.find("$(", i);
+            const size_t close = open == std::string_view::npos ? open : text.find(')', open + 2);
+            if (close == std::string_view::npos) {
+                result.append(text.substr(i));
+                break;
+            }
+            result.append(text.substr(i, open - i));
+            const std::string name(text.substr(open + 2, close - open - 2));
+            const std::string* value = resolved(name, line, error);
+            if (!value)
+                return false;
+            result += *value;
+            i = close + 1;
+        }
+        return true;
+    }
+
+    const std::string* resolved(const std::string& name, const RawLine& line, std::string& error)
+    {
+        if (const auto done = resolved_.find(name); done != resolved_.end())
+            return &done->second;
+        const auto found = macros_.find(name);
+        if (found == macros_.end()) {
+            error = "Undefined macro $(" + name + ") on " + place(line);
+            return nullptr;
+        }
+        if (std::find(chain_.begin(), chain_.end(), name) != chain_.end()) {
+            std::string loop;
+            for (const std::string& link : chain_)
+                loop += "$(" + link + ") -> ";
+            error = "The macro $(" + name + ") refers to itself (" + loop + "$(" + name + ")) on " + place(line);
+            return nullptr;
+        }
+        chain_.push_back(name);
+        std::string value;
+        if (!expandInto(found->second, line, value, error))
+            return nullptr;
+        chain_.pop_back();
+        return &resolved_.emplace(name, std::move(value)).first->second;
+    }
+
+    const Macros& macros_;
+    std::map<std::string, std::string> resolved_;
+    std::vector<std::string> chain_;
+};
+
+std::string unterminatedQuoteWarning(const RawLine& line)
+{
+    return "The line " + place(line) + " holds an unterminated double quote: its last word runs to the end of the line";
 }
 
-bool readFile(const std::string& path, const std::string& what, std::vector<std::string>& lines,
-              std::string& error)
+// The whole text of a file and its lines, which point into the text.
+struct FileLines {
+    std::string text;
+    std::vector<std::string_view> lines;
+};
+
+bool readFile(const std::string& path, const std::string& what, FileLines& file, std::string& error)
 {
-    if (readLines(path, lines))
-        return true;
-    error = "Unable to read the " + what + " `" + path + "'";
-    return false;
+    if (const std::string problem = readTextFile(path, file.text); !problem.empty()) {
+        error = "Unable to read the " + what + " `" + path + "': it " + problem;
+        return false;
+    }
+    const std::string_view text = file.text;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        file.lines.push_back(text.substr(start, end - start));
+        start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+    }
+    return true;
 }
 
 } // namespace
 
 std::string unsupportedLineWarning(std::string_view line)
 {
-    const Words words = splitWords(line);
+    return unsupportedLineWarning(splitWords(line), line);
+}
+
+std::string unsupportedLineWarning(const Words& words, std::string_view line)
+{
     if (words.empty())
         return {};
     const std::string& keyword = words.front();
@@ -120,24 +177,28 @@ std::string unsupportedLineWarning(std::string_view line)
 LoadedMapping loadParameterFile(const std::string& path)
 {
     LoadedMapping loaded;
-    std::vector<std::string> parameterLines;
-    if (!readFile(path, "parameter file", parameterLines, loaded.error))
+    FileLines parameter;
+    if (!readFile(path, "parameter file", parameter, loaded.error))
         return loaded;
+    const std::vector<std::string_view>& parameterLines = parameter.lines;
 
     Macros macros;
+    std::vector<std::string> secretMacros;
     std::vector<RawLine> extra;
     std::string include;
     size_t includeLine = 0;
     for (size_t i = 0; i < parameterLines.size(); ++i) {
-        const std::string& text = parameterLines[i];
+        const std::string_view text = parameterLines[i];
         if (isComment(text))
             continue;
         const std::string keyword = firstWord(text);
         if (equalsIgnoreCase(keyword, "MACRO")) {
             const std::string name = firstWord(restAfterWord(text, 1));
             macros[name] = restAfterWord(text, 2);
-            if (isSecretName(name))
+            if (isSecretName(name)) {
                 loaded.secrets.push_back(macros[name]);
+                secretMacros.push_back(name);
+            }
         } else if (equalsIgnoreCase(keyword, "INCLUDE")) {
             if (includeLine) {
                 loaded.error = "Only one INCLUDE line is allowed: " + path + " line " + formatNumber(int(i + 1)) +
@@ -151,26 +212,30 @@ LoadedMapping loadParameterFile(const std::string& path)
         }
     }
 
+    // A mapping file can be large: its lines are never copied, only pointed at, until their words go
+    // into the compact line store.
     std::vector<RawLine> raw;
-    std::vector<std::string> mappingLines;
+    FileLines mapping;
     if (includeLine) {
         std::filesystem::path included(include);
         if (included.is_relative())
             included = std::filesystem::path(path).parent_path() / included;
         loaded.mappingFile = included.string();
-        if (!readFile(loaded.mappingFile, "mapping file", mappingLines, loaded.error))
+        if (!readFile(loaded.mappingFile, "mapping file", mapping, loaded.error))
             return loaded;
-        for (size_t i = 0; i < mappingLines.size(); ++i)
-            if (!isComment(mappingLines[i]))
-                raw.push_back({mappingLines[i], &loaded.mappingFile, i + 1});
+        raw.reserve(mapping.lines.size() + extra.size());
+        for (size_t i = 0; i < mapping.lines.size(); ++i)
+            if (!isComment(mapping.lines[i]))
+                raw.push_back({mapping.lines[i], &loaded.mappingFile, i + 1});
+        std::vector<std::string_view>().swap(mapping.lines);
     } else {
         loaded.mappingFile = path;
     }
-    raw.insert(raw.end(), extra.begin(), extra.end());
+    std::move(extra.begin(), extra.end(), std::back_inserter(raw));
 
     // DEFAULT_MACRO values give way to MACRO lines; the first default of a name holds.
     for (const RawLine& line : raw) {
-        const std::string keyword = firstWord(line.text);
+        const std::string_view keyword = firstWordOf(line.text);
         if (equalsIgnoreCase(keyword, "INCLUDE")) {
             loaded.error = "INCLUDE is only taken in the parameter file, not on " + place(line);
             return loaded;
@@ -178,34 +243,48 @@ LoadedMapping loadParameterFile(const std::string& path)
         if (equalsIgnoreCase(keyword, "DEFAULT_MACRO")) {
             const std::string name = firstWord(restAfterWord(line.text, 1));
             const auto [entry, added] = macros.emplace(name, std::string(trim(restAfterWord(line.text, 2))));
-            if (added && isSecretName(name))
+            if (added && isSecretName(name)) {
                 loaded.secrets.push_back(entry->second);
+                secretMacros.push_back(name);
+            }
         }
     }
 
+    MacroExpander expander(macros);
     std::string expanded;
+    loaded.lines.reserve(raw.size(), mapping.text.size() + parameter.text.size());
     for (const RawLine& line : raw) {
-        const std::string keyword = firstWord(line.text);
-        if (equalsIgnoreCase(keyword, "DEFAULT_MACRO") || equalsIgnoreCase(keyword, "MACRO")) {
-            loaded.lines.push_back(splitWords(line.text));
-            continue;
-        }
-        if (std::string warning = unsupportedLineWarning(line.text); !warning.empty())
-            loaded.warnings.push_back(std::move(warning));
-        // Word by word, so that a value holding blanks or double quotes stays the one word it replaces:
-        // a dataset "/data/my roads.tfm" must not turn into the dataset "/data/my".
+        if (hasUnterminatedQuote(line.text))
+            loaded.warnings.push_back(unterminatedQuoteWarning(line));
         Words words = splitWords(line.text);
         if (words.empty())
             continue;
+        if (equalsIgnoreCase(words.front(), "DEFAULT_MACRO") || equalsIgnoreCase(words.front(), "MACRO")) {
+            loaded.lines.push_back(words);
+            continue;
+        }
+        if (std::string warning = unsupportedLineWarning(words, line.text); !warning.empty())
+            loaded.warnings.push_back(std::move(warning));
+        // Word by word, so that a value holding blanks or double quotes stays the one word it replaces:
+        // a dataset "/data/my roads.tfm" must not turn into the dataset "/data/my".
         for (std::string& word : words) {
-            if (!expand(word, line, macros, expanded, loaded.error))
+            if (word.find("$(") == std::string::npos)
+                continue;
+            if (!expander.expand(word, line, expanded, loaded.error))
                 return loaded;
             word.swap(expanded);
         }
         if (isSecretName(words.front()))
             for (size_t i = 1; i < words.size(); ++i)
                 loaded.secrets.push_back(words[i]);
-        loaded.lines.push_back(std::move(words));
+        loaded.lines.push_back(words);
+    }
+    // A password macro is masked as written and as it reads once its own macros are replaced.
+    for (const std::string& name : secretMacros) {
+        const RawLine where{{}, &path, 0};
+        std::string value, ignored;
+        if (expander.expand(macros[name], where, value, ignored) && value != macros[name])
+            loaded.secrets.push_back(value);
     }
     return loaded;
 }

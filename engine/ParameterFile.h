@@ -4,12 +4,14 @@
 // without an INCLUDE line is itself the mapping file.
 //
 // Macros: "$(NAME)" on a line is replaced by the value of a MACRO line, else of a DEFAULT_MACRO line
-// of the mapping file; replaced text is not searched again, so a value is taken as it stands. Lines are
-// cut into words before macros are replaced: a value with blanks or double quotes stays inside the
-// word that named it, quoted or not.
+// of the mapping file; names inside a value are replaced in turn until none is left, and a macro that
+// reaches itself is refused. Lines are cut into words before macros are replaced: a value with blanks
+// or double quotes stays inside the word that named it, quoted or not. A line with an unterminated
+// double quote gives a warning.
 // Comments start with "#"; lines end with LF, CR LF or CR.
 
 #include "Text.h"
+#include "WordLines.h"
 
 #include <map>
 #include <string>
@@ -20,7 +22,7 @@ namespace vkxengine {
 struct LoadedMapping {
     std::string error;                 // "" when the files were read
     std::string mappingFile;           // the included file, or the parameter file itself
-    std::vector<Words> lines;          // every line as words, macros replaced
+    WordLines lines;                   // every line as words, macros replaced
     std::vector<std::string> warnings; // what this engine does not do, one text per line asking for it
     std::vector<std::string> secrets;  // values of settings whose names hold "PASSWORD"
 };
@@ -29,5 +31,6 @@ LoadedMapping loadParameterFile(const std::string& path);
 
 // The warning for a line that asks for something this engine does not do, or "".
 std::string unsupportedLineWarning(std::string_view line);
+std::string unsupportedLineWarning(const Words& words, std::string_view line);
 
 } // namespace vkxengine

@@ -1,6 +1,7 @@
 #include "Plugin.h"
 
 #include <cstring>
+#include <exception>
 #include <dlfcn.h>
 
 namespace vkxengine {
@@ -51,12 +52,45 @@ Plugin::~Plugin()
         dlclose(handle_);
 }
 
+template <class F> bool Plugin::guarded(const char* call, std::string& error, F&& f) const
+{
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        error = "The plug-in `" + path_ + "' threw out of " + call + ": " + e.what();
+    } catch (...) {
+        error = "The plug-in `" + path_ + "' threw out of " + call;
+    }
+    return false;
+}
+
+void Plugin::destroy(IVKXReader*& reader) const noexcept
+{
+    try {
+        destroyReader_(&reader);
+    } catch (...) {
+        // Nothing more can be done for an object whose plug-in fails to destroy it.
+    }
+}
+
+void Plugin::destroy(IVKXWriter*& writer) const noexcept
+{
+    try {
+        destroyWriter_(&writer);
+    } catch (...) {
+    }
+}
+
 PluginReader Plugin::createReader(const EngineObjects& objects, const std::string& type, const std::string& keyword,
                                   std::string& error) const
 {
     // A plug-in answers 0 even when it made nothing: only the pointer tells.
     IVKXReader* reader = nullptr;
-    createReader_(objects.log, objects.mapping, objects.coordSys, &reader, type.c_str(), keyword.c_str());
+    if (!guarded("VKX_createReader", error, [&] {
+            createReader_(objects.log, objects.mapping, objects.coordSys, &reader, type.c_str(), keyword.c_str());
+        }))
+        return {};
     if (!reader)
         error = "The plug-in `" + path_ + "' made no reader of type " + type;
     return PluginReader(this, reader);
@@ -66,7 +100,10 @@ PluginWriter Plugin::createWriter(const EngineObjects& objects, const std::strin
                                   std::string& error) const
 {
     IVKXWriter* writer = nullptr;
-    createWriter_(objects.log, objects.mapping, objects.coordSys, &writer, type.c_str(), keyword.c_str());
+    if (!guarded("VKX_createWriter", error, [&] {
+            createWriter_(objects.log, objects.mapping, objects.coordSys, &writer, type.c_str(), keyword.c_str());
+        }))
+        return {};
     if (!writer)
         error = "The plug-in `" + path_ + "' made no writer of type " + type;
     return PluginWriter(this, writer);

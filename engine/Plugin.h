@@ -59,12 +59,14 @@ public:
     PluginWriter createWriter(const EngineObjects& objects, const std::string& type, const std::string& keyword,
                               std::string& error) const;
 
-    void destroy(IVKXReader*& reader) const { destroyReader_(&reader); }
-    void destroy(IVKXWriter*& writer) const { destroyWriter_(&writer); }
+    // An exception out of a create or destroy export is caught: a create gives no object and the reason.
+    void destroy(IVKXReader*& reader) const noexcept;
+    void destroy(IVKXWriter*& writer) const noexcept;
     const std::string& path() const { return path_; }
 
 private:
     Plugin() = default;
+    template <class F> bool guarded(const char* call, std::string& error, F&& f) const;
 
     std::string path_;
     void* handle_ = nullptr;

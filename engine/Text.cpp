@@ -1,36 +1,97 @@
 #include "Text.h"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <charconv>
 #include <fstream>
 #include <iterator>
 
 namespace vkxengine {
 
-bool readLines(const std::string& path, std::vector<std::string>& lines)
+std::string readTextFile(const std::string& path, std::string& text)
 {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status))
+        return "does not exist";
+    // A folder, a device or a pipe is no text file; /dev/zero would never end.
+    if (!std::filesystem::is_regular_file(status))
+        return "is not a regular file";
+    const auto size = std::filesystem::file_size(path, error);
+    if (error)
+        return "cannot be read";
+    if (size > kMaxTextFileSize)
+        return "is larger than " + formatNumber(int(kMaxTextFileSize >> 20)) + " MB";
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return false;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return "cannot be opened";
+    text.resize(size);
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    // A file that shrank while it was read keeps what was there.
+    text.resize(static_cast<size_t>(in.gcount()));
     if (in.bad())
-        return false;
+        return "cannot be read";
+    return {};
+}
+
+void splitLines(std::string_view text, std::vector<std::string>& lines)
+{
     lines.clear();
-    std::string line;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\n' || c == '\r') {
-            lines.push_back(std::move(line));
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            line += c;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
         }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
-    if (!line.empty())
-        lines.push_back(std::move(line));
-    return true;
+}
+
+std::string readLines(const std::string& path, std::vector<std::string>& lines)
+{
+    std::string text;
+    if (std::string problem = readTextFile(path, text); !problem.empty())
+        return problem;
+    splitLines(text, lines);
+    return {};
+}
+
+std::string_view firstWordOf(std::string_view line)
+{
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos)
+        return {};
+    if (line[start] == '"') {
+        const size_t close = line.find('"', start + 1);
+        return line.substr(start + 1, (close == std::string_view::npos ? line.size() : close) - start - 1);
+    }
+    const size_t end = line.find_first_of(" \t", start);
+    return line.substr(start, (end == std::string_view::npos ? line.size() : end) - start);
+}
+
+bool hasUnterminatedQuote(std::string_view line)
+{
+    return std::count(line.begin(), line.end(), '"') % 2 != 0;
+}
+
+std::string escapeControls(std::string_view text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string result;
+    result.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n' || c == '\r')
+            result += ' ';
+        else if ((byte < 0x20 && c != '\t') || byte == 0x7f)
+            result.append("\\x").append(1, hex[byte >> 4]).append(1, hex[byte & 15]);
+        else
+            result += c;
+    }
+    return result;
 }
 
 std::string_view trim(std::string_view text)

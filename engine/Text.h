@@ -2,6 +2,7 @@
 // Text helpers shared by the engine's units: files read as lines, mapping-file words, numbers written
 // and read without regard to the locale, and the checks that keep a value from breaking its line.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +11,25 @@ namespace vkxengine {
 
 using Words = std::vector<std::string>;
 
-// The lines of a text file; LF, CR LF and a lone CR each end a line. False when it cannot be read.
-bool readLines(const std::string& path, std::vector<std::string>& lines);
+// Mapping, parameter, registry and message files are regular files of at most this size: far more
+// than any real mapping file, and a limit on what a wrong path (a device, /dev/zero) can cost.
+inline constexpr std::uintmax_t kMaxTextFileSize = std::uintmax_t(1) << 30;
+
+// Reads a whole regular file of at most kMaxTextFileSize bytes. "" when it was read, else why not
+// ("does not exist", "is not a regular file", "is larger than ...", "cannot be read").
+std::string readTextFile(const std::string& path, std::string& text);
+// The lines of a text; LF, CR LF and a lone CR each end a line.
+void splitLines(std::string_view text, std::vector<std::string>& lines);
+// readTextFile, then splitLines: "" when the lines were read, else why not.
+std::string readLines(const std::string& path, std::vector<std::string>& lines);
+
+// The first word of a line as splitWords would give it, without splitting the rest.
+std::string_view firstWordOf(std::string_view line);
+// An odd number of double quotes: the last word runs to the end of the line.
+bool hasUnterminatedQuote(std::string_view line);
+// A text fit to stand inside one log line: line breaks become blanks (a message stays one line, and
+// a name holding one cannot forge a line) and every other control character is shown as \xNN.
+std::string escapeControls(std::string_view text);
 
 std::string_view trim(std::string_view text);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);

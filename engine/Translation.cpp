@@ -4,6 +4,7 @@
 #include "EngineFeature.h"
 #include "MappingFile.h"
 #include "ParameterFile.h"
+#include "PluginCall.h"
 #include "Plugin.h"
 #include "Text.h"
 #include "tvvkxString.h"
@@ -50,7 +51,7 @@ bool resolveSide(Side& side, const EngineMappingFile& mapping, const FormatRegis
     side.keyword = mapping.value(reader ? "READER_KEYWORD" : "WRITER_KEYWORD");
     if (side.keyword.empty())
         side.keyword = formatName;
-    const Words* dataset = mapping.findLine(side.keyword + "_DATASET");
+    const auto dataset = mapping.findLine(side.keyword + "_DATASET");
     if (!dataset || dataset->size() < 2 || (*dataset)[1].empty()) {
         error = "No " + side.keyword + "_DATASET line names the " + side.role + "'s dataset";
         return false;
@@ -69,6 +70,7 @@ std::string statusText(int status)
 TranslationResult runTranslation(EngineContext& context, const std::string& parameterFile)
 {
     EngineLogFile& log = context.log();
+    PluginCalls call(log);
     TranslationResult result;
     const auto fail = [&](const std::string& text) {
         log.write(VKX_LOG_FATAL, text);
@@ -88,6 +90,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     if (const std::string logFile = mapping.value("LOG_FILENAME"); !logFile.empty())
         if (log.setFileName(logFile.c_str(), 0) != 0)
             log.write(VKX_LOG_WARN, "Unable to write the log file `" + logFile + "'");
+    log.release();
 
     std::string error;
     const FormatRegistry* registry = context.registry(error);
@@ -120,23 +123,23 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     log.write(VKX_LOG_INFORM, "Reading " + in.format->name + " dataset `" + in.dataset + "' with keyword " + in.keyword);
     tvvkxStringArray readerParams;
     readerParams.append(in.keyword.c_str());
-    if (const int status = reader->open(in.dataset.c_str(), readerParams); status != 0)
+    if (const int status = call("the reader's open", [&] { return reader->open(in.dataset.c_str(), readerParams); }); status != 0)
         return fail("The " + in.format->name + " reader could not open `" + in.dataset + "' " + statusText(status));
     // A reader delivers its schema before its data, and may rely on that order; the writer takes its
     // definitions from the mapping file, so the schema features go no further. Asked before the writer
     // opens, so that a reader that fails here leaves the destination untouched.
     for (int end = 0; !end;) {
         schema.reset();
-        if (const int status = reader->readSchema(schema, end); status != 0) {
-            reader->abort();
+        if (const int status = call("the reader's readSchema", [&] { return reader->readSchema(schema, end); }); status != 0) {
+            call("the reader's abort", [&] { reader->abort(); });
             return fail("The " + in.format->name + " reader failed to deliver its schema " + statusText(status));
         }
     }
     log.write(VKX_LOG_INFORM, "Writing " + out.format->name + " dataset `" + out.dataset + "' with keyword " + out.keyword);
     tvvkxStringArray writerParams;
     writerParams.append(out.keyword.c_str());
-    if (const int status = writer->open(out.dataset.c_str(), writerParams); status != 0) {
-        reader->abort();
+    if (const int status = call("the writer's open", [&] { return writer->open(out.dataset.c_str(), writerParams); }); status != 0) {
+        call("the reader's abort", [&] { reader->abort(); });
         return fail("The " + out.format->name + " writer could not open `" + out.dataset + "' " + statusText(status));
     }
 
@@ -144,25 +147,25 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     for (;;) {
         feature.reset();
         int end = 0;
-        if (const int status = reader->read(feature, end); status != 0) {
-            reader->abort();
-            writer->abort();
+        if (const int status = call("the reader's read", [&] { return reader->read(feature, end); }); status != 0) {
+            call("the reader's abort", [&] { reader->abort(); });
+            call("the writer's abort", [&] { writer->abort(); });
             return fail("The " + in.format->name + " reader failed after " + std::to_string(result.features) +
                         " features " + statusText(status));
         }
         if (end)
             break;
-        if (const int status = writer->write(feature); status != 0) {
-            reader->abort();
-            writer->abort();
+        if (const int status = call("the writer's write", [&] { return writer->write(feature); }); status != 0) {
+            call("the reader's abort", [&] { reader->abort(); });
+            call("the writer's abort", [&] { writer->abort(); });
             return fail("The " + out.format->name + " writer refused feature " + std::to_string(result.features + 1) +
                         " of type `" + log.filter(feature.featureType()) + "' " + statusText(status));
         }
         if (++result.features % kProgressStep == 0)
             log.write(VKX_LOG_STATUS_REPORT, "Features translated: " + std::to_string(result.features));
     }
-    const int readerStatus = reader->close();
-    if (const int status = writer->close(); status != 0)
+    const int readerStatus = call("the reader's close", [&] { return reader->close(); });
+    if (const int status = call("the writer's close", [&] { return writer->close(); }); status != 0)
         return fail("The " + out.format->name + " writer could not finish `" + out.dataset + "' " + statusText(status));
     if (readerStatus != 0)
         log.write(VKX_LOG_WARN, "The " + in.format->name + " reader reported " + statusText(readerStatus) + " on closing");

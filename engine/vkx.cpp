@@ -1,13 +1,11 @@
 // The engine program: runs the translation or generation that its parameter file asks for.
-#include "CommandLine.h"
 #include "vkxenv.h"
 
-#include <string>
-#include <vector>
+extern "C" int VKX_runCommandLine(int argc, const char* const* argv, const char* home);
 
 int main(int argc, char** argv)
 {
     char home[VKX_ENV_BUFFER_SIZE];
     VKX_home(home);
-    return vkxengine::runCommandLine(std::vector<std::string>(argv + 1, argv + argc), home);
+    return VKX_runCommandLine(argc - 1, argv + 1, home);
 }

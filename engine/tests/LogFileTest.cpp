@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace vkxengine;
 
@@ -88,8 +89,27 @@ TEST_F(LogFileTest, PasswordsNeverReachALine)
     const auto text = lines();
     EXPECT_EQ(text.at(0), "|ERROR |Message 1: user bob password ********");
     EXPECT_EQ(text.at(2), "|INFORM|Attribute: `secret' has value `********'");
-    EXPECT_EQ(text.back(), "|INFORM|Translation was SUCCESSFUL with pw in it")
-        << "the engine's own lines hold no setting values and stay whole";
+    EXPECT_EQ(text.back(), "|INFORM|Translation was SUCCESSFUL with ******** in it")
+        << "the engine's own lines can echo a dataset that holds a password";
+}
+
+TEST_F(LogFileTest, ALogFileNamedLaterGetsTheHeldLinesFirst)
+{
+    const TestFolder folder;
+    const std::string path = (folder / "late.log").string();
+    EngineLogFile log(nullptr, out_);
+    log.holdLines();
+    log.write(VKX_LOG_STATUS_REPORT, "Reading mapping file...");
+    log.write(VKX_LOG_INFORM, "Mapping file: m.fmi");
+    ASSERT_EQ(log.setFileName(path.c_str(), 0), 0);
+    log.write(VKX_LOG_INFORM, "after");
+    EXPECT_EQ(fileText(path), "|STATRP|Reading mapping file...\n|INFORM|Mapping file: m.fmi\n|INFORM|after\n");
+    EXPECT_EQ(lines().size(), 3u) << "standard output is never held back";
+
+    const std::string second = (folder / "second.log").string();
+    ASSERT_EQ(log.setFileName(second.c_str(), 0), 0);
+    log.write(VKX_LOG_INFORM, "only this");
+    EXPECT_EQ(fileText(second), "|INFORM|only this\n") << "lines are held only until the first file";
 }
 
 TEST_F(LogFileTest, FileReceivesTheLinesToo)
@@ -108,4 +128,14 @@ TEST_F(LogFileTest, FileReceivesTheLinesToo)
     std::fgets(buffer, sizeof buffer, file);
     std::fclose(file);
     EXPECT_STREQ(buffer, "|WARN  |to the file only\n");
+}
+
+TEST(MessageTextsTest, TheInstalledTextsCoverTheTestFormatsNumbers)
+{
+    const char* home = std::getenv("VKX_HOME");
+    ASSERT_TRUE(home);
+    MessageCatalogue catalogue;
+    catalogue.load(std::string(home) + "messages");
+    for (const int number : {990001, 990002, 990003, 990004, 990005, 990010})
+        EXPECT_TRUE(catalogue.text(number, {"a", "b"})) << number;
 }

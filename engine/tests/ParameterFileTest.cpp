@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 using namespace vkxengine;
 
@@ -19,12 +20,12 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-    static const Words* line(const LoadedMapping& loaded, const std::string& keyword)
+    static std::optional<Words> line(const LoadedMapping& loaded, const std::string& keyword)
     {
         for (const Words& words : loaded.lines)
             if (!words.empty() && words[0] == keyword)
-                return &words;
-        return nullptr;
+                return words;
+        return std::nullopt;
     }
 
     const TestFolder folder_;
@@ -47,13 +48,32 @@ TEST_F(ParameterFileTest, MacrosOfTheParameterFileOverrideDefaults)
     EXPECT_EQ(loaded.lines.back(), (Words{"TF_EXTRA", "yes"})) << "extra lines come after the mapping file";
 }
 
-TEST_F(ParameterFileTest, ReplacedTextIsNotExpandedAgain)
+TEST_F(ParameterFileTest, MacroValuesAreExpandedUntilNoNameIsLeft)
 {
-    write("pf_once.vkx", "A_DATASET $(SourceDataset)\n");
-    const LoadedMapping loaded =
-        loadParameterFile(write("pf_once.par", "MACRO SourceDataset /x/$(Other)\nINCLUDE pf_once.vkx\n"));
+    write("pf_deep.vkx", "DEFAULT_MACRO Connect $(User)/$(DB_PASSWORD)@ORCL\nA_DATASET $(Connect)\n");
+    const LoadedMapping loaded = loadParameterFile(write(
+        "pf_deep.par", "MACRO DB_PASSWORD hunter2\nMACRO User scott\nINCLUDE pf_deep.vkx\n"));
     ASSERT_EQ(loaded.error, "");
-    EXPECT_EQ((*line(loaded, "A_DATASET"))[1], "/x/$(Other)");
+    EXPECT_EQ((*line(loaded, "A_DATASET"))[1], "scott/hunter2@ORCL");
+}
+
+TEST_F(ParameterFileTest, MacroLoopsAreRefusedByName)
+{
+    write("pf_loop.vkx", "A_DATASET $(A)\n");
+    const LoadedMapping loaded = loadParameterFile(
+        write("pf_loop.par", "MACRO A x$(B)\nMACRO B $(C)y\nMACRO C $(A)\nINCLUDE pf_loop.vkx\n"));
+    EXPECT_NE(loaded.error.find("The macro $(A) refers to itself ($(A) -> $(B) -> $(C) -> $(A))"), std::string::npos)
+        << loaded.error;
+}
+
+TEST_F(ParameterFileTest, AnUnterminatedQuoteIsAWarningNamingTheLine)
+{
+    write("pf_quote.vkx", "A_DATASET \"/data/my roads.tfm\nB_NAME \"fine\"\n");
+    const LoadedMapping loaded = loadParameterFile(write("pf_quote.par", "INCLUDE pf_quote.vkx\n"));
+    ASSERT_EQ(loaded.error, "");
+    ASSERT_EQ(loaded.warnings.size(), 1u);
+    EXPECT_NE(loaded.warnings[0].find("pf_quote.vkx line 1 holds an unterminated double quote"), std::string::npos)
+        << loaded.warnings[0];
 }
 
 TEST_F(ParameterFileTest, MacroValuesStayTheWordThatNamedThem)
@@ -93,6 +113,8 @@ TEST_F(ParameterFileTest, RefusesWhatItCannotRun)
         {"undefined macro", "INCLUDE pf_a.vkx\n", "Undefined macro $(Nowhere)"},
         {"nested include", "INCLUDE pf_nested.vkx\n", "INCLUDE is only taken in the parameter file"},
         {"missing mapping file", "INCLUDE pf_missing.vkx\n", "Unable to read the mapping file"},
+        {"folder as mapping file", "INCLUDE .\n", "is not a regular file"},
+        {"device as mapping file", "INCLUDE /dev/zero\n", "is not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,4 +142,13 @@ TEST_F(ParameterFileTest, CollectsPasswordsGivenAsSettings)
         loadParameterFile(write("pf_pw.par", "MACRO _SDE3Password pw1 x\nINCLUDE pf_pw.vkx\n"));
     ASSERT_EQ(loaded.error, "");
     EXPECT_EQ(loaded.secrets, (std::vector<std::string>{"pw1 x", "pw2"}));
+}
+
+TEST_F(ParameterFileTest, APasswordMacroIsASecretAsWrittenAndAsExpanded)
+{
+    write("pf_pw2.vkx", "A_DATASET x\n");
+    const LoadedMapping loaded = loadParameterFile(
+        write("pf_pw2.par", "MACRO Base hunter\nMACRO DB_PASSWORD $(Base)2\nINCLUDE pf_pw2.vkx\n"));
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(loaded.secrets, (std::vector<std::string>{"$(Base)2", "hunter2"}));
 }

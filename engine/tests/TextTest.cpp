@@ -61,7 +61,31 @@ TEST(TextTest, ReadsEveryLineEnd)
     fputs("a\r\nb\nc\rd", f);
     fclose(f);
     std::vector<std::string> lines;
-    ASSERT_TRUE(readLines(path, lines));
+    ASSERT_EQ(readLines(path, lines), "");
     EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d"}));
-    EXPECT_FALSE(readLines(path + ".missing", lines));
+}
+
+TEST(TextTest, ReadsOnlyRegularFiles)
+{
+    const TestFolder folder;
+    const struct {
+        std::string path;
+        std::string problem;
+    } cases[] = {
+        {(folder / "missing.txt").string(), "does not exist"},
+        {folder.path().string(), "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {"/dev/null", "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines;
+        EXPECT_EQ(readLines(c.path, lines), c.problem) << c.path;
+    }
+}
+
+TEST(TextTest, EchoedTextsStayOneLineWithControlsEscaped)
+{
+    EXPECT_EQ(escapeControls("a\nb\r\nc"), "a b  c");
+    EXPECT_EQ(escapeControls(std::string("x\x01\x1b[2J\x7fy\tz", 10)), "x\\x01\\x1B[2J\\x7Fy\tz");
+    EXPECT_EQ(escapeControls("plain \xc3\xa4"), "plain \xc3\xa4");
 }

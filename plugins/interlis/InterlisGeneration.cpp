@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kNameRefused = 702101;
 constexpr int kAreaAsLine = 702103;
+constexpr int kLookupTable = 702108;
 
 // Words of a "_DEF" line: keyword, feature type, "interlis_type", geometry word, then pairs.
 constexpr int kFirstPair = 4;
@@ -293,7 +294,8 @@ bool InterlisModel::generate(const tvvkxStringArray& words)
         attributes.push_back(geometryElement(*geometry));
     // A line with a centroid would need an AREA with a vertex domain and boundaries this writer does
     // not make: it stays a plain line.
-    if (centroid && geometry != nullptr && geometry->kind == KIND_LINE_STRAIGHTS)
+    if (centroid && geometry != nullptr && geometry->kind == KIND_LINE_STRAIGHTS &&
+        !dictionary_.hasChildNamed(tableId_, kGeometryName))
         logMessage(kAreaAsLine, {typeName.c_str(), "\n"});
     for (InterlisElement& attribute : attributes) {
         if (dictionary_.hasChildNamed(tableId_, attribute.name().c_str()))
@@ -327,6 +329,24 @@ bool InterlisModel::addSurfaceTable(const tvtString& table)
     return dictionary_.add(owner, lineTableId) != NO_ID && dictionary_.add(line, lineTableId) != NO_ID;
 }
 
+// "<table>_<attribute>_LUT": the look-up table the transfer reader makes of an enumeration attribute of
+// a table. It is no table of the model; its values are the enumeration itself.
+bool InterlisModel::isLookupTable(const tvtString& topic, const tvtString& table) const
+{
+    const std::string name = table.c_str();
+    if (!name.ends_with("_LUT"))
+        return false;
+    const std::string owner = name.substr(0, name.size() - 4);
+    for (std::size_t split = owner.find('_'); split != std::string::npos; split = owner.find('_', split + 1)) {
+        const std::int32_t tableId = dictionary_.idOf((topic + "_" + owner.substr(0, split).c_str()).c_str());
+        const std::int32_t attributeId = dictionary_.childByName(tableId, owner.substr(split + 1).c_str());
+        const InterlisElement* attribute = dictionary_.element(attributeId);
+        if (attribute != nullptr && attribute->kind() == KIND_LIST)
+            return true;
+    }
+    return false;
+}
+
 bool InterlisModel::checkDefinition(const tvvkxStringArray& words, const tvtString& topic, const tvtString& table)
 {
     const int count = words.entries();
@@ -336,6 +356,10 @@ bool InterlisModel::checkDefinition(const tvvkxStringArray& words, const tvtStri
         return false;
     }
     tableId_ = dictionary_.idOf((topic + "_" + table).c_str());
+    if (tableId_ == NO_ID && isLookupTable(topic, table)) {
+        logMessage(kLookupTable, {(topic + "_" + table).c_str(), "\n"});
+        return true;
+    }
     if (tableId_ == NO_ID) {
         logMessage(702024, {table.c_str(), topic.c_str(), "\n"});
         return false;

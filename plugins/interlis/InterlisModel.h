@@ -92,6 +92,7 @@ public:
 
 private:
     bool refuseName(const char* what, const std::string& name);
+    bool isLookupTable(const tvtString& topic, const tvtString& table) const;
     bool addSurfaceTable(const tvtString& table);
     bool writeTopicDefinition(std::string& text, const InterlisElement& topic);
     bool writeTableDefinition(std::string& text, const InterlisElement& table);

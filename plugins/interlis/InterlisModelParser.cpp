@@ -780,11 +780,10 @@ bool InterlisModel::parseEnumeration(InterlisAttribute& record, const tvtString&
     }
     InterlisRange range;
     range.digits = counter;
-    // the values just read outlive the reset of the type's other parts
-    const InterlisAttribute::Enumeration values = record.enumeration();
-    setSingleRange(record, range, KIND_LIST);
-    for (const auto& [code, name] : values)
-        record.addEnumValue(code, name);
+    record.setRange1(range);
+    record.clearRanges23();
+    record.setGeometric(false);
+    record.setKind(KIND_LIST);
     return true;
 }
 

@@ -37,15 +37,22 @@ bool InterlisModel::writeFeature(tvuFeature& feature)
     feature.getFeatureType(type);
     tvtString topic;
     tvtString table;
-    splitTypeName(type, topic, table);
-    if (topic.length() == 0) {
-        topic = "GeneratedTopic";
-        table = type;
-    }
-    const InterlisElement* element = dictionary_.elementByName((topic + "_" + table).c_str());
+    const InterlisElement* element = output_.knownTable(type, topic, table);
     if (element == nullptr) {
-        logMessage(702047, {table.c_str(), topic.c_str(), "\n"});
-        return false;
+        splitTypeName(type, topic, table);
+        if (topic.length() == 0) {
+            topic = "GeneratedTopic";
+            table = type;
+        }
+        element = dictionary_.elementByName((topic + "_" + table).c_str());
+        // the reader's look-up features repeat an enumeration the model holds: nothing to write
+        if (element == nullptr && modelFromFile() && isLookupTable(topic, table))
+            return true;
+        if (element == nullptr) {
+            logMessage(702047, {table.c_str(), topic.c_str(), "\n"});
+            return false;
+        }
+        output_.rememberTable(type, *element, topic, table);
     }
     return output_.writeObject(feature, *element, topic, table);
 }

@@ -344,7 +344,36 @@ ItfOutput::Value ItfOutput::writeSurface(tvuFeature& feature, const InterlisElem
 
 // --- objects ---------------------------------------------------------------------------------------
 
-bool ItfOutput::writeObjectRecord(tvuFeature& feature, const InterlisElement& table)
+const InterlisElement* ItfOutput::knownTable(const tvtString& featureType, tvtString& topic, tvtString& table) const
+{
+    if (known_.element == nullptr || featureType != known_.featureType)
+        return nullptr;
+    topic = known_.topic;
+    table = known_.table;
+    return known_.element;
+}
+
+void ItfOutput::rememberTable(const tvtString& featureType, const InterlisElement& element, const tvtString& topic,
+                              const tvtString& table)
+{
+    known_ = KnownTable{featureType, &element, topic, table};
+}
+
+const ItfOutput::TablePlan& ItfOutput::planOf(const InterlisElement& table)
+{
+    const auto found = plans_.find(&table);
+    if (found != plans_.end())
+        return found->second;
+    TablePlan plan;
+    plan.key = std::string(topic_.c_str()) + "_" + table_.c_str();
+    plan.firstLine = std::string("TABL ") + table_.c_str() + kLineEnd;
+    for (const std::int32_t id : table.childIds())
+        if (const InterlisElement* attribute = id == NO_ID ? nullptr : dictionary_->element(id))
+            plan.attributes.push_back(attribute);
+    return plans_.emplace(&table, std::move(plan)).first->second;
+}
+
+bool ItfOutput::writeObjectRecord(tvuFeature& feature, const TablePlan& plan)
 {
     tvtString oid;
     if (feature.getAttribute("interlis_oid", oid) && isOneWord(oid))
@@ -364,10 +393,7 @@ bool ItfOutput::writeObjectRecord(tvuFeature& feature, const InterlisElement& ta
             logMessage(702027, {attribute.name().c_str(), featureType_.c_str(), "\n"});
         return false;
     };
-    for (const std::int32_t id : table.childIds()) {
-        const InterlisElement* attribute = id == NO_ID ? nullptr : dictionary_->element(id);
-        if (attribute == nullptr)
-            continue;
+    for (const InterlisElement* attribute : plan.attributes) {
         if (interlisIsLineKind(attribute->kind())) {
             lines.push_back(attribute);
             continue;
@@ -407,11 +433,9 @@ bool ItfOutput::writeObjectRecord(tvuFeature& feature, const InterlisElement& ta
     return true;
 }
 
-bool ItfOutput::storeRecords()
+bool ItfOutput::storeRecords(const TablePlan& plan)
 {
-    const std::string key = std::string(topic_.c_str()) + "_" + table_.c_str();
-    const std::string firstLine = std::string("TABL ") + table_.c_str() + kLineEnd;
-    if (!tables_.append(key, firstLine, record_) ||
+    if (!tables_.append(plan.key, plan.firstLine, record_) ||
         (!helperRecords_.empty() && !tables_.append(helperKey_, helperFirstLine_, helperRecords_))) {
         logMessage(kCannotWrite, {tables_.error(), "\n"});
         return false;
@@ -428,7 +452,8 @@ bool ItfOutput::writeObject(tvuFeature& feature, const InterlisElement& table, c
     table_ = tableName;
     record_.clear();
     helperRecords_.clear();
-    return writeObjectRecord(feature, table) && storeRecords();
+    const TablePlan& plan = planOf(table);
+    return writeObjectRecord(feature, plan) && storeRecords(plan);
 }
 
 // --- tables at close -------------------------------------------------------------------------------

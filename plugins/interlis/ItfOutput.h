@@ -11,8 +11,10 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ItfTableFiles.h"
 #include "tvtString.h"
@@ -54,13 +56,27 @@ public:
     // the range. Shared with the model file writer.
     bool writeNumber(std::string& out, double value, const InterlisAttribute& attribute, const InterlisRange& range);
 
+    // The table the model found for a feature type, remembered for the features of that type that
+    // follow; null for another type.
+    const InterlisElement* knownTable(const tvtString& featureType, tvtString& topic, tvtString& table) const;
+    void rememberTable(const tvtString& featureType, const InterlisElement& element, const tvtString& topic,
+                       const tvtString& table);
+
     // The object counter of the process back to its start (tests).
     static void resetObjectCounter();
 
 private:
     enum class Value { written, missing, refused };
 
-    bool writeObjectRecord(tvuFeature& feature, const InterlisElement& table);
+    // What every object of a table needs: its key, its first line, its attributes in order.
+    struct TablePlan {
+        std::string key;
+        std::string firstLine;
+        std::vector<const InterlisElement*> attributes;
+    };
+    const TablePlan& planOf(const InterlisElement& table);
+
+    bool writeObjectRecord(tvuFeature& feature, const TablePlan& plan);
     Value writeValue(tvuFeature& feature, const InterlisElement& attribute, int& geometryPart, bool geometryFailed);
     Value writeText(tvuFeature& feature, const InterlisElement& attribute);
     Value writeInteger(tvuFeature& feature, const InterlisElement& attribute);
@@ -73,7 +89,7 @@ private:
     bool writeVertex(std::string& out, const char* keyword, const tvtCoordinate& c,
                      const InterlisElement& attribute);
     void writeEmptyLine();
-    bool storeRecords();
+    bool storeRecords(const TablePlan& plan);
     void logMessage(int number, std::initializer_list<std::string_view> params);
 
     IVKXLogFile* log_ = nullptr;
@@ -82,6 +98,14 @@ private:
     ItfTableFiles tables_;
     char blankCharacter_ = '_';
     char undefinedCharacter_ = '@';
+
+    std::map<const InterlisElement*, TablePlan> plans_;
+    struct KnownTable {
+        tvtString featureType;
+        const InterlisElement* element = nullptr;
+        tvtString topic;
+        tvtString table;
+    } known_;
 
     // The object being written.
     tvtString featureType_;

@@ -82,7 +82,9 @@ bool ItfTableFiles::append(const std::string& key, std::string_view firstLine, s
     if (broken_)
         return false;
     Table* table = nullptr;
-    if (const auto found = tables_.find(key); found != tables_.end()) {
+    if (lastTable_ != nullptr && key == lastKey_) {
+        table = lastTable_;
+    } else if (const auto found = tables_.find(key); found != tables_.end()) {
         table = &found->second;
     } else {
         table = create(key);
@@ -91,6 +93,8 @@ bool ItfTableFiles::append(const std::string& key, std::string_view firstLine, s
         table->waiting.append(firstLine);
         waitingTotal_ += firstLine.size();
     }
+    lastKey_ = key;
+    lastTable_ = table;
     table->waiting.append(records);
     waitingTotal_ += records.size();
     if (waitingTotal_ >= kAllTables)

@@ -48,6 +48,9 @@ private:
     bool flush(Table& table);
 
     std::map<std::string, Table> tables_;
+    // the table of the latest append: objects mostly come table by table
+    std::string lastKey_;
+    Table* lastTable_ = nullptr;
     std::string folder_;
     std::size_t waitingTotal_ = 0;
     bool broken_ = false;

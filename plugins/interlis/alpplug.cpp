@@ -2,6 +2,7 @@
 #include <new>
 
 #include "InterlisGuard.h"
+#include "InterlisReader.h"
 #include "InterlisWriter.h"
 #include "vkxinterfaces.h"
 
@@ -12,12 +13,17 @@ VKX_EXPORT const char* VKX_apiVersion()
     return VKX_API_VERSION;
 }
 
-VKX_EXPORT int VKX_createReader(IVKXLogFile*, IVKXMappingFile*, IVKXCoordSysManager*, IVKXReader** out,
-                                const char*, const char*)
+VKX_EXPORT int VKX_createReader(IVKXLogFile* log, IVKXMappingFile* mapping, IVKXCoordSysManager* coordSys,
+                                IVKXReader** out, const char* typeName, const char* keyword)
 {
-    if (out != nullptr)
-        *out = nullptr;
-    return 0;
+    InterlisReader::readerSet() = {log, mapping, coordSys};
+    if (out == nullptr)
+        return 0;
+    *out = nullptr;
+    return interlisGuarded(0, [&] {
+        *out = new (std::nothrow) InterlisReader(typeName, keyword);
+        return 0;
+    });
 }
 
 VKX_EXPORT int VKX_createWriter(IVKXLogFile* log, IVKXMappingFile* mapping, IVKXCoordSysManager* coordSys,

@@ -4,10 +4,13 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "VkxProcess.h"
 
@@ -15,6 +18,7 @@ namespace {
 
 const std::string kBuild = VKX_TEST_BINARY_DIR;
 const std::string kPlugin = kBuild + "/tests/plugins/vkxtestformat.so";
+const std::string kMisbehaving = kBuild + "/tests/plugins/vkxmisbehave.so";
 
 const char* const kSource = "FEATURE roads\n"
                             "GEOMETRY 2 2\n"
@@ -52,7 +56,9 @@ protected:
         std::filesystem::create_directories(dir_ + "/home/messages");
         writeFile("home/engineformats.db", "TESTFMT|" + kPlugin + "|TESTFMT|TESTFMT|TESTFMT|GENERIC\n"
                                            "NOREADER|" + kPlugin + "|NOREADER|TESTFMT\n"
-                                           "GONE|" + dir_ + "/missing.so|TESTFMT|TESTFMT\n");
+                                           "GONE|" + dir_ + "/missing.so|TESTFMT|TESTFMT\n"
+                                           "MISBEHAVE|" + kMisbehaving + "|MISBEHAVE|TESTFMT\n"
+                                           "THROWING|" + kMisbehaving + "|THROW_CREATE|TESTFMT\n");
         writeFile("home/messages/testformat.msg", "/ the test plug-in's messages\n"
                                                   "990001,Unable to open the test dataset %0\n"
                                                   "990010, The test writer was told to refuse feature %0\n");
@@ -90,9 +96,10 @@ protected:
         return path("run.par");
     }
 
-    EngineOutput vkx(const std::vector<std::string>& args) const
+    EngineOutput vkx(const std::vector<std::string>& args, const std::string& program = kBuild + "/bin/vkx",
+                     const std::vector<std::string>& extraEnv = {}) const
     {
-        return runVkx(kBuild + "/bin/vkx", dir_ + "/home/", args);
+        return runVkx(program, dir_ + "/home/", args, extraEnv);
     }
     static bool succeeded(const EngineOutput& run) { return engineSucceeded(run); }
     static bool failed(const EngineOutput& run) { return engineFailed(run); }
@@ -226,4 +233,177 @@ TEST_F(EngineRunTest, PasswordGivenAsSettingNeverReachesTheLog)
     EXPECT_TRUE(run.has("********")) << run.all();
     EXPECT_FALSE(run.has(secret)) << run.all();
     EXPECT_FALSE(generation.has(secret)) << generation.all();
+}
+
+// Whatever goes wrong, the run ends in the verdict lines the translator reads: "... FAILED" in one of
+// the last two lines, the second of them "... ended".
+namespace {
+bool endsInFailedVerdict(const EngineOutput& run)
+{
+    const size_t n = run.lines.size();
+    return n >= 2 && run.lines[n - 2].find("FAILED") != std::string::npos &&
+           run.lines[n - 1].find("ended") != std::string::npos;
+}
+} // namespace
+
+TEST_F(EngineRunTest, FilesThatAreNoTextFilesEndInTheFailedVerdict)
+{
+    const std::string mapping = "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
+                                "SRC_DATASET \"$(SourceDataset)\"\nDST_DATASET \"$(DestDataset)\"\n";
+    writeFile("map.vkx", mapping);
+    writeFile("folder.par", "INCLUDE " + dir_ + "\n");
+    writeFile("zero.par", "INCLUDE /dev/zero\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool registryIsFolder;
+        const char* message;
+    } cases[] = {
+        {"parameter file is a folder", {dir_}, false, "is not a regular file"},
+        {"parameter file is /dev/zero", {"/dev/zero"}, false, "is not a regular file"},
+        {"INCLUDE of a folder", {path("folder.par")}, false, "is not a regular file"},
+        {"INCLUDE of /dev/zero", {path("zero.par")}, false, "is not a regular file"},
+        {"registry is a folder", {parameterFile("map.vkx")}, true, "format registry"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string registry = path("home/engineformats.db");
+        const std::string kept = path("engineformats.kept");
+        if (c.registryIsFolder) {
+            std::filesystem::rename(registry, kept);
+            std::filesystem::create_directory(registry);
+        }
+        const EngineOutput run = vkx(c.args);
+        if (c.registryIsFolder) {
+            std::filesystem::remove(registry);
+            std::filesystem::rename(kept, registry);
+        }
+        EXPECT_EQ(run.status, 1) << run.all();
+        EXPECT_TRUE(failed(run)) << run.all();
+        EXPECT_TRUE(run.has(c.message)) << run.all();
+    }
+}
+
+TEST_F(EngineRunTest, AMisbehavingPlugInStillEndsInTheFailedVerdict)
+{
+    struct Case {
+        const char* name;
+        const char* readerType;
+        const char* dataset;
+        int signal;
+        const char* message;
+    } cases[] = {
+        {"exception in open", "MISBEHAVE", "throw", 0, "|FATAL |The plug-in threw out of the reader's open: the misbehaving reader threw"},
+        {"exception in create", "THROWING", "x", 0, "threw out of VKX_createReader: the misbehaving plug-in threw while creating"},
+        {"abort in open", "MISBEHAVE", "abort", SIGABRT, "|FATAL |The engine was stopped by a crash signal"},
+        {"crash in open", "MISBEHAVE", "crash", SIGSEGV, "|FATAL |The engine was stopped by a crash signal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("map.vkx", std::string("READER_TYPE ") + c.readerType +
+                                 "\nREADER_KEYWORD SRC\nWRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
+                                 "SRC_DATASET " + c.dataset + "\nDST_DATASET \"$(DestDataset)\"\n"
+                                 "LOG_FILENAME \"" + path("run.log") + "\"\n");
+        const EngineOutput run = vkx({parameterFile("map.vkx"), "LOG_STANDARDOUT", "YES"});
+        EXPECT_TRUE(endsInFailedVerdict(run)) << run.all();
+        EXPECT_TRUE(run.has(c.message)) << run.all();
+        EXPECT_EQ(run.signal, c.signal) << run.all();
+        if (c.signal == 0) {
+            EXPECT_EQ(run.status, 1) << run.all();
+        }
+        const std::string log = readFile("run.log");
+        EXPECT_NE(log.find("Translation FAILED"), std::string::npos) << "the log file gets the verdict too:\n" << log;
+    }
+}
+
+TEST_F(EngineRunTest, TheEnginesOwnLinesMaskPasswords)
+{
+    writeFile("map.vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
+                         "SRC_DATASET scott/$(DB_PASSWORD)@ORCL\nDST_DATASET \"$(DestDataset)\"\n");
+    const EngineOutput run =
+        vkx({parameterFile("map.vkx", {"MACRO DB_PASSWORD hunter2"}), "LOG_STANDARDOUT", "YES"});
+    EXPECT_TRUE(failed(run)) << run.all();
+    EXPECT_TRUE(run.has("Reading TESTFMT dataset `scott/********@ORCL'")) << run.all();
+    EXPECT_TRUE(run.has("reader could not open `scott/********@ORCL'")) << run.all();
+    EXPECT_FALSE(run.has("hunter2")) << run.all();
+}
+
+TEST_F(EngineRunTest, EchoedNamesCannotForgeLines)
+{
+    const EngineOutput forged = vkx({"nowhere.par\n|INFORM|Translation was SUCCESSFUL\n|INFORM|x"});
+    EXPECT_TRUE(failed(forged)) << forged.all();
+    for (const std::string& line : forged.lines)
+        EXPECT_NE(line.rfind("|INFORM|Translation was SUCCESSFUL", 0), 0u) << forged.all();
+
+    const char binaryText[] = "INCLUDE \x01\x1b[2J" "x\x7f\n";
+    writeFile("binary.par", std::string(binaryText, sizeof binaryText - 1));
+    const EngineOutput binary = vkx({path("binary.par")});
+    EXPECT_TRUE(failed(binary)) << binary.all();
+    EXPECT_TRUE(binary.has("\\x01\\x1B[2Jx\\x7F")) << binary.all();
+    EXPECT_FALSE(binary.has("\x1b")) << binary.all();
+}
+
+TEST_F(EngineRunTest, TheLogFileGetsTheLinesWrittenBeforeItWasNamed)
+{
+    writeFile("map.vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
+                         "SRC_DATASET \"$(SourceDataset)\"\nDST_DATASET \"$(DestDataset)\"\n"
+                         "LOG_FILENAME \"" + path("whole.log") + "\"\n");
+    const EngineOutput run = vkx({parameterFile("map.vkx"), "LOG_STANDARDOUT", "YES"});
+    ASSERT_TRUE(succeeded(run)) << run.all();
+    EXPECT_EQ(readFile("whole.log"), run.all()) << "the log file holds every line the run printed";
+}
+
+TEST_F(EngineRunTest, TheEngineLibraryExportsOnlyItsEntryPoints)
+{
+    const std::string command = "nm -D --defined-only " + kBuild + "/lib/libvkxengine.so";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::vector<std::string> names;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) {
+        std::istringstream fields(buffer);
+        std::string address, kind, name;
+        if (fields >> address >> kind >> name)
+            names.push_back(name);
+    }
+    ASSERT_EQ(pclose(pipe), 0);
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names)
+        EXPECT_EQ(name.rfind("VKX_", 0), 0u) << name;
+}
+
+TEST_F(EngineRunTest, ACopiedTreeRunsWithItsOwnLibraries)
+{
+    const std::filesystem::path tree = path("copied tree");
+    std::filesystem::create_directories(tree / "bin");
+    std::filesystem::create_directories(tree / "lib");
+    std::filesystem::copy_file(kBuild + "/bin/vkx", tree / "bin/vkx");
+    std::filesystem::copy_file(kBuild + "/lib/libvkxengine.so", tree / "lib/libvkxengine.so");
+    writeFile("map.vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
+                         "SRC_DATASET \"$(SourceDataset)\"\nDST_DATASET \"$(DestDataset)\"\n"
+                         "DST_DEF roads code char(3)\n");
+    const EngineOutput run =
+        vkx({parameterFile("map.vkx"), "LOG_STANDARDOUT", "YES"}, (tree / "bin/vkx").string(), {"LD_DEBUG=libs"});
+    std::vector<std::string> engines;
+    for (const std::string& line : run.lines)
+        if (line.find("calling init: ") != std::string::npos && line.find("libvkxengine.so") != std::string::npos)
+            engines.push_back(line);
+    ASSERT_EQ(engines.size(), 1u) << run.all();
+    EXPECT_NE(engines[0].find("copied tree/bin/../lib/libvkxengine.so"), std::string::npos) << engines[0];
+    EXPECT_EQ(readFile("out dir/out.tfm"), kSource);
+}
+
+TEST_F(EngineRunTest, ALargeMappingFileReadsWithinASmallMultipleOfItsSize)
+{
+    std::string text = "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
+                       "SRC_DATASET \"$(SourceDataset)\"\nDST_DATASET \"$(DestDataset)\"\n";
+    const std::string line = "DST_NOTE_0000000 lanes integer width double name char(20) code char(10) $(Owner)\n";
+    while (text.size() < 32'000'000)
+        text += line;
+    writeFile("big.vkx", text);
+    const EngineOutput run = vkx({parameterFile("big.vkx", {"MACRO Owner roads"}), "LOG_STANDARDOUT", "YES"});
+    ASSERT_TRUE(succeeded(run)) << run.all();
+    const long fileKb = long(text.size() / 1024);
+    RecordProperty("peak_kb", std::to_string(run.maxRssKb));
+    EXPECT_LT(run.maxRssKb, 3 * fileKb + 32 * 1024) << "peak " << run.maxRssKb << " kB for a file of " << fileKb << " kB";
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +17,9 @@
 extern char** environ;
 
 struct EngineOutput {
-    int status = -1;
+    int status = -1;   // the exit status; -1 when the process ended by a signal
+    int signal = 0;    // the signal that ended it
+    long maxRssKb = 0; // its peak resident memory
     std::vector<std::string> lines;
 
     bool has(const std::string& text) const
@@ -35,8 +38,9 @@ struct EngineOutput {
     }
 };
 
-// home: the installation folder (VKX_HOME), ending in "/".
-inline EngineOutput runVkx(const std::string& program, const std::string& home, const std::vector<std::string>& args)
+// home: the installation folder (VKX_HOME), ending in "/"; extraEnv: more NAME=value entries.
+inline EngineOutput runVkx(const std::string& program, const std::string& home, const std::vector<std::string>& args,
+                           const std::vector<std::string>& extraEnv = {})
 {
     int fds[2];
     EXPECT_EQ(pipe(fds), 0);
@@ -46,6 +50,7 @@ inline EngineOutput runVkx(const std::string& program, const std::string& home, 
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::vector<std::string> env = {"VKX_HOME=" + home};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     for (char** e = environ; *e; ++e)
         if (std::string(*e).rfind("VKX_HOME=", 0) != 0)
             env.emplace_back(*e);
@@ -68,8 +73,14 @@ inline EngineOutput runVkx(const std::string& program, const std::string& home, 
     close(fds[0]);
     EXPECT_EQ(spawned, 0) << program;
     int status = 0;
-    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
+    struct rusage usage {};
+    if (spawned == 0 && wait4(pid, &status, 0, &usage) == pid) {
+        if (WIFEXITED(status))
+            run.status = WEXITSTATUS(status);
+        if (WIFSIGNALED(status))
+            run.signal = WTERMSIG(status);
+        run.maxRssKb = usage.ru_maxrss;
+    }
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);)
         run.lines.push_back(line);

@@ -2,6 +2,8 @@
 // lines against a model that lies beside the destination.
 #include "WriterHarness.h"
 
+#include <algorithm>
+
 namespace {
 
 const std::string kMin = "-2147483648.000 ";
@@ -107,8 +109,11 @@ TEST_F(GenerationTest, ASecondLineAddsOnlyNewAttributes)
 
 TEST_F(GenerationTest, ALineWithACentroidStaysALine)
 {
-    ASSERT_EQ(open({"INTERLIS_DEF parcels interlis_type interlis_polyline e00_centroid_x float"}), 0);
+    ASSERT_EQ(open({"INTERLIS_DEF parcels interlis_type interlis_polyline e00_centroid_x float",
+                    "INTERLIS_DEF parcels interlis_type interlis_polyline e00_centroid_x float"}),
+              0);
     EXPECT_EQ(params(702103), "parcels|\n|");
+    EXPECT_EQ(std::count_if(log.entries.begin(), log.entries.end(), [](const auto& e) { return e.number == 702103; }), 1);
     ASSERT_EQ(writer->close(), 0);
     const std::string ili = text("out.ili");
     EXPECT_NE(ili.find("    e00_centroid_x: OPTIONAL DIM1 "), std::string::npos);
@@ -172,6 +177,10 @@ TEST_F(GenerationTest, DefinitionsAreCheckedAgainstAModelBesideTheDestination)
         // the transfer reader declares references as texts and angles as decimals
         {"INTERLIS_DEF Base_Parcel_Border interlis_type interlis_polyline Parcel char(12)", true, 0, ""},
         {"INTERLIS_DEF Base_Lake interlis_type interlis_polyline", false, 702024, "Lake|Base|\n|"},
+        // the reader's look-up table of an enumeration is no table of the model, and no error
+        {"INTERLIS_DEF Base_Parcel_Kind_LUT interlis_type interlis_none interlis_code integer interlis_value char(80)",
+         true, 702108, "Base_Parcel_Kind_LUT|\n|"},
+        {"INTERLIS_DEF Base_Parcel_Number_LUT interlis_type interlis_none", false, 702024, "Parcel_Number_LUT|Base|\n|"},
         {"INTERLIS_DEF Base_Parcel interlis_type interlis_none Number char(10) Kind integer Turn decimal(5,1)", true,
          0, ""},
         {"INTERLIS_DEF Base_Parcel interlis_type interlis_none Kind integer", false, 702026,

@@ -2,10 +2,16 @@
 // then a translation from the test format to a transfer file and its model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 #include "VkxProcess.h"
+#include "WriterHarness.h"
 #include "tvTestFiles.h"
 
 namespace fs = std::filesystem;
@@ -66,19 +72,32 @@ protected:
         return runVkx(kBuild + "/bin/vkx", path("home") + "/", args);
     }
 
-    // Generates the mapping file from the source's schema; the translation's destination is dest.
-    EngineOutput generate()
+    // Generates a mapping file from the source's schema.
+    EngineOutput generate(const std::string& from = "TESTFMT", const std::string& to = "INTERLIS",
+                          const std::string& source = "src.tfm", const std::string& mapping = "gen.vkx",
+                          const std::string& settings = "")
     {
-        std::ofstream(dir / "gen.par") << "Generate TESTFMT INTERLIS \"" << path("src.tfm") << "\" \""
-                                       << path("gen.vkx") << "\" LOG_STANDARDOUT YES\r\n";
+        std::ofstream(dir / "gen.par") << "Generate " << from << " " << to << " \"" << path(source) << "\" \""
+                                       << path(mapping) << "\" LOG_STANDARDOUT YES" << settings << "\r\n";
         return vkx({"PARAMETER_FILE", path("gen.par")});
     }
-    EngineOutput translate(const std::string& dest)
+    EngineOutput translate(const std::string& dest, const std::string& source = "src.tfm",
+                           const std::string& mapping = "gen.vkx")
     {
-        std::ofstream(dir / "run.par") << "MACRO SourceDataset " << path("src.tfm") << "\r\n"
+        std::ofstream(dir / "run.par") << "MACRO SourceDataset " << path(source) << "\r\n"
                                        << "MACRO DestDataset " << dest << "\r\n"
-                                       << "INCLUDE " << path("gen.vkx") << "\r\n";
+                                       << "INCLUDE " << path(mapping) << "\r\n";
         return vkx({path("run.par"), "LOG_STANDARDOUT", "YES"});
+    }
+    // A translation through a mapping file generated for it.
+    EngineOutput convert(const std::string& from, const std::string& to, const std::string& source,
+                         const std::string& dest, const std::string& settings = "")
+    {
+        const std::string mapping = source + "." + to + ".vkx";
+        const EngineOutput generation = generate(from, to, source, mapping, settings);
+        if (generation.status != 0)
+            return generation;
+        return translate(path(dest), source, mapping);
     }
 
     TestFolder dir;
@@ -148,6 +167,167 @@ TEST_F(InterlisRunTest, FailuresAreReportedAndLeaveNoTransferFile)
         << run.all();
     EXPECT_FALSE(fs::exists(dir / "kw.itf"));
     EXPECT_FALSE(fs::exists(dir / "kw.ili"));
+}
+
+// --- round trips ------------------------------------------------------------------------------------
+
+// A feature as the test format's writer lays it out.
+struct TestFeature {
+    std::string type;
+    int geometry = 0;
+    std::vector<std::pair<double, double>> coordinates;
+    std::map<std::string, std::string> attributes;
+};
+
+std::vector<TestFeature> testFeatures(const std::string& text)
+{
+    std::vector<TestFeature> features;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string key, name;
+        words >> key;
+        if (key == "FEATURE") {
+            features.emplace_back();
+            features.back().type = line.substr(8);
+        } else if (key == "GEOMETRY") {
+            words >> features.back().geometry;
+        } else if (key == "COORD") {
+            double x = 0, y = 0;
+            words >> x >> y;
+            features.back().coordinates.emplace_back(x, y);
+        } else if (key == "INT" || key == "DOUBLE" || key == "TEXT") {
+            words >> name;
+            const std::size_t value = key.size() + name.size() + 2;
+            features.back().attributes[name] = value < line.size() ? line.substr(value) : "";
+        }
+    }
+    return features;
+}
+
+bool sameValue(const std::string& a, const std::string& b)
+{
+    char* endA = nullptr;
+    char* endB = nullptr;
+    const double x = std::strtod(a.c_str(), &endA);
+    const double y = std::strtod(b.c_str(), &endB);
+    if (!a.empty() && !b.empty() && *endA == '\0' && *endB == '\0')
+        return std::fabs(x - y) <= 0.0005 + 1e-9 * std::fabs(x);
+    return a == b;
+}
+
+// The other side has the feature when its type is prefix + the feature's type, its geometry and its
+// x and y coordinates are the same (to the written three decimals), and it has every attribute of the
+// feature with the same value; it may have more attributes.
+bool sameFeature(const TestFeature& feature, const TestFeature& other, const std::string& prefix)
+{
+    if (other.type != prefix + feature.type || other.geometry != feature.geometry ||
+        other.coordinates.size() != feature.coordinates.size())
+        return false;
+    for (std::size_t i = 0; i < feature.coordinates.size(); ++i)
+        if (std::fabs(feature.coordinates[i].first - other.coordinates[i].first) > 0.0005 ||
+            std::fabs(feature.coordinates[i].second - other.coordinates[i].second) > 0.0005)
+            return false;
+    for (const auto& [name, value] : feature.attributes) {
+        const auto found = other.attributes.find(name);
+        if (found == other.attributes.end() || !sameValue(value, found->second))
+            return false;
+    }
+    return true;
+}
+
+void expectSameFeatures(const std::string& sourceText, const std::string& backText, const std::string& prefix)
+{
+    const std::vector<TestFeature> source = testFeatures(sourceText);
+    std::vector<TestFeature> back = testFeatures(backText);
+    EXPECT_EQ(back.size(), source.size()) << backText;
+    for (const TestFeature& feature : source) {
+        const auto match = std::find_if(back.begin(), back.end(),
+                                        [&](const TestFeature& other) { return sameFeature(feature, other, prefix); });
+        EXPECT_NE(match, back.end()) << "no feature of type " << prefix << feature.type << " like the source's in\n"
+                                     << backText;
+        if (match != back.end())
+            back.erase(match);
+    }
+}
+
+class InterlisRoundTripTest : public InterlisRunTest {
+protected:
+    void SetUp() override
+    {
+        InterlisRunTest::SetUp();
+        fs::copy_file(std::string(VKX_TEST_SOURCE_DIR) + "/tests/fixtures/streets.itf", dir / "streets.itf");
+        fs::copy_file(std::string(VKX_TEST_SOURCE_DIR) + "/tests/fixtures/streets.ili", dir / "streets.ili");
+        // the round trips need the plug-in's reader as well
+        if (generate("INTERLIS", "TESTFMT", "streets.itf", "probe.vkx").has("made no reader of type INTERLIS"))
+            GTEST_SKIP() << "the INTERLIS plug-in has no reader yet";
+    }
+    // The features of a transfer file as the test format holds them.
+    std::string read(const std::string& itf)
+    {
+        const std::string tfm = itf + ".tfm";
+        const EngineOutput run = convert("INTERLIS", "TESTFMT", itf, tfm);
+        EXPECT_TRUE(engineSucceeded(run)) << run.all();
+        return fileText(dir.path() / tfm);
+    }
+};
+
+TEST_F(InterlisRoundTripTest, TransferToTransferWithTheOriginalModel)
+{
+    const EngineOutput run = convert("INTERLIS", "INTERLIS", "streets.itf", "copy/out.itf",
+                                     " --Dest_ORIGINAL_MODEL \"" + path("streets.ili") + "\"");
+    ASSERT_TRUE(engineSucceeded(run)) << run.all();
+    EXPECT_EQ(fileText(dir / "copy/out.ili"), fileText(dir / "streets.ili"));
+    EXPECT_EQ(fileText(dir / "copy/out.itf"), fileText(dir / "streets.itf"));
+}
+
+TEST_F(InterlisRoundTripTest, TransferToTransferWithAGeneratedModel)
+{
+    const EngineOutput run = convert("INTERLIS", "INTERLIS", "streets.itf", "gen/out.itf");
+    ASSERT_TRUE(engineSucceeded(run)) << run.all();
+    expectSameFeatures(read("streets.itf"), read("gen/out.itf"), "GeneratedTopic_");
+}
+
+TEST_F(InterlisRoundTripTest, TestFormatToTransferAndBack)
+{
+    std::ofstream(dir / "trip.tfm") << "FEATURE wells\nGEOMETRY 1 2\nCOORD 2600100.5 1200200.25 0\nINT depth 120\n"
+                                       "TEXT note dry well\nEND\n"
+                                       "FEATURE roads\nGEOMETRY 2 2\nCOORD 10 20 0\nCOORD 13.5 -4.25 0\n"
+                                       "COORD 20 0 0\nINT lanes 4\nDOUBLE width 12.5\nTEXT name Ring Road\nEND\n"
+                                       "FEATURE roads\nGEOMETRY 2 2\nCOORD 0 0 0\nCOORD 0 1e7 0\nINT lanes 1\n"
+                                       "DOUBLE width 0.25\nTEXT name A\nEND\n";
+    const EngineOutput run = convert("TESTFMT", "INTERLIS", "trip.tfm", "trip/out.itf");
+    ASSERT_TRUE(engineSucceeded(run)) << run.all();
+    expectSameFeatures(fileText(dir / "trip.tfm"), read("trip/out.itf"), "GeneratedTopic_");
+}
+
+TEST_F(InterlisRoundTripTest, ObjectsRefusedForAMandatoryValueLeaveAReadableFile)
+{
+    fs::copy_file(dir / "streets.ili", dir / "part.ili");
+    RecordingLog log;
+    const auto mapping = mappingOf({"INTERLIS_DATASET " + path("part.itf"),
+                                    "INTERLIS_DEF Streets_Road interlis_type interlis_polyline Name char(20) Class integer"});
+    InterlisWriter::writerSet() = {&log, mapping.get(), nullptr};
+    InterlisWriter writer("INTERLIS", "INTERLIS");
+    tvvkxStringArray params;
+    ASSERT_EQ(writer.open("", params), 0);
+    const auto road = [](const char* name, int roadClass) {
+        MemoryFeature f = lineFeature("Streets_Road", {{1, 2}, {3, 4}});
+        if (name != nullptr)
+            f.setAttribute("Name", name);
+        f.setAttribute("Class", roadClass);
+        return f;
+    };
+    EXPECT_EQ(writer.write(road("Good", 1)), 0);
+    EXPECT_EQ(writer.write(road(nullptr, 1)), InterlisWriter::kFailed);
+    EXPECT_EQ(writer.write(road("Bad", 9)), InterlisWriter::kFailed);
+    EXPECT_EQ(writer.write(road("Also good", 2)), 0);
+    ASSERT_EQ(writer.close(), 0);
+    std::vector<TestFeature> back = testFeatures(read("part.itf"));
+    std::erase_if(back, [](const TestFeature& f) { return f.type != "Streets_Road"; });
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].attributes.at("Name"), "Good");
+    EXPECT_EQ(back[1].attributes.at("Name"), "Also good");
 }
 
 } // namespace

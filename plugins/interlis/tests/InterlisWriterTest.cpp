@@ -136,6 +136,18 @@ TEST_F(InterlisWriterTest, OpenNeedsADestinationAndAReadableOriginalModel)
     EXPECT_FALSE(exists("out.ili"));
 }
 
+TEST_F(InterlisWriterTest, LongPathsAreTakenWhole)
+{
+    std::string folder;
+    for (int i = 0; i < 6; ++i)
+        folder += std::string(60, char('a' + i)) + "/";
+    ASSERT_GT(folder.size(), 300u);
+    ASSERT_EQ(open({"INTERLIS_DATASET " + path(folder + "out.itf"), "INTERLIS_DEF R interlis_type interlis_none"}), 0);
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_TRUE(exists(folder + "out.itf"));
+    EXPECT_TRUE(exists(folder + "out.ili"));
+}
+
 TEST_F(InterlisWriterTest, AMappingFileWithoutDefinitionsGivesAReasonAtClose)
 {
     ASSERT_EQ(open({}), 0);

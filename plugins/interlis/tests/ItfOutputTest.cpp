@@ -141,6 +141,10 @@ TEST_F(ItfOutputTest, AModelFromFileWithMandatoryValuesEnumerationsAndSurfaces)
     road.setAttribute("Name", "no axis");
     EXPECT_EQ(write(road), InterlisWriter::kFailed);
     EXPECT_EQ(write(typed("Base_Lake")), InterlisWriter::kFailed);
+    MemoryFeature lookup = typed("Base_Parcel_Kind_LUT");
+    lookup.setAttribute("interlis_code", 0);
+    lookup.setAttribute("interlis_value", "meadow");
+    EXPECT_EQ(write(lookup), 0);
     EXPECT_EQ(params(702047), "Lake|Base|\n|");
 
     ASSERT_EQ(writer->close(), 0);

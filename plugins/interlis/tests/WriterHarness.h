@@ -44,6 +44,15 @@ inline constexpr const char* kModel = "TRANSFER Test;\r\n\r\n"
                            "END.\r\n";
 
 
+// The engine's mapping file of the lines, split into words as the engine splits them.
+inline std::unique_ptr<vkxengine::EngineMappingFile> mappingOf(const std::vector<std::string>& lines)
+{
+    std::vector<vkxengine::Words> words;
+    for (const std::string& line : lines)
+        words.push_back(vkxengine::splitWords(line));
+    return std::make_unique<vkxengine::EngineMappingFile>(std::move(words));
+}
+
 // Features as an engine reader would fill them.
 inline MemoryFeature pointFeature(const char* type, double x, double y, double z)
 {
@@ -93,13 +102,6 @@ protected:
         writer = std::make_unique<InterlisWriter>("INTERLIS", "INTERLIS");
         tvvkxStringArray params;
         return writer->open("ignored", params);
-    }
-    static std::unique_ptr<vkxengine::EngineMappingFile> mappingOf(const std::vector<std::string>& lines)
-    {
-        std::vector<vkxengine::Words> words;
-        for (const std::string& line : lines)
-            words.push_back(vkxengine::splitWords(line));
-        return std::make_unique<vkxengine::EngineMappingFile>(std::move(words));
     }
     int write(const MemoryFeature& feature) { return writer->write(feature); }
 

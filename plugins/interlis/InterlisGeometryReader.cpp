@@ -1,0 +1,173 @@
+// Points and lines of the transfer file: a line is its STPT, LIPT and ARCP records up to ELIN, cut into
+// parts: straight runs as polylines, circular arcs as arcs or, when stroking, as polylines.
+
+#include "InterlisTransferReader.h"
+#include "tvNumbers.h"
+#include "tvShapeBuilder.h"
+#include "tvtCArc.h"
+#include "tvtPolyline.h"
+
+double itfParseReal(const tvtString& word);
+
+namespace {
+
+// Stroking below this chord deviation is warned about once per reader.
+constexpr double smallestDeviation = 0.00001;
+
+tvShapeBuilder& sharedBuilder()
+{
+    static tvShapeBuilder builder;
+    return builder;
+}
+
+// The records that end a line walk: a line block never runs into the next object or table.
+bool isStructureRecord(int code)
+{
+    return code == ITF_OBJE || code == ITF_ETAB || code == ITF_TABL || code == ITF_ETOP || code == ITF_EMOD ||
+           code == ITF_ENDE;
+}
+
+} // namespace
+
+bool InterlisTransferReader::readPoint(tvtPoint& point, int dims)
+{
+    point = tvtPoint();
+    double value[3] = {0.0, 0.0, 0.0};
+    bool valid = true;
+    for (int axis = 0; axis < dims; ++axis) {
+        const int code = nextToken(word_);
+        if (code == ITF_FAILURE) {
+            logMessage(702042, {"\n"});
+            return false;
+        }
+        if (code == ITF_UNDEFINED)
+            valid = false;
+        else
+            value[axis] = itfParseReal(word_);
+    }
+    if (valid)
+        point.set(dims == 3 ? tvtCoordinate(value[0], value[1], value[2]) : tvtCoordinate(value[0], value[1]));
+    return true;
+}
+
+// The next record of a line; a structure record is given back to the record walk.
+int InterlisTransferReader::nextLineToken(tvtString& word)
+{
+    const int code = nextToken(word);
+    if (isStructureRecord(code)) {
+        pushedToken_ = code;
+        pushedWord_ = word;
+    }
+    return code;
+}
+
+bool InterlisTransferReader::readLine(Line& line, int dims, double deviation)
+{
+    line.clear();
+    int code = ITF_FAILURE;
+    for (;;) {
+        code = nextLineToken(word_);
+        if (code == ITF_FAILURE) {
+            logMessage(702041, {"\n"});
+            return false;
+        }
+        if (code == ITF_STPT || code == ITF_ELIN)
+            break;
+        if (isStructureRecord(code))
+            return true; // no line block: the line is absent
+    }
+    tvtPolyline run;
+    tvtPoint point;
+    for (;;) {
+        if (code == ITF_ELIN) {
+            if (run.numPoints() > 1) {
+                line.radii.push_back(0.0);
+                line.parts.push_back(std::make_unique<tvtPolyline>(run));
+            }
+            return true;
+        }
+        if (isStructureRecord(code)) {
+            // A line block cut short: the line counts as absent, the record goes back to the walk.
+            line.clear();
+            logMessage(702040, {"\n"});
+            return true;
+        }
+        if (code != ITF_STPT && code != ITF_LIPT && code != ITF_ARCP) {
+            logMessage(702040, {"\n"});
+            return false;
+        }
+        const bool arc = code == ITF_ARCP;
+        const tvtCoordinate start = point.coordinate();
+        if (!readPoint(point, dims) || point.isEmpty()) {
+            logMessage(702040, {"\n"});
+            return false;
+        }
+        if (arc) {
+            const tvtCoordinate middle = point.coordinate();
+            code = nextLineToken(word_);
+            if (isStructureRecord(code)) {
+                line.clear();
+                logMessage(702040, {"\n"});
+                return true;
+            }
+            if (code == ITF_FAILURE || !readPoint(point, dims) || point.isEmpty()) {
+                logMessage(702040, {"\n"});
+                return false;
+            }
+            addArc(line, run, start, middle, point.coordinate(), deviation);
+            for (std::uint32_t tries = run.numPoints() + 1; !run.addVertex(point.coordinate()) && tries > 0; --tries) {
+                tvtPolyline shorter;
+                for (std::uint32_t i = 0; i + 1 < run.numPoints(); ++i)
+                    shorter.addVertex(run.vertex(i));
+                run = shorter;
+            }
+        } else {
+            run.addVertex(point.coordinate());
+        }
+        code = nextLineToken(word_);
+        if (code == ITF_FAILURE) {
+            logMessage(702041, {"\n"});
+            return false;
+        }
+    }
+}
+
+bool InterlisTransferReader::addArc(Line& line, tvtPolyline& run, const tvtCoordinate& start,
+                                    const tvtCoordinate& middle, const tvtCoordinate& end, double deviation)
+{
+    tvtCArc arc;
+    if (!arc.set(start, middle, end)) {
+        logMessage(702041, {"\n"});
+        run.addVertex(middle);
+        run.addVertex(end);
+        return false;
+    }
+    if (run.numPoints() > 1) {
+        line.radii.push_back(0.0);
+        line.parts.push_back(std::make_unique<tvtPolyline>(run));
+    }
+    run.clear();
+    // The sign follows the sweep: negative for a clockwise arc, whatever its size.
+    line.radii.push_back(arc.sweepRadians() < 0.0 ? -arc.radius() : arc.radius());
+    if (!strokeArcs_) {
+        line.parts.push_back(std::make_unique<tvtCArc>(arc));
+        return true;
+    }
+    if (deviation < smallestDeviation && !deviationWarned_) {
+        logMessage(702065, {});
+        logMessage(702064, {tvFormatDouble(deviation).c_str()});
+        logMessage(702065, {});
+        deviationWarned_ = true;
+    }
+    auto stroked = std::make_unique<tvtPolyline>();
+    if (!sharedBuilder().strokeArc(arc, deviation, *stroked)) {
+        // Start, middle and end stand in for an arc that could not be stroked.
+        logMessage(702041, {"\n"});
+        stroked->clear();
+        stroked->addVertex(start);
+        stroked->addVertex(middle);
+        stroked->addVertex(end);
+    }
+    line.parts.push_back(std::move(stroked));
+    return true;
+}

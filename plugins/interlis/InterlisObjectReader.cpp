@@ -1,0 +1,316 @@
+// The data pass of the transfer reader: look-up features of a table's enumerations, then one feature per
+// geometry attribute of every transfer object (one when it has none), a line of several parts giving
+// one feature per part.
+
+#include <charconv>
+#include <limits>
+
+#include "InterlisTransferReader.h"
+#include "tvtCArc.h"
+#include "tvtPolyline.h"
+#include "tvuFeature.h"
+
+namespace {
+
+// Integers of the transfer file are decimal ("017" is 17): a leading number, clamped to 32 bits, 0 when
+// the word does not begin with one.
+std::int32_t parseInteger(const tvtString& word)
+{
+    const char* first = word.c_str();
+    const char* last = first + word.length();
+    if (first != last && *first == '+')
+        ++first;
+    std::int64_t value = 0;
+    auto result = std::from_chars(first, last, value, 10);
+    if (result.ec == std::errc::result_out_of_range)
+        return *first == '-' ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
+    if (result.ec != std::errc())
+        return 0;
+    if (value > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    if (value < std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
+}
+
+bool isIntegerKind(std::int32_t kind)
+{
+    return kind == KIND_I16 || kind == KIND_I32 || kind == KIND_LIST || kind == KIND_HALIGNMENT ||
+           kind == KIND_VALIGNMENT;
+}
+
+bool isRealKind(std::int32_t kind)
+{
+    return kind == KIND_DIM1 || kind == KIND_DIM2 || kind == KIND_RADIANS || kind == KIND_GRADS ||
+           kind == KIND_DEGREES || kind == KIND_RANGE;
+}
+
+} // namespace
+
+// A leading decimal number of the word, locale-independent; 0 when there is none.
+double itfParseReal(const tvtString& word)
+{
+    const char* first = word.c_str();
+    const char* last = first + word.length();
+    if (first != last && *first == '+')
+        ++first;
+    double value = 0.0;
+    if (std::from_chars(first, last, value).ec != std::errc())
+        return 0.0;
+    return value;
+}
+
+void InterlisTransferReader::setObjectId(tvuFeature& feature)
+{
+    if (model_.numericTids())
+        feature.setAttribute("interlis_oid", parseInteger(objectId_));
+    else
+        feature.setAttribute("interlis_oid", objectId_);
+}
+
+void InterlisTransferReader::setRemembered(tvuFeature& feature)
+{
+    for (const Value& v : remembered_) {
+        if (v.kind == 0)
+            feature.setAttribute(v.name.c_str(), v.integer);
+        else if (v.kind == 1)
+            feature.setAttribute(v.name.c_str(), v.real);
+        else
+            feature.setAttribute(v.name.c_str(), v.text);
+    }
+}
+
+std::size_t InterlisTransferReader::lineIndexOf(std::size_t attribute) const
+{
+    for (std::size_t k = 0; k < lineAttributes_.size(); ++k)
+        if (lineAttributes_[k] == attribute)
+            return k;
+    return lineAttributes_.size();
+}
+
+int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOfData)
+{
+    endOfData = 0;
+    if (partsPending_) {
+        Line& line = lines_[lineIndexOf(geometries_[subIndex_])];
+        if (++partIndex_ < line.parts.size()) {
+            if (const int status = setGeometry(feature, partIndex_); status != 0)
+                return status;
+            setRemembered(feature);
+            feature.setFeatureType(currentType_);
+            setObjectId(feature);
+            return 0;
+        }
+        partsPending_ = false;
+        line.clear();
+        if (const int status = nextSubFeature(); status != 0)
+            return status;
+    }
+    remembered_.clear();
+    if (!lookupDelivered_) {
+        if (nextLookupFeature(feature) == 0)
+            return 0;
+        lookupDelivered_ = true;
+    }
+    if (!moreObjects_) {
+        endOfData = 1;
+        return 0;
+    }
+    if (featureTypeNames_.empty()) {
+        // An object outside a table: there is nothing to read it against.
+        logMessage(702049, {"OBJE"});
+        return 702001;
+    }
+    currentType_ = featureTypeNames_[subIndex_];
+    feature.setFeatureType(currentType_);
+    if (subIndex_ == 0)
+        if (const int status = readObject(feature); status != 0)
+            return status;
+    setObjectId(feature);
+
+    const bool lineGeometry = !geometries_.empty() && interlisIsLineKind(attributes_[geometries_[subIndex_]].kind());
+    if (lineGeometry && !lines_[lineIndexOf(geometries_[subIndex_])].parts.empty()) {
+        Line& line = lines_[lineIndexOf(geometries_[subIndex_])];
+        partsPending_ = true;
+        partIndex_ = 0;
+        if (const int status = setGeometry(feature, 0); status != 0)
+            return status;
+        if (line.parts.size() == 1) {
+            partsPending_ = false;
+            line.clear();
+        }
+    } else if (const int status = setGeometry(feature, 0); status != 0) {
+        return status;
+    }
+    if (!partsPending_)
+        return nextSubFeature();
+    return 0;
+}
+
+int InterlisTransferReader::readObject(tvuFeature& feature)
+{
+    if (nextToken(objectId_) == ITF_FAILURE) {
+        logMessage(702043, {"\n"});
+        return 702043;
+    }
+    for (std::size_t i = 0; i < attributes_.size(); ++i)
+        if (const int status = readValue(feature, i); status != 0)
+            return status;
+    for (std::size_t k = 0; k < lineAttributes_.size(); ++k) {
+        const InterlisAttribute& a = attributes_[lineAttributes_[k]];
+        if (!readLine(lines_[k], a.vertexKind() == KIND_COORD2 ? 2 : 3, arcDeviation_))
+            return 702040;
+    }
+    return 0;
+}
+
+int InterlisTransferReader::readValue(tvuFeature& feature, std::size_t index)
+{
+    const InterlisAttribute& a = attributes_[index];
+    const std::int32_t kind = a.kind();
+    const char* name = attributeNames_[index].c_str();
+    if (kind == KIND_COORD2 || kind == KIND_COORD3 || interlisIsAreaKind(kind)) {
+        tvtPoint point;
+        const int dims = kind == KIND_COORD2 || (interlisIsAreaKind(kind) && a.vertexKind() == KIND_COORD2) ? 2 : 3;
+        if (!readPoint(point, dims))
+            return 702042;
+        point.setPrecision(static_cast<std::int8_t>(std::min(a.range1().decimals, a.range2().decimals)));
+        points_.push_back(point);
+        return 0;
+    }
+    const bool text = kind == KIND_TEXT || kind == KIND_DATE || (kind == KIND_OID && !model_.numericTids());
+    if (!text && kind != KIND_OID && !isIntegerKind(kind) && !isRealKind(kind))
+        return 0; // lines, surfaces and anything else take no word here
+    const int code = nextToken(word_);
+    if (code == ITF_FAILURE) {
+        logMessage(702043, {"\n"});
+        return 702043;
+    }
+    if (code == ITF_UNDEFINED)
+        return 0;
+    Value v;
+    v.name = attributeNames_[index];
+    if (text) {
+        v.kind = 2;
+        v.text = word_;
+        if (kind != KIND_OID) {
+            const char blank = static_cast<char>(model_.blankCode());
+            for (std::uint32_t i = 0; i < v.text.length(); ++i)
+                if (v.text.at(i) == blank)
+                    v.text.at(i) = ' ';
+        }
+        feature.setAttribute(name, v.text);
+    } else if (isRealKind(kind)) {
+        v.kind = 1;
+        v.real = itfParseReal(word_);
+        feature.setAttribute(name, v.real);
+    } else {
+        v.kind = 0;
+        v.integer = parseInteger(word_);
+        feature.setAttribute(name, v.integer);
+    }
+    remembered_.push_back(v);
+    return 0;
+}
+
+int InterlisTransferReader::nextSubFeature()
+{
+    if (++subIndex_ < featureTypeNames_.size())
+        return 0;
+    moreObjects_ = false;
+    const int found = advanceTo(ITF_OBJE, word_);
+    if (found == 0) {
+        logMessage(702049, {word_.c_str()});
+        return 702001;
+    }
+    moreObjects_ = found != ITF_ENDE;
+    subIndex_ = 0;
+    pointCursor_ = 0;
+    points_.clear();
+    for (Line& line : lines_)
+        line.clear();
+    return 0;
+}
+
+int InterlisTransferReader::nextLookupFeature(tvuFeature& feature)
+{
+    for (std::size_t i = lookupAttribute_; i < attributes_.size(); ++i) {
+        const InterlisAttribute& a = attributes_[i];
+        const std::int32_t count = static_cast<std::int32_t>(a.enumeration().size());
+        if (a.kind() != KIND_LIST || lookupValue_ >= count) {
+            lookupValue_ = 0;
+            continue;
+        }
+        const std::int32_t c = lookupValue_;
+        tvtString type = topicName_;
+        type += "_";
+        type += tableName_;
+        type += "_";
+        type += attributeNames_[i];
+        type += "_LUT";
+        feature.setFeatureType(type);
+        feature.clearGeometry();
+        feature.setAttribute("interlis_type", tvtString("interlis_none"));
+        feature.setAttribute("interlis_code", c);
+        const tvtString* value = a.nameOf(c);
+        feature.setAttribute("interlis_value", value != nullptr ? *value : tvtString());
+        if (c < count - 1) {
+            lookupValue_ = c + 1;
+            lookupAttribute_ = i;
+        } else {
+            lookupValue_ = 0;
+            lookupAttribute_ = i + 1;
+        }
+        return 0;
+    }
+    return 999;
+}
+
+int InterlisTransferReader::setGeometry(tvuFeature& feature, std::size_t part)
+{
+    if (geometries_.empty()) {
+        feature.clearGeometry();
+        feature.setAttribute("interlis_type", tvtString("interlis_none"));
+        return 0;
+    }
+    const std::size_t g = geometries_[subIndex_];
+    if (!interlisIsLineKind(attributes_[g].kind())) {
+        feature.setAttribute("interlis_type", tvtString("interlis_point"));
+        if (pointCursor_ < points_.size() && !points_[pointCursor_].isEmpty())
+            feature.setShape(points_[pointCursor_]);
+        else
+            feature.clearGeometry();
+        ++pointCursor_;
+        return 0;
+    }
+    const Line& line = lines_[lineIndexOf(g)];
+    const tvtCurve* shape = part < line.parts.size() ? line.parts[part].get() : nullptr;
+    if (combine_ && (tableKind_ == KIND_SURFACETABLE || tableKind_ == KIND_AREATABLE)) {
+        if (shape != nullptr)
+            feature.setShape(*shape);
+        else
+            feature.clearGeometry();
+        return 0;
+    }
+    feature.setFeatureType(currentType_);
+    feature.setAttribute("radius", part < line.radii.size() ? line.radii[part] : 0.0);
+    setObjectId(feature);
+    if (shape == nullptr) {
+        feature.clearGeometry();
+        feature.setAttribute("interlis_type", tvtString("interlis_polyline"));
+        return 0;
+    }
+    if (shape->type() == tvTypeCircularArc) {
+        const auto& arc = static_cast<const tvtCArc&>(*shape);
+        feature.setAttribute("interlis_type", tvtString("interlis_arc"));
+        feature.setAttribute("ellipse_pax", arc.radius());
+        feature.setAttribute("ellipse_sax", arc.radius());
+        feature.setAttribute("ellipse_stangle", arc.startAngle());
+        feature.setAttribute("ellipse_swangle", arc.sweepAngle());
+        feature.setAttribute("ellipse_rot", 0.0);
+    } else {
+        feature.setAttribute("interlis_type", tvtString("interlis_polyline"));
+    }
+    feature.setShape(*shape);
+    return 0;
+}

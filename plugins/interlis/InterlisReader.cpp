@@ -1,0 +1,134 @@
+#include "InterlisReader.h"
+
+#include <charconv>
+#include <strings.h>
+
+#include "InterlisBanner.h"
+#include "InterlisGuard.h"
+
+double itfParseReal(const tvtString& word);
+
+InterlisReader::EngineSet& InterlisReader::readerSet()
+{
+    static EngineSet set;
+    return set;
+}
+
+InterlisReader::InterlisReader(const char* typeName, const char* keyword)
+    : attributeNames_{"ellipse_pax", "ellipse_sax", "ellipse_rot", "ellipse_stangle", "ellipse_swangle"},
+      feature_(attributeNames_),
+      typeName_(typeName != nullptr ? typeName : ""),
+      keyword_(keyword != nullptr ? keyword : ""),
+      transfer_(readerSet().log)
+{
+}
+
+void InterlisReader::logMessage(int number, const char* param, int level)
+{
+    IVKXLogFile* log = readerSet().log;
+    if (log == nullptr)
+        return;
+    messageParameters_.clear();
+    messageParameters_.append(param);
+    log->logMessage(number, messageParameters_, level);
+}
+
+bool InterlisReader::parameterValue(const char* name, std::string& value) const
+{
+    for (int i = 1; i + 1 < parameters_.entries(); i += 2) {
+        if (std::string(parameters_.elementAt(i)) == name) {
+            value = parameters_.elementAt(i + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename Apply> void InterlisReader::forEachMappingValue(const char* name, Apply apply)
+{
+    IVKXMappingFile* mapping = readerSet().mapping;
+    if (mapping == nullptr)
+        return;
+    const std::string key = std::string(keyword_.c_str()) + "_" + name;
+    tvvkxStringArray words;
+    mapping->startScan();
+    while (mapping->nextLine(words)) {
+        if (words.entries() >= 2 && key == words.elementAt(0))
+            apply(std::string(words.elementAt(1)));
+        words.clear();
+    }
+}
+
+bool InterlisReader::lookupFlag(const char* name, const char* onValue, bool defaultValue)
+{
+    std::string value;
+    if (parameterValue(name, value))
+        return strcasecmp(value.c_str(), onValue) == 0;
+    bool flag = defaultValue;
+    forEachMappingValue(name, [&](const std::string& v) { flag = strcasecmp(v.c_str(), onValue) == 0; });
+    return flag;
+}
+
+void InterlisReader::lookupDeviation()
+{
+    std::string value;
+    if (parameterValue("ARC_DEVIATION", value)) {
+        if (strokeArcs_) {
+            logMessage(702004, value.c_str());
+            arcDeviation_ = itfParseReal(value.c_str());
+        }
+        return;
+    }
+    forEachMappingValue("ARC_DEVIATION", [&](const std::string& v) {
+        arcDeviation_ = itfParseReal(v.c_str());
+        if (strokeArcs_)
+            logMessage(702004, v.c_str());
+    });
+}
+
+int InterlisReader::open(const char* dataset, IVKXStringArray& params)
+{
+    return interlisGuarded(kFailed, [&] {
+        for (int i = 0; i < params.entries(); ++i)
+            parameters_.append(params.elementAt(i));
+        logMessage(702000, interlisBanner(false).c_str());
+        combine_ = lookupFlag("COMPLEX_FEATURE_HANDLING", "combine", true) ? 1 : 0;
+        strokeArcs_ = lookupFlag("STROKE_ARCS", "yes", true) ? 1 : 0;
+        logMessage(702002, combine_ ? "1" : "0");
+        logMessage(702003, strokeArcs_ ? "1" : "0");
+        lookupDeviation();
+        dataset_ = dataset != nullptr ? dataset : "";
+        logMessage(702005, dataset_.c_str());
+        transfer_.setOptions(static_cast<std::uint8_t>(strokeArcs_), static_cast<std::uint8_t>(combine_),
+                             arcDeviation_);
+        if (!transfer_.open(dataset_)) {
+            logMessage(702006, dataset_.c_str(), VKX_LOG_FATAL);
+            return kFailed;
+        }
+        opened_ = 1;
+        logMessage(702007, dataset_.c_str());
+        return 0;
+    });
+}
+
+int InterlisReader::read(IVKXFeature& feature, int& endOfData)
+{
+    return interlisGuarded(kFailed, [&] {
+        feature_.attachForWriting(feature);
+        std::int32_t end = 0;
+        const int status = transfer_.readFeature(feature_, end);
+        endOfData = end;
+        return status;
+    });
+}
+
+int InterlisReader::readSchema(IVKXFeature& feature, int& endOfSchema)
+{
+    return interlisGuarded(kFailed, [&] {
+        feature_.attachForWriting(feature);
+        std::int32_t end = 0;
+        const int status = transfer_.readSchemaFeature(feature_, opened_, end);
+        endOfSchema = end;
+        return status;
+    });
+}

@@ -1,0 +1,265 @@
+#include "InterlisTransferReader.h"
+
+#include <cstring>
+
+#include "tvFiles.h"
+#include "tvtPolyline.h"
+#include "tvuFeature.h"
+
+namespace {
+
+struct Keyword {
+    const char* text;
+    int code;
+};
+
+constexpr Keyword recordKeywords[] = {
+    {"OBJE", ITF_OBJE}, {"STPT", ITF_STPT}, {"LIPT", ITF_LIPT}, {"ELIN", ITF_ELIN}, {"ARCP", ITF_ARCP},
+    {"TABL", ITF_TABL}, {"ETAB", ITF_ETAB}, {"SCNT", ITF_SCNT}, {"MOTR", ITF_MOTR}, {"MTID", ITF_MTID},
+    {"ENDE", ITF_ENDE}, {"MODL", ITF_MODL}, {"EMOD", ITF_EMOD}, {"TOPI", ITF_TOPI}, {"ETOP", ITF_ETOP},
+    {"PERI", ITF_PERI}, {"EDGE", ITF_EDGE}, {"EEDG", ITF_EEDG}, {"EFLA", ITF_EFLA}, {"LATT", ITF_LATT},
+    {"TABA", ITF_TABA}, {"SOBJ", ITF_SOBJ}, {"ETBA", ITF_ETBA},
+};
+
+// The dataset's name with another extension: the characters after the last "." of the file name part
+// are replaced; a name without one gets the extension appended.
+tvtString withExtension(const tvtString& dataset, const char* extension)
+{
+    const char* text = dataset.c_str();
+    const char* name = text;
+    for (const char* p = text; *p != '\0'; ++p)
+        if (*p == '/' || *p == '\\')
+            name = p + 1;
+    const char* dot = std::strrchr(name, '.');
+    tvtString result(text, static_cast<std::uint32_t>(dot != nullptr ? dot - text : dataset.length()));
+    result += extension;
+    return result;
+}
+
+} // namespace
+
+void InterlisTransferReader::Line::clear()
+{
+    parts.clear();
+    radii.clear();
+}
+
+InterlisTransferReader::InterlisTransferReader(IVKXLogFile* log) : log_(log), model_(log) {}
+
+InterlisTransferReader::~InterlisTransferReader() = default;
+
+void InterlisTransferReader::setOptions(std::uint8_t strokeArcs, std::uint8_t combine, double arcDeviation)
+{
+    strokeArcs_ = strokeArcs;
+    combine_ = combine;
+    arcDeviation_ = arcDeviation;
+}
+
+void InterlisTransferReader::logMessage(int number, std::initializer_list<const char*> params, int level)
+{
+    parameters_.clear();
+    for (const char* p : params)
+        parameters_.append(p);
+    if (log_ != nullptr)
+        log_->logMessage(number, parameters_, level);
+}
+
+bool InterlisTransferReader::open(const tvtString& dataset)
+{
+    dataset_ = dataset;
+    partsPending_ = false;
+    partIndex_ = 0;
+    moreObjects_ = false;
+    if (!model_.openModelFile(withExtension(dataset, ".ili")) || !model_.parse())
+        return false;
+    dictionary_ = model_.dictionary();
+    if ((rootId_ = dictionary_.rootId()) == NO_ID)
+        return false;
+    if ((transferId_ = dictionary_.childAt(rootId_, 0)) == NO_ID)
+        return true;
+    if (!input_.openFile(withExtension(dataset, ".itf").c_str()))
+        return false;
+    return start();
+}
+
+bool InterlisTransferReader::openText(const std::string& modelText, const std::string& transferText)
+{
+    partsPending_ = false;
+    partIndex_ = 0;
+    moreObjects_ = false;
+    model_.openModelText(modelText.data(), modelText.size());
+    if (!model_.parse())
+        return false;
+    dictionary_ = model_.dictionary();
+    if ((rootId_ = dictionary_.rootId()) == NO_ID)
+        return false;
+    if ((transferId_ = dictionary_.childAt(rootId_, 0)) == NO_ID)
+        return true;
+    input_.openText(transferText);
+    return start();
+}
+
+bool InterlisTransferReader::start()
+{
+    const int found = advanceTo(ITF_OBJE, word_);
+    if (found == 0)
+        return false;
+    moreObjects_ = found == 1;
+    return true;
+}
+
+int InterlisTransferReader::classify(const tvtString& word) const
+{
+    if (word.length() == 4) {
+        for (const Keyword& k : recordKeywords)
+            if (std::memcmp(word.c_str(), k.text, 4) == 0)
+                return k.code;
+        if (word == "////")
+            return ITF_COMMENT_END;
+    }
+    if (word.length() == 1 && static_cast<unsigned char>(word.at(0)) == (model_.undefinedCode() & 0xFF))
+        return ITF_UNDEFINED;
+    return ITF_WORD;
+}
+
+int InterlisTransferReader::nextToken(tvtString& word)
+{
+    if (pushedToken_ != ITF_FAILURE) {
+        const int code = pushedToken_;
+        word = pushedWord_;
+        pushedToken_ = ITF_FAILURE;
+        return code;
+    }
+    if (!input_.readable() || !input_.readWord(word))
+        return ITF_FAILURE;
+    if (word.length() > 0 && static_cast<unsigned char>(word.at(0)) == (model_.continueCode() & 0xFF)) {
+        // A continuation mark: the rest of the word is dropped, CONT must follow, and the word after it
+        // stands in its place.
+        if (!input_.readShapeWord(word) || word != "CONT" || !input_.readWord(word))
+            return ITF_FAILURE;
+    }
+    return classify(word);
+}
+
+void InterlisTransferReader::clearTable()
+{
+    tableId_ = NO_ID;
+    attributeNames_.clear();
+    attributes_.clear();
+    geometries_.clear();
+    lineAttributes_.clear();
+    featureTypeNames_.clear();
+}
+
+bool InterlisTransferReader::isGeometryOfTable(const InterlisAttribute& a) const
+{
+    const std::int32_t kind = a.kind();
+    return a.geometric() && (kind == KIND_COORD2 || kind == KIND_COORD3 || interlisIsLineKind(kind) ||
+                             interlisIsAreaKind(kind));
+}
+
+bool InterlisTransferReader::enterTable(const tvtString& name)
+{
+    clearTable();
+    tableId_ = dictionary_.childByName(topicId_, name.c_str());
+    const InterlisElement* table = dictionary_.element(tableId_);
+    const InterlisElement* topic = dictionary_.element(topicId_);
+    if (table == nullptr || topic == nullptr) {
+        tableId_ = NO_ID;
+        return false;
+    }
+    tableKind_ = table->kind();
+    topicName_ = topic->name();
+    tableName_ = table->name();
+    for (std::int32_t child : table->childIds()) {
+        const InterlisElement* e = dictionary_.element(child);
+        if (e == nullptr)
+            return false;
+        attributeNames_.push_back(e->name());
+        attributes_.push_back(e->base());
+        if (isGeometryOfTable(e->base()))
+            geometries_.push_back(attributes_.size() - 1);
+        if (interlisIsLineKind(e->kind()))
+            lineAttributes_.push_back(attributes_.size() - 1);
+    }
+    lookupDelivered_ = false;
+    lookupAttribute_ = 0;
+    lookupValue_ = 0;
+    subIndex_ = 0;
+    lines_.clear();
+    lines_.resize(lineAttributes_.size());
+
+    tvtString base = topicName_;
+    base += "_";
+    base += tableName_;
+    if (geometries_.empty())
+        featureTypeNames_.push_back(base);
+    for (std::size_t j = 0; j < geometries_.size(); ++j) {
+        tvtString type = base;
+        if (j > 0) {
+            type += "_";
+            type += attributeNames_[geometries_[j]];
+        }
+        if (combine_ && interlisIsAreaKind(attributes_[geometries_[j]].kind()))
+            type += "_RAW";
+        if (combine_ && tableKind_ == KIND_SURFACETABLE)
+            type += "_SURF";
+        featureTypeNames_.push_back(type);
+    }
+    return true;
+}
+
+int InterlisTransferReader::advanceTo(int wanted, tvtString& word)
+{
+    for (;;) {
+        const int code = nextToken(word);
+        if (code == wanted)
+            return 1;
+        switch (code) {
+        case ITF_FAILURE:
+        case ITF_MOTR:
+            return 0;
+        case ITF_SCNT:
+            for (int c = nextToken(word); c != ITF_COMMENT_END; c = nextToken(word))
+                if (c == ITF_FAILURE)
+                    return 0;
+            break;
+        case ITF_MTID:
+            if (nextToken(word) != ITF_WORD)
+                return 0;
+            break;
+        case ITF_ENDE:
+            return ITF_ENDE;
+        case ITF_MODL:
+            if (nextToken(word) != ITF_WORD ||
+                (modelId_ = dictionary_.childByName(transferId_, word.c_str())) == NO_ID)
+                return 0;
+            break;
+        case ITF_EMOD:
+            modelId_ = NO_ID;
+            break;
+        case ITF_TOPI: {
+            const int name = nextToken(word);
+            logMessage(702082, {word.c_str(), "0"});
+            if (name != ITF_WORD || (topicId_ = dictionary_.childByName(modelId_, word.c_str())) == NO_ID)
+                return 0;
+            break;
+        }
+        case ITF_ETOP:
+            topicId_ = NO_ID;
+            break;
+        case ITF_TABL: {
+            const int name = nextToken(word);
+            logMessage(702083, {word.c_str(), "1"});
+            if (name != ITF_WORD || !enterTable(word))
+                return 0;
+            break;
+        }
+        case ITF_ETAB:
+            clearTable();
+            break;
+        default:
+            break;
+        }
+    }
+}

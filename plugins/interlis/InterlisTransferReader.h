@@ -1,0 +1,164 @@
+#pragma once
+// Reads one INTERLIS transfer file (ITF) together with its model file and turns them into features:
+// the schema pass walks the model's tables, the data pass the transfer file's objects.
+//
+// The transfer file is read word by word: only blanks and line ends separate words, so the values of one
+// record may run over several lines and a record keyword is recognised wherever it stands as a word.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "InterlisModel.h"
+#include "ItfInput.h"
+#include "tvtPoint.h"
+#include "tvtPolyline.h"
+#include "tvtString.h"
+#include "tvvkxString.h"
+#include "vkxinterfaces.h"
+
+class tvuFeature;
+class tvtCurve;
+
+// Results of nextToken: 0 failure or end, 1 the comment end "////", 2 the undefined value, 11 any
+// other word, 166 to 190 the record keywords.
+enum ItfTokenCode : int {
+    ITF_FAILURE = 0,
+    ITF_COMMENT_END = 1,
+    ITF_UNDEFINED = 2,
+    ITF_WORD = 11,
+    ITF_SCNT = 166, ITF_MOTR, ITF_MTID, ITF_ENDE, ITF_MODL, ITF_EMOD, ITF_TOPI, ITF_ETOP, ITF_TABL, ITF_ETAB,
+    ITF_OBJE, ITF_PERI, // 177
+    ITF_STPT = 180, ITF_LIPT, ITF_ARCP, ITF_ELIN, ITF_EDGE, ITF_EEDG, ITF_EFLA, ITF_LATT, ITF_TABA, ITF_SOBJ,
+    ITF_ETBA, // 190
+};
+
+class InterlisTransferReader {
+public:
+    explicit InterlisTransferReader(IVKXLogFile* log);
+    InterlisTransferReader(const InterlisTransferReader&) = delete;
+    InterlisTransferReader& operator=(const InterlisTransferReader&) = delete;
+    ~InterlisTransferReader();
+
+    void setOptions(std::uint8_t strokeArcs, std::uint8_t combine, double arcDeviation);
+    // Opens the model (.ili) and the transfer file (.itf) of the dataset and advances to the first object.
+    bool open(const tvtString& dataset);
+    // The same from the two texts in memory (tests, fuzzing).
+    bool openText(const std::string& modelText, const std::string& transferText);
+
+    int nextToken(tvtString& word);
+    // Reads until the wanted record (1), ENDE (169) or a failure (0).
+    int advanceTo(int wanted, tvtString& word);
+
+    // Schema pass: one feature type a call; status 0 or 702001.
+    int readSchemaFeature(tvuFeature& feature, std::int32_t& firstCall, std::int32_t& endOfSchema);
+    // Data pass: one feature a call; status 0 or a message number.
+    int readFeature(tvuFeature& feature, std::int32_t& endOfData);
+
+    const InterlisModel& model() const { return model_; }
+    const InterlisDictionary& dictionary() const { return dictionary_; }
+
+private:
+    // The parts of one line attribute of the current object, each with its radius value.
+    struct Line {
+        std::vector<std::unique_ptr<tvtCurve>> parts;
+        std::vector<double> radii;
+        void clear();
+    };
+    // A defined value of the current object, kept for the later parts of its line.
+    struct Value {
+        tvtString name;
+        int kind = 0; // 0 integer, 1 double, 2 text
+        std::int32_t integer = 0;
+        double real = 0.0;
+        tvtString text;
+    };
+    struct SchemaState {
+        std::int32_t table = NO_ID;
+        bool advance = false;
+        std::size_t subIndex = 0;
+        std::size_t lookupCursor = 0;
+    };
+
+    bool loadModel(const tvtString& modelPath);
+    bool start();
+    void logMessage(int number, std::initializer_list<const char*> params, int level = VKX_LOG_INFORM);
+    int classify(const tvtString& word) const;
+    bool enterTable(const tvtString& name);
+    void clearTable();
+    bool isGeometryOfTable(const InterlisAttribute& a) const;
+
+    // schema pass
+    int schemaFailure(int number, std::int32_t id, std::int32_t& endOfSchema);
+    void lookupSchema(tvuFeature& feature, const tvtString& base, const tvtString& topic, const tvtString& table,
+                      const InterlisElement& attribute);
+    void tableSchema(tvuFeature& feature, const tvtString& base, const tvtString& topic, const tvtString& table,
+                     const InterlisElement& tableElement, const std::vector<const InterlisElement*>& attributes,
+                     const std::vector<const InterlisElement*>& geometries, std::size_t subIndex);
+    void surfaceFactories(tvuFeature& feature, const tvtString& base, const tvtString& first);
+    void areaFactories(tvuFeature& feature, const tvtString& base, const tvtString& y);
+    const char* typeName(const InterlisAttribute& a, tvtString& text) const;
+
+    // data pass
+    int readObject(tvuFeature& feature);
+    int readValue(tvuFeature& feature, std::size_t index);
+    int nextSubFeature();
+    int nextLookupFeature(tvuFeature& feature);
+    int setGeometry(tvuFeature& feature, std::size_t part);
+    void setObjectId(tvuFeature& feature);
+    void setRemembered(tvuFeature& feature);
+    std::size_t lineIndexOf(std::size_t geometry) const;
+    bool readPoint(tvtPoint& point, int dims);
+    bool readLine(Line& line, int dims, double deviation);
+    bool addArc(Line& line, tvtPolyline& run, const tvtCoordinate& start, const tvtCoordinate& middle,
+                const tvtCoordinate& end, double deviation);
+    int nextLineToken(tvtString& word);
+
+    IVKXLogFile* log_;
+    tvvkxStringArray parameters_;
+    InterlisModel model_;
+    InterlisDictionary dictionary_;
+    ItfInput input_;
+    tvtString dataset_;
+    std::uint8_t strokeArcs_ = 0;
+    std::uint8_t combine_ = 0;
+    double arcDeviation_ = 0.5;
+    bool moreObjects_ = false;
+    bool deviationWarned_ = false;
+
+    // model position
+    std::int32_t rootId_ = NO_ID;
+    std::int32_t transferId_ = NO_ID;
+    std::int32_t modelId_ = NO_ID;
+    std::int32_t topicId_ = NO_ID;
+    std::int32_t tableId_ = NO_ID;
+    std::int32_t tableKind_ = 0;
+    tvtString topicName_;
+    tvtString tableName_;
+    std::vector<tvtString> attributeNames_;
+    std::vector<InterlisAttribute> attributes_;
+    std::vector<std::size_t> geometries_;  // indexes into attributes_
+    std::vector<std::size_t> lineAttributes_; // indexes of the line attributes, in order
+    std::vector<tvtString> featureTypeNames_;
+
+    // data pass
+    tvtString word_;
+    tvtString objectId_;
+    tvtString currentType_;
+    std::size_t subIndex_ = 0;
+    std::vector<Value> remembered_;
+    std::vector<tvtPoint> points_;
+    std::size_t pointCursor_ = 0;
+    std::vector<Line> lines_; // one per line attribute
+    std::size_t partIndex_ = 0;
+    bool partsPending_ = false;
+    bool lookupDelivered_ = false;
+    std::size_t lookupAttribute_ = 0;
+    std::int32_t lookupValue_ = 0;
+    // A structure record that ended a line walk, given back to the record walk.
+    int pushedToken_ = ITF_FAILURE;
+    tvtString pushedWord_;
+
+    SchemaState schema_;
+};

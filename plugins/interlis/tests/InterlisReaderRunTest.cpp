@@ -1,0 +1,189 @@
+// The INTERLIS reader behind the real engine: fixture transfer files with their models read into the
+// test format's file writer (raw features), or into a generated mapping file (schema and factories).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "VkxProcess.h"
+#include "tvTestFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBuild = VKX_TEST_BINARY_DIR;
+const fs::path kFixtures = fs::path(VKX_TEST_SOURCE_DIR) / "tests" / "fixtures";
+
+class InterlisReaderRunTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(dir / "home/messages");
+        fs::copy_file(kBuild + "/share/vkx/messages/interlis.msg", dir / "home/messages/interlis.msg");
+        std::ofstream(dir / "home/engineformats.db")
+            << "TESTFMT|" << kBuild << "/tests/plugins/vkxtestformat.so|TESTFMT|TESTFMT|TESTFMT|GENERIC\n"
+            << "INTERLIS|" << kBuild << "/lib/alpplug.so|INTERLIS|INTERLIS|INTERLIS|INTERLIS\n";
+    }
+
+    std::string path(const std::string& name) const { return (dir.path() / name).string(); }
+
+    // A copy of a fixture pair (model and transfer file) under a name of the test's own.
+    std::string copyPair(const std::string& fixture, const std::string& as)
+    {
+        fs::copy_file(kFixtures / (fixture + ".ili"), dir.path() / (as + ".ili"));
+        fs::copy_file(kFixtures / (fixture + ".itf"), dir.path() / (as + ".itf"));
+        return path(as + ".itf");
+    }
+
+    // Reads the dataset into the test format's file out.tfm; extra lines go into the mapping file.
+    EngineOutput read(const std::string& dataset, const std::vector<std::string>& extra = {})
+    {
+        std::ofstream map(dir / "map.vkx");
+        map << "READER_TYPE INTERLIS\nWRITER_TYPE TESTFMT\nINTERLIS_DATASET \"" << dataset
+            << "\"\nTESTFMT_DATASET \"" << path("out.tfm") << "\"\n";
+        for (const std::string& line : extra)
+            map << line << "\n";
+        map.close();
+        return runVkx(kBuild + "/bin/vkx", path("home") + "/", {path("map.vkx"), "LOG_STANDARDOUT", "YES"});
+    }
+
+    EngineOutput generate(const std::string& dataset)
+    {
+        std::ofstream(dir / "gen.par") << "Generate INTERLIS TESTFMT \"" << dataset << "\" \"" << path("gen.vkx")
+                                       << "\" LOG_STANDARDOUT YES\r\n";
+        return runVkx(kBuild + "/bin/vkx", path("home") + "/", {"PARAMETER_FILE", path("gen.par")});
+    }
+
+    static int count(const std::string& text, const std::string& what)
+    {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    }
+
+    TestFolder dir;
+};
+
+} // namespace
+
+// Every attribute kind, look-up features, points, centroids, lines with straights and arcs, surface and
+// area line tables, a continuation line, a custom BLANK character, TIDs with leading zeros, a missing
+// line block.
+TEST_F(InterlisReaderRunTest, RawFeaturesOfEveryKind)
+{
+    const EngineOutput run = read(copyPair("cadastre", "cadastre"),
+                                  {"INTERLIS_COMPLEX_FEATURE_HANDLING split", "INTERLIS_STROKE_ARCS no"});
+    ASSERT_TRUE(engineSucceeded(run)) << run.all();
+    EXPECT_EQ(fileText(dir / "out.tfm"), fileText(kFixtures / "cadastre_raw.tfm"));
+    EXPECT_TRUE(run.has("|INFORM|INTERLIS reader: complex feature handling 0")) << run.all();
+    EXPECT_TRUE(run.has("|INFORM|INTERLIS reader: stroke arcs 0"));
+    EXPECT_FALSE(run.has("arc deviation")) << "not logged while stroking is off";
+    EXPECT_TRUE(run.has("|STATS |Features translated: 22"));
+}
+
+TEST_F(InterlisReaderRunTest, StrokedArcsArePolylinesAndTheLastSettingLineDecides)
+{
+    const EngineOutput run =
+        read(copyPair("cadastre", "cadastre"), {"INTERLIS_COMPLEX_FEATURE_HANDLING split", "INTERLIS_STROKE_ARCS no",
+                                                "INTERLIS_STROKE_ARCS YES", "INTERLIS_ARC_DEVIATION 0.01"});
+    ASSERT_TRUE(engineSucceeded(run)) << run.all();
+    const std::string out = fileText(dir / "out.tfm");
+    EXPECT_EQ(count(out, "interlis_arc"), 0);
+    EXPECT_EQ(count(out, "FEATURE Network_Road\n"), 6) << "the stroked arc stays a part of its own";
+    EXPECT_GT(count(out, "COORD "), count(fileText(kFixtures / "cadastre_raw.tfm"), "COORD ") + 10);
+    EXPECT_TRUE(run.has("|INFORM|INTERLIS reader: stroke arcs 1"));
+    EXPECT_TRUE(run.has("|INFORM|INTERLIS reader: arc deviation 0.01"));
+}
+
+TEST_F(InterlisReaderRunTest, CombiningNamesTheRawCentroidsAndSurfaceLines)
+{
+    const EngineOutput run = read(copyPair("cadastre", "cadastre"), {"INTERLIS_STROKE_ARCS no"});
+    ASSERT_TRUE(engineSucceeded(run)) << run.all();
+    const std::string out = fileText(dir / "out.tfm");
+    EXPECT_EQ(count(out, "FEATURE Base_Parcel_Geometry_RAW\n"), 2);
+    EXPECT_EQ(count(out, "FEATURE Base_Building_Roof_SURF\n"), 1);
+    // Lines of the area and surface tables carry their shape only.
+    const std::size_t roof = out.find("FEATURE Base_Building_Roof_SURF");
+    const std::string roofFeature = out.substr(roof, out.find("END\n", roof) - roof);
+    EXPECT_EQ(roofFeature.find("interlis_type"), std::string::npos) << roofFeature;
+    EXPECT_EQ(roofFeature.find("radius"), std::string::npos);
+}
+
+TEST_F(InterlisReaderRunTest, GeneratedMappingFileCarriesTheSchemaAndTheFactoryTexts)
+{
+    const EngineOutput run = generate(copyPair("cadastre", "cadastre"));
+    ASSERT_TRUE(engineSucceeded(run)) << run.all();
+    const std::string map = fileText(dir / "gen.vkx");
+    for (const char* line : {
+             "TESTFMT_DEF Base_Parcel_Use_LUT vkx_geometry interlis_none interlis_code integer interlis_value char(80)",
+             "# directive: Lookup Base_Parcel_Use_lookup ||| 0 Forest ||| 1 Water-Lake ||| 2 Water-River-Big ||| "
+             "3 Water-River-Small ||| 4 Rock",
+             "TESTFMT_DEF Base_Parcel vkx_geometry interlis_point interlis_oid char(12) Number char(12) "
+             "Area decimal(10,1) Use integer",
+             "# factory not run by this engine: PolygonFactory|||INPUT FEATURE_TYPE Base_Parcel_Geometry|||END_NODED|||"
+             "OUTPUT POLYGON FEATURE_TYPE Base_Parcel_Geometry_POLY interlis_type interlis_region|||OUTPUT LINE "
+             "FEATURE_TYPE Base_Parcel_Geometry_POLY_ERROR interlis_type interlis_polyline",
+             "# factory not run by this engine: PIPComponentsFactory|||INPUT FEATURE_TYPE Base_Parcel_Geometry_PIP|||"
+             "OUTPUT POLYGON FEATURE_TYPE Base_Parcel_Geometry",
+             "# factory not run by this engine: PolygonFactory|||INPUT FEATURE_TYPE Base_Building_Roof_SURF|||"
+             "GROUP_BY Building|||VERTEX_NODED|||OUTPUT POLYGON FEATURE_TYPE Base_Building_Roof_POLY interlis_type "
+             "interlis_region|||OUTPUT LINE FEATURE_TYPE Base_Building_Roof_POLY_ERROR interlis_type interlis_polyline",
+             "# factory not run by this engine: DonutFactory|||INPUT FEATURE_TYPE Base_Building_Roof_POLY|||DROP_HOLES "
+             "|||GROUP_BY Building|||OUTPUT DONUT FEATURE_TYPE Base_Building_Roof|||OUTPUT POLYGON FEATURE_TYPE "
+             "Base_Building_Roof",
+             "TESTFMT_DEF Base_Building vkx_geometry interlis_none interlis_oid char(12) Nr decimal(5,0) Owner char(12) "
+             "Built date Align integer",
+             "TESTFMT_DEF Network_Road vkx_geometry interlis_polyline interlis_oid char(12) Name char(40) "
+             "Lanes decimal(3,0) Level decimal(8,3) Slope decimal(4,1)",
+         })
+        EXPECT_NE(map.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << map;
+}
+
+TEST_F(InterlisReaderRunTest, FixedFormatWithNumericTids)
+{
+    const EngineOutput run = read(copyPair("fixed", "fixed"));
+    ASSERT_TRUE(engineSucceeded(run)) << run.all();
+    EXPECT_EQ(fileText(dir / "out.tfm"), "FEATURE Survey_Point\nGEOMETRY 1 2\nCOORD 100 200 0\nTEXT Nr P 1\n"
+                                         "INT interlis_oid 17\nTEXT interlis_type interlis_point\nEND\n"
+                                         "FEATURE Survey_Point\nGEOMETRY 0 2\nTEXT Nr P2\n"
+                                         "INT interlis_oid 8\nTEXT interlis_type interlis_point\nEND\n");
+}
+
+TEST_F(InterlisReaderRunTest, BrokenTransfersFailClearly)
+{
+    const std::string whole = fileText(kFixtures / "cadastre.itf");
+    struct Case {
+        const char* name;
+        std::string transfer;
+    } cases[] = {
+        {"cut inside an object", whole.substr(0, whole.find("1202") + 4)},
+        {"cut inside a line", whole.substr(0, whole.find("ARCP 600030.000"))},
+        {"no ENDE", whole.substr(0, whole.find("ENDE"))},
+        {"unknown table", "SCNT\r\n////\r\nMTID X\r\nMODL Cadastre\r\nTOPI Base\r\nTABL Nothing\r\nOBJE 1\r\n"},
+        {"continuation without CONT", "SCNT\r\n////\r\nMTID X\r\nMODL Cadastre\r\nTOPI Base\r\nTABL Parcel\r\n"
+                                      "OBJE 1 ~\r\nMORE 1 1\r\n"},
+        {"object outside a table", "SCNT\r\n////\r\nMTID X\r\nMODL Cadastre\r\nTOPI Base\r\nOBJE 1 a\r\nENDE\r\n"},
+        {"empty", ""},
+    };
+    fs::copy_file(kFixtures / "cadastre.ili", dir / "broken.ili");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / "broken.itf", std::ios::binary | std::ios::trunc) << c.transfer;
+        const EngineOutput run = read(path("broken.itf"));
+        EXPECT_TRUE(engineFailed(run)) << run.all();
+    }
+}
+
+TEST_F(InterlisReaderRunTest, MissingFilesAreFatal)
+{
+    fs::copy_file(kFixtures / "cadastre.itf", dir / "nomodel.itf");
+    fs::copy_file(kFixtures / "cadastre.ili", dir / "notransfer.ili");
+    for (const char* dataset : {"nomodel.itf", "notransfer.itf"}) {
+        SCOPED_TRACE(dataset);
+        const EngineOutput run = read(path(dataset));
+        EXPECT_TRUE(engineFailed(run)) << run.all();
+        EXPECT_TRUE(run.has("|FATAL |INTERLIS reader: the model file or the transfer file of")) << run.all();
+    }
+}

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "InterlisTransferReader.h"
+#include "MemoryFeature.h"
+#include "RecordingLog.h"
+#include "tvvkxFeature.h"
+
+namespace {
+
+const std::string kCode = "FORMAT FREE; CODE BLANK = DEFAULT, UNDEFINED = DEFAULT, CONTINUE = DEFAULT; TID = ANY; END.";
+
+std::string model(const std::string& tables, const std::string& code = kCode)
+{
+    return "TRANSFER T; MODEL M TOPIC A = " + tables + " END A. END M. " + code;
+}
+
+std::string transfer(const std::string& table, const std::string& objects)
+{
+    return "SCNT\n////\nMTID T\nMODL M\nTOPI A\nTABL " + table + "\n" + objects + "\nETAB\nETOP\nEMOD\nENDE\n";
+}
+
+// A reader over two texts, with the engine feature behind the library feature.
+struct Reader {
+    RecordingLog log;
+    InterlisTransferReader reader{&log};
+    tvtString names[5] = {"ellipse_pax", "ellipse_sax", "ellipse_rot", "ellipse_stangle", "ellipse_swangle"};
+    tvvkxFeature feature{names};
+    bool opened = false;
+
+    Reader(const std::string& modelText, const std::string& transferText, bool stroke = false, bool combine = false,
+           double deviation = 0.5)
+    {
+        reader.setOptions(stroke, combine, deviation);
+        opened = reader.openText(modelText, transferText);
+    }
+
+    // Every data feature up to the end, or up to the first failing status (kept in status).
+    std::vector<MemoryFeature> all()
+    {
+        std::vector<MemoryFeature> features;
+        for (int guard = 0; guard < 1000; ++guard) {
+            MemoryFeature f;
+            feature.attachForWriting(f);
+            std::int32_t end = 0;
+            status = reader.readFeature(feature, end);
+            if (status != 0 || end)
+                break;
+            features.push_back(f);
+        }
+        return features;
+    }
+    std::vector<MemoryFeature> schema()
+    {
+        std::vector<MemoryFeature> features;
+        std::int32_t first = 1;
+        for (int guard = 0; guard < 100; ++guard) {
+            MemoryFeature f;
+            feature.attachForWriting(f);
+            std::int32_t end = 0;
+            status = reader.readSchemaFeature(feature, first, end);
+            if (status != 0 || end)
+                break;
+            features.push_back(f);
+        }
+        return features;
+    }
+    int status = 0;
+};
+
+std::string text(const MemoryFeature& f, const char* name)
+{
+    tvvkxString value;
+    return f.getAttribute(name, value) ? value.c_str() : "<none>";
+}
+
+} // namespace
+
+TEST(InterlisTransferReaderTest, WordsKeywordsContinuationsAndTheUndefinedMark)
+{
+    Reader r(model("TABLE B = N: TEXT*3; NO IDENT END B;"),
+             "SCNT\n////\nENDE\nMTID \\\nCONT X1\n@ @@ a@ tabl\tx TABL\r\n\\abc NOTCONT");
+    ASSERT_TRUE(r.opened);
+    tvtString word;
+    std::vector<std::pair<int, std::string>> tokens;
+    for (int code = r.reader.nextToken(word); code != ITF_FAILURE; code = r.reader.nextToken(word))
+        tokens.emplace_back(code, word.c_str());
+    const std::vector<std::pair<int, std::string>> expected = {
+        {ITF_MTID, "MTID"}, {ITF_WORD, "X1"}, {ITF_UNDEFINED, "@"}, {ITF_WORD, "@@"}, {ITF_WORD, "a@"},
+        {ITF_WORD, "tabl\tx"}, {ITF_TABL, "TABL"}};
+    EXPECT_EQ(tokens, expected) << "a continuation mark without CONT ends the reading";
+}
+
+TEST(InterlisTransferReaderTest, TheModelsUndefinedCharacterIsTheUndefinedMark)
+{
+    Reader r(model("TABLE B = N: TEXT*3; NO IDENT END B;",
+                   "FORMAT FREE; CODE BLANK = DEFAULT, UNDEFINED = 0x23, CONTINUE = DEFAULT; TID = ANY; END."),
+             transfer("B", "OBJE 1 #\nOBJE 2 @"));
+    ASSERT_TRUE(r.opened);
+    const std::vector<MemoryFeature> f = r.all();
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_FALSE(f[0].has("N"));
+    EXPECT_EQ(text(f[1], "N"), "@");
+}
+
+TEST(InterlisTransferReaderTest, ArcRadiusFollowsTheSweep)
+{
+    struct Case {
+        const char* name;
+        const char* line;
+        std::vector<double> radii;
+        std::vector<std::string> types;
+    } cases[] = {
+        {"straight", "STPT 0 0 LIPT 10 0 ELIN", {0}, {"interlis_polyline"}},
+        {"half circle, clockwise", "STPT 0 0 ARCP 1 1 LIPT 2 0 ELIN", {-1}, {"interlis_arc"}},
+        {"half circle, counter-clockwise", "STPT 0 0 ARCP 1 -1 LIPT 2 0 ELIN", {1}, {"interlis_arc"}},
+        {"quarter circle, clockwise", "STPT 0 1 ARCP 0.6 0.8 LIPT 1 0 ELIN", {-1}, {"interlis_arc"}},
+        {"straight, arc, straight", "STPT 0 0 LIPT 1 0 ARCP 2 -1 LIPT 3 0 LIPT 4 0 ELIN", {0, 1, 0},
+         {"interlis_polyline", "interlis_arc", "interlis_polyline"}},
+        {"collinear arc points become straights", "STPT 0 0 ARCP 1 0 LIPT 2 0 ELIN", {0}, {"interlis_polyline"}},
+        {"a single point is no part", "STPT 5 5 ELIN", {0}, {"interlis_polyline"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reader r(model("TABLE B = N: TEXT*3; L: POLYLINE WITH (STRAIGHTS, ARCS) VERTEX COORD2 -10 -10 10 10; "
+                       "NO IDENT END B;"),
+                 transfer("B", std::string("OBJE 1 first ") + c.line));
+        ASSERT_TRUE(r.opened);
+        const std::vector<MemoryFeature> f = r.all();
+        ASSERT_EQ(r.status, 0);
+        ASSERT_EQ(f.size(), c.radii.size());
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            EXPECT_DOUBLE_EQ(f[i].number("radius"), c.radii[i]);
+            EXPECT_EQ(text(f[i], "interlis_type"), c.types[i]);
+            EXPECT_EQ(text(f[i], "N"), "first") << "every part carries the object's values";
+            EXPECT_EQ(text(f[i], "interlis_oid"), "1");
+        }
+    }
+}
+
+TEST(InterlisTransferReaderTest, StrokingWarnsOnceAboutATinyDeviation)
+{
+    Reader r(model("TABLE B = L: POLYLINE WITH (ARCS) VERTEX COORD2 -10 -10 10 10; NO IDENT END B;"),
+             transfer("B", "OBJE 1 STPT 0 0 ARCP 1 1 LIPT 2 0 ELIN\nOBJE 2 STPT 0 0 ARCP 1 1 LIPT 2 0 ELIN"), true, false,
+             0.0);
+    ASSERT_TRUE(r.opened);
+    const std::vector<MemoryFeature> f = r.all();
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(text(f[0], "interlis_type"), "interlis_polyline");
+    EXPECT_GT(f[0].numCoords(), 3);
+    std::vector<int> warnings;
+    for (const auto& e : r.log.entries)
+        if (e.number == 702064 || e.number == 702065)
+            warnings.push_back(e.number);
+    EXPECT_EQ(warnings, (std::vector<int>{702065, 702064, 702065}));
+    EXPECT_EQ(r.log.find(702064)->params, std::vector<std::string>{"0.000000"});
+}
+
+TEST(InterlisTransferReaderTest, EachLineAttributeIsDeliveredUnderItsOwnSubFeature)
+{
+    Reader r(model("TABLE B = P: COORD2 0 0 100 100; L1: POLYLINE WITH (STRAIGHTS) VERTEX COORD2 0 0 100 100; "
+                   "L2: POLYLINE WITH (STRAIGHTS) VERTEX COORD2 0 0 100 100; NO IDENT END B;"),
+             transfer("B", "OBJE 1 5 5 STPT 0 0 LIPT 1 1 ELIN STPT 2 2 LIPT 3 3 LIPT 4 2 ELIN"));
+    ASSERT_TRUE(r.opened);
+    const std::vector<MemoryFeature> f = r.all();
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_EQ(f[0].featureType, "A_B");
+    EXPECT_EQ(text(f[0], "interlis_type"), "interlis_point");
+    EXPECT_EQ(f[1].featureType, "A_B_L1");
+    EXPECT_EQ(f[1].numCoords(), 2);
+    EXPECT_EQ(f[2].featureType, "A_B_L2");
+    EXPECT_EQ(f[2].numCoords(), 3);
+    EXPECT_DOUBLE_EQ(f[2].getXCoordinate(2), 4.0);
+}
+
+TEST(InterlisTransferReaderTest, ACutLineBlockNeverTakesTheNextObject)
+{
+    Reader r(model("TABLE B = N: TEXT*5; L: POLYLINE WITH (STRAIGHTS) VERTEX COORD2 0 0 100 100; NO IDENT END B;"),
+             transfer("B", "OBJE 1 one STPT 0 0 LIPT 1 1\nOBJE 2 two STPT 0 0 LIPT 2 2 ELIN"));
+    ASSERT_TRUE(r.opened);
+    const std::vector<MemoryFeature> f = r.all();
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[0].numCoords(), 0) << "the cut line counts as absent";
+    EXPECT_EQ(text(f[1], "N"), "two");
+    EXPECT_DOUBLE_EQ(f[1].getXCoordinate(1), 2.0);
+    EXPECT_TRUE(r.log.has(702040));
+}
+
+TEST(InterlisTransferReaderTest, ValuesByKindAndTheBlankCharacter)
+{
+    Reader r(model("TABLE B = I: [0 .. 99]; D: DIM1 0.0 10.0; T: TEXT*10; W: DATE; E: (a, b (c, d)); "
+                   "H: HALIGNMENT; NO IDENT END B;",
+                   "FORMAT FREE; CODE BLANK = 0x5E, UNDEFINED = DEFAULT, CONTINUE = DEFAULT; TID = I32; END."),
+             transfer("B", "OBJE 017 08 2.5 aa_bb^cc 20240101 2 1"));
+    ASSERT_TRUE(r.opened);
+    const std::vector<MemoryFeature> f = r.all();
+    ASSERT_EQ(f.size(), 4u) << "three look-up features, then the object";
+    EXPECT_EQ(f[0].featureType, "A_B_E_LUT");
+    EXPECT_EQ(text(f[2], "interlis_value"), "b-d");
+    const MemoryFeature& o = f[3];
+    EXPECT_EQ(std::get<double>(o.attributes.at("I")), 8.0) << "a RANGE value is a number, 08 is eight";
+    EXPECT_EQ(std::get<double>(o.attributes.at("D")), 2.5);
+    EXPECT_EQ(text(o, "T"), "aa_bb cc") << "the model's blank character is replaced, not the underscore";
+    EXPECT_EQ(text(o, "W"), "20240101");
+    EXPECT_EQ(std::get<int>(o.attributes.at("E")), 2);
+    EXPECT_EQ(std::get<int>(o.attributes.at("interlis_oid")), 17);
+    EXPECT_EQ(text(o, "interlis_type"), "interlis_none");
+}
+
+TEST(InterlisTransferReaderTest, AnObjectOutsideATableIsAReadError)
+{
+    Reader r(model("TABLE B = N: TEXT*3; NO IDENT END B;"), "MTID T MODL M TOPI A OBJE 1 x ETOP EMOD ENDE");
+    ASSERT_TRUE(r.opened);
+    r.all();
+    EXPECT_EQ(r.status, 702001);
+    EXPECT_TRUE(r.log.has(702049));
+}
+
+TEST(InterlisTransferReaderTest, OpeningFailsOnAnUnknownModelOrTable)
+{
+    for (const char* text : {"MODL Other", "MODL M TOPI Z", "MODL M TOPI A TABL Z", "MOTR", "MTID"}) {
+        SCOPED_TRACE(text);
+        Reader r(model("TABLE B = N: TEXT*3; NO IDENT END B;"), text);
+        EXPECT_FALSE(r.opened);
+    }
+    Reader noObjects(model("TABLE B = N: TEXT*3; NO IDENT END B;"), "MODL M TOPI A TABL B ENDE");
+    EXPECT_TRUE(noObjects.opened);
+    EXPECT_TRUE(noObjects.all().empty());
+}
+
+TEST(InterlisTransferReaderTest, SchemaFeaturesInTableOrder)
+{
+    Reader r(model("TABLE B = K: (x, y); N: TEXT*30; V: DIM1 0.000 1000.000; J: (u); P: COORD2 0 0 1 1; "
+                   "L: POLYLINE WITH (STRAIGHTS, ARCS) VERTEX COORD2 0 0 1 1; NO IDENT END B; "
+                   "TABLE C = S: SURFACE WITH (STRAIGHTS) VERTEX COORD2 0 0 1 1; NO IDENT END C;"),
+             transfer("B", ""), false, false);
+    ASSERT_TRUE(r.opened);
+    const std::vector<MemoryFeature> s = r.schema();
+    ASSERT_EQ(r.status, 0);
+    std::vector<std::string> types;
+    for (const MemoryFeature& f : s)
+        types.push_back(f.featureType);
+    EXPECT_EQ(types, (std::vector<std::string>{"A_B_K_LUT", "A_B_J_LUT", "A_B", "A_B_L", "A_C", "A_C_S"}));
+    EXPECT_EQ(text(s[0], "vkx_directive{0}"), "Lookup A_B_K_lookup ||| 0 x ||| 1 y");
+    EXPECT_EQ(text(s[2], "N"), "char(30)");
+    EXPECT_EQ(text(s[2], "V"), "decimal(8,3)");
+    EXPECT_EQ(text(s[2], "interlis_oid"), "char(12)");
+    EXPECT_EQ(text(s[2], "vkx_geometry{0}"), "interlis_point");
+    EXPECT_EQ(text(s[3], "vkx_geometry{0}"), "interlis_arc");
+    EXPECT_EQ(text(s[3], "ellipse_rot"), "float");
+    EXPECT_EQ(text(s[3], "vkx_geometry{1}"), "interlis_polyline");
+    EXPECT_FALSE(s[3].has("N")) << "attribute types only on the first sub-feature";
+    EXPECT_EQ(text(s[4], "vkx_geometry{0}"), "interlis_none") << "a surface comes through its line table";
+    EXPECT_FALSE(s[5].has("interlis_oid")) << "a surface line table has no identifier of its own";
+    EXPECT_TRUE(r.log.has(702010));
+    EXPECT_TRUE(r.log.has(702011));
+}

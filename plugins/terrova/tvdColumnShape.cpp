@@ -1,0 +1,289 @@
+#include "tvdColumnShape.h"
+
+#include <string>
+
+#include "tvdStatement.h"
+#include "tvfOBR.h"
+#include "tvtPolygon.h"
+#include "tvtPolyline.h"
+#include "tvuFeature.h"
+
+using namespace db2cli;
+
+namespace
+{
+
+// The spatial types of the schema TERROVA a typed column is defined with.
+struct SpatialType {
+    std::int32_t tvType;
+    const char* sqlType;
+};
+
+constexpr SpatialType spatialTypes[] = {
+    {tvTypeGeometry, " TERROVA.GEOMETRY"}, {tvTypePoint, " TERROVA.POINT"},
+    {tvTypeLineString, " TERROVA.LINESTRING"}, {tvTypeCircularArc, " TERROVA.CIRCULARARC"},
+    {tvTypeCircle, " TERROVA.CIRCLE"}, {tvTypePolygon, " TERROVA.POLYGON"},
+};
+
+// Catalog type names and the column types each holds; 0 ends a list, -1 holds every type.
+struct CatalogType {
+    const char* name;
+    std::int32_t holds[3];
+};
+
+constexpr CatalogType catalogTypes[] = {
+    {"GEOMETRY", {-1, 0, 0}},
+    {"POINT", {tvTypePoint, 0, 0}},
+    {"CURVE", {tvTypeLineString, tvTypeCircularArc, 0}},
+    {"LINESTRING", {tvTypeLineString, 0, 0}},
+    {"CIRCULARARC", {tvTypeCircularArc, 0, 0}},
+    {"SURFACE", {tvTypePolygon, tvTypeCircle, 0}},
+    {"POLYGON", {tvTypePolygon, 0, 0}},
+    {"CIRCLE", {tvTypeCircle, 0, 0}},
+};
+
+} // namespace
+
+const char* tvdColumnShape::tvTypeText(std::int32_t tvType)
+{
+    switch (tvType) {
+    case tvTypeGeometry:
+        return nullptr;
+    case tvTypePoint:
+        return "tv_point";
+    case tvTypeLineString:
+        return "tv_polyline";
+    case tvTypeCircularArc:
+        return "tv_arc";
+    case tvTypeRing:
+    case tvTypePolygon:
+        return "tv_polygon";
+    case tvTypeCircle:
+        return "tv_ellipse";
+    default:
+        return "tv_none";
+    }
+}
+
+tvdColumnShape::tvdColumnShape(bool typedGeometry, bool companionGeometry)
+    : tvdColumn(SQL_C_BINARY, tvTypeGeometry, SQL_BLOB), codec(tvCreateOBR100()), typedGeometry(typedGeometry),
+      companionGeometry(companionGeometry)
+{
+}
+
+tvdColumnShape::~tvdColumnShape()
+{
+    codec.reset();
+}
+
+void tvdColumnShape::setSpatialReference(std::int32_t number, std::uint8_t decimals)
+{
+    spatialReference = number;
+    precision = decimals;
+}
+
+bool tvdColumnShape::bind(bool warningFails)
+{
+    indicator = SQL_NULL_DATA;
+    const SQLRETURN result = SQLBindParameter(
+        statement, position, SQL_PARAM_INPUT, static_cast<SQLSMALLINT>(cType), static_cast<SQLSMALLINT>(sqlType),
+        static_cast<SQLULEN>(length > 0 ? length : 0), static_cast<SQLSMALLINT>(scale),
+        const_cast<unsigned char*>(boundValue), 0, &indicator);
+    if (result == SQL_SUCCESS)
+        return true;
+    if (result == SQL_SUCCESS_WITH_INFO && !warningFails)
+        return false; // the table reports it
+    return failWithDiagnostics(warningFails ? 222 : 200, statement);
+}
+
+bool tvdColumnShape::bindParameter(SQLHSTMT handle, SQLUSMALLINT number)
+{
+    boundValue = encodeStream.data();
+    if (boundValue == nullptr) {
+        message.setError(tvsOutOfMemory);
+        return false;
+    }
+    statement = handle;
+    position = number;
+    return bind(false);
+}
+
+bool tvdColumnShape::bindColumn(SQLHSTMT handle, SQLUSMALLINT number)
+{
+    statement = handle;
+    position = number;
+    return true;
+}
+
+bool tvdColumnShape::failEncoding(int code)
+{
+    indicator = SQL_NULL_DATA;
+    message.setError(code);
+    return false;
+}
+
+bool tvdColumnShape::setValue(const tvtShape* shape)
+{
+    if (shape == nullptr) {
+        indicator = SQL_NULL_DATA;
+        return true;
+    }
+    encodeStream.reset();
+    codec->setOutputStream(&encodeStream);
+    // A line string column stores a ring, or a polygon of one ring, as the line of the ring.
+    std::unique_ptr<tvtPolyline> line;
+    if (tvType == tvTypeLineString && shape->type() == tvTypePolygon) {
+        const auto& polygon = static_cast<const tvtPolygon&>(*shape);
+        if (polygon.numRings() != 1)
+            return failEncoding(tvCodeTypeMismatch);
+        line = std::make_unique<tvtPolyline>(polygon.ring(0));
+    } else if (tvType == tvTypeLineString && shape->type() == tvTypeRing) {
+        line = std::make_unique<tvtPolyline>(static_cast<const tvtRing&>(*shape));
+    }
+    if (!codec->write(line != nullptr ? *line : *shape))
+        return failEncoding(codec->errorCode);
+    const unsigned char* array = encodeStream.data();
+    if (encodeStream.state() != tvsGood)
+        return failEncoding(encodeStream.state());
+    if (array != boundValue && statement != nullptr) {
+        boundValue = array;
+        if (!bind(true))
+            return false;
+    }
+    boundValue = array;
+    indicator = static_cast<SQLLEN>(encodeStream.position());
+    return true;
+}
+
+bool tvdColumnShape::fromFeature(tvuFeature& feature)
+{
+    feature.setSpatialReference(spatialReference, static_cast<std::int8_t>(precision));
+    const std::unique_ptr<tvtShape> shape = feature.getShape(-1);
+    if (setValue(shape.get()))
+        return true;
+    message.logFeature(feature);
+    return false;
+}
+
+void tvdColumnShape::fetchValue()
+{
+    decodeStream.open(statement, position);
+    decodeStream.loadFirstPiece();
+    if (decodeStream.isNull())
+        indicator = SQL_NULL_DATA;
+    else
+        indicator = decodeStream.totalLength() >= 0 ? decodeStream.totalLength() : 0;
+}
+
+bool tvdColumnShape::toFeature(tvuFeature& feature)
+{
+    const char* text = tvTypeText(tvType);
+    if (text != nullptr)
+        feature.setAttribute("tv_type", tvtString(text));
+    fetchValue();
+    if (isNull()) {
+        feature.setGeometryType(tvType);
+        return true;
+    }
+    // A header that fails before its type leaves type 0, which the geometry read refuses by name.
+    codec->readHeader(&decodeStream);
+    const char* stored = tvTypeText(codec->type());
+    if (tvType == tvTypeGeometry && stored != nullptr)
+        feature.setAttribute("tv_type", tvtString(stored));
+    return readGeometry(feature, *codec);
+}
+
+bool tvdColumnShape::getValue(void* value)
+{
+    if (value == nullptr) {
+        message.setError(tvCodeInvalidPointer);
+        return false;
+    }
+    fetchValue();
+    if (isNull())
+        return true;
+    if (!codec->readFrom(&decodeStream, *static_cast<tvtShape*>(value))) {
+        message.setError(codec->errorCode);
+        return false;
+    }
+    return true;
+}
+
+bool tvdColumnShape::appendDefinition(tvtString& text)
+{
+    if (cType == 0)
+        return false;
+    text.append(tvdDelimitedIdentifier(sqlName));
+    const char* type = " TERROVA.GEOMETRY";
+    if (typedGeometry) {
+        type = nullptr;
+        for (const SpatialType& spatial : spatialTypes)
+            if (spatial.tvType == tvType)
+                type = spatial.sqlType;
+        if (type == nullptr) {
+            message.setError(151, tvTypeName(tvType).c_str());
+            return false;
+        }
+    }
+    text.append(type);
+    appendNullability(text);
+    text.append(" COMPACT NOT LOGGED");
+    if (companionGeometry) {
+        tvtString companion("MI_");
+        companion.append(tvtString(sqlName, 15));
+        text.append(", ");
+        text.append(tvdDelimitedIdentifier(companion));
+        text.append(" TERROVA.GEOMETRY");
+        appendNullability(text);
+        text.append(" COMPACT NOT LOGGED");
+    }
+    return true;
+}
+
+bool tvdColumnShape::acceptsType(const char* name, std::int32_t, std::int16_t)
+{
+    if (name == nullptr)
+        return false;
+    for (const CatalogType& catalog : catalogTypes) {
+        if (std::string(name) != catalog.name)
+            continue;
+        for (const std::int32_t held : catalog.holds)
+            if (held == -1 || (held != 0 && held == tvType))
+                return true;
+    }
+    return false;
+}
+
+bool tvdColumnShape::adoptType(const tvtString& name, std::int32_t catalogLength, std::int16_t catalogScale)
+{
+    const std::string catalogName(name.c_str());
+    if (acceptsType(name.c_str(), catalogLength, catalogScale) || catalogName == "BLOB")
+        return true;
+    if (catalogLength < length)
+        return false;
+    if (catalogName == "CHAR FOR BIT DATA")
+        sqlType = SQL_BINARY;
+    else if (catalogName == "VARCHAR FOR BIT DATA")
+        sqlType = SQL_VARBINARY;
+    else if (catalogName == "LONG VARCHAR FOR BIT DATA")
+        sqlType = SQL_LONGVARBINARY;
+    else
+        return false;
+    return true;
+}
+
+bool readGeometry(tvuFeature& feature, ItvfOBR& codec)
+{
+    const std::int32_t type = codec.type();
+    tvtShape* shape = feature.scratchShape(type);
+    if (shape == nullptr) {
+        feature.message().setError(151, tvTypeName(type).c_str());
+        return false;
+    }
+    shape->clear();
+    if (!codec.readShape(*shape)) {
+        feature.message().setError(codec.errorCode);
+        return false;
+    }
+    return feature.setShape(*shape);
+}
