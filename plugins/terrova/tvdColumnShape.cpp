@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tvdStatement.h"
+#include "tvdIdentifier.h"
 #include "tvfOBR.h"
 #include "tvtPolygon.h"
 #include "tvtPolyline.h"
@@ -78,8 +78,8 @@ tvdColumnShape::~tvdColumnShape()
 
 void tvdColumnShape::setSpatialReference(std::int32_t number, std::uint8_t decimals)
 {
-    spatialReference = number;
-    precision = decimals;
+    spatialReference_ = number;
+    precision_ = decimals;
 }
 
 bool tvdColumnShape::bind(bool warningFails)
@@ -157,7 +157,7 @@ bool tvdColumnShape::setValue(const tvtShape* shape)
 
 bool tvdColumnShape::fromFeature(tvuFeature& feature)
 {
-    feature.setSpatialReference(spatialReference, static_cast<std::int8_t>(precision));
+    feature.setSpatialReference(spatialReference_, static_cast<std::int8_t>(precision_));
     const std::unique_ptr<tvtShape> shape = feature.getShape(-1);
     if (setValue(shape.get()))
         return true;
@@ -213,7 +213,7 @@ bool tvdColumnShape::appendDefinition(tvtString& text)
 {
     if (cType == 0)
         return false;
-    text.append(tvdDelimitedIdentifier(sqlName));
+    text.append(tvdIdentifier(sqlName));
     const char* type = " TERROVA.GEOMETRY";
     if (typedGeometry) {
         type = nullptr;
@@ -232,7 +232,7 @@ bool tvdColumnShape::appendDefinition(tvtString& text)
         tvtString companion("MI_");
         companion.append(tvtString(sqlName, 15));
         text.append(", ");
-        text.append(tvdDelimitedIdentifier(companion));
+        text.append(tvdIdentifier(companion));
         text.append(" TERROVA.GEOMETRY");
         appendNullability(text);
         text.append(" COMPACT NOT LOGGED");

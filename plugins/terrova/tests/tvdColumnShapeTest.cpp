@@ -37,14 +37,19 @@ std::string blobOf(const tvtShape& shape)
     return std::string(out.sink.begin(), out.sink.end());
 }
 
-// The value the column encoded, decoded again.
-std::int32_t storedType(tvdColumnShape& column)
+// The type and spatial reference of the value the column encoded.
+std::pair<std::int32_t, std::int32_t> storedHeader(tvdColumnShape& column)
 {
     const unsigned char* data = column.encoded().data();
     MemoryInputStream in(Bytes(data, data + column.indicator));
     tvfOBR100 codec;
     EXPECT_TRUE(codec.readHeader(&in));
-    return codec.type();
+    return {codec.type(), codec.spatialReference()};
+}
+
+std::int32_t storedType(tvdColumnShape& column)
+{
+    return storedHeader(column).first;
 }
 
 tvtPolyline bigLine(int vertices)
@@ -240,7 +245,8 @@ TEST_F(ShapeColumnTest, FailedFeatureGeometryIsLoggedWithTheFeature)
     for (const auto& [x, y] : {std::pair{0, 0}, {10, 0}, {10, 10}})
         feature.engine.addCoordinate(x, y, 0);
     ASSERT_TRUE(column.fromFeature(feature.reader));
-    EXPECT_EQ(storedType(column), 52);
+    EXPECT_EQ(storedHeader(column), std::make_pair(52, 31468));
+    EXPECT_EQ(column.spatialReference(), 31468);
     EXPECT_EQ(root.logged, 0);
 
     EngineFeature nothing;
