@@ -165,7 +165,7 @@ bool tvdColumnShape::fromFeature(tvuFeature& feature)
     return false;
 }
 
-void tvdColumnShape::fetchValue()
+bool tvdColumnShape::fetchValue()
 {
     decodeStream.open(statement, position);
     decodeStream.loadFirstPiece();
@@ -173,6 +173,7 @@ void tvdColumnShape::fetchValue()
         indicator = SQL_NULL_DATA;
     else
         indicator = decodeStream.totalLength() >= 0 ? decodeStream.totalLength() : 0;
+    return !decodeStream.hasError();
 }
 
 bool tvdColumnShape::toFeature(tvuFeature& feature)
@@ -180,7 +181,11 @@ bool tvdColumnShape::toFeature(tvuFeature& feature)
     const char* text = tvTypeText(tvType);
     if (text != nullptr)
         feature.setAttribute("tv_type", tvtString(text));
-    fetchValue();
+    // A value the CLI could not deliver is reported as the CLI's failure.
+    if (!fetchValue()) {
+        feature.message().setError(decodeStream.state(), decodeStream.name().c_str());
+        return false;
+    }
     if (isNull()) {
         feature.setGeometryType(tvType);
         return true;
@@ -199,7 +204,10 @@ bool tvdColumnShape::getValue(void* value)
         message.setError(tvCodeInvalidPointer);
         return false;
     }
-    fetchValue();
+    if (!fetchValue()) {
+        message.setError(decodeStream.state(), decodeStream.name().c_str());
+        return false;
+    }
     if (isNull())
         return true;
     if (!codec->readFrom(&decodeStream, *static_cast<tvtShape*>(value))) {

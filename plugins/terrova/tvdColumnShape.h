@@ -52,8 +52,8 @@ public:
 
 private:
     bool bind(bool warningFails);
-    // Opens the value of the current row; indicator becomes -1 for NULL.
-    void fetchValue();
+    // Opens the value of the current row; indicator becomes -1 for NULL. False when the CLI failed.
+    bool fetchValue();
     bool failEncoding(int code);
 
     const unsigned char* boundValue = nullptr;

@@ -324,6 +324,27 @@ TEST_F(ShapeColumnTest, CollectionsAndBrokenValuesAreRefusedByName)
     }
 }
 
+TEST_F(ShapeColumnTest, AValueTheCliCannotDeliverIsReportedWithItsText)
+{
+    ASSERT_NO_FATAL_FAILURE(fetchRow(blobOf(tvtPoint(tvtCoordinate(1, 2)))));
+    tvdColumnShape column(true, false);
+    column.tvType = 32;
+    ASSERT_TRUE(column.bindColumn(statement.handle(), 1));
+    fake.answer("SQLGetData", 1, SQL_ERROR, "connection lost");
+    EngineFeature feature;
+    EXPECT_FALSE(column.toFeature(feature.writer));
+    EXPECT_EQ(feature.writer.message().code(), 200);
+    EXPECT_EQ(str(feature.writer.message().text()), "connection lost");
+
+    ASSERT_NO_FATAL_FAILURE(fetchRow(blobOf(tvtPoint(tvtCoordinate(1, 2)))));
+    ASSERT_TRUE(column.bindColumn(statement.handle(), 1));
+    fake.answer("SQLGetData", 2, SQL_ERROR, "still lost");
+    tvtPoint point;
+    EXPECT_FALSE(column.getValue(&point));
+    EXPECT_EQ(column.message.code(), 200);
+    EXPECT_EQ(str(column.message.text()), "still lost");
+}
+
 TEST_F(ShapeColumnTest, GetValueReadsTheFetchedShapeAndLeavesItForNull)
 {
     const tvtPolygon polygon = squareWithHole();
