@@ -163,9 +163,9 @@ void TfrmMain::FormCreate()
     LoadSettings();
     SetHiddenCoordSysGroups(unit.HiddenCoordSysGroups);
     SetCoordSysPickHook(PickCoordinateSystem);
-    unit.CoordSystems = std::make_unique<TCoordSystems>();
+    unit.CoordSystems = std::make_shared<TCoordSystems>();
     unit.CoordSystems->Load();
-    SetXlateCoordSystems(unit.CoordSystems.get());
+    SetXlateCoordSystems(unit.CoordSystems);
     SetHiddenFormats(unit.HiddenSourceFormats, unit.HiddenDestFormats);
     setAcceptDrops(unit.AcceptDroppedFiles);
 }

@@ -53,7 +53,7 @@ struct MainUnitState {
     QString LastScannedMappingFile;
     TUserGuiList GuiItems; // the arguments of the current run
     // The coordinate systems of coordsys.db, read when the window is created.
-    std::unique_ptr<TCoordSystems> CoordSystems;
+    std::shared_ptr<TCoordSystems> CoordSystems;
 };
 
 MainUnitState& MainUnit();

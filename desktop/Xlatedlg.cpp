@@ -95,9 +95,9 @@ void ResetXlatedlgUnit()
     Xlatedlg() = {};
 }
 
-void SetXlateCoordSystems(const TCoordSystems* List)
+void SetXlateCoordSystems(std::shared_ptr<const TCoordSystems> List)
 {
-    Xlatedlg().CoordSystems = List;
+    Xlatedlg().CoordSystems = std::move(List);
 }
 
 void SetHiddenFormats(const QString& HiddenSource, const QString& HiddenDest)

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -49,7 +50,7 @@ struct XlatedlgState {
     bool SourceIsDatabase = false;
     bool DestIsDirectory = false;
     bool DialogAccepted = false;
-    const TCoordSystems* CoordSystems = nullptr; // the main window's list
+    std::shared_ptr<const TCoordSystems> CoordSystems; // the main window's list
     QString HiddenSourceFormats;                // "|" + short name + "|" each
     QString HiddenDestFormats;
 };
@@ -58,7 +59,7 @@ XlatedlgState& Xlatedlg();
 // Back to the state at program start (for tests).
 void ResetXlatedlgUnit();
 
-void SetXlateCoordSystems(const TCoordSystems* List);
+void SetXlateCoordSystems(std::shared_ptr<const TCoordSystems> List);
 void SetHiddenFormats(const QString& HiddenSource, const QString& HiddenDest);
 
 // The function builder the Functions button opens: true with the functions text. Until one is
