@@ -194,7 +194,8 @@ int InterlisWriter::close()
 int InterlisWriter::abort()
 {
     opened_ = false;
-    removeCopiedModel();
+    if (!closed_)
+        removeCopiedModel();
     return interlisGuarded(0, [this] {
         logMessage(702001, {"mid-stream"});
         return 0;

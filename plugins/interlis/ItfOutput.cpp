@@ -31,6 +31,7 @@ ItfOutputState& state()
 constexpr const char* kLineEnd = "\r\n";
 constexpr int kCannotWrite = 702100;
 constexpr int kNoEnumerationValue = 702102;
+constexpr int kNoSurface = 702109;
 
 bool isPointKind(std::int32_t kind)
 {
@@ -316,8 +317,10 @@ ItfOutput::Value ItfOutput::writeLine(tvuFeature& feature, const InterlisElement
 ItfOutput::Value ItfOutput::writeSurface(tvuFeature& feature, const InterlisElement& attribute)
 {
     tvtPolygon polygon;
-    if (!feature.getShape(polygon, -1))
+    if (!feature.getShape(polygon, -1)) {
+        logMessage(kNoSurface, {featureType_.c_str(), attribute.name().c_str(), "\n"});
         return Value::refused;
+    }
     if (polygon.numRings() == 0)
         return Value::missing;
     helperKey_ = std::string(topic_.c_str()) + "_" + table_.c_str() + "_" + attribute.name().c_str();

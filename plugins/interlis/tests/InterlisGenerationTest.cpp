@@ -89,6 +89,22 @@ TEST_F(GenerationTest, EveryAttributeTypeAndGeometry)
                   "END GeneratedTopic.\r\n\r\n"
                   "END Model.\r\n\r\n" +
                   tail());
+
+    // the model parser reads it back, every table with every attribute
+    RecordingLog parserLog;
+    InterlisModel back(&parserLog);
+    ASSERT_TRUE(back.readModelFile(path("out.itf").c_str()));
+    ASSERT_TRUE(back.modelFromFile());
+    const InterlisDictionary& d = back.dictionary();
+    EXPECT_EQ(d.childCount(d.idOf("GeneratedTopic_wells")), 9);
+    EXPECT_EQ(d.childCount(d.idOf("GeneratedTopic_bare")), 0);
+    const InterlisElement* cost = d.element(d.childByName(d.idOf("GeneratedTopic_wells"), "cost"));
+    ASSERT_NE(cost, nullptr);
+    EXPECT_EQ(cost->range1().decimals, 2);
+    const InterlisElement* zone = d.element(d.childAt(d.idOf("GeneratedTopic_zones"), 0));
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->kind(), KIND_SURFACE_STRAIGHTS);
+    EXPECT_EQ(zone->vertexKind(), KIND_COORD3);
 }
 
 TEST_F(GenerationTest, ASecondLineAddsOnlyNewAttributes)

@@ -137,6 +137,11 @@ TEST_F(ItfOutputTest, AModelFromFileWithMandatoryValuesEnumerationsAndSurfaces)
     for (const auto& [x, y] : {std::pair{0, 0}, {5, 0}, {0, 5}, {0, 0}})
         triangle.addCoordinate(x, y, 0);
     EXPECT_EQ(write(triangle), 0);
+    MemoryFeature line = lineFeature("Base_Parcel", {{0, 0}, {1, 1}});
+    line.setAttribute("Number", "L");
+    line.setAttribute("Kind", "0");
+    EXPECT_EQ(write(line), InterlisWriter::kFailed);
+    EXPECT_EQ(params(702109), "Base_Parcel|Border|\n|");
     MemoryFeature road = typed("Base_Road");
     road.setAttribute("Name", "no axis");
     EXPECT_EQ(write(road), InterlisWriter::kFailed);
