@@ -62,6 +62,15 @@ bool InterlisTransferReader::readPoint(tvtPoint& point, int dims)
     return true;
 }
 
+// 702040 names the table whose line could not be used; its last parameter is a line end.
+void InterlisTransferReader::lineFailure()
+{
+    tvtString table = topicName_;
+    table += "_";
+    table += tableName_;
+    logMessage(702040, {table.c_str(), "\n"});
+}
+
 // The next record of a line; a structure record is given back to the record walk.
 int InterlisTransferReader::nextLineToken()
 {
@@ -102,17 +111,17 @@ bool InterlisTransferReader::readLine(Line& line, int dims, double deviation)
         if (isStructureRecord(code)) {
             // A line block cut short: the line counts as absent, the record goes back to the walk.
             line.clear();
-            logMessage(702040, {"\n"});
+            lineFailure();
             return true;
         }
         if (code != ITF_STPT && code != ITF_LIPT && code != ITF_ARCP) {
-            logMessage(702040, {"\n"});
+            lineFailure();
             return false;
         }
         const bool arc = code == ITF_ARCP;
         const tvtCoordinate start = point;
         if (!readCoordinate(point, dims, valid) || !valid) {
-            logMessage(702040, {"\n"});
+            lineFailure();
             return false;
         }
         if (arc) {
@@ -120,11 +129,11 @@ bool InterlisTransferReader::readLine(Line& line, int dims, double deviation)
             code = nextLineToken();
             if (isStructureRecord(code)) {
                 line.clear();
-                logMessage(702040, {"\n"});
+                lineFailure();
                 return true;
             }
             if (code == ITF_FAILURE || !readCoordinate(point, dims, valid) || !valid) {
-                logMessage(702040, {"\n"});
+                lineFailure();
                 return false;
             }
             addArc(line, run, start, middle, point, deviation);

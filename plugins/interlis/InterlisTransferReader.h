@@ -124,6 +124,7 @@ private:
     bool addArc(Line& line, std::unique_ptr<tvtPolyline>& run, const tvtCoordinate& start, const tvtCoordinate& middle,
                 const tvtCoordinate& end, double deviation);
     int nextLineToken();
+    void lineFailure();
 
     IVKXLogFile* log_;
     tvvkxStringArray parameters_;

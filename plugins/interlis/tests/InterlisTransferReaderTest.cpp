@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -257,4 +259,20 @@ TEST(InterlisTransferReaderTest, SchemaFeaturesInTableOrder)
     EXPECT_FALSE(s[5].has("interlis_oid")) << "a surface line table has no identifier of its own";
     EXPECT_TRUE(r.log.has(702010));
     EXPECT_TRUE(r.log.has(702011));
+}
+
+TEST(InterlisTransferReaderTest, TheDatasetsExtensionIsReplacedOrAdded)
+{
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "interlis_dataset_names" / "plan.daten";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "ortho.ili") << model("TABLE B = N: TEXT*3; NO IDENT END B;");
+    std::ofstream(dir / "ortho.itf") << transfer("B", "OBJE 1 abc");
+    for (const char* dataset : {"ortho", "ortho.itf", "ortho.xyz"}) {
+        SCOPED_TRACE(dataset);
+        RecordingLog log;
+        InterlisTransferReader reader(&log);
+        EXPECT_TRUE(reader.open((dir / dataset).string().c_str()));
+    }
+    std::filesystem::remove_all(dir.parent_path());
 }
