@@ -276,3 +276,19 @@ TEST(InterlisTransferReaderTest, TheDatasetsExtensionIsReplacedOrAdded)
     }
     std::filesystem::remove_all(dir.parent_path());
 }
+
+TEST(InterlisTransferReaderTest, NumbersReadLikeTheGeneralParser)
+{
+    struct Case {
+        const char* word;
+        double value;
+    } cases[] = {
+        {"600000.125", 600000.125}, {"-0.5", -0.5}, {"+3", 3.0}, {"0.1", 0.1}, {"123456.789", 123456.789},
+        {"12.", 12.0}, {"1e5", 1e5}, {"2.5xyz", 2.5}, {"abc", 0.0}, {"", 0.0}, {"-", 0.0},
+        {"1234567890123456.5", 1234567890123456.5}, {"0.000000000000001", 1e-15}, {"-600000.001", -600000.001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(itfParseReal(c.word), c.value);
+    }
+}
