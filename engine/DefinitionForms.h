@@ -4,6 +4,7 @@
 // it. The format registry names each writer's form.
 //
 // GENERIC: <keyword>_DEF <feature type> [vkx_geometry <geometry word>] {<attribute> <type>}
+// TERROVA: <keyword>_DEF <table> TV_GEOMETRY <kind> {<attribute> <type word>} (DefinitionForms.cpp)
 // where the pairs are the schema feature's attributes (name -> type name) except the engine's own
 // "vkx_..." ones, and the geometry word is the schema's "vkx_geometry{0}".
 // INTERLIS: <keyword>_DEF <feature type> interlis_type <geometry word> {<attribute> <type>}

@@ -1,0 +1,187 @@
+#include "tvReader.h"
+
+#include "tvvkxSettings.h"
+
+namespace {
+
+constexpr std::int32_t numberBase = 707000;
+constexpr std::int32_t freeTextOffset = 41;
+constexpr const char* version = "v1.1 build 19";
+
+} // namespace
+
+int tvIdentifier()
+{
+    return 348176;
+}
+
+tvReader::tvReader(const char* typeName, const char* keyword)
+    : typeName(typeName), keyword(keyword), message(tvvkxReaderModule().log, numberBase, freeTextOffset),
+      feature(tvvkxReaderModule().attributeNames)
+{
+    message.attach(tables.message);
+    message.attach(feature.message());
+    message.setNote(42, version);
+}
+
+tvReader::~tvReader()
+{
+    tables.release();
+}
+
+bool tvReader::lookUp(const char* settingName, tvtString& value)
+{
+    value.assign("");
+    if (parameters.empty())
+        return tvvkxMappingValue(tvvkxReaderModule().mapping, tvtString(keyword).append("_").append(settingName),
+                                 value);
+    for (std::size_t i = 1; i < parameters.size(); i += 2)
+        if (parameters[i] == settingName) {
+            if (i + 1 >= parameters.size()) {
+                message.setError(13, settingName);
+                return false;
+            }
+            value = parameters[i + 1];
+            return true;
+        }
+    return false;
+}
+
+bool tvReader::connectionSettings()
+{
+    tvtString server, user, password;
+    const struct {
+        const char* name;
+        tvtString& value;
+        int missing;
+    } settings[] = {{"SERVER", server, 260}, {"USERID", user, 265}, {"PASSWORD", password, 266}};
+    for (const auto& setting : settings)
+        if (!lookUp(setting.name, setting.value)) {
+            if (message.code() != 13)
+                message.setNote(setting.missing);
+            return false;
+        }
+    if (!tables.connect(server.c_str(), user.c_str(), password.c_str()))
+        return false;
+    if (!lookUp("SCHEMA", schema)) {
+        if (message.code() != 13)
+            message.setNote(262);
+        return false;
+    }
+    if (schema.toUpper().length() == 0) {
+        message.setNote(272);
+        return false;
+    }
+    return true;
+}
+
+bool tvReader::tableSelection()
+{
+    tvtString value;
+    if (!lookUp("TABLES", value)) {
+        if (message.code() != 13)
+            message.setError(11);
+        return false;
+    }
+    const std::vector<tvtString> names = tvvkxSplitColons(value);
+    if (names.empty()) {
+        message.setError(11);
+        return false;
+    }
+    return tables.describeTables(schema, names);
+}
+
+int tvReader::open(const char*, IVKXStringArray& params)
+{
+    try {
+        for (int i = 0; i < params.entries(); ++i)
+            parameters.emplace_back(params.elementAt(i));
+        return connectionSettings() && tableSelection() ? 0 : failure;
+    } catch (...) {
+        message.setError(50);
+        return failure;
+    }
+}
+
+int tvReader::abort()
+{
+    return close();
+}
+
+int tvReader::close()
+{
+    tables.release();
+    return 0;
+}
+
+int tvReader::id()
+{
+    return tvIdentifier();
+}
+
+int tvReader::readSchema(IVKXFeature& engineFeature, int& endOfSchema)
+{
+    try {
+        feature.attachForWriting(engineFeature);
+        auto* table = static_cast<tvvkxTableIn*>(tables.currentTable());
+        if (!table) {
+            endOfSchema = 1;
+            return 0;
+        }
+        bool last = false;
+        if (!table->buildSchemaFeature(feature, last))
+            return failure;
+        if (last)
+            tables.nextTable();
+        endOfSchema = 0;
+        return 0;
+    } catch (...) {
+        message.setError(50);
+        return failure;
+    }
+}
+
+bool tvReader::startTable(tvvkxTableIn* table)
+{
+    if (!table->openSelect(tables.handle(), tvtString()))
+        return false;
+    readingStarted = true;
+    message.setNote(5, tvtString(table->schema()).append(".").append(table->name).c_str());
+    return true;
+}
+
+int tvReader::read(IVKXFeature& engineFeature, int& endOfData)
+{
+    try {
+        feature.attachForWriting(engineFeature);
+        if (!readingStarted) {
+            currentTable = static_cast<tvvkxTableIn*>(tables.currentTable());
+            if (!currentTable) {
+                endOfData = 1;
+                return 0;
+            }
+            if (!startTable(currentTable))
+                return failure;
+        }
+        for (;;) {
+            if (!currentTable) {
+                endOfData = 1;
+                return 0;
+            }
+            message.clear();
+            if (currentTable->nextFeature(feature)) {
+                endOfData = 0;
+                return 0;
+            }
+            // The table clears the message at the end of its rows; any code left is a read error.
+            if (message.code() != 0)
+                return failure;
+            currentTable = static_cast<tvvkxTableIn*>(tables.nextTable());
+            if (currentTable && !startTable(currentTable))
+                return failure;
+        }
+    } catch (...) {
+        message.setError(50);
+        return failure;
+    }
+}

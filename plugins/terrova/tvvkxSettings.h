@@ -1,0 +1,26 @@
+#pragma once
+// How the Terrova reader and writer find their settings, and the engine objects of the latest create
+// call of each kind (the module state the reader and the writer each keep).
+
+#include "tvtString.h"
+#include "vkxinterfaces.h"
+
+#include <vector>
+
+struct tvvkxModule {
+    IVKXLogFile* log = nullptr;
+    IVKXMappingFile* mapping = nullptr;
+    IVKXCoordSysManager* coordSys = nullptr;
+    // The names of the arc and ellipse attributes: primary axis, secondary axis, rotation, start, sweep.
+    tvtString attributeNames[5];
+};
+
+tvvkxModule& tvvkxReaderModule();
+tvvkxModule& tvvkxWriterModule();
+// Stores the engine objects and (again) the five attribute names.
+void tvvkxSetModule(tvvkxModule& module, IVKXLogFile* log, IVKXMappingFile* mapping, IVKXCoordSysManager* coordSys);
+
+// The mapping-file line whose first word is `key`: true with its further words joined by ":".
+bool tvvkxMappingValue(IVKXMappingFile* mapping, const tvtString& key, tvtString& value);
+// A value split at colons, searched from its second character: empty pieces stay.
+std::vector<tvtString> tvvkxSplitColons(const tvtString& value);
