@@ -4,13 +4,16 @@
 // it. The format registry names each writer's form.
 //
 // GENERIC: <keyword>_DEF <feature type> [vkx_geometry <geometry word>] {<attribute> <type>}
-// TERROVA: <keyword>_DEF <table> TV_GEOMETRY <kind> {<attribute> <type word>} (DefinitionForms.cpp)
 // where the pairs are the schema feature's attributes (name -> type name) except the engine's own
 // "vkx_..." ones, and the geometry word is the schema's "vkx_geometry{0}".
 // INTERLIS: <keyword>_DEF <feature type> interlis_type <geometry word> {<attribute> <type>}
 // where the geometry word is the INTERLIS writer's (interlis_none, interlis_point, interlis_polyline,
 // interlis_arc, interlis_region) for the source's, and the transfer identifier "interlis_oid" is left
 // out with the engine's own attributes.
+// TERROVA: <keyword>_DEF <feature type> TV_GEOMETRY <kind> {<attribute> <type word>}
+// where the kind is the Terrova writer's (TV_NONE, TV_POINT, TV_POLYLINE, TV_POLYGON, TV_ARC,
+// TV_ELLIPSE) for the source's geometry word and the type words are the writer's (INTEGER, SMALLINT,
+// BOOLEAN, DOUBLE, FLOAT, NUMBER(p,s), CHAR(n), DATE); other types become CHAR(254).
 
 #include <string>
 #include <string_view>
