@@ -32,7 +32,8 @@ tvReader::~tvReader()
 bool tvReader::lookUp(const char* settingName, tvtString& value)
 {
     value.assign("");
-    if (parameters.empty())
+    // The engine's first parameter is the keyword: settings are searched there only when more follow.
+    if (parameters.size() < 2)
         return tvvkxMappingValue(tvvkxReaderModule().mapping, tvtString(keyword).append("_").append(settingName),
                                  value);
     for (std::size_t i = 1; i < parameters.size(); i += 2)
@@ -155,7 +156,8 @@ int tvReader::read(IVKXFeature& engineFeature, int& endOfData)
     try {
         feature.attachForWriting(engineFeature);
         if (!readingStarted) {
-            currentTable = static_cast<tvvkxTableIn*>(tables.currentTable());
+            // The data pass starts at the first table, whether or not a schema pass went before.
+            currentTable = static_cast<tvvkxTableIn*>(tables.firstTable());
             if (!currentTable) {
                 endOfData = 1;
                 return 0;

@@ -553,7 +553,7 @@ std::int32_t tvdCatalog::maxBlobLength(const char* columnName)
     if (!query.open())
         return 0;
     tvtString sql("SELECT MAX(LENGTH(TERROVA.BLOB(");
-    sql.append(tvdDelimitedIdentifier(columnName))
+    sql.append(tvdIdentifier(columnName))
         .append("))) FROM ")
         .append(tvdQualifiedName(schema, table));
     std::int32_t maximum = 0;

@@ -13,6 +13,14 @@ tvdFetchTables::~tvdFetchTables()
     release();
 }
 
+// No statement may outlive the connection it was made on.
+void tvdFetchTables::release()
+{
+    for (auto& table : tables)
+        table->releaseStatement();
+    connection.release();
+}
+
 void tvdFetchTables::createTable()
 {
     tables.push_back(std::make_unique<tvdTableRead>());
@@ -56,6 +64,13 @@ tvdTableRead* tvdFetchTables::nextTable()
         return nullptr;
     if (currentIndex < tableCount())
         ++currentIndex;
+    return currentTable();
+}
+
+tvdTableRead* tvdFetchTables::firstTable()
+{
+    if (currentIndex != -1)
+        currentIndex = 0;
     return currentTable();
 }
 

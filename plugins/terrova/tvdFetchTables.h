@@ -30,14 +30,17 @@ public:
     }
     void attach(tvdConnection& other) { connection.attach(other); }
     db2cli::SQLHDBC handle() const { return connection.handle(); }
-    // Lets go of an own connection, ending its transaction; a borrowed one is left to its owner.
-    void release() { connection.release(); }
+    // Frees the tables' statements, then lets go of an own connection, ending its transaction; a
+    // borrowed one is left to its owner.
+    void release();
 
     // Each name upper-cased must be a table of the schema; one described table per name.
     bool describeTables(const tvtString& schema, const std::vector<tvtString>& names);
     std::int32_t tableCount() const { return static_cast<std::int32_t>(tables.size()); }
     tvdTableRead* currentTable() const;
     tvdTableRead* nextTable();
+    // Back to the first table (after a schema pass); none before describeTables succeeded.
+    tvdTableRead* firstTable();
     bool openCurrentSelect();
 
     tvuMessage message;

@@ -1,13 +1,15 @@
 #pragma once
-// Names as the SQL of the Terrova plug-in uses them: a schema-qualified table name with both parts
-// delimited, and the cut, accent-free, upper-case form of a given name.
+// A name as a delimited SQL identifier: in double quotes, every double quote inside doubled, so that
+// no name can change what a statement does. Upper-case names mean on DB2 what they mean undelimited.
 
 #include "tvtString.h"
 
 #include <cstdint>
 
-// schema.table, both delimited (tvdDelimitedIdentifier).
+tvtString tvdIdentifier(const char* name);
+tvtString tvdIdentifier(const tvtString& name);
+// schema.table, both delimited.
 tvtString tvdQualifiedName(const tvtString& schema, const tvtString& table);
-// The first `maxLength` characters, the accented Latin-1 lower-case vowels and y replaced by their plain
-// letters, upper case. Tables keep 18, schemas 8.
+// A name as it is used in SQL: its first `maxLength` characters, the accented Latin-1 lower-case
+// vowels and y replaced by their plain letters, upper case. Tables keep 18, schemas 8.
 tvtString tvdSqlName(const tvtString& name, std::uint32_t maxLength);

@@ -19,7 +19,7 @@ void appendNames(tvtString& text, const Columns& columns, bool& first)
     for (const auto& column : columns) {
         if (!first)
             text.append(", ");
-        text.append(tvdDelimitedIdentifier(column->sqlName));
+        text.append(tvdIdentifier(column->sqlName));
         first = false;
     }
 }
@@ -214,7 +214,7 @@ bool tvdTableRead::extent(std::int32_t geometryColumn, tvtBoundingBox& box)
     const tvtString sql = tvtString("select MIN(XMIN), MIN(YMIN), MAX(XMAX), MAX(YMAX) FROM ")
                               .append(tvdQualifiedName(schema_, sqlTableName_))
                               .append(", TABLE(TERROVA.ExtentAsDouble(")
-                              .append(tvdDelimitedIdentifier(geometryColumns[geometryColumn]->sqlName))
+                              .append(tvdIdentifier(geometryColumns[geometryColumn]->sqlName))
                               .append(")) as T for read only");
     double values[4] = {};
     SQLLEN indicators[4] = {};

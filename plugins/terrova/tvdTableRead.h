@@ -39,6 +39,8 @@ public:
     const tvtString& schema() const { return schema_; }
     std::int32_t rowNumber() const { return rowCount; }
     const tvtString& selectText() const { return selectText_; }
+    // Frees the SELECT's statement handle; its connection must still be open.
+    void releaseStatement() { statement.release(); }
 
     // The feature types of a table with two or more geometry columns.
     tvtString attributeFeatureType;

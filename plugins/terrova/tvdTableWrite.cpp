@@ -210,7 +210,7 @@ bool tvdTableWrite::checkColumn(tvdColumn& column, tvdBuffer& typeName, std::int
 
 bool tvdTableWrite::createSchema()
 {
-    if (!run(tvtString("CREATE SCHEMA ").append(tvdDelimitedIdentifier(schema_)), false))
+    if (!run(tvtString("CREATE SCHEMA ").append(tvdIdentifier(schema_)), false))
         return false;
     statement.release();
     return queueCreateTable();
@@ -231,7 +231,7 @@ bool tvdTableWrite::queueCreateTable()
     if (!keyColumns.empty()) {
         sql.append(", PRIMARY KEY( ");
         for (std::size_t i = 0; i < keyColumns.size(); ++i)
-            sql.append(i ? ", " : "").append(tvdDelimitedIdentifier(keyColumns[i]->sqlName));
+            sql.append(i ? ", " : "").append(tvdIdentifier(keyColumns[i]->sqlName));
         sql.append(")");
     }
     queuedStatements.push_back(sql.append(")"));
@@ -289,7 +289,7 @@ bool tvdTableWrite::readMaxKey()
 {
     nextKey = 0;
     const tvtString sql = tvtString("SELECT MAX(")
-                              .append(tvdDelimitedIdentifier(keyColumns.front()->sqlName))
+                              .append(tvdIdentifier(keyColumns.front()->sqlName))
                               .append(") FROM ")
                               .append(tvdQualifiedName(schema_, sqlTableName_));
     if (SQLExecDirect(statement.handle(), sqlText(sql), SQL_NTS) != SQL_SUCCESS)
@@ -346,7 +346,7 @@ bool tvdTableWrite::prepareInsert()
     sql.append(tvdQualifiedName(schema_, sqlTableName_)).append(" (");
     std::size_t count = 0;
     eachColumn(*this, [&](tvdColumn& column) {
-        sql.append(count++ ? ", " : "").append(tvdDelimitedIdentifier(column.sqlName));
+        sql.append(count++ ? ", " : "").append(tvdIdentifier(column.sqlName));
         return true;
     });
     sql.append(") VALUES (");

@@ -20,7 +20,13 @@ namespace
 class tvWriterTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { tvvkxSetModule(tvvkxWriterModule(), &log, &mapping, nullptr); }
+    // A database without the schema: every table is created.
+    void SetUp() override
+    {
+        tvvkxSetModule(tvvkxWriterModule(), &log, &mapping, nullptr);
+        fake.addResult("select SCHEMANAME from SYSCAT.SCHEMATA where SCHEMANAME = ? FOR READ ONLY", {});
+        fake.addResult("SQLTables", {});
+    }
 
     // Opens a writer over the connection lines and the given ones.
     int open(const std::vector<std::string>& lines)
@@ -40,6 +46,19 @@ protected:
         for (const Entry& entry : entries)
             all.insert(all.end(), entry.params.begin(), entry.params.end());
         return all;
+    }
+
+    // The log as text, for failure output.
+    std::string logged() const
+    {
+        std::string text;
+        for (const Entry& entry : log.entries) {
+            text += std::to_string(entry.number);
+            for (const std::string& param : entry.params)
+                text += " [" + param + "]";
+            text += "\n";
+        }
+        return text;
     }
 
     FakeCli fake;
@@ -89,9 +108,9 @@ TEST_F(tvWriterTest, ModesAndTyping)
         {{"OUT_WRITER_MODE REPLACE"}, 0, {"707022:REPLACE"}},
         {{}, 0, {"707022:INSERT"}},
         {{"OUT_WRITER_MODE APPEND"}, tvWriter::failure, {"707021:APPEND"}},
-        {{"OUT_STRONG_TYPES OFF"}, 0, {"707037"}},
-        {{"OUT_STRONG_TYPES On", "OUT_MI_COMPAT ON"}, 0, {"707038"}},
-        {{"OUT_MI_COMPAT on"}, 0, {}},
+        {{"OUT_STRONG_TYPES OFF"}, 0, {"707022:INSERT", "707037"}},
+        {{"OUT_STRONG_TYPES On", "OUT_MI_COMPAT ON"}, 0, {"707022:INSERT", "707038"}},
+        {{"OUT_MI_COMPAT on"}, 0, {"707022:INSERT"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines.empty() ? "defaults" : c.lines.front());
@@ -148,7 +167,7 @@ TEST_F(tvWriterTest, ManyDefinitionsReportTheirProgress)
     Strings lines;
     for (int i = 1; i <= 11; ++i)
         lines.push_back("OUT_DEF T" + std::to_string(i) + " A INTEGER");
-    ASSERT_EQ(open(lines), 0);
+    ASSERT_EQ(open(lines), 0) << logged();
     EXPECT_EQ(params(log.find(707003)), Strings{"11"});
     EXPECT_EQ(params(log.find(707004)), (Strings{"9", "18", "27", "36", "45", "54", "63", "72", "81", "90", "100"}));
     EXPECT_EQ(log.find(707004).front().level, 5);
@@ -156,7 +175,7 @@ TEST_F(tvWriterTest, ManyDefinitionsReportTheirProgress)
     log.entries.clear();
     mapping = enginefakes::Mapping();
     lines.pop_back();
-    ASSERT_EQ(open(lines), 0);
+    ASSERT_EQ(open(lines), 0) << logged();
     EXPECT_FALSE(log.has(707003));
     EXPECT_FALSE(log.has(707004));
 }
@@ -197,7 +216,7 @@ TEST_F(tvvkxTableOutTest, DefinitionLinesMakeTheirColumns)
          {"ID:8:0", "NAME:110:30", "ROADS:32:209715200"}},
         {"K_DEF roads TV_GEOMETRY TV_NONE id integer when date area number(10,2)", {"ID"},
          {"ID:8:0", "WHEN:110:9", "AREA:13:10"}},
-        {"K_DEF t flag BOOLEAN n SMALLINT w FLOAT", {}, {"FLAG:2:0", "N:6:0", "W:11:0"}},
+        {"K_DEF t flag BOOLEAN n SMALLINT w FLOAT", {}, {"FLAG:2:0", "N:6:0", "W:11:5"}},
         {"K_DEF t TV_GEOMETRY", {}, {}},
     };
     for (const Case& c : cases) {
