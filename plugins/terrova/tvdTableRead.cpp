@@ -97,6 +97,8 @@ bool tvdTableRead::openSelect(SQLHDBC connection, const tvtString& condition)
     connectionHandle = connection;
     if (!statement.allocate(connection))
         return failWithStatement(statement);
+    geometryIndex = static_cast<std::int32_t>(geometryColumns.size());
+    nameFeatureTypes();
     selectText_.assign("SELECT ");
     bool first = true;
     appendNames(selectText_, valueColumns, first);
