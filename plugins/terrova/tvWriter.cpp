@@ -260,7 +260,7 @@ int tvWriter::open(const char*, IVKXStringArray&)
 int tvWriter::abort()
 {
     // ON_ERROR COMMIT keeps the rows written before the run was abandoned.
-    if (commitOnError)
+    if (commitOnError && tables.handle())
         tables.commit();
     return 0;
 }
