@@ -94,14 +94,11 @@ bool tvReader::tableSelection()
 
 int tvReader::open(const char*, IVKXStringArray& params)
 {
-    try {
+    return tvvkxGuarded(message, failure, [&] {
         for (int i = 0; i < params.entries(); ++i)
             parameters.emplace_back(params.elementAt(i));
         return connectionSettings() && tableSelection() ? 0 : failure;
-    } catch (...) {
-        message.setError(50);
-        return failure;
-    }
+    });
 }
 
 int tvReader::abort()
@@ -122,7 +119,7 @@ int tvReader::id()
 
 int tvReader::readSchema(IVKXFeature& engineFeature, int& endOfSchema)
 {
-    try {
+    return tvvkxGuarded(message, failure, [&] {
         feature.attachForWriting(engineFeature);
         auto* table = static_cast<tvvkxTableIn*>(tables.currentTable());
         if (!table) {
@@ -136,10 +133,7 @@ int tvReader::readSchema(IVKXFeature& engineFeature, int& endOfSchema)
             tables.nextTable();
         endOfSchema = 0;
         return 0;
-    } catch (...) {
-        message.setError(50);
-        return failure;
-    }
+    });
 }
 
 bool tvReader::startTable(tvvkxTableIn* table)
@@ -153,7 +147,7 @@ bool tvReader::startTable(tvvkxTableIn* table)
 
 int tvReader::read(IVKXFeature& engineFeature, int& endOfData)
 {
-    try {
+    return tvvkxGuarded(message, failure, [&] {
         feature.attachForWriting(engineFeature);
         if (!readingStarted) {
             // The data pass starts at the first table, whether or not a schema pass went before.
@@ -182,8 +176,5 @@ int tvReader::read(IVKXFeature& engineFeature, int& endOfData)
             if (currentTable && !startTable(currentTable))
                 return failure;
         }
-    } catch (...) {
-        message.setError(50);
-        return failure;
-    }
+    });
 }

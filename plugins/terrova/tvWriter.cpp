@@ -243,7 +243,7 @@ bool tvWriter::tableDefinitions()
 
 int tvWriter::open(const char*, IVKXStringArray&)
 {
-    try {
+    return tvvkxGuarded(message, failure, [&] {
         message.setNote(42, version);
         if (!writerModes())
             return failure;
@@ -251,10 +251,7 @@ int tvWriter::open(const char*, IVKXStringArray&)
         if (!connectionSettings() || !tableDefinitions() || !tables.isReady())
             return failure;
         return 0;
-    } catch (...) {
-        message.setError(50);
-        return failure;
-    }
+    });
 }
 
 int tvWriter::abort()
@@ -267,14 +264,11 @@ int tvWriter::abort()
 
 int tvWriter::close()
 {
-    try {
+    return tvvkxGuarded(message, failure, [&] {
         tables.finish();
         tables.setCommitOnClose();
         return tables.commit() ? 0 : failure;
-    } catch (...) {
-        message.setError(50);
-        return failure;
-    }
+    });
 }
 
 int tvWriter::id()
@@ -292,7 +286,7 @@ int tvWriter::rowFailed()
 
 int tvWriter::write(const IVKXFeature& engineFeature)
 {
-    try {
+    return tvvkxGuarded(message, failure, [&] {
         feature.attachForReading(engineFeature);
         tvvkxTableOut* table = tables.tableForFeature(feature);
         if (!table) {
@@ -318,8 +312,5 @@ int tvWriter::write(const IVKXFeature& engineFeature)
         if (coordinates > largeFeature)
             message.setNote(8);
         return 0;
-    } catch (...) {
-        message.setError(50);
-        return failure;
-    }
+    });
 }

@@ -3,6 +3,7 @@
 // call of each kind (the module state the reader and the writer each keep).
 
 #include "tvtString.h"
+#include "tvuMessage.h"
 #include "vkxinterfaces.h"
 
 #include <vector>
@@ -24,3 +25,16 @@ void tvvkxSetModule(tvvkxModule& module, IVKXLogFile* log, IVKXMappingFile* mapp
 bool tvvkxMappingValue(IVKXMappingFile* mapping, const tvtString& key, tvtString& value);
 // A value split at colons, searched from its second character: empty pieces stay.
 std::vector<tvtString> tvvkxSplitColons(const tvtString& value);
+
+// Runs one operation of the engine contract: no exception leaves it; one that arrives is logged as 50
+// (out of memory) on the message and the operation answers `failure`.
+template <typename Operation>
+int tvvkxGuarded(tvuMessage& message, int failure, Operation operation)
+{
+    try {
+        return operation();
+    } catch (...) {
+        message.setError(50);
+        return failure;
+    }
+}

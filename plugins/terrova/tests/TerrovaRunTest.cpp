@@ -2,12 +2,9 @@
 // engine's test format written into tables and read back, the writer modes and error policies, a
 // table with two geometry columns, a failure in the middle of a run, names that try to change the SQL.
 #include "TestDatabase.h"
+#include "VkxProcess.h"
 
 #include <gtest/gtest.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
@@ -17,8 +14,6 @@
 #include <iterator>
 #include <sstream>
 
-extern char** environ;
-
 using namespace testdb;
 
 namespace
@@ -27,11 +22,6 @@ namespace
 const std::string kBuild = VKX_TEST_BINARY_DIR;
 const std::string kSource = VKX_TEST_SOURCE_DIR;
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-    bool has(const std::string& text) const { return output.find(text) != std::string::npos; }
-};
 
 std::string shortest(double value)
 {
@@ -124,7 +114,7 @@ protected:
     }
 
     // Translates src.tfm into the Terrova tables described by `lines` (mapping-file lines of keyword OUT).
-    Outcome toTerrova(const std::string& source, const std::string& lines)
+    EngineOutput toTerrova(const std::string& source, const std::string& lines)
     {
         write("src.tfm", source);
         write("in.vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TERROVA\nWRITER_KEYWORD OUT\n"
@@ -134,7 +124,7 @@ protected:
     }
 
     // Reads the tables (a TABLES value) into back.tfm.
-    Outcome fromTerrova(const std::string& tables)
+    EngineOutput fromTerrova(const std::string& tables)
     {
         write("out.vkx", "READER_TYPE TERROVA\nREADER_KEYWORD IN\nWRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
                          "IN_DATASET \"$(SourceDataset)\"\nDST_DATASET \"$(DestDataset)\"\n" +
@@ -143,41 +133,11 @@ protected:
         return vkx("out.vkx", "terrova", dir + "/back.tfm");
     }
 
-    Outcome vkx(const std::string& mapping, const std::string& source, const std::string& destination)
+    EngineOutput vkx(const std::string& mapping, const std::string& source, const std::string& destination)
     {
         write("run.par", "MACRO SourceDataset " + source + "\r\nMACRO DestDataset " + destination + "\r\nINCLUDE " +
                              dir + "/" + mapping + "\r\n");
-        const std::string program = kBuild + "/bin/vkx", parameters = dir + "/run.par";
-        std::vector<std::string> env = {"VKX_HOME=" + dir + "/home/"};
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("VKX_HOME=", 0) != 0)
-                env.emplace_back(*e);
-        std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(parameters.c_str()),
-                                const_cast<char*>("LOG_STANDARDOUT"), const_cast<char*>("YES"), nullptr};
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        int fds[2];
-        EXPECT_EQ(pipe(fds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        pid_t pid = 0;
-        Outcome result;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-            result.output.append(buffer, static_cast<std::size_t>(n));
-        close(fds[0]);
-        int status = 0;
-        if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-            result.status = WEXITSTATUS(status);
-        return result;
+        return runVkx(kBuild + "/bin/vkx", dir + "/home/", {dir + "/run.par", "LOG_STANDARDOUT", "YES"});
     }
 
     std::string dir;
@@ -193,19 +153,19 @@ TEST_F(TerrovaRunTest, NewTablesWrittenAndReadBackEqual)
         block("roads", 2, {{1, 2}, {3.5, -4.25}}, "INT LANES 2\nDOUBLE WIDTH 7.125\nTEXT NAME Main Street\n") +
         block("roads", 0, {}, "INT LANES 1\nDOUBLE WIDTH 0.5\nTEXT NAME No Geometry\n") +
         block("parcels", 4, polygon, "TEXT OWNER Zurich AG\n");
-    const Outcome written = toTerrova(source, "OUT_DEF roads TV_GEOMETRY TV_POLYLINE LANES INTEGER WIDTH DOUBLE NAME CHAR(20)\n"
+    const EngineOutput written = toTerrova(source, "OUT_DEF roads TV_GEOMETRY TV_POLYLINE LANES INTEGER WIDTH DOUBLE NAME CHAR(20)\n"
                                         "OUT_DEF parcels TV_GEOMETRY TV_POLYGON OWNER CHAR(30)\n");
-    ASSERT_EQ(written.status, 0) << written.output;
-    EXPECT_TRUE(written.has("|INFORM|Writing to table E2ENEW.roads")) << written.output;
+    ASSERT_EQ(written.status, 0) << written.all();
+    EXPECT_TRUE(written.has("|INFORM|Writing to table E2ENEW.roads")) << written.all();
     EXPECT_EQ(count("ROADS"), 2);
     EXPECT_EQ(count("ROADS", " WHERE \"ROADS\" IS NULL"), 1);
     EXPECT_GT(number(connection, "SELECT MAX(LENGTH(\"PARCELS\")) FROM \"E2ENEW\".\"PARCELS\""), 70000);
     EXPECT_EQ(number(connection, "SELECT COUNT(*) FROM terrova.geometry_columns WHERE f_table_schema = 'E2ENEW'"), 2)
         << "both new spatial tables are registered";
 
-    const Outcome back = fromTerrova("roads:parcels");
-    ASSERT_EQ(back.status, 0) << back.output;
-    EXPECT_TRUE(back.has("|INFORM|Reading table E2ENEW.ROADS")) << back.output;
+    const EngineOutput back = fromTerrova("roads:parcels");
+    ASSERT_EQ(back.status, 0) << back.all();
+    EXPECT_TRUE(back.has("|INFORM|Reading table E2ENEW.ROADS")) << back.all();
     const std::string text = read("back.tfm");
     EXPECT_NE(text.find(block("ROADS", 2, {{1, 2}, {3.5, -4.25}},
                               "TEXT tv_type tv_polyline\nINT GEOM_ID 0\nINT LANES 2\nDOUBLE WIDTH 7.125\n"
@@ -230,14 +190,14 @@ TEST_F(TerrovaRunTest, ExistingTableTakesRowsAndReplaceEmptiesItFirst)
     const std::string source = block("wells", 1, {{5, 6}}, "INT ID 7\nDOUBLE DEPTH 40.5\n") +
                                block("wells", 1, {{7, 8}}, "INT ID 8\nDOUBLE DEPTH 41.5\n");
     const std::string lines = "OUT_PRIMARY_KEY wells ID\nOUT_DEF wells TV_GEOMETRY TV_POINT ID INTEGER DEPTH DOUBLE\n";
-    Outcome result = toTerrova(source, lines);
-    ASSERT_EQ(result.status, 0) << result.output;
+    EngineOutput result = toTerrova(source, lines);
+    ASSERT_EQ(result.status, 0) << result.all();
     EXPECT_EQ(count("WELLS"), 4);
     EXPECT_EQ(number(connection, "SELECT COUNT(*) FROM terrova.geometry_columns WHERE f_table_schema = 'E2EOLD'"), 0)
         << "an existing table is not registered again";
 
     result = toTerrova(source, lines + "OUT_WRITER_MODE REPLACE\n");
-    ASSERT_EQ(result.status, 0) << result.output;
+    ASSERT_EQ(result.status, 0) << result.all();
     EXPECT_TRUE(result.has("|INFORM|Writer mode: REPLACE"));
     EXPECT_EQ(count("WELLS"), 2);
     EXPECT_EQ(count("WELLS", " WHERE \"ID\" IN (7, 8) AND \"WELLS\" IS NOT NULL"), 2);
@@ -253,9 +213,9 @@ TEST_F(TerrovaRunTest, ErrorPolicyDecidesAboutUnknownTypesAndFailedRows)
     const std::string lines = "OUT_PRIMARY_KEY pts ID\nOUT_DEF pts TV_GEOMETRY TV_POINT ID INTEGER\n";
 
     // A duplicate key at the 120th row fails the run: what the writer committed before it stays.
-    Outcome result = toTerrova(source, lines);
-    EXPECT_NE(result.status, 0) << result.output;
-    EXPECT_TRUE(result.has("|FATAL |A CLI error occured")) << result.output;
+    EngineOutput result = toTerrova(source, lines);
+    EXPECT_NE(result.status, 0) << result.all();
+    EXPECT_TRUE(result.has("|FATAL |A CLI error occured")) << result.all();
     EXPECT_EQ(count("PTS"), 99) << "the rows up to the commit after the 99th";
 
     // A feature type without a table: logged and skipped under CONTINUE, the end of the run under ABORT.
@@ -264,16 +224,16 @@ TEST_F(TerrovaRunTest, ErrorPolicyDecidesAboutUnknownTypesAndFailedRows)
     source = block("pts", 1, {{1, 1}}, "INT ID 1\n") + block("lakes", 1, {{2, 2}}, "INT ID 2\n") +
              block("pts", 1, {{3, 3}}, "INT ID 3\n");
     result = toTerrova(source, lines + "OUT_ON_ERROR CONTINUE ROLLBACK\n");
-    EXPECT_EQ(result.status, 0) << result.output;
-    EXPECT_TRUE(result.has("No table is defined for the feature type lakes")) << result.output;
+    EXPECT_EQ(result.status, 0) << result.all();
+    EXPECT_TRUE(result.has("No table is defined for the feature type lakes")) << result.all();
     EXPECT_EQ(count("PTS"), 2);
 
     result = toTerrova(source, "OUT_WRITER_MODE REPLACE\n" + lines + "OUT_ON_ERROR ABORT ROLLBACK\n");
-    EXPECT_NE(result.status, 0) << result.output;
+    EXPECT_NE(result.status, 0) << result.all();
     EXPECT_EQ(count("PTS"), 2) << "the replacing run was rolled back whole";
 
     result = toTerrova(source, "OUT_WRITER_MODE REPLACE\n" + lines + "OUT_ON_ERROR ABORT COMMIT\n");
-    EXPECT_NE(result.status, 0) << result.output;
+    EXPECT_NE(result.status, 0) << result.all();
     EXPECT_EQ(count("PTS"), 1) << "ON_ERROR COMMIT keeps what was written before the abort";
 }
 
@@ -282,13 +242,13 @@ TEST_F(TerrovaRunTest, TableWithTwoGeometryColumnsGivesOneFeaturePerColumn)
     useSchema("E2ETWO");
     sql("CREATE TABLE \"E2ETWO\".\"SITES\" (\"NAME\" CHAR(8), \"SPOT\" TERROVA.POINT, \"EDGE\" TERROVA.LINESTRING)");
     // The blobs come from tables the writer made.
-    const Outcome written = toTerrova(block("p", 1, {{1, 2}}, "") + block("l", 2, {{0, 0}, {3, 4}}, ""),
+    const EngineOutput written = toTerrova(block("p", 1, {{1, 2}}, "") + block("l", 2, {{0, 0}, {3, 4}}, ""),
                                 "OUT_DEF p TV_GEOMETRY TV_POINT\nOUT_DEF l TV_GEOMETRY TV_POLYLINE\n");
-    ASSERT_EQ(written.status, 0) << written.output;
+    ASSERT_EQ(written.status, 0) << written.all();
     sql("INSERT INTO \"E2ETWO\".\"SITES\" SELECT 'north', \"P\", \"L\" FROM \"E2ETWO\".\"P\", \"E2ETWO\".\"L\"");
 
-    const Outcome back = fromTerrova("sites");
-    ASSERT_EQ(back.status, 0) << back.output;
+    const EngineOutput back = fromTerrova("sites");
+    ASSERT_EQ(back.status, 0) << back.all();
     const std::string expected = "FEATURE SITES\nGEOMETRY 0 2\nTEXT tv_type tv_none\nTEXT NAME north   \nINT GEOM_KEY 1\n"
                                  "END\n"
                                  "FEATURE SITES_SPOT\nGEOMETRY 1 2\nCOORD 1 2 0\nTEXT tv_type tv_point\nINT GEOM_KEY 1\n"
@@ -302,9 +262,9 @@ TEST_F(TerrovaRunTest, NamesThatTryToChangeTheStatementsAreTakenLiterally)
 {
     useSchema("E2EINJ");
     sql("CREATE TABLE \"E2EINJ\".\"KEEP\" (\"A\" INTEGER)");
-    const Outcome result = toTerrova(block("x\";DROP", 0, {}, "INT a\"),(1 5\n"),
+    const EngineOutput result = toTerrova(block("x\";DROP", 0, {}, "INT a\"),(1 5\n"),
                               "OUT_DEF x\";DROP TV_GEOMETRY TV_NONE a\"),(1 INTEGER\n");
-    ASSERT_EQ(result.status, 0) << result.output;
+    ASSERT_EQ(result.status, 0) << result.all();
     EXPECT_EQ(number(connection, "SELECT COUNT(*) FROM syscat.columns WHERE tabschema = 'E2EINJ'"), 2);
     EXPECT_EQ(number(connection, "SELECT \"A\"\"),(1\" FROM \"E2EINJ\".\"X\"\";DROP\""), 5);
     EXPECT_EQ(count("KEEP"), 0) << "the other table is still there";
