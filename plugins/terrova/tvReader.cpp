@@ -50,19 +50,15 @@ bool tvReader::lookUp(const char* settingName, tvtString& value)
 
 bool tvReader::connectionSettings()
 {
-    tvtString server, user, password;
-    const struct {
-        const char* name;
-        tvtString& value;
-        int missing;
-    } settings[] = {{"SERVER", server, 260}, {"USERID", user, 265}, {"PASSWORD", password, 266}};
-    for (const auto& setting : settings)
-        if (!lookUp(setting.name, setting.value)) {
-            if (message.code() != 13)
-                message.setNote(setting.missing);
-            return false;
-        }
-    if (!tables.connect(server.c_str(), user.c_str(), password.c_str()))
+    tvvkxLogin login;
+    int missing = 0;
+    if (!tvvkxLoginSettings([this](const char* name, tvtString& value) { return lookUp(name, value); }, login,
+                            missing)) {
+        if (message.code() != 13)
+            message.setNote(missing);
+        return false;
+    }
+    if (!tables.connect(login.server.c_str(), login.user.c_str(), login.password.c_str()))
         return false;
     if (!lookUp("SCHEMA", schema)) {
         if (message.code() != 13)

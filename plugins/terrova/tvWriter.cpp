@@ -124,19 +124,15 @@ void tvWriter::typing()
 
 bool tvWriter::connectionSettings()
 {
-    tvtString user, password;
-    const struct {
-        const char* name;
-        tvtString& value;
-        int missing;
-    } settings[] = {{"SERVER", server, 260}, {"USERID", user, 265}, {"PASSWORD", password, 266}};
-    for (const auto& setting : settings)
-        if (!lookUp(setting.name, setting.value)) {
-            message.setError(setting.missing);
-            return false;
-        }
-    server.toUpper();
-    if (!tables.connect(server.c_str(), user.c_str(), password.c_str()))
+    tvvkxLogin login;
+    int missing = 0;
+    if (!tvvkxLoginSettings([this](const char* name, tvtString& value) { return lookUp(name, value); }, login,
+                            missing)) {
+        message.setError(missing);
+        return false;
+    }
+    server = login.server.toUpper();
+    if (!tables.connect(server.c_str(), login.user.c_str(), login.password.c_str()))
         return false;
     if (!lookUp("SCHEMA", schema)) {
         message.setError(262);

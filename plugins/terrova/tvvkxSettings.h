@@ -26,6 +26,27 @@ bool tvvkxMappingValue(IVKXMappingFile* mapping, const tvtString& key, tvtString
 // A value split at colons, searched from its second character: empty pieces stay.
 std::vector<tvtString> tvvkxSplitColons(const tvtString& value);
 
+// SERVER, USERID and PASSWORD looked up in this order through lookUp (setting name, value → found);
+// false at the first one missing, with its code (260, 265, 266) in `missing`.
+struct tvvkxLogin {
+    tvtString server, user, password;
+};
+template <typename LookUp>
+bool tvvkxLoginSettings(LookUp lookUp, tvvkxLogin& login, int& missing)
+{
+    const struct {
+        const char* name;
+        tvtString& value;
+        int code;
+    } settings[] = {{"SERVER", login.server, 260}, {"USERID", login.user, 265}, {"PASSWORD", login.password, 266}};
+    for (const auto& setting : settings)
+        if (!lookUp(setting.name, setting.value)) {
+            missing = setting.code;
+            return false;
+        }
+    return true;
+}
+
 // Runs one operation of the engine contract: no exception leaves it; one that arrives is logged as 50
 // (out of memory) on the message and the operation answers `failure`.
 template <typename Operation>
