@@ -268,7 +268,7 @@ bool tvdTableWrite::registerSpatialTable()
     std::vector<int> srids;
     for (auto& column : geometryColumns) {
         names.push_back(column->sqlName.c_str());
-        srids.push_back(static_cast<tvdColumnShape&>(*column).spatialReferenceNumber());
+        srids.push_back(static_cast<tvdColumnShape&>(*column).spatialReference());
     }
     names.push_back(nullptr);
     auto admin = TV_newTableAdm();

@@ -250,7 +250,7 @@ TEST_F(tvvkxTableOutTest, ColumnSettingsGiveTheGeometryItsReference)
     settings["ROADS"] = {21781, 2};
     ASSERT_TRUE(table.parseDefinition(words("K_DEF Roads TV_GEOMETRY TV_POLYLINE"), settings, nullptr));
     ASSERT_EQ(table.geometryColumns.size(), 1u);
-    EXPECT_EQ(static_cast<tvdColumnShape&>(*table.geometryColumns.front()).spatialReferenceNumber(), 21781);
+    EXPECT_EQ(static_cast<tvdColumnShape&>(*table.geometryColumns.front()).spatialReference(), 21781);
 }
 
 } // namespace
