@@ -1,11 +1,16 @@
 // The CLI calls answered by unixODBC. What differs from a DB2 client: the driver manager refuses
 // connection handles and the data-source list until an environment declares its ODBC version, so
-// every environment made here declares version 3; and DB2's BLOB type code is unknown to other
-// drivers, so BLOB parameters travel as variable-length binary.
+// every environment made here declares version 3; DB2's BLOB type code is unknown to other drivers,
+// so BLOB parameters travel as variable-length binary; and a statement run on a data source that is
+// not DB2 (as the driver names its DBMS) loses the clauses only DB2 knows.
 #include <sql.h>
 #include <sqlext.h>
 
+#include <map>
+#include <string>
+
 #include "CliApi.h"
+#include "Dialect.h"
 
 namespace db2cli {
 namespace {
@@ -32,18 +37,34 @@ SQLRETURN allocateEnvironment(SQLHANDLE* output)
     return result;
 }
 
+std::string textOf(const SQLCHAR* text, SQLINTEGER length)
+{
+    if (text == nullptr)
+        return std::string();
+    const char* chars = reinterpret_cast<const char*>(text);
+    return length == SQL_NTS ? std::string(chars) : std::string(chars, static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
 class OdbcCli final : public Api {
 public:
     SQLRETURN SQLAllocHandle(SQLSMALLINT type, SQLHANDLE input, SQLHANDLE* output) override
     {
         if (type == SQL_HANDLE_ENV && output)
             return allocateEnvironment(output);
-        return ::SQLAllocHandle(type, input, output);
+        const SQLRETURN result = ::SQLAllocHandle(type, input, output);
+        if (type == SQL_HANDLE_STMT && output && SQL_SUCCEEDED(result))
+            connectionOf[*output] = input;
+        return result;
     }
 
     SQLRETURN SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle) override
     {
-        return ::SQLFreeHandle(type, handle);
+        const SQLRETURN result = ::SQLFreeHandle(type, handle);
+        if (SQL_SUCCEEDED(result)) {
+            connectionOf.erase(handle);
+            db2Source.erase(handle);
+        }
+        return result;
     }
 
     SQLRETURN SQLSetConnectAttr(SQLHDBC connection, SQLINTEGER attribute, SQLPOINTER value,
@@ -61,6 +82,7 @@ public:
 
     SQLRETURN SQLDisconnect(SQLHDBC connection) override
     {
+        db2Source.erase(connection);
         return ::SQLDisconnect(connection);
     }
 
@@ -79,12 +101,18 @@ public:
 
     SQLRETURN SQLExecDirect(SQLHSTMT statement, const SQLCHAR* sql, SQLINTEGER length) override
     {
-        return ::SQLExecDirect(statement, text(sql), length);
+        if (sql == nullptr || isDb2Statement(statement))
+            return ::SQLExecDirect(statement, text(sql), length);
+        std::string spoken = withoutDb2Clauses(textOf(sql, length));
+        return ::SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(spoken.data()), SQL_NTS);
     }
 
     SQLRETURN SQLPrepare(SQLHSTMT statement, const SQLCHAR* sql, SQLINTEGER length) override
     {
-        return ::SQLPrepare(statement, text(sql), length);
+        if (sql == nullptr || isDb2Statement(statement))
+            return ::SQLPrepare(statement, text(sql), length);
+        std::string spoken = withoutDb2Clauses(textOf(sql, length));
+        return ::SQLPrepare(statement, reinterpret_cast<SQLCHAR*>(spoken.data()), SQL_NTS);
     }
 
     SQLRETURN SQLExecute(SQLHSTMT statement) override
@@ -153,6 +181,29 @@ public:
     {
         return ::SQLGetInfo(connection, type, value, bufferLength, length);
     }
+
+private:
+    // Whether the statement's connection reaches DB2, asked of the driver once per connection. A
+    // statement made elsewhere, or a driver that does not answer, counts as DB2: its text is sent as
+    // it stands.
+    bool isDb2Statement(SQLHSTMT statement)
+    {
+        const auto made = connectionOf.find(statement);
+        if (made == connectionOf.end())
+            return true;
+        const auto known = db2Source.find(made->second);
+        if (known != db2Source.end())
+            return known->second;
+        char name[128] = {};
+        SQLSMALLINT length = 0;
+        const SQLRETURN result = ::SQLGetInfo(made->second, SQL_DBMS_NAME, name, sizeof name, &length);
+        const bool db2 = !SQL_SUCCEEDED(result) || isDb2(name);
+        db2Source[made->second] = db2;
+        return db2;
+    }
+
+    std::map<SQLHANDLE, SQLHANDLE> connectionOf;
+    std::map<SQLHANDLE, bool> db2Source;
 };
 
 } // namespace

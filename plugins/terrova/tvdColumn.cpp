@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "tvCodepage.h"
 #include "tvtShape.h"
 #include "tvdConnection.h"
+#include "tvdIdentifier.h"
 
 tvdColumn::tvdColumn(std::int32_t cType, std::int32_t nativeType, std::int32_t sqlType)
     : cType(cType), tvType(nativeType), nativeType(nativeType), sqlType(sqlType)
@@ -14,9 +14,7 @@ tvdColumn::tvdColumn(std::int32_t cType, std::int32_t nativeType, std::int32_t s
 void tvdColumn::setName(const char* text)
 {
     attributeName = text;
-    sqlName = tvtString(text, sqlNameLength);
-    tvStripAccents(sqlName);
-    sqlName.toUpper();
+    sqlName = tvdSqlName(attributeName, sqlNameLength);
 }
 
 bool tvdColumn::failWithDiagnostics(int code, db2cli::SQLHSTMT statement)

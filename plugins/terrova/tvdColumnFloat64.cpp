@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "tvdStatement.h"
+#include "tvdIdentifier.h"
 #include "tvtShape.h"
 
 using namespace db2cli;
@@ -26,7 +26,7 @@ bool tvdColumnFloat64::appendDefinition(tvtString& text)
 {
     if (cType == 0)
         return false;
-    text.append(tvdDelimitedIdentifier(sqlName));
+    text.append(tvdIdentifier(sqlName));
     text.append(sqlType == SQL_DOUBLE ? " DOUBLE" : " FLOAT");
     appendNullability(text);
     return true;

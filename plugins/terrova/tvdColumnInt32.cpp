@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "tvdStatement.h"
+#include "tvdIdentifier.h"
 #include "tvtShape.h"
 
 using namespace db2cli;
@@ -23,7 +23,7 @@ bool tvdColumnInt32::appendDefinition(tvtString& text)
 {
     if (cType == 0)
         return false;
-    text.append(tvdDelimitedIdentifier(sqlName));
+    text.append(tvdIdentifier(sqlName));
     text.append(sqlType == SQL_INTEGER ? " INTEGER" : " SMALLINT");
     appendNullability(text);
     return true;

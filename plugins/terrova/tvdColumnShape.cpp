@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tvdStatement.h"
+#include "tvdIdentifier.h"
 #include "tvfOBR.h"
 #include "tvtPolygon.h"
 #include "tvtPolyline.h"
@@ -78,8 +78,8 @@ tvdColumnShape::~tvdColumnShape()
 
 void tvdColumnShape::setSpatialReference(std::int32_t number, std::uint8_t decimals)
 {
-    spatialReference = number;
-    precision = decimals;
+    spatialReference_ = number;
+    precision_ = decimals;
 }
 
 bool tvdColumnShape::bind(bool warningFails)
@@ -157,7 +157,7 @@ bool tvdColumnShape::setValue(const tvtShape* shape)
 
 bool tvdColumnShape::fromFeature(tvuFeature& feature)
 {
-    feature.setSpatialReference(spatialReference, static_cast<std::int8_t>(precision));
+    feature.setSpatialReference(spatialReference_, static_cast<std::int8_t>(precision_));
     const std::unique_ptr<tvtShape> shape = feature.getShape(-1);
     if (setValue(shape.get()))
         return true;
@@ -165,7 +165,7 @@ bool tvdColumnShape::fromFeature(tvuFeature& feature)
     return false;
 }
 
-void tvdColumnShape::fetchValue()
+bool tvdColumnShape::fetchValue()
 {
     decodeStream.open(statement, position);
     decodeStream.loadFirstPiece();
@@ -173,6 +173,7 @@ void tvdColumnShape::fetchValue()
         indicator = SQL_NULL_DATA;
     else
         indicator = decodeStream.totalLength() >= 0 ? decodeStream.totalLength() : 0;
+    return !decodeStream.hasError();
 }
 
 bool tvdColumnShape::toFeature(tvuFeature& feature)
@@ -180,7 +181,11 @@ bool tvdColumnShape::toFeature(tvuFeature& feature)
     const char* text = tvTypeText(tvType);
     if (text != nullptr)
         feature.setAttribute("tv_type", tvtString(text));
-    fetchValue();
+    // A value the CLI could not deliver is reported as the CLI's failure.
+    if (!fetchValue()) {
+        feature.message().setError(decodeStream.state(), decodeStream.name().c_str());
+        return false;
+    }
     if (isNull()) {
         feature.setGeometryType(tvType);
         return true;
@@ -199,7 +204,10 @@ bool tvdColumnShape::getValue(void* value)
         message.setError(tvCodeInvalidPointer);
         return false;
     }
-    fetchValue();
+    if (!fetchValue()) {
+        message.setError(decodeStream.state(), decodeStream.name().c_str());
+        return false;
+    }
     if (isNull())
         return true;
     if (!codec->readFrom(&decodeStream, *static_cast<tvtShape*>(value))) {
@@ -213,7 +221,7 @@ bool tvdColumnShape::appendDefinition(tvtString& text)
 {
     if (cType == 0)
         return false;
-    text.append(tvdDelimitedIdentifier(sqlName));
+    text.append(tvdIdentifier(sqlName));
     const char* type = " TERROVA.GEOMETRY";
     if (typedGeometry) {
         type = nullptr;
@@ -232,7 +240,7 @@ bool tvdColumnShape::appendDefinition(tvtString& text)
         tvtString companion("MI_");
         companion.append(tvtString(sqlName, 15));
         text.append(", ");
-        text.append(tvdDelimitedIdentifier(companion));
+        text.append(tvdIdentifier(companion));
         text.append(" TERROVA.GEOMETRY");
         appendNullability(text);
         text.append(" COMPACT NOT LOGGED");

@@ -41,7 +41,9 @@ public:
     bool adoptType(const tvtString& name, std::int32_t length, std::int16_t scale) override;
     virtual void setSpatialReference(std::int32_t number, std::uint8_t decimals);
 
-    std::int32_t spatialReferenceNumber() const { return spatialReference; }
+    // The spatial-reference number given to every written shape.
+    std::int32_t spatialReference() const { return spatialReference_; }
+    std::uint8_t precision() const { return precision_; }
     // The encoded value of the last setValue: its bytes are encodeStream's first indicator bytes.
     tvuArrayOutputStream& encoded() { return encodeStream; }
 
@@ -50,16 +52,16 @@ public:
 
 private:
     bool bind(bool warningFails);
-    // Opens the value of the current row; indicator becomes -1 for NULL.
-    void fetchValue();
+    // Opens the value of the current row; indicator becomes -1 for NULL. False when the CLI failed.
+    bool fetchValue();
     bool failEncoding(int code);
 
     const unsigned char* boundValue = nullptr;
     tvuArrayOutputStream encodeStream;
     tvdDB2CLIInputStream decodeStream;
     std::unique_ptr<ItvfOBR> codec;
-    std::int32_t spatialReference = 0;
-    std::uint8_t precision = 3;
+    std::int32_t spatialReference_ = 0;
+    std::uint8_t precision_ = 3;
     bool typedGeometry;
     bool companionGeometry;
     db2cli::SQLHSTMT statement = nullptr;

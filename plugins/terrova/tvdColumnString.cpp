@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "tvdStatement.h"
+#include "tvdIdentifier.h"
 #include "tvfOBR.h"
 #include "tvuStream.h"
 #include "tvtShape.h"
@@ -167,7 +167,7 @@ bool tvdColumnString::appendDefinition(tvtString& text)
 {
     if (cType == 0)
         return false;
-    text.append(tvdDelimitedIdentifier(sqlName));
+    text.append(tvdIdentifier(sqlName));
     if (tvType == tvTypeDecimal) {
         text.append(" DECIMAL(");
         appendNumber(text, length);

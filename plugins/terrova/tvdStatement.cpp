@@ -79,16 +79,3 @@ tvdBuffer::tvdBuffer(std::int32_t size)
     : data(std::make_unique<char[]>(size > 0 ? size : 1)), size(size > 0 ? size : 1)
 {
 }
-
-tvtString tvdDelimitedIdentifier(const tvtString& name)
-{
-    tvtString text("\"");
-    for (std::uint32_t i = 0; i < name.length(); ++i) {
-        const char c = name.at(i);
-        text.append(c);
-        if (c == '"')
-            text.append(c);
-    }
-    text.append('"');
-    return text;
-}

@@ -43,10 +43,6 @@ private:
     bool freeStatement(db2cli::SQLUSMALLINT option, const char* sentence);
 };
 
-// The name as a delimited SQL identifier: in double quotes, an inner double quote doubled, so that no
-// name can change what a statement does.
-tvtString tvdDelimitedIdentifier(const tvtString& name);
-
 // A heap buffer bound to a character result column (C type 1): `data` as the buffer, `size` as its
 // length and `indicator` as its length/indicator word.
 class tvdBuffer

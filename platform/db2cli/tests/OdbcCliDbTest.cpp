@@ -80,4 +80,14 @@ TEST_F(OdbcCliDbTest, IndicatorIsWrittenInItsFullWidth)
     EXPECT_EQ(std::string(name), std::string(18, 'x'));
 }
 
+TEST_F(OdbcCliDbTest, Db2OnlyClausesAreLeftOutForThisDatabase)
+{
+    ASSERT_EQ(SQLExecDirect(stmt, sql("CREATE TEMPORARY TABLE \"lob options\" (b bytea NOT NULL COMPACT NOT LOGGED, "
+                                      "c bytea NOT COMPACT LOGGED)"),
+                            SQL_NTS),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLPrepare(stmt, sql("CREATE TEMPORARY TABLE prepared (b bytea COMPACT)"), SQL_NTS), SQL_SUCCESS);
+    EXPECT_EQ(SQLExecute(stmt), SQL_SUCCESS);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tvdConnection.h"
+#include "tvdIdentifier.h"
 #include "tvdStatement.h"
 
 namespace testdb
@@ -93,7 +94,7 @@ protected:
     }
 
     // schema.table, both delimited.
-    std::string table(const std::string& name) const { return "\"" + schema + "\".\"" + name + "\""; }
+    std::string table(const std::string& name) const { return tvdQualifiedName(schema.c_str(), name.c_str()).c_str(); }
 
     std::string schema;
     tvdConnection connection;

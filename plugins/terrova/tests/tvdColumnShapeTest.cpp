@@ -37,14 +37,19 @@ std::string blobOf(const tvtShape& shape)
     return std::string(out.sink.begin(), out.sink.end());
 }
 
-// The value the column encoded, decoded again.
-std::int32_t storedType(tvdColumnShape& column)
+// The type and spatial reference of the value the column encoded.
+std::pair<std::int32_t, std::int32_t> storedHeader(tvdColumnShape& column)
 {
     const unsigned char* data = column.encoded().data();
     MemoryInputStream in(Bytes(data, data + column.indicator));
     tvfOBR100 codec;
     EXPECT_TRUE(codec.readHeader(&in));
-    return codec.type();
+    return {codec.type(), codec.spatialReference()};
+}
+
+std::int32_t storedType(tvdColumnShape& column)
+{
+    return storedHeader(column).first;
 }
 
 tvtPolyline bigLine(int vertices)
@@ -240,7 +245,8 @@ TEST_F(ShapeColumnTest, FailedFeatureGeometryIsLoggedWithTheFeature)
     for (const auto& [x, y] : {std::pair{0, 0}, {10, 0}, {10, 10}})
         feature.engine.addCoordinate(x, y, 0);
     ASSERT_TRUE(column.fromFeature(feature.reader));
-    EXPECT_EQ(storedType(column), 52);
+    EXPECT_EQ(storedHeader(column), std::make_pair(52, 31468));
+    EXPECT_EQ(column.spatialReference(), 31468);
     EXPECT_EQ(root.logged, 0);
 
     EngineFeature nothing;
@@ -316,6 +322,27 @@ TEST_F(ShapeColumnTest, CollectionsAndBrokenValuesAreRefusedByName)
         EXPECT_EQ(feature.writer.message().code(), 151);
         EXPECT_EQ(str(feature.writer.message().text()), c.text);
     }
+}
+
+TEST_F(ShapeColumnTest, AValueTheCliCannotDeliverIsReportedWithItsText)
+{
+    ASSERT_NO_FATAL_FAILURE(fetchRow(blobOf(tvtPoint(tvtCoordinate(1, 2)))));
+    tvdColumnShape column(true, false);
+    column.tvType = 32;
+    ASSERT_TRUE(column.bindColumn(statement.handle(), 1));
+    fake.answer("SQLGetData", 1, SQL_ERROR, "connection lost");
+    EngineFeature feature;
+    EXPECT_FALSE(column.toFeature(feature.writer));
+    EXPECT_EQ(feature.writer.message().code(), 200);
+    EXPECT_EQ(str(feature.writer.message().text()), "connection lost");
+
+    ASSERT_NO_FATAL_FAILURE(fetchRow(blobOf(tvtPoint(tvtCoordinate(1, 2)))));
+    ASSERT_TRUE(column.bindColumn(statement.handle(), 1));
+    fake.answer("SQLGetData", 2, SQL_ERROR, "still lost");
+    tvtPoint point;
+    EXPECT_FALSE(column.getValue(&point));
+    EXPECT_EQ(column.message.code(), 200);
+    EXPECT_EQ(str(column.message.text()), "still lost");
 }
 
 TEST_F(ShapeColumnTest, GetValueReadsTheFetchedShapeAndLeavesItForNull)

@@ -1,0 +1,80 @@
+#pragma once
+// The engine session of programs that use the engine in process (the viewer): its log file, its
+// last error text, the engine's dialog object, and the factories of texts, text lists, features,
+// feature vectors, readers and writers over the plug-ins of the format registry. Every object it
+// hands out is destroyed through it, with the address of the pointer, which it clears; an object it
+// did not make is refused. What is still alive when the session ends goes with it, plug-in objects
+// first.
+
+#include "EngineContext.h"
+#include "EngineFeature.h"
+#include "Plugin.h"
+#include "SessionLogFile.h"
+#include "tvvkxString.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vkxengine {
+
+class SessionDialog;
+class SessionReader;
+class SessionWriter;
+class EngineMappingFile;
+
+class Session final : public IVKXSession {
+public:
+    // home: the installation folder, ending in "/".
+    explicit Session(std::string home);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session();
+
+    int init(int reserved) override;
+    IVKXSessionReader* createReader(const char* format, int viewing, IVKXStringArray& settings) override;
+    int destroyReader(IVKXSessionReader** reader) override;
+    IVKXSessionWriter* createWriter(const char* format, IVKXStringArray& settings) override;
+    int destroyWriter(IVKXSessionWriter** writer) override;
+    IVKXFeature* createFeature() override;
+    int destroyFeature(IVKXFeature** feature) override;
+    IVKXFeatureVector* createFeatureVector() override;
+    int destroyFeatureVector(IVKXFeatureVector** vector) override;
+    IVKXString* createString() override;
+    int destroyString(IVKXString** text) override;
+    IVKXStringArray* createStringArray() override;
+    int destroyStringArray(IVKXStringArray** list) override;
+    int createDialog(IVKXDialog** dialog) override;
+    int destroyDialog(IVKXDialog** dialog) override;
+    IVKXLogFile* logFile() override { return &log_; }
+    const char* lastErrorMessage() override { return lastError_.c_str(); }
+
+    // For the session's own objects.
+    // The error text; a non-zero status and the plug-in's latest error message are added to it.
+    void setError(const std::string& text, int status = 0);
+    // The plug-in of a registry format, loaded once for the session.
+    const Plugin* plugin(const std::string& formatName, std::string& error);
+    EngineObjects engineObjects(EngineMappingFile& mapping);
+    // The format registry; nothing, with the session's error set, when it cannot be read.
+    const FormatRegistry* registry();
+
+private:
+    const FormatEntry* format(const char* name, bool reader);
+    int makeDialog(IVKXDialog** dialog);
+
+    EngineContext context_;
+    std::string lastError_;
+    SessionLogFile log_;
+    std::vector<std::unique_ptr<EngineFeature>> features_;
+    std::vector<std::unique_ptr<EngineFeatureVector>> vectors_;
+    std::vector<std::unique_ptr<tvvkxString>> strings_;
+    std::vector<std::unique_ptr<tvvkxStringArray>> lists_;
+    std::vector<std::unique_ptr<SessionDialog>> dialogs_;
+    // Plug-ins before the objects they made, so that those go first.
+    std::map<std::string, std::unique_ptr<Plugin>> plugins_;
+    std::vector<std::unique_ptr<SessionReader>> readers_;
+    std::vector<std::unique_ptr<SessionWriter>> writers_;
+};
+
+} // namespace vkxengine

@@ -1,0 +1,178 @@
+#include "SessionReader.h"
+
+#include "Session.h"
+#include "tvvkxString.h"
+
+#include <numeric>
+
+namespace vkxengine {
+
+namespace {
+
+// A plug-in may hand back a feature it never filled (a volume change, say): it is not a feature.
+bool isEmpty(const EngineFeature& feature)
+{
+    return feature.featureType().empty() && feature.attributeCount() == 0 && feature.numCoords() == 0;
+}
+
+} // namespace
+
+SessionReader::SessionReader(Session& session, const FormatEntry& format, bool viewing, std::vector<Words> settings)
+    : session_(session), formatName_(format.name), readerType_(format.readerType), keyword_(format.keyword),
+      viewing_(viewing), mapping_(std::move(settings))
+{
+}
+
+bool SessionReader::create()
+{
+    std::string error;
+    const Plugin* plugin = session_.plugin(formatName_, error);
+    if (plugin)
+        reader_ = plugin->createReader(session_.engineObjects(mapping_), readerType_, keyword_, error);
+    if (!reader_)
+        session_.setError(error);
+    return bool(reader_);
+}
+
+int SessionReader::fail(const std::string& text, int status)
+{
+    session_.setError(text, status);
+    return 1;
+}
+
+int SessionReader::openUnguarded(const char* dataset, IVKXStringArray& params)
+{
+    if (open_)
+        return fail("The " + formatName_ + " reader is open already");
+    dataset_ = dataset ? dataset : "";
+    // Plug-ins find their settings as pairs from the second entry on; the first is the keyword.
+    tvvkxStringArray readerParams;
+    readerParams.append(keyword_.c_str());
+    for (int i = 0; i < params.entries(); ++i)
+        readerParams.append(params.elementAt(i));
+    if (const int status = reader_->open(dataset_.c_str(), readerParams); status != 0)
+        return fail("The " + formatName_ + " reader could not open `" + dataset_ + "'", status);
+    open_ = true;
+    if (!viewing_)
+        return 0;
+    if (const int status = readEverything(); status != 0) {
+        reader_->abort();
+        open_ = false;
+        return status;
+    }
+    pass_.resize(features_.size());
+    std::iota(pass_.begin(), pass_.end(), size_t(0));
+    return 0;
+}
+
+int SessionReader::readEverything()
+{
+    for (int end = 0; !end;) {
+        EngineFeature feature;
+        if (const int status = reader_->readSchema(feature, end); status != 0)
+            return fail("The " + formatName_ + " reader failed to deliver the schema of `" + dataset_ + "'", status);
+        if (!end)
+            schema_.push_back(std::move(feature));
+    }
+    schemaEnded_ = true;
+    for (int end = 0; !end;) {
+        CachedFeature cached;
+        if (const int status = reader_->read(cached.feature, end); status != 0)
+            return fail("The " + formatName_ + " reader failed after " + std::to_string(features_.size()) +
+                            " features of `" + dataset_ + "'",
+                        status);
+        if (end || isEmpty(cached.feature))
+            continue;
+        Envelope& e = cached.envelope;
+        cached.located = cached.feature.boundingBox(e.minX, e.maxX, e.minY, e.maxY) == 0;
+        features_.push_back(std::move(cached));
+    }
+    return 0;
+}
+
+int SessionReader::closeUnguarded()
+{
+    if (!open_)
+        return 0;
+    open_ = false;
+    if (const int status = reader_->close(); status != 0)
+        return fail("The " + formatName_ + " reader could not close `" + dataset_ + "'", status);
+    return 0;
+}
+
+int SessionReader::drainSchema(IVKXFeature& scratch)
+{
+    for (int end = 0; !schemaEnded_;) {
+        scratch.reset();
+        if (const int status = reader_->readSchema(scratch, end); status != 0)
+            return fail("The " + formatName_ + " reader failed to deliver the schema of `" + dataset_ + "'", status);
+        schemaEnded_ = end != 0;
+    }
+    scratch.reset();
+    return 0;
+}
+
+int SessionReader::readUnguarded(IVKXFeature& feature, int& endOfData)
+{
+    if (!open_)
+        return fail("The " + formatName_ + " reader is not open");
+    if (!viewing_) {
+        // Data comes after the schema: a reader may rely on that order.
+        if (const int status = drainSchema(feature); status != 0)
+            return status;
+        feature.reset();
+        if (const int status = reader_->read(feature, endOfData); status != 0)
+            return fail("The " + formatName_ + " reader failed reading `" + dataset_ + "'", status);
+        return 0;
+    }
+    auto* target = dynamic_cast<EngineFeature*>(&feature);
+    if (!target)
+        return fail("The feature to fill was not made by this session");
+    endOfData = passNext_ >= pass_.size() ? 1 : 0;
+    if (endOfData)
+        target->reset();
+    else
+        *target = features_[pass_[passNext_++]].feature;
+    return 0;
+}
+
+int SessionReader::readSchemaUnguarded(IVKXFeature& feature, int& endOfSchema)
+{
+    if (!open_)
+        return fail("The " + formatName_ + " reader is not open");
+    feature.reset();
+    if (!viewing_) {
+        if (schemaEnded_) {
+            endOfSchema = 1;
+            return 0;
+        }
+        if (const int status = reader_->readSchema(feature, endOfSchema); status != 0)
+            return fail("The " + formatName_ + " reader failed to deliver the schema of `" + dataset_ + "'", status);
+        schemaEnded_ = endOfSchema != 0;
+        return 0;
+    }
+    auto* target = dynamic_cast<EngineFeature*>(&feature);
+    if (!target)
+        return fail("The feature to fill was not made by this session");
+    endOfSchema = schemaNext_ >= schema_.size() ? 1 : 0;
+    if (!endOfSchema)
+        *target = schema_[schemaNext_++];
+    return 0;
+}
+
+int SessionReader::setConstraintsUnguarded(const IVKXFeature& query)
+{
+    if (!open_)
+        return fail("The " + formatName_ + " reader is not open");
+    if (!viewing_)
+        return fail("The " + formatName_ + " reader was made for copying a schema and takes no search");
+    SearchConstraint constraint;
+    std::string error;
+    if (!constraint.parse(query, error))
+        return fail(error);
+    pass_ = constraint.select(features_);
+    passNext_ = 0;
+    return 0;
+}
+
+} // namespace vkxengine

@@ -1,0 +1,122 @@
+#include "SessionWriter.h"
+
+#include "DefinitionForms.h"
+#include "EngineFeature.h"
+#include "FormatRegistry.h"
+#include "Session.h"
+#include "tvvkxString.h"
+
+namespace vkxengine {
+
+SessionWriter::SessionWriter(Session& session, const FormatEntry& format, std::vector<Words> settings)
+    : session_(session), formatName_(format.name), writerType_(format.writerType), keyword_(format.keyword),
+      definitionForm_(format.definitionForm), mapping_(std::move(settings))
+{
+    const std::string defKeyword = keyword_ + "_DEF";
+    for (const Words& line : mapping_.lines())
+        if (line.size() > 1 && equalsIgnoreCase(line[0], defKeyword))
+            definedTypes_.insert(line[1]);
+}
+
+SessionWriter::~SessionWriter()
+{
+    if (writer_ && state_ == State::Writing)
+        writer_->abort();
+}
+
+bool SessionWriter::create()
+{
+    std::string error;
+    const Plugin* plugin = session_.plugin(formatName_, error);
+    if (plugin)
+        writer_ = plugin->createWriter(session_.engineObjects(mapping_), writerType_, keyword_, error);
+    if (!writer_)
+        session_.setError(error);
+    return bool(writer_);
+}
+
+int SessionWriter::fail(const std::string& text, int status)
+{
+    session_.setError(text, status);
+    return 1;
+}
+
+int SessionWriter::openUnguarded(const char* dataset, IVKXStringArray& params)
+{
+    if (state_ != State::Created)
+        return fail("The " + formatName_ + " writer was opened before");
+    dataset_ = dataset ? dataset : "";
+    if (dataset_.empty())
+        return fail("The " + formatName_ + " writer needs a dataset to write");
+    if (const std::string problem = mappingValueProblem(dataset_); !problem.empty())
+        return fail("The dataset `" + dataset_ + "' cannot be handed to the " + formatName_ + " writer: " + problem);
+    for (int i = 0; i < params.entries(); ++i)
+        params_.emplace_back(params.elementAt(i));
+    mapping_.addLine({keyword_ + "_DATASET", dataset_});
+    state_ = State::Opened;
+    return 0;
+}
+
+int SessionWriter::addSchemaUnguarded(const IVKXFeature& schema)
+{
+    if (state_ != State::Opened)
+        return fail("The " + formatName_ + " writer takes schema features only after open and before any feature");
+    const auto* feature = dynamic_cast<const EngineFeature*>(&schema);
+    if (!feature)
+        return fail("The schema feature was not made by this session");
+    if (definedTypes_.count(feature->featureType()))
+        return 0;
+    DefinitionLines definition;
+    std::string error;
+    if (!definitionLines(definitionForm_, keyword_, *feature, definition, error))
+        return fail(error);
+    for (const std::string& line : definition.lines)
+        if (!line.starts_with("#"))
+            mapping_.addLine(splitWords(line));
+    definedTypes_.insert(feature->featureType());
+    return 0;
+}
+
+int SessionWriter::startPlugin()
+{
+    tvvkxStringArray writerParams;
+    writerParams.append(keyword_.c_str());
+    for (const std::string& param : params_)
+        writerParams.append(param.c_str());
+    if (const int status = writer_->open(dataset_.c_str(), writerParams); status != 0) {
+        state_ = State::Failed;
+        return fail("The " + formatName_ + " writer could not open `" + dataset_ + "'", status);
+    }
+    state_ = State::Writing;
+    return 0;
+}
+
+int SessionWriter::writeUnguarded(const IVKXFeature& feature)
+{
+    if (state_ == State::Opened && startPlugin() != 0)
+        return 1;
+    if (state_ != State::Writing)
+        return fail("The " + formatName_ + " writer is not open");
+    if (const int status = writer_->write(feature); status != 0) {
+        writer_->abort();
+        state_ = State::Failed;
+        return fail("The " + formatName_ + " writer refused a feature for `" + dataset_ + "'", status);
+    }
+    return 0;
+}
+
+int SessionWriter::closeUnguarded()
+{
+    if (state_ == State::Opened && startPlugin() != 0)
+        return 1;
+    if (state_ != State::Writing) {
+        state_ = State::Closed;
+        return 0;
+    }
+    state_ = State::Closed;
+    if (const int status = writer_->close(); status != 0)
+        return fail("The " + formatName_ + " writer could not finish `" + dataset_ + "'", status);
+    return 0;
+}
+
+} // namespace vkxengine

@@ -1,0 +1,69 @@
+#pragma once
+// A writer of the viewer's session over a plug-in writer. The plug-in takes its output name and its
+// definitions from a mapping file, so the session writes one for it: the settings, one line each,
+// then "<keyword>_DATASET <dataset>" and, for every schema feature given before the first feature,
+// the "<keyword>_DEF" line of the writer's definition form (unless a setting defines that feature
+// type already). The plug-in writer is therefore opened with the first feature (or at close).
+
+#include "MappingFile.h"
+#include "Plugin.h"
+#include "SessionGuard.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vkxengine {
+
+class Session;
+struct FormatEntry;
+
+class SessionWriter final : public IVKXSessionWriter {
+public:
+    SessionWriter(Session& session, const FormatEntry& format, std::vector<Words> settings);
+    SessionWriter(const SessionWriter&) = delete;
+    SessionWriter& operator=(const SessionWriter&) = delete;
+    ~SessionWriter();
+
+    // False, with the session's error set, when the plug-in made no writer.
+    bool create();
+
+    int open(const char* dataset, IVKXStringArray& params) override
+    {
+        return guarded(session_, 1, [&] { return openUnguarded(dataset, params); });
+    }
+    int addSchema(const IVKXFeature& schema) override
+    {
+        return guarded(session_, 1, [&] { return addSchemaUnguarded(schema); });
+    }
+    int write(const IVKXFeature& feature) override
+    {
+        return guarded(session_, 1, [&] { return writeUnguarded(feature); });
+    }
+    int close() override
+    {
+        return guarded(session_, 1, [&] { return closeUnguarded(); });
+    }
+
+    const EngineMappingFile& mapping() const { return mapping_; }
+
+private:
+    int closeUnguarded();
+    int writeUnguarded(const IVKXFeature& feature);
+    int addSchemaUnguarded(const IVKXFeature& schema);
+    int openUnguarded(const char* dataset, IVKXStringArray& params);
+    enum class State { Created, Opened, Writing, Closed, Failed };
+    int fail(const std::string& text, int status = 0);
+    int startPlugin();
+
+    Session& session_;
+    std::string formatName_, writerType_, keyword_, definitionForm_;
+    EngineMappingFile mapping_;
+    std::set<std::string> definedTypes_;
+    PluginWriter writer_;
+    std::string dataset_;
+    std::vector<std::string> params_;
+    State state_ = State::Created;
+};
+
+} // namespace vkxengine

@@ -1,0 +1,101 @@
+#include "DocTemplate.h"
+
+#include "Document.h"
+#include "Frame.h"
+#include "View.h"
+
+#include <QMdiArea>
+
+#include <algorithm>
+
+namespace mfc {
+
+CDocTemplate::CDocTemplate(QString docName, DocumentFactory document, FrameFactory frame, ViewFactory view)
+    : docName_(std::move(docName)), documentFactory_(std::move(document)), frameFactory_(std::move(frame)),
+      viewFactory_(std::move(view))
+{
+}
+
+CDocTemplate::~CDocTemplate()
+{
+    CloseAllDocuments();
+}
+
+CMDIChildWnd* CDocTemplate::makeFrame(CDocument* document)
+{
+    CMDIChildWnd* frame = frameFactory_ ? frameFactory_() : new CMDIChildWnd;
+    CView* view = viewFactory_();
+    frame->setWidget(view);
+    view->SetDocument(document);
+    if (mainFrame_)
+        mainFrame_->AddChild(frame);
+    return frame;
+}
+
+CDocument* CDocTemplate::OpenDocumentFile(const QString& name)
+{
+    documents_.push_back(documentFactory_());
+    CDocument* document = documents_.back().get();
+    document->SetDocTemplate(this);
+    document->SetTitle(name.isEmpty() ? docName_ + QString::number(++untitled_) : name);
+    CMDIChildWnd* frame = makeFrame(document);
+    const bool kept = name.isEmpty() ? document->OnNewDocument() : document->OnOpenDocument(name);
+    if (!kept) {
+        CloseDocument(document);
+        return nullptr;
+    }
+    document->SetPathName(name);
+    frame->GetView()->OnInitialUpdate();
+    frame->show();
+    if (mainFrame_)
+        mainFrame_->MdiArea()->setActiveSubWindow(frame);
+    return document;
+}
+
+CView* CDocTemplate::CreateNewView(CDocument* document)
+{
+    CMDIChildWnd* frame = makeFrame(document);
+    frame->GetView()->OnInitialUpdate();
+    frame->show();
+    return frame->GetView();
+}
+
+void CDocTemplate::CloseDocument(CDocument* document)
+{
+    const auto found = std::find_if(documents_.begin(), documents_.end(),
+                                    [&](const auto& owned) { return owned.get() == document; });
+    if (found == documents_.end())
+        return;
+    std::unique_ptr<CDocument> ending = std::move(*found);
+    documents_.erase(found);
+    ending->OnCloseDocument();
+    const std::vector<CView*> views = ending->Views();
+    for (CView* view : views) {
+        view->SetDocument(nullptr);
+        QWidget* frame = view->parentWidget();
+        while (frame && !dynamic_cast<CMDIChildWnd*>(frame))
+            frame = frame->parentWidget();
+        if (frame) {
+            frame->hide();
+            frame->deleteLater();
+        } else {
+            view->deleteLater();
+        }
+    }
+}
+
+void CDocTemplate::CloseAllDocuments()
+{
+    while (!documents_.empty())
+        CloseDocument(documents_.front().get());
+}
+
+std::vector<CDocument*> CDocTemplate::Documents() const
+{
+    std::vector<CDocument*> documents;
+    for (const auto& document : documents_)
+        documents.push_back(document.get());
+    return documents;
+}
+
+} // namespace mfc

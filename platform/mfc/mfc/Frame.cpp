@@ -1,0 +1,208 @@
+#include "Frame.h"
+
+#include "DocTemplate.h"
+#include "Document.h"
+#include "View.h"
+#include "WinApp.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace mfc {
+
+CMDIChildWnd::CMDIChildWnd()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+CView* CMDIChildWnd::GetView() const
+{
+    return dynamic_cast<CView*>(widget());
+}
+
+void CMDIChildWnd::closeEvent(QCloseEvent* event)
+{
+    CView* view = GetView();
+    CDocument* document = view ? view->GetDocument() : nullptr;
+    if (document) {
+        view->SetDocument(nullptr);
+        if (document->Views().empty() && document->GetDocTemplate())
+            document->GetDocTemplate()->CloseDocument(document);
+    }
+    QMdiSubWindow::closeEvent(event);
+}
+
+CMDIFrameWnd::CMDIFrameWnd() : mdi_(new QMdiArea(this)), toolBar_(addToolBar("Standard")), message_(new QLabel("Ready"))
+{
+    setCentralWidget(mdi_);
+    toolBar_->setObjectName("ToolBar");
+    message_->setObjectName("MessagePane");
+    statusBar()->addWidget(message_, 1);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandUI(); });
+}
+
+CMDIFrameWnd::~CMDIFrameWnd()
+{
+    // The document windows go after the actions: no update pass on the way.
+    disconnect(mdi_, nullptr, this, nullptr);
+    actions_.clear();
+}
+
+QLabel* CMDIFrameWnd::AddStatusPane(const QString& name, const QString& text)
+{
+    auto* pane = new QLabel(text);
+    pane->setObjectName(name);
+    statusBar()->addPermanentWidget(pane);
+    return pane;
+}
+
+void CMDIFrameWnd::AddChild(CMDIChildWnd* child)
+{
+    mdi_->addSubWindow(child);
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const
+{
+    QMdiSubWindow* active = mdi_->activeSubWindow();
+    if (!active && !mdi_->subWindowList().isEmpty())
+        active = mdi_->currentSubWindow();
+    return dynamic_cast<CMDIChildWnd*>(active);
+}
+
+CView* CMDIFrameWnd::GetActiveView() const
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? child->GetView() : nullptr;
+}
+
+CDocument* CMDIFrameWnd::GetActiveDocument() const
+{
+    CView* view = GetActiveView();
+    return view ? view->GetDocument() : nullptr;
+}
+
+std::vector<CMDIChildWnd*> CMDIFrameWnd::Children() const
+{
+    std::vector<CMDIChildWnd*> children;
+    for (QMdiSubWindow* window : mdi_->subWindowList())
+        if (auto* child = dynamic_cast<CMDIChildWnd*>(window))
+            children.push_back(child);
+    return children;
+}
+
+void CMDIFrameWnd::SetMessageText(const QString& text)
+{
+    message_->setText(text);
+    message_->repaint();
+}
+
+QString CMDIFrameWnd::GetMessageText() const
+{
+    return message_->text();
+}
+
+QAction* CMDIFrameWnd::AddCommand(QMenu* menu, int id, const QString& text, const QKeySequence& key)
+{
+    const qsizetype lineBreak = text.indexOf('\n');
+    auto* action = new QAction(lineBreak < 0 ? text : text.mid(lineBreak + 1), this);
+    if (lineBreak >= 0)
+        action->setStatusTip(text.left(lineBreak));
+    action->setShortcut(key);
+    action->setObjectName(QString("Command%1").arg(id));
+    connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+    if (menu)
+        menu->addAction(action);
+    actions_[id] = action;
+    return action;
+}
+
+void CMDIFrameWnd::AddToolButton(int id)
+{
+    if (QAction* action = CommandAction(id))
+        toolBar_->addAction(action);
+    else
+        toolBar_->addSeparator();
+}
+
+QAction* CMDIFrameWnd::CommandAction(int id) const
+{
+    const auto found = actions_.find(id);
+    return found == actions_.end() ? nullptr : found->second;
+}
+
+std::vector<CCmdTarget*> CMDIFrameWnd::routingChain() const
+{
+    std::vector<CCmdTarget*> chain;
+    CMDIChildWnd* child = MDIGetActive();
+    if (CView* view = child ? child->GetView() : nullptr) {
+        chain.push_back(view);
+        if (view->GetDocument())
+            chain.push_back(view->GetDocument());
+    }
+    if (child)
+        chain.push_back(child);
+    chain.push_back(const_cast<CMDIFrameWnd*>(this));
+    if (CWinApp* app = AfxGetApp())
+        chain.push_back(app);
+    return chain;
+}
+
+bool CMDIFrameWnd::ExecuteCommand(int id)
+{
+    bool handled = false;
+    for (CCmdTarget* target : routingChain())
+        if (target->OnCmdMsg(id)) {
+            handled = true;
+            break;
+        }
+    UpdateCommandUI();
+    return handled;
+}
+
+void CMDIFrameWnd::UpdateCommandUI()
+{
+    const std::vector<CCmdTarget*> chain = routingChain();
+    for (const auto& [id, action] : actions_) {
+        CCmdUI ui(id);
+        for (CCmdTarget* target : chain)
+            if (target->OnUpdateCmdUI(ui))
+                break;
+        action->setEnabled(ui.enabled);
+        action->setCheckable(ui.checked || action->isCheckable());
+        action->setChecked(ui.checked);
+    }
+}
+
+void CMDIFrameWnd::closeEvent(QCloseEvent* event)
+{
+    if (CWinApp* app = AfxGetApp())
+        app->CloseAllDocuments();
+    QMainWindow::closeEvent(event);
+}
+
+void CMDIFrameWnd::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMDIFrameWnd::dropEvent(QDropEvent* event)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    event->acceptProposedAction();
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            app->OpenDocumentFile(url.toLocalFile());
+}
+
+} // namespace mfc

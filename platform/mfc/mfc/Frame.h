@@ -1,0 +1,78 @@
+#pragma once
+// The multi-document main frame (menus, tool bar, status bar with its message pane, the area of the
+// document windows) and the document child frame. Commands of menus and tool bar route through the
+// active view, its document, the active child frame, the main frame and the application; after each
+// command, each activation change and before a menu shows, the update pass sets every command's
+// enabled and checked state.
+
+#include "CmdTarget.h"
+
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+
+#include <map>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+namespace mfc {
+
+class CDocument;
+class CView;
+
+class CMDIChildWnd : public QMdiSubWindow, public CCmdTarget {
+public:
+    CMDIChildWnd();
+    CView* GetView() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
+public:
+    CMDIFrameWnd();
+    ~CMDIFrameWnd() override;
+
+    void AddChild(CMDIChildWnd* child);
+    CMDIChildWnd* MDIGetActive() const;
+    CView* GetActiveView() const;
+    CDocument* GetActiveDocument() const;
+    std::vector<CMDIChildWnd*> Children() const;
+
+    // The status bar's message pane, repainted at once.
+    void SetMessageText(const QString& text);
+    QString GetMessageText() const;
+
+    // A command in a menu (and the tool bar when asked): text is "menu text" or "prompt\ntip".
+    QAction* AddCommand(QMenu* menu, int id, const QString& text, const QKeySequence& key = {});
+    void AddToolButton(int id);
+    QAction* CommandAction(int id) const;
+    // Runs the command through the routing chain; false when nobody handled it.
+    bool ExecuteCommand(int id);
+    void UpdateCommandUI();
+
+    QMdiArea* MdiArea() const { return mdi_; }
+    // Files dropped on the frame are opened as documents.
+    void DragAcceptFiles(bool accept = true) { setAcceptDrops(accept); }
+    QLabel* AddStatusPane(const QString& name, const QString& text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    std::vector<CCmdTarget*> routingChain() const;
+
+    QMdiArea* mdi_;
+    QToolBar* toolBar_;
+    QLabel* message_;
+    std::map<int, QAction*> actions_;
+};
+
+} // namespace mfc

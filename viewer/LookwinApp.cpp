@@ -1,0 +1,191 @@
+#include "LookwinApp.h"
+
+#include "ChildFrame.h"
+#include "FeatureView.h"
+#include "MainFrame.h"
+#include "Resource.h"
+#include "VKXDocument.h"
+#include "mfc/DocTemplate.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace mfc;
+using namespace lookwin;
+
+namespace {
+
+// OLE starts a server program with one of these; there is no OLE here, so they start the viewer
+// without a document.
+bool isServerOption(const QString& commandLine)
+{
+    for (const char* option : {"Embedding", "Automation"})
+        if (commandLine == QString("-") + option || commandLine == QString("/") + option)
+            return true;
+    return false;
+}
+
+// The user's state folder, for a log that cannot lie beside the program.
+QString stateFolder()
+{
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!state.isEmpty() && QDir::isAbsolutePath(state))
+        return state + "/vkx/";
+    return QDir::homePath() + "/.local/state/vkx/";
+}
+
+} // namespace
+
+StartCommand ParseStartCommand(const QString& commandLine)
+{
+    StartCommand command;
+    if (commandLine.isEmpty() || isServerOption(commandLine))
+        return command;
+    if (commandLine.startsWith('@')) {
+        const QString rest = commandLine.mid(1);
+        const qsizetype at = rest.indexOf('@');
+        if (at < 0)
+            return command;
+        command.kind = StartCommand::Kind::Source;
+        command.format = rest.left(at);
+        command.dataset = rest.mid(at + 1);
+        return command;
+    }
+    command.kind = StartCommand::Kind::File;
+    command.file = commandLine;
+    return command;
+}
+
+CLookwinApp* LookwinApp()
+{
+    return dynamic_cast<CLookwinApp*>(AfxGetApp());
+}
+
+CLookwinApp::CLookwinApp(SessionFunctions sessionFunctions)
+    : CWinApp("vkxlook"), sessionFunctions_(std::move(sessionFunctions)), title_(kAppTitle)
+{
+}
+
+CLookwinApp::~CLookwinApp()
+{
+    // Documents hold engine objects of the session: they go first.
+    CloseAllDocuments();
+}
+
+void CLookwinApp::SetProgramPath(const QString& path)
+{
+    programPath_ = path;
+    programFolder_ = path.left(path.lastIndexOf('/') + 1);
+}
+
+bool CLookwinApp::InitInstance()
+{
+    LoadStdProfileSettings(CMainFrame::kRecentEntries);
+    auto mainFrame = std::make_unique<CMainFrame>();
+    m_pMainWnd = std::move(mainFrame);
+    AddDocTemplate(std::make_unique<CDocTemplate>(
+        kDocName, [] { return std::make_unique<CVKXDocument>(); }, [] { return new CChildFrame; },
+        [] { return new CFeatureView; }));
+    OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+    OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    m_pMainWnd->DragAcceptFiles();
+    m_pMainWnd->show();
+    m_pMainWnd->UpdateCommandUI();
+
+    if (programPath_.isEmpty())
+        SetProgramPath(QCoreApplication::applicationFilePath());
+    if (!StartSession())
+        return false;
+    ProcessCommandLine();
+    return true;
+}
+
+void CLookwinApp::ShowSessionError()
+{
+    AfxMessageBox(QString::fromUtf8(session_->lastErrorMessage()), MB_OK | MB_ICONSTOP);
+}
+
+bool CLookwinApp::StartSession()
+{
+    if (sessionFunctions_.create(&session_) != 0 || !session_) {
+        session_ = nullptr;
+        AfxMessageBox("Error creating VKX Session", MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    if (session_->init(0) != 0) {
+        ShowSessionError();
+        return false;
+    }
+    if (!PointLogFile()) {
+        ShowSessionError();
+        return false;
+    }
+    if (session_->createDialog(&dialog_) != 0) {
+        dialog_ = nullptr;
+        ShowSessionError();
+        return false;
+    }
+    return true;
+}
+
+bool CLookwinApp::PointLogFile()
+{
+    IVKXLogFile* log = session_->logFile();
+    if (!log)
+        return false;
+    logFilePath_ = programFolder_ + kLogFileName;
+    if (log->setFileName(logFilePath_.toUtf8().constData(), 0) == 0)
+        return true;
+    // An installed program's folder is seldom writable by its users.
+    const QString folder = stateFolder();
+    QDir().mkpath(folder);
+    logFilePath_ = folder + kLogFileName;
+    return log->setFileName(logFilePath_.toUtf8().constData(), 0) == 0;
+}
+
+void CLookwinApp::ProcessCommandLine()
+{
+    const StartCommand command = ParseStartCommand(m_lpCmdLine);
+    switch (command.kind) {
+    case StartCommand::Kind::None:
+        break;
+    case StartCommand::Kind::Source:
+        if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd.get()))
+            frame->RememberSource(command.format, command.dataset);
+        OpenDocumentFile(programPath_);
+        break;
+    case StartCommand::Kind::File:
+        OpenDocumentFile(command.file);
+        break;
+    }
+}
+
+CDocument* CLookwinApp::OpenDocumentFile(const QString& pathName)
+{
+    // The program's own path only asks the source prompt; it is no file to remember.
+    if (pathName == programPath_)
+        return DocTemplate() ? DocTemplate()->OpenDocumentFile(pathName) : nullptr;
+    return CWinApp::OpenDocumentFile(pathName);
+}
+
+void CLookwinApp::OnAppAbout()
+{
+    if (dialog_)
+        dialog_->about(title_.toUtf8().constData());
+}
+
+int CLookwinApp::ExitInstance()
+{
+    CloseAllDocuments();
+    if (dialog_ && session_)
+        session_->destroyDialog(&dialog_);
+    dialog_ = nullptr;
+    if (session_) {
+        if (sessionFunctions_.destroy(&session_) != 0)
+            return 0;
+        session_ = nullptr;
+    }
+    return CWinApp::ExitInstance();
+}

@@ -1,0 +1,20 @@
+#include "ReloadDialog.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CReloadDialog::CReloadDialog(IVKXStringArray* directives, QWidget* parent) : CDialog(parent), directives_(directives)
+{
+    setObjectName("ReloadDialog");
+    setWindowTitle("Reload Dataset");
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* directivesButton = buttons->addButton("Directives...", QDialogButtonBox::ActionRole);
+    directivesButton->setObjectName("Directives");
+    // The directives editor comes with the viewer's dialogs.
+    directivesButton->setEnabled(false);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buttons);
+}

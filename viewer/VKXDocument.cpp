@@ -1,0 +1,505 @@
+#include "VKXDocument.h"
+
+#include "FeatureView.h"
+#include "InfoDialog.h"
+#include "LookwinApp.h"
+#include "MainFrame.h"
+#include "ReloadDialog.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace mfc;
+
+namespace {
+
+constexpr long kProgressStep = 100;
+
+QString text(const IVKXString* value)
+{
+    return value ? QString::fromUtf8(value->c_str()) : QString();
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QFileInfo first(a), second(b);
+    return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
+}
+
+} // namespace
+
+CVKXDocument::CVKXDocument()
+{
+    std::fill(std::begin(extent_), std::end(extent_), UndefinedValue());
+}
+
+CVKXDocument::~CVKXDocument()
+{
+    ReleaseEngineObjects();
+}
+
+CMainFrame* CVKXDocument::MainFrame()
+{
+    CLookwinApp* app = LookwinApp();
+    return app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd.get()) : nullptr;
+}
+
+bool CVKXDocument::OnNewDocument()
+{
+    if (!CDocument::OnNewDocument())
+        return false;
+    return SourcePrompt(QString()) != 0;
+}
+
+bool CVKXDocument::OnOpenDocument(const QString& pathName)
+{
+    CLookwinApp* app = LookwinApp();
+    if (!app || pathName != app->ProgramPath())
+        if (!CDocument::OnOpenDocument(pathName))
+            return false;
+    return SourcePrompt(pathName) != 0;
+}
+
+void CVKXDocument::OnCloseDocument()
+{
+    // The Info dialog drops this document's features while the engine objects still exist.
+    NotifyInfoDialog();
+    ReleaseEngineObjects();
+}
+
+int CVKXDocument::SourcePrompt(const QString& nameGiven)
+{
+    CLookwinApp* app = LookwinApp();
+    if (!session_ && app)
+        session_ = app->Session();
+    IVKXDialog* dialog = app ? app->Dialog() : nullptr;
+    if (!session_ || !dialog)
+        return 0;
+    const QString name = nameGiven == app->ProgramPath() ? QString() : nameGiven;
+    QString formatDefault, datasetDefault = name;
+    CMainFrame* frame = MainFrame();
+    if (name.isEmpty() && frame) {
+        formatDefault = frame->LastSourceFormat();
+        datasetDefault = frame->LastSourceDataset();
+    }
+    IVKXString* formatOut = session_->createString();
+    IVKXString* datasetOut = session_->createString();
+    if (directives_)
+        session_->destroyStringArray(&directives_);
+    directives_ = session_->createStringArray();
+    if (!formatOut || !datasetOut || !directives_ ||
+        !dialog->sourcePrompt(formatDefault.toUtf8().constData(), datasetDefault.toUtf8().constData(), *formatOut,
+                              *datasetOut, *directives_)) {
+        session_->destroyString(&formatOut);
+        session_->destroyString(&datasetOut);
+        session_->destroyStringArray(&directives_);
+        return 0;
+    }
+    format_ = text(formatOut);
+    dataset_ = text(datasetOut);
+    if (frame)
+        frame->RememberSource(format_, dataset_);
+    session_->destroyString(&formatOut);
+    session_->destroyString(&datasetOut);
+
+    CWaitCursor wait;
+    if (!value_)
+        value_ = session_->createString();
+    if (!parameters_)
+        parameters_ = session_->createStringArray();
+    if (!query_)
+        query_ = session_->createFeature();
+    return OpenReader();
+}
+
+int CVKXDocument::OpenReader()
+{
+    if (reader_)
+        return 1;
+    if (!session_ || !directives_ || !parameters_ || !query_)
+        return 0;
+    reader_ = session_->createReader(format_.toUtf8().constData(), 1, *directives_);
+    if (!reader_) {
+        ReportEngineError();
+        ReleaseEngineObjects();
+        return 0;
+    }
+    if (CMainFrame* frame = MainFrame())
+        frame->SetMessageText("Opening " + format_ + " dataset.    Please Wait...");
+    parameters_->clear();
+    if (reader_->open(dataset_.toUtf8().constData(), *parameters_) != 0) {
+        ReportEngineError();
+        ReleaseEngineObjects();
+        return 0;
+    }
+    if (!ReadAllFeatures())
+        return 0;
+    if (!extentKnown_) {
+        extent_[0] = extent_[1] = extent_[3] = extent_[4] = 0;
+    }
+    SetTitle(format_ + " - " + dataset_);
+    return 1;
+}
+
+int CVKXDocument::ReadAllFeatures()
+{
+    const QString progress = "Reading " + format_ + " Feature:  ";
+    long count = 0;
+    int end = 0;
+    const auto failed = [this] {
+        ReportEngineError();
+        ReleaseEngineObjects();
+        return 0;
+    };
+    if (reader_->read(*query_, end) != 0)
+        return failed();
+    while (!end) {
+        if (AddToExtent(*query_) != 0)
+            return failed();
+        if (++count % kProgressStep == 0)
+            SetStatusText(progress, count);
+        if (reader_->read(*query_, end) != 0)
+            return failed();
+    }
+    SetStatusText("Total " + format_ + " features read: ", count);
+    return 1;
+}
+
+int CVKXDocument::AddToExtent(const IVKXFeature& feature)
+{
+    if (feature.numCoords() == 0)
+        return 0;
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    if (const int status = feature.boundingBox(minX, maxX, minY, maxY); status != 0)
+        return status;
+    if (!extentKnown_) {
+        extent_[0] = minX;
+        extent_[1] = minY;
+        extent_[3] = maxX;
+        extent_[4] = maxY;
+        extentKnown_ = true;
+        return 0;
+    }
+    extent_[0] = std::min(extent_[0], minX);
+    extent_[1] = std::min(extent_[1], minY);
+    extent_[3] = std::max(extent_[3], maxX);
+    extent_[4] = std::max(extent_[4], maxY);
+    return 0;
+}
+
+void CVKXDocument::SetStatusText(const QString& prefix, long count)
+{
+    if (CMainFrame* frame = MainFrame())
+        frame->SetMessageText(prefix + QString::number(count));
+}
+
+void CVKXDocument::DestroyReader()
+{
+    if (reader_ && session_) {
+        if (reader_->close() != 0)
+            ReportEngineError();
+        session_->destroyReader(&reader_);
+    }
+    reader_ = nullptr;
+}
+
+void CVKXDocument::CloseReader()
+{
+    DestroyReader();
+    extentKnown_ = false;
+    selected_ = nullptr;
+    highlight_ = false;
+    selectionOnly_ = false;
+}
+
+void CVKXDocument::ReleaseEngineObjects()
+{
+    if (!session_)
+        return;
+    session_->destroyFeature(&query_);
+    DestroyReader();
+    session_->destroyString(&value_);
+    session_->destroyStringArray(&parameters_);
+    session_->destroyStringArray(&directives_);
+    query_ = nullptr;
+    value_ = nullptr;
+    parameters_ = nullptr;
+    directives_ = nullptr;
+    selected_ = nullptr;
+    session_ = nullptr;
+}
+
+void CVKXDocument::ReportEngineError()
+{
+    if (session_)
+        AfxMessageBox(QString::fromUtf8(session_->lastErrorMessage()), MB_OK | MB_ICONSTOP);
+}
+
+void CVKXDocument::SetSearch(const char* searchType)
+{
+    query_->reset();
+    query_->setDimension(2);
+    query_->setAttribute("vkx_search_type", searchType);
+}
+
+void CVKXDocument::QueryClosest(double x, double y, double tolerance, std::vector<IVKXFeature*>& results)
+{
+    if (!session_ || !reader_ || !query_)
+        return;
+    SetSearch("vkx_closest");
+    query_->setAttribute("vkx_max_distance", tolerance);
+    query_->addCoordinate(x, y, 0);
+    if (reader_->setConstraints(*query_) != 0)
+        ReportEngineError();
+    for (;;) {
+        IVKXFeature* feature = session_->createFeature();
+        int end = 0;
+        if (!feature)
+            return;
+        if (reader_->read(*feature, end) != 0) {
+            ReportEngineError();
+            session_->destroyFeature(&feature);
+            return;
+        }
+        if (end) {
+            session_->destroyFeature(&feature);
+            return;
+        }
+        results.push_back(feature);
+    }
+}
+
+int CVKXDocument::DrawFeatures(CFeatureView* view, CDC& dc, double scale, const CWorldBox& box)
+{
+    (void)view;
+    if (!session_ || !reader_ || !query_)
+        return 1;
+    if (!dc.SelectPen(Qt::black, 1))
+        return 0;
+    SetSearch("vkx_envelope_intersects");
+    query_->addCoordinate(box.minX, box.minY, 0);
+    query_->addCoordinate(box.maxX, box.maxY, 0);
+    if (reader_->setConstraints(*query_) != 0)
+        return 0;
+    // The plain drawing of every feature's coordinate chain; the drawing by geometry kind comes with
+    // the feature drawing.
+    const auto device = [&](int i, int& px, int& py) {
+        double x = 0, y = 0;
+        query_->getCoordinate(i, x, y);
+        px = int(std::clamp(scale * (x - extent_[0]), -1e9, 1e9));
+        py = int(std::clamp(scale * (extent_[4] - y), -1e9, 1e9));
+    };
+    for (int end = 0;;) {
+        if (reader_->read(*query_, end) != 0)
+            return 0;
+        if (end)
+            return 1;
+        int px = 0, py = 0;
+        device(0, px, py);
+        dc.MoveTo(px, py);
+        if (query_->numCoords() == 1)
+            dc.LineTo(px + 1, py + 1);
+        for (int i = 1; i < query_->numCoords(); ++i) {
+            device(i, px, py);
+            dc.LineTo(px, py);
+        }
+    }
+}
+
+bool CVKXDocument::HintBox(IVKXFeature* feature, CWorldBox& box)
+{
+    // A feature without coordinates, or whose box fails, has no area to repaint.
+    if (!feature || feature->numCoords() == 0)
+        return false;
+    return feature->boundingBox(box.minX, box.maxX, box.minY, box.maxY) == 0;
+}
+
+void CVKXDocument::SelectFeature(IVKXFeature* feature)
+{
+    selected_ = feature;
+    highlight_ = true;
+    CWorldBox box;
+    if (!HintBox(feature, box))
+        return;
+    selectionOnly_ = true;
+    UpdateAllViews(nullptr, 1, &box);
+    selectionOnly_ = false;
+}
+
+void CVKXDocument::DeselectFeature()
+{
+    if (!selected_)
+        return;
+    CWorldBox box;
+    const bool located = HintBox(selected_, box);
+    highlight_ = false;
+    if (located) {
+        selectionOnly_ = true;
+        UpdateAllViews(nullptr, 1, &box);
+    }
+    selected_ = nullptr;
+    selectionOnly_ = false;
+}
+
+int CVKXDocument::GetSelectedBox(CWorldBox& box)
+{
+    if (!selected_ || selected_->numCoords() == 0)
+        return 0;
+    if (selected_->boundingBox(box.minX, box.maxX, box.minY, box.maxY) != 0) {
+        ReportEngineError();
+        return 0;
+    }
+    return 1;
+}
+
+void CVKXDocument::NotifyInfoDialog()
+{
+    if (CMainFrame* frame = MainFrame())
+        if (CInfoDialog* info = frame->InfoDialog())
+            info->OnDocumentClosing(this);
+}
+
+bool CVKXDocument::RefuseSourceAsDestination(const QString& format, const QString& dataset)
+{
+    // Writing over the dataset being read would destroy it.
+    const bool sameDataset = dataset == dataset_ || sameFile(dataset, dataset_);
+    const bool refused = (sameDataset && format.compare(format_, Qt::CaseInsensitive) == 0) || sameFile(dataset, dataset_);
+    if (refused)
+        AfxMessageBox("The dataset " + dataset_ + " is the one being viewed: Save As cannot write over it.",
+                      MB_OK | MB_ICONSTOP);
+    return refused;
+}
+
+bool CVKXDocument::OpenWriter(IVKXSessionWriter*& writer)
+{
+    IVKXDialog* dialog = LookwinApp() ? LookwinApp()->Dialog() : nullptr;
+    if (!dialog)
+        return false;
+    IVKXString* formatOut = session_->createString();
+    IVKXString* datasetOut = session_->createString();
+    const auto done = [&](bool result) {
+        session_->destroyString(&formatOut);
+        session_->destroyString(&datasetOut);
+        return result;
+    };
+    parameters_->clear();
+    if (!dialog->destinationPrompt("", "", *formatOut, *datasetOut, *parameters_))
+        return done(false);
+    const QString format = text(formatOut), dataset = text(datasetOut);
+    if (RefuseSourceAsDestination(format, dataset))
+        return done(false);
+    writer = session_->createWriter(formatOut->c_str(), *parameters_);
+    if (!writer) {
+        ReportEngineError();
+        return done(false);
+    }
+    parameters_->clear();
+    if (writer->open(datasetOut->c_str(), *parameters_) != 0) {
+        done(false);
+        ReportEngineError();
+        CloseWriter(writer);
+        return false;
+    }
+    return done(true);
+}
+
+bool CVKXDocument::CopySchema(IVKXSessionWriter*& writer)
+{
+    IVKXSessionReader* schemaReader = session_->createReader(format_.toUtf8().constData(), 0, *directives_);
+    const auto fail = [&] {
+        ReportEngineError();
+        if (schemaReader) {
+            schemaReader->close();
+            session_->destroyReader(&schemaReader);
+        }
+        CloseWriter(writer);
+        return false;
+    };
+    if (!schemaReader)
+        return fail();
+    parameters_->clear();
+    if (schemaReader->open(dataset_.toUtf8().constData(), *parameters_) != 0) {
+        ReportEngineError();
+        session_->destroyReader(&schemaReader);
+        CloseWriter(writer);
+        return false;
+    }
+    for (int end = 0;;) {
+        if (schemaReader->readSchema(*query_, end) != 0)
+            return fail();
+        if (end)
+            break;
+        if (writer->addSchema(*query_) != 0)
+            return fail();
+    }
+    if (schemaReader->close() != 0) {
+        ReportEngineError();
+        session_->destroyReader(&schemaReader);
+        CloseWriter(writer);
+        return false;
+    }
+    session_->destroyReader(&schemaReader);
+    return true;
+}
+
+bool CVKXDocument::CopyFeaturesInView(CFeatureView* view, IVKXSessionWriter*& writer)
+{
+    double left = 0, right = 0, top = 0, bottom = 0;
+    view->VisibleWorldRect(left, right, top, bottom);
+    SetSearch("vkx_envelope_intersects");
+    query_->addCoordinate(left, top, 0);
+    query_->addCoordinate(right, bottom, 0);
+    const auto fail = [&] {
+        ReportEngineError();
+        CloseWriter(writer);
+        return false;
+    };
+    if (reader_->setConstraints(*query_) != 0)
+        return fail();
+    for (int end = 0;;) {
+        if (reader_->read(*query_, end) != 0)
+            return fail();
+        if (end)
+            return true;
+        if (writer->write(*query_) != 0)
+            return fail();
+    }
+}
+
+void CVKXDocument::CloseWriter(IVKXSessionWriter*& writer)
+{
+    if (!writer)
+        return;
+    if (writer->close() != 0)
+        ReportEngineError();
+    session_->destroyWriter(&writer);
+}
+
+void CVKXDocument::SaveAs(CFeatureView* view)
+{
+    if (!session_ || !reader_ || !query_ || !parameters_ || !directives_ || !view)
+        return;
+    IVKXSessionWriter* writer = nullptr;
+    if (!OpenWriter(writer))
+        return;
+    CWaitCursor wait;
+    if (!CopySchema(writer) || !CopyFeaturesInView(view, writer))
+        return;
+    CloseWriter(writer);
+}
+
+void CVKXDocument::Reload(CFeatureView* view)
+{
+    (void)view;
+    if (!session_ || !reader_ || !directives_)
+        return;
+    CReloadDialog dialog(directives_);
+    if (dialog.DoModal() == IDCANCEL)
+        return;
+    CWaitCursor wait;
+    NotifyInfoDialog();
+    CloseReader();
+    OpenReader();
+    UpdateAllViews(nullptr, 0);
+}

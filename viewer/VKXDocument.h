@@ -1,0 +1,84 @@
+#pragma once
+// The viewer's document: one dataset opened through the application's engine session. The source
+// prompt names the format, the dataset and the reader's directives; a viewing reader reads every
+// feature once (count and extent) and then answers each paint, Info query and Save As; Reload
+// reopens it. The document never writes its file.
+//
+// After a failed open or reload the document holds no engine objects: painting, Info, Save As and
+// Reload then do nothing.
+
+#include "WorldBox.h"
+#include "mfc/Canvas.h"
+#include "mfc/Document.h"
+#include "vkxinterfaces.h"
+
+#include <QString>
+
+#include <vector>
+
+class CFeatureView;
+class CMainFrame;
+
+class CVKXDocument : public mfc::CDocument {
+public:
+    CVKXDocument();
+    ~CVKXDocument() override;
+
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const QString& pathName) override;
+    // Tells the Info dialog first, then releases the engine objects.
+    void OnCloseDocument() override;
+
+    int SourcePrompt(const QString& name);
+    int OpenReader();
+    int ReadAllFeatures();
+    int AddToExtent(const IVKXFeature& feature);
+    void CloseReader();
+    void ReleaseEngineObjects();
+    void ReportEngineError();
+    void QueryClosest(double x, double y, double tolerance, std::vector<IVKXFeature*>& results);
+    int DrawFeatures(CFeatureView* view, mfc::CDC& dc, double scale, const CWorldBox& box);
+    void SelectFeature(IVKXFeature* feature);
+    void DeselectFeature();
+    int GetSelectedBox(CWorldBox& box);
+    void SaveAs(CFeatureView* view);
+    void Reload(CFeatureView* view);
+    void NotifyInfoDialog();
+    void SetStatusText(const QString& text, long count);
+
+    // For the views and tests.
+    const double* Extent() const { return extent_; }
+    bool ExtentKnown() const { return extentKnown_; }
+    const QString& Format() const { return format_; }
+    const QString& Dataset() const { return dataset_; }
+    bool HasReader() const { return reader_ != nullptr; }
+    IVKXFeature* SelectedFeature() const { return selected_; }
+    bool Highlight() const { return highlight_; }
+    IVKXStringArray* Directives() const { return directives_; }
+
+private:
+    // Closes (a failure reported) and destroys the open reader.
+    void DestroyReader();
+    bool OpenWriter(IVKXSessionWriter*& writer);
+    bool RefuseSourceAsDestination(const QString& format, const QString& dataset);
+    bool CopySchema(IVKXSessionWriter*& writer);
+    bool CopyFeaturesInView(CFeatureView* view, IVKXSessionWriter*& writer);
+    void CloseWriter(IVKXSessionWriter*& writer);
+    bool HintBox(IVKXFeature* feature, CWorldBox& box);
+    void SetSearch(const char* searchType);
+    static CMainFrame* MainFrame();
+
+    IVKXSession* session_ = nullptr;
+    IVKXSessionReader* reader_ = nullptr;
+    IVKXFeature* query_ = nullptr;
+    IVKXString* value_ = nullptr;
+    IVKXStringArray* parameters_ = nullptr;
+    double extent_[6];
+    QString format_;
+    QString dataset_;
+    IVKXStringArray* directives_ = nullptr;
+    bool extentKnown_ = false;
+    IVKXFeature* selected_ = nullptr;
+    bool highlight_ = false;
+    bool selectionOnly_ = false;
+};

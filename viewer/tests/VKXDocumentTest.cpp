@@ -1,0 +1,263 @@
+#include "ViewerFixture.h"
+
+#include "FeatureView.h"
+#include "InfoDialog.h"
+#include "Resource.h"
+#include "mfc/Frame.h"
+
+#include <QAction>
+
+using namespace viewertest;
+
+namespace {
+
+std::string manyPoints(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "FEATURE p\nGEOMETRY 1 2\nCOORD " + std::to_string(i) + " " + std::to_string(-i) + " 0\nEND\n";
+    return text;
+}
+
+CFeatureView* viewOf(CVKXDocument* document)
+{
+    return dynamic_cast<CFeatureView*>(document->Views().front());
+}
+
+// Records what the document tells it when it closes, and whether the engine objects were still there.
+class RecordingInfoDialog : public CInfoDialog {
+public:
+    void OnDocumentClosing(CVKXDocument* document) override
+    {
+        told.push_back(document);
+        readerAlive.push_back(document->HasReader());
+    }
+    std::vector<CVKXDocument*> told;
+    std::vector<bool> readerAlive;
+};
+
+} // namespace
+
+TEST_F(ViewerTest, OpeningReadsEveryFeatureOnceWithStatusTextsCountExtentAndTitle)
+{
+    const std::string big = (folder / "big.tst").string();
+    std::ofstream(big) << manyPoints(250);
+    ASSERT_TRUE(start(""));
+    CVKXDocument* doc = viewDataset("accept\tTESTFMT\t" + big + "\n");
+    ASSERT_NE(doc, nullptr) << boxes.join("|").toStdString();
+    EXPECT_EQ(pane->texts, (QStringList{"Opening TESTFMT dataset.    Please Wait...", "Reading TESTFMT Feature:  100",
+                                        "Reading TESTFMT Feature:  200", "Total TESTFMT features read: 250"}));
+    const double* e = doc->Extent();
+    EXPECT_EQ(e[0], 0);
+    EXPECT_EQ(e[1], -249);
+    EXPECT_EQ(e[3], 249);
+    EXPECT_EQ(e[4], 0);
+    EXPECT_TRUE(std::isnan(e[2]) && std::signbit(e[2])) << "z stays undefined";
+    EXPECT_EQ(doc->GetTitle().toStdString(), "TESTFMT - " + big);
+    EXPECT_EQ(asked(), "source\t\t\n");
+    EXPECT_EQ(frame()->LastSourceDataset().toStdString(), big);
+
+    CVKXDocument* small = viewDataset("accept\tTESTFMT\t" + dataset + "\n");
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(frame()->GetMessageText(), "Total TESTFMT features read: 4");
+    EXPECT_EQ(small->Extent()[3], 40);
+    EXPECT_EQ(small->Extent()[4], 10);
+    EXPECT_EQ(viewDataset("cancel\n"), nullptr);
+    EXPECT_EQ(documents().size(), 2u) << "a cancelled prompt leaves the others untouched";
+}
+
+TEST_F(ViewerTest, DatasetWithoutLocatedFeaturesHasTheExtentZero)
+{
+    const std::string empty = (folder / "empty.tst").string();
+    std::ofstream(empty) << "FEATURE note\nGEOMETRY 0 2\nEND\n";
+    ASSERT_TRUE(start(""));
+    CVKXDocument* doc = viewDataset("accept\tTESTFMT\t" + empty + "\n");
+    ASSERT_NE(doc, nullptr);
+    for (int side : {0, 1, 3, 4})
+        EXPECT_EQ(doc->Extent()[side], 0);
+    EXPECT_EQ(frame()->GetMessageText(), "Total TESTFMT features read: 1");
+    EXPECT_EQ(doc->GetTitle().toStdString(), "TESTFMT - " + empty);
+}
+
+TEST_F(ViewerTest, OpenFailuresShowTheEngineTextAndDiscardTheDocument)
+{
+    const std::string broken = (folder / "broken.tst").string();
+    std::ofstream(broken) << "FEATURE a\nCOORD x\nEND\n";
+    const std::string missing = (folder / "missing.tst").string();
+    struct Case {
+        const char* name;
+        std::string answer;
+        std::string box;
+    } cases[] = {
+        {"unknown format", "accept\tNOPE\t" + dataset + "\n", "The format `NOPE' is not in the engine's format registry"},
+        {"format without reader", "accept\tSINK\tx\n", "The plug-in `" + testPlugin() + "' made no reader of type NOREADER"},
+        {"missing dataset", "accept\tTESTFMT\t" + missing + "\n",
+         "The TESTFMT reader could not open `" + missing + "' (status 990001): Message 990001: " + missing},
+        {"bad data", "accept\tTESTFMT\t" + broken + "\n",
+         "The TESTFMT reader failed after 0 features of `" + broken + "' (status 990002)"},
+    };
+    ASSERT_TRUE(start(""));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        EXPECT_EQ(viewDataset(c.answer), nullptr);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].toStdString().substr(0, c.box.size()), c.box);
+        EXPECT_TRUE(documents().empty());
+    }
+}
+
+TEST_F(ViewerTest, SaveAsToAnotherFormatWritesWhatTheViewShowsAndReadsBack)
+{
+    ASSERT_TRUE(start(""));
+    CVKXDocument* doc = viewDataset("accept\tTESTFMT\t" + dataset + "\n");
+    ASSERT_NE(doc, nullptr);
+    const std::string out = (folder / "copy.cpy").string();
+    answers("accept\tCOPYFMT\t" + out + "\n");
+    viewOf(doc)->resize(400, 300);
+    frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+    EXPECT_EQ(asked(), "source\t\t\ndestination\t\t\n") << "the destination prompt never presets";
+    const std::string written = fileText(out);
+    EXPECT_NE(written.find("FEATURE lot\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("TEXT code 007\n"), std::string::npos) << "the copied schema kept the text: " << written;
+    EXPECT_EQ(written.find("FEATURE note"), std::string::npos) << "a feature without coordinates is in no view";
+
+    CVKXDocument* copy = viewDataset("accept\tCOPYFMT\t" + out + "\n");
+    ASSERT_NE(copy, nullptr) << boxes.join("|").toStdString();
+    EXPECT_EQ(frame()->GetMessageText(), "Total COPYFMT features read: 3");
+    EXPECT_EQ(copy->Extent()[3], 40);
+}
+
+TEST_F(ViewerTest, SaveAsOntoTheViewedDatasetIsRefusedAndCancelChangesNothing)
+{
+    ASSERT_TRUE(start(""));
+    CVKXDocument* doc = viewDataset("accept\tTESTFMT\t" + dataset + "\n");
+    ASSERT_NE(doc, nullptr);
+    answers("accept\ttestfmt\t" + dataset + "\n");
+    frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].toStdString(), "The dataset " + dataset + " is the one being viewed: Save As cannot write over it.");
+    answers("accept\tCOPYFMT\t" + (folder / "." / "in.tst").string() + "\n");
+    frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
+    EXPECT_EQ(boxes.size(), 2) << "the same file under another format and spelling is refused too";
+    answers("cancel\n");
+    frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(doc->HasReader());
+}
+
+TEST_F(ViewerTest, SaveAsFailuresAreReportedAndLeaveTheDocument)
+{
+    ASSERT_TRUE(start(""));
+    CVKXDocument* doc = viewDataset("accept\tTESTFMT\t" + dataset + "\n");
+    ASSERT_NE(doc, nullptr);
+    answers("accept\tSINK\tsink\tSINK_FAIL_AT 2\n");
+    frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("The SINK writer refused a feature for `sink' (status 990010)")) << boxes[0].toStdString();
+    answers("accept\tNOPE\tx\n");
+    frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
+    EXPECT_EQ(boxes.last(), "The format `NOPE' is not in the engine's format registry");
+    EXPECT_TRUE(doc->HasReader());
+    EXPECT_EQ(doc->GetTitle().toStdString(), "TESTFMT - " + dataset);
+}
+
+TEST_F(ViewerTest, ReloadReadsAgainAndACancelledReloadChangesNothing)
+{
+    ASSERT_TRUE(start(""));
+    CVKXDocument* doc = viewDataset("accept\tTESTFMT\t" + dataset + "\n");
+    ASSERT_NE(doc, nullptr);
+    std::ofstream(dataset, std::ios::trunc) << "FEATURE only\nGEOMETRY 1 2\nCOORD 5 6 0\nEND\n";
+    sourceText = fileText(dataset);
+    modalAnswer = mfc::IDCANCEL;
+    frame()->ExecuteCommand(lookwin::ID_VIEW_RELOAD);
+    EXPECT_EQ(modals, QStringList{"ReloadDialog"});
+    EXPECT_EQ(doc->Extent()[3], 40) << "cancelled";
+    modalAnswer = mfc::IDOK;
+    frame()->ExecuteCommand(lookwin::ID_VIEW_RELOAD);
+    EXPECT_EQ(frame()->GetMessageText(), "Total TESTFMT features read: 1");
+    EXPECT_EQ(doc->Extent()[0], 5);
+    EXPECT_EQ(doc->Extent()[3], 5);
+    EXPECT_EQ(doc->Extent()[4], 6);
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(ViewerTest, AfterAFailedReloadTheDocumentDoesNothing)
+{
+    ASSERT_TRUE(start(""));
+    CVKXDocument* doc = viewDataset("accept\tTESTFMT\t" + dataset + "\n");
+    ASSERT_NE(doc, nullptr);
+    std::filesystem::rename(dataset, dataset + ".away");
+    frame()->ExecuteCommand(lookwin::ID_VIEW_RELOAD);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("The TESTFMT reader could not open")) << boxes[0].toStdString();
+    EXPECT_FALSE(doc->HasReader());
+    std::filesystem::rename(dataset + ".away", dataset);
+
+    frame()->UpdateCommandUI();
+    EXPECT_FALSE(frame()->CommandAction(lookwin::ID_VIEW_SAVE_AS)->isEnabled());
+    EXPECT_FALSE(frame()->CommandAction(lookwin::ID_VIEW_RELOAD)->isEnabled());
+    const std::string before = asked();
+    const QStringList modalsBefore = modals;
+    doc->SaveAs(viewOf(doc));
+    doc->Reload(viewOf(doc));
+    std::vector<IVKXFeature*> found;
+    doc->QueryClosest(0, 0, 100, found);
+    EXPECT_TRUE(found.empty());
+    viewOf(doc)->viewport()->repaint();
+    EXPECT_EQ(asked(), before) << "no prompt";
+    EXPECT_EQ(modals, modalsBefore) << "no Reload dialog";
+    EXPECT_EQ(boxes.size(), 1) << "no further messages";
+}
+
+TEST_F(ViewerTest, InfoSupportFindsNearestAndSelectsOnlyLocatedFeatures)
+{
+    ASSERT_TRUE(start(""));
+    CVKXDocument* doc = viewDataset("accept\tTESTFMT\t" + dataset + "\n");
+    ASSERT_NE(doc, nullptr);
+    std::vector<IVKXFeature*> found;
+    doc->QueryClosest(6, 0, 6.5, found);
+    ASSERT_EQ(found.size(), 2u);
+    IVKXString* type = app->Session()->createString();
+    found[0]->getFeatureType(*type);
+    EXPECT_STREQ(type->c_str(), "road") << "nearest first";
+
+    doc->SelectFeature(found[0]);
+    CWorldBox box;
+    EXPECT_EQ(doc->GetSelectedBox(box), 1);
+    EXPECT_EQ(box.minX, 10);
+    EXPECT_EQ(box.maxX, 20);
+    EXPECT_TRUE(doc->Highlight());
+    doc->DeselectFeature();
+    EXPECT_EQ(doc->SelectedFeature(), nullptr);
+
+    IVKXFeature* bare = app->Session()->createFeature();
+    doc->SelectFeature(bare);
+    EXPECT_EQ(doc->GetSelectedBox(box), 0) << "a feature without coordinates has no box";
+    doc->DeselectFeature();
+    EXPECT_TRUE(boxes.isEmpty());
+    app->Session()->destroyFeature(&bare);
+    app->Session()->destroyString(&type);
+    for (IVKXFeature*& feature : found)
+        app->Session()->destroyFeature(&feature);
+}
+
+TEST_F(ViewerTest, InfoDialogHearsOfTheClosingWhileTheEngineObjectsExist)
+{
+    ASSERT_TRUE(start(""));
+    CVKXDocument* first = viewDataset("accept\tTESTFMT\t" + dataset + "\n");
+    CVKXDocument* second = viewDataset("accept\tTESTFMT\t" + dataset + "\n");
+    ASSERT_TRUE(first && second);
+    RecordingInfoDialog info;
+    frame()->SetInfoDialog(&info);
+    for (mfc::CMDIChildWnd* child : frame()->Children())
+        if (child->GetView()->GetDocument() == first)
+            child->close();
+    EXPECT_EQ(info.told, std::vector<CVKXDocument*>{first});
+    EXPECT_EQ(info.readerAlive, std::vector<bool>{true});
+    EXPECT_EQ(documents().size(), 1u);
+    app->CloseAllDocuments();
+    EXPECT_EQ(info.told.size(), 2u);
+    frame()->SetInfoDialog(nullptr);
+}
