@@ -23,6 +23,18 @@ void appendNumber(tvtString& text, std::int32_t n)
     text.append(digits, static_cast<int>(end - digits));
 }
 
+// The length of the longest prefix of at most n bytes that does not end inside a UTF-8 character.
+std::int32_t utf8Prefix(const char* text, std::int32_t n)
+{
+    const auto continuation = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; };
+    if (text[n] == 0 || !continuation(text[n]))
+        return n;
+    std::int32_t start = n;
+    while (start > 0 && n - start < 3 && continuation(text[start]))
+        --start;
+    return start;
+}
+
 } // namespace
 
 tvdColumnString::tvdColumnString() : tvdColumn(SQL_C_CHAR, tvTypeString, SQL_CHAR) {}
@@ -44,7 +56,9 @@ std::int32_t tvdColumnString::fetchBufferSize() const
     case tvTypeTimestamp:
         return 27;
     default:
-        return std::max(length, 0) + 1;
+        // A database that counts the width of a character column in characters sends up to four bytes
+        // of UTF-8 for each.
+        return isCharacterType() ? std::max(length, 0) * maxBytesPerCharacter + 1 : std::max(length, 0) + 1;
     }
 }
 
@@ -113,13 +127,13 @@ bool tvdColumnString::setValue(const char* text)
     return storeText(text);
 }
 
-// Character columns cut the text to their length; the others grow their buffer to the whole text and
+// Character columns cut the text to their length in bytes, between two UTF-8 characters; the others grow their buffer to the whole text and
 // bind it again, leaving the judgement of a longer text to the database.
 bool tvdColumnString::storeText(const char* text)
 {
     std::int32_t n = static_cast<std::int32_t>(std::strlen(text));
     if (isCharacterType()) {
-        n = std::min(n, std::max(length, 0));
+        n = utf8Prefix(text, std::min(n, std::max(length, 0)));
         if (bufferSize < n + 1 && !allocate(length + 1))
             return false;
     } else if (bufferSize < n + 1) {

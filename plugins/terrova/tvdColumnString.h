@@ -37,6 +37,8 @@ public:
     const char* text() const { return buffer != nullptr ? buffer.get() : ""; }
 
 private:
+    static constexpr std::int32_t maxBytesPerCharacter = 4;
+
     bool isCharacterType() const;
     bool allocate(std::int32_t size);
     bool bind();

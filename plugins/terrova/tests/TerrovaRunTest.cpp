@@ -293,4 +293,25 @@ TEST_F(TerrovaRunTest, NamesThatTryToChangeTheStatementsAreTakenLiterally)
     EXPECT_EQ(count("KEEP"), 0) << "the other table is still there";
 }
 
+// Text of several bytes a character. The writer cuts a text to the column's width in bytes, between two
+// characters; a read takes a CHAR(n) value whole whatever the width of its characters.
+TEST_F(TerrovaRunTest, MultiByteTextInCharacterColumns)
+{
+    useSchema("E2EUTF");
+    const std::string source = block("names", 0, {}, "INT ID 1\nTEXT NAME Zürich Straße\n") +
+                               block("names", 0, {}, "INT ID 2\nTEXT NAME ŽŽŽŽŽŽŽŽŽŽŽŽŽŽŽŽ\n") +
+                               block("names", 0, {}, "INT ID 3\nTEXT NAME 東京都\n");
+    const EngineOutput written = toTerrova(source, "OUT_DEF names TV_GEOMETRY TV_NONE ID INTEGER NAME CHAR(13)\n");
+    ASSERT_EQ(written.status, 0) << written.all();
+    EXPECT_EQ(count("NAMES"), 3) << written.all();
+    sql("INSERT INTO \"E2EUTF\".\"NAMES\" (\"ID\", \"NAME\") VALUES (4, '東京都東京都東京都東京都東')");
+
+    const EngineOutput back = fromTerrova("names");
+    ASSERT_EQ(back.status, 0) << back.all();
+    const std::string text = read("back.tfm");
+    for (const char* value : {"INT ID 1\nTEXT NAME Zürich Stra  \n", "INT ID 2\nTEXT NAME ŽŽŽŽŽŽ       \n",
+                              "INT ID 3\nTEXT NAME 東京都          \n", "INT ID 4\nTEXT NAME 東京都東京都東京都東京都東\n"})
+        EXPECT_NE(text.find(value), std::string::npos) << value << "\n" << text;
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // CLI, NULL handling, definitions and the judgement of existing catalog types.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "EngineFeature.h"
@@ -146,12 +147,29 @@ TEST(tvdColumnScalarTest, FetchBuffersHoldTheWholeTextOfTheirType)
         std::int32_t length;
         std::int32_t bytes;
     };
-    for (const Case& c : {Case{13, 6, 8}, Case{100, 4, 11}, Case{101, 3, 9}, Case{102, 10, 27}, Case{110, 5, 6}}) {
+    for (const Case& c : {Case{13, 6, 8}, Case{100, 4, 11}, Case{101, 3, 9}, Case{102, 10, 27}, Case{110, 5, 21},
+                         Case{116, 2, 9}}) {
         tvdColumnString column;
         column.tvType = c.tvType;
         column.setLength(c.length);
         EXPECT_EQ(column.fetchBufferSize(), c.bytes) << c.tvType;
         EXPECT_EQ(column.length, c.length);
+    }
+}
+
+TEST(tvdColumnScalarTest, CharacterColumnsCutTextBetweenCharacters)
+{
+    struct Case {
+        const char* text;
+        const char* stored;
+    };
+    for (const Case& c : {Case{"abcdefg", "abcde"}, Case{"abcdé", "abcd"}, Case{"abcé", "abcé"}, Case{"ab東京", "ab東"},
+                          Case{"a東京", "a東"}, Case{"ab\xF0\x9F\x97\xBA", "ab"}, Case{"", ""}}) {
+        tvdColumnString column;
+        column.setLength(5);
+        ASSERT_TRUE(column.setValue(c.text));
+        EXPECT_EQ(std::string(column.text()), c.stored) << c.text;
+        EXPECT_EQ(column.indicator, static_cast<db2cli::SQLLEN>(std::strlen(c.stored))) << c.text;
     }
 }
 
