@@ -75,6 +75,14 @@ function(vkx_add_plugin)
   target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined
     -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/plugin-exports.map)
   set_property(TARGET ${ARG_NAME} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/plugin-exports.map)
+  # The leak check runs at exit, after the engine has unloaded its plug-ins. A library that came in with
+  # a plug-in is unloaded with it, and what it still holds in its own globals (the ODBC driver manager's
+  # cache of odbc.ini entries) then shows as a leak from an unknown module, which no suppression can
+  # name. Under the address sanitizer a plug-in stays mapped to the end, so such memory stays reachable
+  # and a real leak is reported with its functions' names.
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
+    target_link_options(${ARG_NAME} PRIVATE -Wl,-z,nodelete)
+  endif()
 endfunction()
 
 # Adds each listed sub-folder that has a CMakeLists.txt of its own.
