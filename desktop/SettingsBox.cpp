@@ -11,12 +11,15 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 using namespace vcl;
 
@@ -180,7 +183,7 @@ bool BrowseSettingFile(QString& Field, const QString& Filter, const QString& Tit
         dialog->InitialDir = Field;
     else if (DirectoryExists(ExtractFileDir(Field)))
         dialog->InitialDir = ExtractFileDir(Field);
-    dialog->Options = ofHideReadOnly | ofPathMustExist | (Save ? 0u : unsigned(ofFileMustExist));
+    dialog->Options = ofHideReadOnly | ofPathMustExist | (Save ? ofOverwritePrompt : ofFileMustExist);
     if (!dialog->Execute(Parent))
         return false;
     Field = dialog->FileName;
@@ -230,28 +233,33 @@ TTableSettingsBox::TTableSettingsBox(QWidget* owner, TBoxTable table) : TFormSet
 {
     setWindowTitle(table_.Caption);
     auto* layout = new QVBoxLayout(this);
-    auto* fields = new QFormLayout;
-    layout->addLayout(fields);
+    fields_ = new QFormLayout;
+    layout->addLayout(fields_);
     for (const TBoxSetting& setting : table_.Settings) {
         QWidget* control = makeControl(setting);
         controls_.push_back(control);
+        rows_.push_back(control);
         const bool labelled = std::holds_alternative<QString*>(setting.Store) ||
                               std::holds_alternative<long double*>(setting.Store);
         if (!labelled) {
-            fields->addRow(control);
+            fields_->addRow(control);
             continue;
         }
         if (!setting.Browse) {
-            fields->addRow(setting.Caption, control);
+            fields_->addRow(setting.Caption, control);
             continue;
         }
-        auto* row = new QHBoxLayout;
-        row->addWidget(control);
-        auto* browse = new QToolButton(this);
-        browse->setObjectName(setting.Name + "Browse");
+        auto* row = new QWidget(this);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->addWidget(control);
+        auto* browse = new QToolButton(row);
+        browse->setObjectName(setting.BrowseName.isEmpty() ? setting.Name + "Browse" : setting.BrowseName);
+        browse->setToolTip(setting.BrowseHint);
         browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-        row->addWidget(browse);
-        fields->addRow(setting.Caption, row);
+        rowLayout->addWidget(browse);
+        fields_->addRow(setting.Caption, row);
+        rows_.back() = row;
         auto* edit = static_cast<QLineEdit*>(control);
         connect(browse, &QToolButton::clicked, this, [this, edit, &setting] {
             QString field = edit->text();
@@ -276,6 +284,8 @@ QWidget* TTableSettingsBox::makeControl(const TBoxSetting& setting)
         auto* edit = new QLineEdit(this);
         if (setting.Password)
             edit->setEchoMode(QLineEdit::Password);
+        if (setting.MaxLength > 0)
+            edit->setMaxLength(setting.MaxLength);
         connect(edit, &QLineEdit::textChanged, this, [this] { UpdateControls(); });
         control = edit;
     } else if (std::holds_alternative<long double*>(setting.Store)) {
@@ -283,6 +293,10 @@ QWidget* TTableSettingsBox::makeControl(const TBoxSetting& setting)
         edit->SetMax(setting.Max);
         edit->SetMin(setting.Min);
         edit->SetDigits(setting.Digits);
+        if (!setting.ErrorMessage.isEmpty())
+            edit->SetErrorMessage(setting.ErrorMessage);
+        if (setting.MaxLength > 0)
+            edit->setMaxLength(setting.MaxLength);
         control = edit;
     } else if (std::holds_alternative<int*>(setting.Store)) {
         auto* group = new TRadioGroup(setting.Name, setting.Caption, setting.Items, this);
@@ -307,6 +321,8 @@ QWidget* TTableSettingsBox::Control(const QString& Name) const
 
 QString TTableSettingsBox::StoredValue(const TBoxSetting& Setting)
 {
+    if (Setting.Value)
+        return Setting.Value();
     return std::visit(
         [&](auto* store) -> QString {
             using T = std::remove_pointer_t<decltype(store)>;
@@ -340,6 +356,35 @@ void TTableSettingsBox::LoadControls()
 {
     transferControls(true);
     UpdateControls();
+    ControlsLoaded();
+}
+
+TBoxSetting& TTableSettingsBox::Setting(const QString& Name)
+{
+    for (TBoxSetting& setting : table_.Settings)
+        if (setting.Name == Name)
+            return setting;
+    throw std::out_of_range("no setting " + Name.toStdString());
+}
+
+void TTableSettingsBox::ShowSetting(const QString& Name, bool Visible)
+{
+    for (size_t i = 0; i < controls_.size(); ++i)
+        if (table_.Settings[i].Name == Name)
+            fields_->setRowVisible(rows_[i], Visible);
+}
+
+void TTableSettingsBox::SetSettingCaption(const QString& Name, const QString& Caption)
+{
+    QWidget* control = this->Control(Name);
+    if (auto* group = dynamic_cast<QGroupBox*>(control))
+        group->setTitle(Caption);
+    else if (auto* check = dynamic_cast<QCheckBox*>(control))
+        check->setText(Caption);
+    for (size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i] == control)
+            if (auto* label = qobject_cast<QLabel*>(fields_->labelForField(rows_[i])))
+                label->setText(Caption);
 }
 
 void TTableSettingsBox::StoreControls()
