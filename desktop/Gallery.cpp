@@ -2,18 +2,13 @@
 
 #include "Formats.h"
 #include "Reg.h"
-#include "tempfile.h"
+#include "RunFiles.h"
 
 #include "vcl/SysUtils.h"
 
 #include <QDir>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace vcl;
 
@@ -74,35 +69,11 @@ bool TGallery::Save(QString& Error) const
     QByteArray text;
     for (const TGalleryEntry& entry : entries_)
         text += GalleryLine(entry).toUtf8() + "\r\n";
-    const auto fail = [&](int error) {
-        Error = "The registry \"" + path + "\" could not be saved: " + QString::fromLocal8Bit(std::strerror(error));
-        return false;
-    };
-    // Written whole under a new name beside it, then put in its place in one step.
-    auto file = vkxos::createTempFile("tgallery.db.", "", ExtractFilePath(path).toStdString());
-    if (!file)
-        return fail(errno);
-    struct stat old {};
-    const mode_t mode = stat(path.toLocal8Bit().constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool written = fchmod(file->fd, mode) == 0;
-    for (qsizetype done = 0; written && done < text.size();) {
-        const ssize_t n = ::write(file->fd, text.constData() + done, size_t(text.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        written = n > 0;
-        done += written ? n : 0;
-    }
-    int error = errno;
-    written = written && fsync(file->fd) == 0;
-    if (::close(file->fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && std::rename(file->path.c_str(), path.toLocal8Bit().constData()) == 0)
+    QString reason;
+    if (ReplaceFileContents(path, text, reason))
         return true;
-    error = written ? errno : error;
-    ::unlink(file->path.c_str());
-    return fail(error ? error : EIO);
+    Error = "The registry \"" + path + "\" could not be saved: " + reason;
+    return false;
 }
 
 void TGallery::FillList(const QString& Source, const QString& Dest, bool AcceptsGeneric, TStringList& Items) const

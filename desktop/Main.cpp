@@ -4,6 +4,7 @@
 #include "CoordSel.h"
 #include "EngineOutput.h"
 #include "GalMaint.h"
+#include "Generate.h"
 #include "MapScan.h"
 #include "ParamFile.h"
 #include "PipeThread.h"
@@ -162,6 +163,10 @@ void TfrmMain::FormCreate()
     LoadSettings();
     SetHiddenCoordSysGroups(unit.HiddenCoordSysGroups);
     SetCoordSysPickHook(PickCoordinateSystem);
+    unit.CoordSystems = std::make_shared<TCoordSystems>();
+    unit.CoordSystems->Load();
+    SetXlateCoordSystems(unit.CoordSystems);
+    SetHiddenFormats(unit.HiddenSourceFormats, unit.HiddenDestFormats);
     setAcceptDrops(unit.AcceptDroppedFiles);
 }
 
@@ -431,8 +436,9 @@ void TfrmMain::mnuFileTranslateClick()
             return;
         }
         request.MappingFile = unit.GeneratedMappingFile;
-        GenerateMappingFile(request.SourceKeyword, request.DestFormat, request.SourceDataset,
-                            request.MappingFile, request.PrefixedPairs, request.Identifiers);
+        if (!GenerateMappingFile(request.SourceKeyword, request.DestFormat, request.SourceDataset,
+                                 request.MappingFile, request.PrefixedPairs, request.Identifiers))
+            DeleteFile(request.MappingFile);
     }
     if (!FileExists(request.MappingFile)) {
         MessageDlg(unit.MappingFileGenerated
@@ -468,17 +474,31 @@ void TfrmMain::mnuFileTranslateClick()
     StartTranslation(macros, request.ExtraLines, request.MappingFile);
 }
 
-bool TfrmMain::RunXlateForm(TXlateAnswers&)
+bool TfrmMain::RunXlateForm(TXlateAnswers& Answers)
 {
-    // The Translate dialog is not part of this program yet: the request ends as if cancelled.
-    return false;
+    TfrmXlate dialog(this);
+    return dialog.RunForm(Answers);
 }
 
-void TfrmMain::GenerateMappingFile(const QString&, const QString&, const QString&, const QString& OutputFile,
-                                   const TStringList&, const TStringList&)
+bool TfrmMain::GenerateMappingFile(const QString& SourceKeyword, const QString& DestFormat,
+                                   const QString& SourceDataset, const QString& OutputFile,
+                                   const TStringList& PrefixedPairs, const TStringList& Identifiers)
 {
-    // Mapping-file generation is not part of this program yet: nothing is generated.
-    DeleteFile(OutputFile);
+    TGenerationWindow window = generationWindow();
+    return RunMappingFileGeneration(
+        window, {SourceKeyword, DestFormat, SourceDataset, OutputFile, PrefixedPairs, Identifiers});
+}
+
+void TfrmMain::RunCommandAndWait(const TCommandLine& CommandLine)
+{
+    TGenerationWindow window = generationWindow();
+    ::RunCommandAndWait(window, CommandLine);
+}
+
+TGenerationWindow TfrmMain::generationWindow()
+{
+    return {this,     StatusLabel, pnlStatusLine, mmoMessages, AbortSpeed, [this] { DisableRunControls(); },
+            [this] { EnableRunControls(); }, MainUnit().DeleteTempFiles};
 }
 
 void TfrmMain::ScanMappingFile(const QString& FileName)
@@ -604,7 +624,11 @@ void TfrmMain::abandonRun(const QString& error)
     EnableRunControls();
 }
 
-void TfrmMain::Generate1Click() {}
+void TfrmMain::Generate1Click()
+{
+    TfrmGenerate dialog(this);
+    dialog.RunForm(this);
+}
 
 void TfrmMain::ViewGallery1Click()
 {

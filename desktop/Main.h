@@ -5,6 +5,9 @@
 
 #include "Gui.h"
 #include "Guiclass.h"
+#include "Xlatedlg.h"
+#include "coordsys.h"
+#include "spawn.h"
 
 #include "vcl/Classes.h"
 #include "vcl/Dialogs.h"
@@ -15,6 +18,7 @@
 #include <memory>
 
 class QAction;
+struct TGenerationWindow;
 class QLabel;
 class QMenu;
 class QStatusBar;
@@ -48,24 +52,13 @@ struct MainUnitState {
     QString TranslationDestDataset;
     QString LastScannedMappingFile;
     TUserGuiList GuiItems; // the arguments of the current run
+    // The coordinate systems of coordsys.db, read when the window is created.
+    std::shared_ptr<TCoordSystems> CoordSystems;
 };
 
 MainUnitState& MainUnit();
 // Back to the state of the unit's initialization (for tests).
 void ResetMainUnit();
-
-// What the Translate dialog answers: the request of a translation.
-struct TXlateAnswers {
-    QString SourceKeyword; // the source reader keyword
-    QString DestFormat;    // the destination format's short name
-    QString SourceDataset;
-    QString DestDataset;
-    QString MappingFile;            // "*": generate one
-    vcl::TStringList ExtraLines;    // parameter-file lines as they stand
-    vcl::TStringList PrefixedPairs; // macro pairs of the generation line
-    vcl::TStringList Identifiers;   // layer, table or file base names of the generation line
-    vcl::TStringList PlainPairs;    // macro pairs of the parameter file
-};
 
 class TfrmMain : public QMainWindow {
 public:
@@ -134,9 +127,9 @@ public:
 
     // The Translate dialog: true with its answers, false when cancelled.
     virtual bool RunXlateForm(TXlateAnswers& Answers);
-    // Writes a mapping file for the source dataset and the destination format into OutputFile; a
-    // failed generation leaves no OutputFile behind.
-    virtual void GenerateMappingFile(const QString& SourceKeyword, const QString& DestFormat,
+    // Writes a mapping file for the source dataset and the destination format into OutputFile; true
+    // when it was written. A failed generation leaves OutputFile as it was.
+    virtual bool GenerateMappingFile(const QString& SourceKeyword, const QString& DestFormat,
                                      const QString& SourceDataset, const QString& OutputFile,
                                      const vcl::TStringList& PrefixedPairs,
                                      const vcl::TStringList& Identifiers);
@@ -165,6 +158,8 @@ public:
 
     void EnableRunControls();
     void DisableRunControls();
+    // Runs a piped child on the main thread, its lines shown as they come, until it ends.
+    void RunCommandAndWait(const TCommandLine& CommandLine);
 
     // Menu and tool-bar handlers.
     virtual void mnuFileTranslateClick();
@@ -216,6 +211,7 @@ private:
     // An error after the run controls were disabled: reported, and the window is ready again.
     void abandonRun(const QString& error);
     void playVerdict();
+    TGenerationWindow generationWindow();
     void showSettingsSoundMarks();
 
     // Centred on the screen when first shown, until the settings give a position.

@@ -4,19 +4,24 @@
 
 #include <QRegularExpression>
 
+#include <vector>
+
 namespace {
 
 const QString lineEnd = QStringLiteral("\r\n");
 
-bool breaksLine(const QString& text)
+const QString parameterFile = QStringLiteral("the parameter file");
+const QString generationRequest = QStringLiteral("the mapping-file generation request");
+
+QString refusal(const QString& setting, const QString& value)
 {
-    return text.contains('\r') || text.contains('\n');
+    return SettingValueRefusal(setting, value, false, parameterFile);
 }
 
-QString refusal(const QString& setting)
+QString quoted(QString value)
 {
-    return setting + " holds a line break and cannot be written to the parameter file. Remove the line "
-                     "break and try again.";
+    FixTrailingBackslash(value);
+    return "\"" + value + "\"";
 }
 
 QString firstWord(const QString& line)
@@ -42,17 +47,67 @@ QString ParameterFileRefusal(const TParameterFile& File)
 {
     const auto& macros = File.Macros;
     for (int i = 0; i < macros.Count(); ++i)
-        if (breaksLine(macros[i]))
-            return refusal(i % 2 == 0 ? "A macro name" : "The value of " + macros[i - 1]);
-    if (breaksLine(File.MappingFile))
-        return refusal("The mapping file name");
+        if (QString r = refusal(i % 2 == 0 ? "A macro name" : "The value of " + macros[i - 1], macros[i]);
+            !r.isEmpty())
+            return r;
+    if (QString r = refusal("The mapping file name", File.MappingFile); !r.isEmpty())
+        return r;
     for (const QString& line : File.ExtraLines.Items())
-        if (breaksLine(line))
-            return refusal("The translation setting " + firstWord(line));
+        if (QString r = refusal("The translation setting " + firstWord(line), line); !r.isEmpty())
+            return r;
     return {};
 }
 
 QString WriteParameterFile(const TParameterFile& File)
 {
     return WriteTempFile(ParameterFileText(File).toUtf8());
+}
+
+QString SettingValueRefusal(const QString& Setting, const QString& Value, bool Quoted, const QString& Where)
+{
+    const auto refuse = [&](const QString& what) {
+        return Setting + " holds " + what + " and cannot be written to " + Where + ". Remove the " +
+               what.section(' ', 1) + " and try again.";
+    };
+    if (Value.contains('\r') || Value.contains('\n'))
+        return refuse("a line break");
+    if (Quoted && Value.contains('"'))
+        return refuse("a double quote");
+    return {};
+}
+
+QString GenerationLineText(const TGenerationRequest& Request)
+{
+    QString line = "Generate " + Request.SourceKeyword + " " + Request.DestFormat + " " +
+                   quoted(Request.SourceDataset) + " " + quoted(Request.MappingFile) + " LOG_STANDARDOUT YES";
+    const auto& pairs = Request.PrefixedPairs;
+    for (int i = 0; i + 1 < pairs.Count(); i += 2)
+        line += " --" + pairs[i] + " \"" + pairs[i + 1] + "\"";
+    for (const QString& id : Request.Identifiers.Items())
+        line += " +ID \"" + id + "\"";
+    return line + lineEnd;
+}
+
+QString GenerationLineRefusal(const TGenerationRequest& Request)
+{
+    struct Value {
+        QString setting;
+        QString text;
+        bool quoted;
+    };
+    std::vector<Value> values = {{"The source format", Request.SourceKeyword, false},
+                                 {"The destination format", Request.DestFormat, false},
+                                 {"The source dataset", Request.SourceDataset, true},
+                                 {"The mapping file name", Request.MappingFile, true}};
+    const auto& pairs = Request.PrefixedPairs;
+    for (int i = 0; i + 1 < pairs.Count(); i += 2) {
+        values.push_back({"A setting name", pairs[i], true});
+        values.push_back({"The value of " + pairs[i], pairs[i + 1], true});
+    }
+    for (const QString& id : Request.Identifiers.Items())
+        values.push_back({"A table or layer name", id, true});
+    for (const Value& v : values)
+        if (QString r = SettingValueRefusal(v.setting, v.text, v.quoted, generationRequest); !r.isEmpty())
+            return r;
+    return {};
 }

@@ -6,6 +6,13 @@
 //   the extra lines, as they stand
 // Nothing is quoted: a value may hold blanks, but a line break would end its line and let the rest
 // of the value pass as a line of its own, so such a request is refused before anything is written.
+//
+// The generation request of a mapping file: one line ended by CR LF,
+//   Generate <keyword> <dest format> "<dataset>" "<mapping file>" LOG_STANDARDOUT YES
+//   followed by  --<name> "<value>"  for each prefixed macro pair and  +ID "<identifier>"  for each
+//   identifier.
+// A double quote inside a quoted value would end the value early and let the rest pass as options of
+// its own; such a value is refused like a line break, never altered (it may be a password).
 
 #include "vcl/Classes.h"
 
@@ -27,3 +34,22 @@ QString ParameterFileRefusal(const TParameterFile& File);
 // Writes the file as a new private temporary file and returns its name. Throws ETempFileError
 // (RunFiles.h).
 QString WriteParameterFile(const TParameterFile& File);
+
+// The one check of every value written to a file the engine reads: "" when Value may be written, else
+// the error text naming Setting. A value holds no line break; a quoted value no double quote either.
+// Where names the file ("the parameter file").
+QString SettingValueRefusal(const QString& Setting, const QString& Value, bool Quoted, const QString& Where);
+
+struct TGenerationRequest {
+    QString SourceKeyword;
+    QString DestFormat;
+    QString SourceDataset; // a last "\" is written as "/"
+    QString MappingFile;   // likewise
+    vcl::TStringList PrefixedPairs;
+    vcl::TStringList Identifiers;
+};
+
+// The line and its CR LF; an unpaired last item of the prefixed pairs is left out.
+QString GenerationLineText(const TGenerationRequest& Request);
+// The error text for the first value that cannot be written, naming it; "" when none.
+QString GenerationLineRefusal(const TGenerationRequest& Request);

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
 #include <cstring>
 #include <unistd.h>
 
@@ -62,4 +64,30 @@ bool IsGifDestination(const QString& Dataset)
 {
     const QFileInfo info(Dataset);
     return Dataset.endsWith(".gif", Qt::CaseInsensitive) && info.isFile() && !info.isSymLink();
+}
+
+bool ReplaceFileContents(const QString& File, const QByteArray& Contents, QString& Error)
+{
+    const QByteArray path = File.toLocal8Bit();
+    const QFileInfo info(File);
+    auto temp = vkxos::createTempFile("." + info.fileName().toStdString() + ".", ".tmp",
+                                      info.absolutePath().toStdString() + "/");
+    if (!temp) {
+        Error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat old {};
+    const mode_t mode = stat(path.constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    bool done = fchmod(temp->fd, mode) == 0 && writeAll(temp->fd, Contents) && fsync(temp->fd) == 0;
+    int error = errno;
+    if (close(temp->fd) != 0 && done) {
+        done = false;
+        error = errno;
+    }
+    if (done && std::rename(temp->path.c_str(), path.constData()) == 0)
+        return true;
+    error = done ? errno : error;
+    unlink(temp->path.c_str());
+    Error = QString::fromLocal8Bit(std::strerror(error ? error : EIO));
+    return false;
 }

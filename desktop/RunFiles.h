@@ -27,3 +27,8 @@ void FixTrailingBackslash(QString& Path);
 // A destination that the GIF viewer shows: an existing regular file whose name ends in ".gif", in
 // any case. Only such a file is cleared before a run.
 bool IsGifDestination(const QString& Dataset);
+
+// Replaces (or creates) File with Contents through a new file beside it that takes File's place in
+// one step once it is written whole; the new file keeps File's permissions (0644 for a new one).
+// False with the reason in Error; File is then unchanged and nothing is left beside it.
+bool ReplaceFileContents(const QString& File, const QByteArray& Contents, QString& Error);

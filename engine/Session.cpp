@@ -2,6 +2,7 @@
 
 #include "MappingFile.h"
 #include "SessionDialog.h"
+#include "SessionGuard.h"
 #include "SessionReader.h"
 #include "SessionWriter.h"
 #include "Text.h"
@@ -76,7 +77,7 @@ const FormatRegistry* Session::registry()
 
 int Session::init(int)
 {
-    return registry() ? 0 : 1;
+    return guarded(*this, 1, [&] { return registry() ? 0 : 1; });
 }
 
 const FormatEntry* Session::format(const char* name, bool reader)
@@ -121,13 +122,15 @@ EngineObjects Session::engineObjects(EngineMappingFile& mapping)
 
 IVKXSessionReader* Session::createReader(const char* formatName, int viewing, IVKXStringArray& settings)
 {
-    const FormatEntry* entry = format(formatName, true);
-    if (!entry)
-        return nullptr;
-    auto reader = std::make_unique<SessionReader>(*this, *entry, viewing != 0, settingLines(settings));
-    if (!reader->create())
-        return nullptr;
-    return keep(readers_, std::move(reader));
+    return guarded<IVKXSessionReader*>(*this, nullptr, [&]() -> IVKXSessionReader* {
+        const FormatEntry* entry = format(formatName, true);
+        if (!entry)
+            return nullptr;
+        auto reader = std::make_unique<SessionReader>(*this, *entry, viewing != 0, settingLines(settings));
+        if (!reader->create())
+            return nullptr;
+        return keep(readers_, std::move(reader));
+    });
 }
 
 int Session::destroyReader(IVKXSessionReader** reader)
@@ -137,13 +140,15 @@ int Session::destroyReader(IVKXSessionReader** reader)
 
 IVKXSessionWriter* Session::createWriter(const char* formatName, IVKXStringArray& settings)
 {
-    const FormatEntry* entry = format(formatName, false);
-    if (!entry)
-        return nullptr;
-    auto writer = std::make_unique<SessionWriter>(*this, *entry, settingLines(settings));
-    if (!writer->create())
-        return nullptr;
-    return keep(writers_, std::move(writer));
+    return guarded<IVKXSessionWriter*>(*this, nullptr, [&]() -> IVKXSessionWriter* {
+        const FormatEntry* entry = format(formatName, false);
+        if (!entry)
+            return nullptr;
+        auto writer = std::make_unique<SessionWriter>(*this, *entry, settingLines(settings));
+        if (!writer->create())
+            return nullptr;
+        return keep(writers_, std::move(writer));
+    });
 }
 
 int Session::destroyWriter(IVKXSessionWriter** writer)
@@ -153,7 +158,7 @@ int Session::destroyWriter(IVKXSessionWriter** writer)
 
 IVKXFeature* Session::createFeature()
 {
-    return keep(features_, std::make_unique<EngineFeature>());
+    return guarded<IVKXFeature*>(*this, nullptr, [&]() -> IVKXFeature* { return keep(features_, std::make_unique<EngineFeature>()); });
 }
 
 int Session::destroyFeature(IVKXFeature** feature)
@@ -163,7 +168,7 @@ int Session::destroyFeature(IVKXFeature** feature)
 
 IVKXFeatureVector* Session::createFeatureVector()
 {
-    return keep(vectors_, std::make_unique<EngineFeatureVector>());
+    return guarded<IVKXFeatureVector*>(*this, nullptr, [&]() -> IVKXFeatureVector* { return keep(vectors_, std::make_unique<EngineFeatureVector>()); });
 }
 
 int Session::destroyFeatureVector(IVKXFeatureVector** vector)
@@ -173,7 +178,7 @@ int Session::destroyFeatureVector(IVKXFeatureVector** vector)
 
 IVKXString* Session::createString()
 {
-    return keep(strings_, std::make_unique<tvvkxString>());
+    return guarded<IVKXString*>(*this, nullptr, [&]() -> IVKXString* { return keep(strings_, std::make_unique<tvvkxString>()); });
 }
 
 int Session::destroyString(IVKXString** text)
@@ -183,7 +188,7 @@ int Session::destroyString(IVKXString** text)
 
 IVKXStringArray* Session::createStringArray()
 {
-    return keep(lists_, std::make_unique<tvvkxStringArray>());
+    return guarded<IVKXStringArray*>(*this, nullptr, [&]() -> IVKXStringArray* { return keep(lists_, std::make_unique<tvvkxStringArray>()); });
 }
 
 int Session::destroyStringArray(IVKXStringArray** list)
@@ -192,6 +197,11 @@ int Session::destroyStringArray(IVKXStringArray** list)
 }
 
 int Session::createDialog(IVKXDialog** dialog)
+{
+    return guarded(*this, 1, [&] { return makeDialog(dialog); });
+}
+
+int Session::makeDialog(IVKXDialog** dialog)
 {
     if (!dialog)
         return 1;

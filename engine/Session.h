@@ -61,6 +61,7 @@ public:
 
 private:
     const FormatEntry* format(const char* name, bool reader);
+    int makeDialog(IVKXDialog** dialog);
 
     EngineContext context_;
     std::string lastError_;

@@ -40,7 +40,7 @@ int SessionReader::fail(const std::string& text, int status)
     return 1;
 }
 
-int SessionReader::open(const char* dataset, IVKXStringArray& params)
+int SessionReader::openUnguarded(const char* dataset, IVKXStringArray& params)
 {
     if (open_)
         return fail("The " + formatName_ + " reader is open already");
@@ -90,7 +90,7 @@ int SessionReader::readEverything()
     return 0;
 }
 
-int SessionReader::close()
+int SessionReader::closeUnguarded()
 {
     if (!open_)
         return 0;
@@ -112,7 +112,7 @@ int SessionReader::drainSchema(IVKXFeature& scratch)
     return 0;
 }
 
-int SessionReader::read(IVKXFeature& feature, int& endOfData)
+int SessionReader::readUnguarded(IVKXFeature& feature, int& endOfData)
 {
     if (!open_)
         return fail("The " + formatName_ + " reader is not open");
@@ -136,7 +136,7 @@ int SessionReader::read(IVKXFeature& feature, int& endOfData)
     return 0;
 }
 
-int SessionReader::readSchema(IVKXFeature& feature, int& endOfSchema)
+int SessionReader::readSchemaUnguarded(IVKXFeature& feature, int& endOfSchema)
 {
     if (!open_)
         return fail("The " + formatName_ + " reader is not open");
@@ -160,7 +160,7 @@ int SessionReader::readSchema(IVKXFeature& feature, int& endOfSchema)
     return 0;
 }
 
-int SessionReader::setConstraints(const IVKXFeature& query)
+int SessionReader::setConstraintsUnguarded(const IVKXFeature& query)
 {
     if (!open_)
         return fail("The " + formatName_ + " reader is not open");

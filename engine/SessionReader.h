@@ -7,6 +7,7 @@
 
 #include "MappingFile.h"
 #include "Plugin.h"
+#include "SessionGuard.h"
 #include "SearchConstraint.h"
 
 #include <string>
@@ -27,13 +28,33 @@ public:
     // False, with the session's error set, when the plug-in made no reader.
     bool create();
 
-    int open(const char* dataset, IVKXStringArray& params) override;
-    int close() override;
-    int read(IVKXFeature& feature, int& endOfData) override;
-    int readSchema(IVKXFeature& feature, int& endOfSchema) override;
-    int setConstraints(const IVKXFeature& query) override;
+    int open(const char* dataset, IVKXStringArray& params) override
+    {
+        return guarded(session_, 1, [&] { return openUnguarded(dataset, params); });
+    }
+    int close() override
+    {
+        return guarded(session_, 1, [&] { return closeUnguarded(); });
+    }
+    int read(IVKXFeature& feature, int& endOfData) override
+    {
+        return guarded(session_, 1, [&] { return readUnguarded(feature, endOfData); });
+    }
+    int readSchema(IVKXFeature& feature, int& endOfSchema) override
+    {
+        return guarded(session_, 1, [&] { return readSchemaUnguarded(feature, endOfSchema); });
+    }
+    int setConstraints(const IVKXFeature& query) override
+    {
+        return guarded(session_, 1, [&] { return setConstraintsUnguarded(query); });
+    }
 
 private:
+    int setConstraintsUnguarded(const IVKXFeature& query);
+    int readSchemaUnguarded(IVKXFeature& feature, int& endOfSchema);
+    int readUnguarded(IVKXFeature& feature, int& endOfData);
+    int closeUnguarded();
+    int openUnguarded(const char* dataset, IVKXStringArray& params);
     int fail(const std::string& text, int status = 0);
     int readEverything();
     int drainSchema(IVKXFeature& scratch);

@@ -41,7 +41,7 @@ int SessionWriter::fail(const std::string& text, int status)
     return 1;
 }
 
-int SessionWriter::open(const char* dataset, IVKXStringArray& params)
+int SessionWriter::openUnguarded(const char* dataset, IVKXStringArray& params)
 {
     if (state_ != State::Created)
         return fail("The " + formatName_ + " writer was opened before");
@@ -57,7 +57,7 @@ int SessionWriter::open(const char* dataset, IVKXStringArray& params)
     return 0;
 }
 
-int SessionWriter::addSchema(const IVKXFeature& schema)
+int SessionWriter::addSchemaUnguarded(const IVKXFeature& schema)
 {
     if (state_ != State::Opened)
         return fail("The " + formatName_ + " writer takes schema features only after open and before any feature");
@@ -91,7 +91,7 @@ int SessionWriter::startPlugin()
     return 0;
 }
 
-int SessionWriter::write(const IVKXFeature& feature)
+int SessionWriter::writeUnguarded(const IVKXFeature& feature)
 {
     if (state_ == State::Opened && startPlugin() != 0)
         return 1;
@@ -105,7 +105,7 @@ int SessionWriter::write(const IVKXFeature& feature)
     return 0;
 }
 
-int SessionWriter::close()
+int SessionWriter::closeUnguarded()
 {
     if (state_ == State::Opened && startPlugin() != 0)
         return 1;

@@ -7,6 +7,7 @@
 
 #include "MappingFile.h"
 #include "Plugin.h"
+#include "SessionGuard.h"
 
 #include <set>
 #include <string>
@@ -27,14 +28,30 @@ public:
     // False, with the session's error set, when the plug-in made no writer.
     bool create();
 
-    int open(const char* dataset, IVKXStringArray& params) override;
-    int addSchema(const IVKXFeature& schema) override;
-    int write(const IVKXFeature& feature) override;
-    int close() override;
+    int open(const char* dataset, IVKXStringArray& params) override
+    {
+        return guarded(session_, 1, [&] { return openUnguarded(dataset, params); });
+    }
+    int addSchema(const IVKXFeature& schema) override
+    {
+        return guarded(session_, 1, [&] { return addSchemaUnguarded(schema); });
+    }
+    int write(const IVKXFeature& feature) override
+    {
+        return guarded(session_, 1, [&] { return writeUnguarded(feature); });
+    }
+    int close() override
+    {
+        return guarded(session_, 1, [&] { return closeUnguarded(); });
+    }
 
     const EngineMappingFile& mapping() const { return mapping_; }
 
 private:
+    int closeUnguarded();
+    int writeUnguarded(const IVKXFeature& feature);
+    int addSchemaUnguarded(const IVKXFeature& schema);
+    int openUnguarded(const char* dataset, IVKXStringArray& params);
     enum class State { Created, Opened, Writing, Closed, Failed };
     int fail(const std::string& text, int status = 0);
     int startPlugin();

@@ -56,8 +56,8 @@ private:
 
     void add(std::size_t segment, const Box& box);
     template <typename Test>
-    bool descend(const std::vector<tvtCoordinate>& vertices, const Box& box, std::size_t first, std::size_t last,
-                 std::size_t level, std::size_t node, Test& test) const;
+    bool descend(const std::vector<tvtCoordinate>& vertices, const Box& box, std::size_t first,
+                 std::size_t last, std::size_t level, std::size_t node, Test& test) const;
 
     // levels_[k][j] is the box of the segments j·8^(k+1) to (j+1)·8^(k+1) − 1.
     std::vector<std::vector<Box>> levels_;
@@ -67,8 +67,8 @@ private:
 };
 
 template <typename Test>
-bool tvSegmentIndex::anyCandidate(const std::vector<tvtCoordinate>& vertices, const Box& box, std::size_t first,
-                                  std::size_t last, Test&& test) const
+bool tvSegmentIndex::anyCandidate(const std::vector<tvtCoordinate>& vertices, const Box& box,
+                                  std::size_t first, std::size_t last, Test&& test) const
 {
     if (segments_ == 0 || first > last || first >= segments_)
         return false;

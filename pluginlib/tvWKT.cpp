@@ -7,6 +7,7 @@
 #include "tvShapeBuilder.h"
 #include "tvcCollection.h"
 #include "tvcComplex.h"
+#include "tvfOBR.h"
 #include "tvtCArc.h"
 #include "tvtPoint.h"
 #include "tvtPolygon.h"
@@ -186,20 +187,18 @@ private:
 // Every shape a keyword names, the typed collections included.
 std::unique_ptr<tvtShape> makeShape(std::int32_t type, bool withCollections)
 {
-    if (withCollections) {
-        switch (type) {
-        case tvTypePointCollection:
-            return std::make_unique<tvcPoint>();
-        case tvTypeLineStringCollection:
-            return std::make_unique<tvcPolyline>();
-        case tvTypePolygonCollection:
-            return std::make_unique<tvcPolygon>();
-        default:
-            break;
-        }
-    }
-    return tvCreateShape(type);
+    std::unique_ptr<tvtShape> collection = withCollections ? tvCreateCollection(type) : nullptr;
+    return collection != nullptr ? std::move(collection) : tvCreateShape(type);
 }
+
+// Counts a body open for as long as it is read.
+struct Nesting {
+    explicit Nesting(int& d) : depth(d) { ++depth; }
+    ~Nesting() { --depth; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    int& depth;
+};
 
 // Operators report a failed read the standard way.
 void settle(std::istream& in, bool ok)
@@ -524,6 +523,10 @@ bool tvWKTContext::readBody(tvuReader& reader, tvtShape& shape)
         return fail(codeInvalidFormat, invalidFormat);
     }
     reader.get();
+    // The outermost body counts 0, as the outermost OBR record does.
+    const Nesting nesting(depth_);
+    if (depth_ - 1 > tvfOBRRecord::maxDepth)
+        return fail(codeInvalidFormat, invalidFormat);
     switch (shape.type()) {
     case tvTypePoint:
         return readPointBody(reader, shape);

@@ -14,7 +14,8 @@
 // Operations on the library's readers and writers leave a code and a message in the context on failure:
 // 81 "Invalid WKT format", 150 "Type mismatch", 150 "Unhandled type " with a type name or keyword, or
 // "TV_Error " with the reader's state or the refusing shape's lastMessage. The standard-stream operations
-// leave none; their result alone tells.
+// leave none; their result alone tells. Bodies nested deeper than the OBR record's limit (64) are refused
+// with 81, so that no text can exhaust the stack.
 
 #include <cstdint>
 #include <iosfwd>
@@ -108,6 +109,8 @@ private:
     tvtString message_;
     // Set while a standard stream is read: its readShape makes the typed collections too.
     bool withCollections_ = false;
+    // Bodies open around the one being read; deeper than the OBR reader's limit is refused (81).
+    int depth_ = 0;
 };
 
 // Wraps a boolean for the stream operator below: the built-in bool output cannot be replaced.

@@ -60,3 +60,19 @@ bool tvcPolygon::mayReplace(std::uint32_t n, const tvtPolygon& polygon) const
     }
     return true;
 }
+
+std::unique_ptr<tvtShape> tvCreateCollection(std::int32_t type)
+{
+    switch (type) {
+    case tvTypePointCollection:
+        return std::make_unique<tvcPoint>();
+    case tvTypeLineStringCollection:
+        return std::make_unique<tvcPolyline>();
+    case tvTypeRingSet:
+        return std::make_unique<tvcRing>();
+    case tvTypePolygonCollection:
+        return std::make_unique<tvcPolygon>();
+    default:
+        return nullptr;
+    }
+}

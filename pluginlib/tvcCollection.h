@@ -4,8 +4,10 @@
 // reference coordinate is the box's centre; without members the collection is empty.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "tvfMinOBR.h"
 #include "tvtPoint.h"
 #include "tvtPolygon.h"
 #include "tvtPolyline.h"
@@ -138,6 +140,27 @@ public:
             spanMemberBox(members_[i].boundingBox(), i == 0);
     }
 
+    // In-memory block: the common block, then the member table and the members' blocks. Read back, each
+    // member goes through add (a refusal is passed over).
+    std::int32_t obrSize(int dimension) const override
+    {
+        return tvfMinOBR::collectionSize(*this, memberList(), false, dimension);
+    }
+    bool writeOBRHeader(unsigned char* address, int order, int dimension,
+                        std::int32_t& written) const override
+    {
+        return tvfMinOBR::writeCollection(*this, memberList(), false, address, order, dimension, written);
+    }
+    bool readOBRHeader(const unsigned char* address, std::int32_t length, int order, int dimension,
+                       std::int32_t& read) override
+    {
+        clear();
+        return tvfMinOBR::readCollection(
+            *this, address, length, order, dimension, read, false,
+            [](std::int32_t) { return std::make_unique<E>(); },
+            [this](const tvtShape& member) { add(static_cast<const E&>(member)); });
+    }
+
 protected:
     // Checks against the members present (called only when there is at least one).
     virtual bool refusesNew(const E&) const { return false; }
@@ -147,6 +170,14 @@ protected:
     std::vector<E> members_;
 
 private:
+    std::vector<const tvtShape*> memberList() const
+    {
+        std::vector<const tvtShape*> list;
+        for (const E& m : members_)
+            list.push_back(&m);
+        return list;
+    }
+
     void afterRemoval()
     {
         if (members_.empty())
@@ -155,6 +186,9 @@ private:
             update();
     }
 };
+
+// A new empty typed collection (33, 53, 65, 81); none for any other type.
+std::unique_ptr<tvtShape> tvCreateCollection(std::int32_t type);
 
 // Refuses a point equal to a member (operator ==, so the tag counts).
 class tvcPoint : public tvcCollection<tvtPoint, tvTypePointCollection> {

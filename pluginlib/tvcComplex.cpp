@@ -1,6 +1,7 @@
 #include "tvcComplex.h"
 
 #include "tvShapeBuilder.h"
+#include "tvfMinOBR.h"
 #include "tvfOBR.h"
 #include "tvuStream.h"
 
@@ -198,4 +199,32 @@ bool tvcComplex::writePayload(tvuOutputStream& out, std::int64_t start) const
         if (!memberRecord.write(out, *m))
             return false;
     return out.state() == tvsGood;
+}
+
+// --- In-memory block -----------------------------------------------------------------------------
+
+std::vector<const tvtShape*> tvcComplex::memberList() const
+{
+    std::vector<const tvtShape*> list;
+    for (const auto& m : members_)
+        list.push_back(m.get());
+    return list;
+}
+
+std::int32_t tvcComplex::obrSize(int dimension) const
+{
+    return tvfMinOBR::collectionSize(*this, memberList(), true, dimension);
+}
+
+bool tvcComplex::writeOBRHeader(unsigned char* address, int order, int dimension, std::int32_t& written) const
+{
+    return tvfMinOBR::writeCollection(*this, memberList(), true, address, order, dimension, written);
+}
+
+bool tvcComplex::readOBRHeader(const unsigned char* address, std::int32_t length, int order, int dimension,
+                               std::int32_t& read)
+{
+    clear();
+    return tvfMinOBR::readCollection(*this, address, length, order, dimension, read, true,
+                                     tvfMinOBR::newMember, [this](const tvtShape& member) { add(member); });
 }

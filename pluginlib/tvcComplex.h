@@ -44,7 +44,16 @@ public:
                      const std::int32_t* offsets, const tvfOBRRecord* record = nullptr) override;
     bool writePayload(tvuOutputStream& out, std::int64_t start) const override;
 
+    // In-memory block: the common block, then the member table (types always listed) and the members'
+    // blocks. Read back, each member is made of its listed type and added (a refusal is passed over).
+    std::int32_t obrSize(int dimension) const override;
+    bool writeOBRHeader(unsigned char* address, int order, int dimension,
+                        std::int32_t& written) const override;
+    bool readOBRHeader(const unsigned char* address, std::int32_t length, int order, int dimension,
+                       std::int32_t& read) override;
+
 private:
+    std::vector<const tvtShape*> memberList() const;
     void afterRemoval();
 
     std::vector<std::unique_ptr<tvtShape>> members_;

@@ -19,7 +19,12 @@ public:
     std::unique_ptr<tvtShape> clone() const override;
     // 3 when c equals the point at the shape's precision, else 0.
     int locate(const tvtCoordinate& c) const override;
+    // The coordinate twice and the precision byte; read back, the second coordinate counts.
     std::int32_t obrSize(int dimension) const override;
+    bool writeOBRHeader(unsigned char* address, int order, int dimension,
+                        std::int32_t& written) const override;
+    bool readOBRHeader(const unsigned char* address, std::int32_t length, int order, int dimension,
+                       std::int32_t& read) override;
 
     void set(const tvtCoordinate& c);
     void set(double x, double y) { set(tvtCoordinate(x, y)); }

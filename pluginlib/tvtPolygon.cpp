@@ -6,6 +6,7 @@
 #include "tvRelate.h"
 #include "tvfOBR.h"
 #include "tvtPoint.h"
+#include "tvuBytes.h"
 #include "tvuStream.h"
 
 namespace {
@@ -521,19 +522,28 @@ bool tvtPolygon::readPayload(tvuInputStream& in, std::uint32_t, const std::int32
     for (std::int32_t i = 0; i < r; ++i) {
         tvtRing ring;
         int code = 0;
-        if (tvfOBRRecord::readNested(record, in, ring, tvTypeRing, code)) {
-            lastMessage_ = 0;
-            if (!addRing(ring))
-                code = lastMessage_ != 0 ? lastMessage_ : codeRingRefused;
-        }
-        if (code != 0) {
-            clear();
-            lastMessage_ = code;
+        const bool read = tvfOBRRecord::readNested(record, in, ring, tvTypeRing, code);
+        if (!takeStoredRing(ring, read, code))
             return false;
-        }
     }
     header.restore(*this, valid_);
     return true;
+}
+
+// A ring read back from a stored form is added; one that could not be read (code) or that the polygon
+// refuses clears the polygon and leaves its code.
+bool tvtPolygon::takeStoredRing(const tvtRing& ring, bool read, int code)
+{
+    if (read) {
+        lastMessage_ = 0;
+        if (!addRing(ring))
+            code = lastMessage_ != 0 ? lastMessage_ : codeRingRefused;
+    }
+    if (code == 0)
+        return true;
+    clear();
+    lastMessage_ = code;
+    return false;
 }
 
 bool tvtPolygon::writePayload(tvuOutputStream& out, std::int64_t) const
@@ -578,4 +588,68 @@ bool tvtCircle::writePayload(tvuOutputStream& out, std::int64_t) const
     out.writeDouble(area());
     out.writeDouble(radius_);
     return out.state() == tvsGood;
+}
+
+// --- In-memory block -----------------------------------------------------------------------------
+
+std::int32_t tvtPolygon::obrSize(int dimension) const
+{
+    std::int32_t size = tvtShape::obrSize(dimension) + static_cast<std::int32_t>(polygonFixedBytes);
+    for (const tvtRing& r : rings_)
+        size += r.obrSize(dimension);
+    return size;
+}
+
+bool tvtPolygon::writeOBRHeader(unsigned char* address, int order, int dimension, std::int32_t& written) const
+{
+    return writeBlock(address, order, dimension, written, [&](unsigned char*& cursor) {
+        tvPutDouble(perimeter(), cursor, order);
+        tvPutDouble(area(), cursor, order);
+        tvPutInt32(static_cast<std::int32_t>(numRings()), cursor, order);
+        for (const tvtRing& r : rings_) {
+            std::int32_t ringBytes = 0;
+            r.writeOBRHeader(cursor, order, dimension, ringBytes);
+            cursor += ringBytes;
+        }
+    });
+}
+
+bool tvtPolygon::readOBRHeader(const unsigned char* address, std::int32_t length, int order, int dimension,
+                               std::int32_t& read)
+{
+    read = 0;
+    clear();
+    tvuByteReader in(address, length, order);
+    double ignored = 0.0;
+    std::int32_t r = 0;
+    if (!tvIsOBRDimension(dimension) || !readCommonBlock(in, dimension) || !in.getDouble(ignored) ||
+        !in.getDouble(ignored) || !in.getInt32(r) || r < 0) {
+        lastMessage_ = tvCodeErrorReadingOBR;
+        return false;
+    }
+    const tvfOBRHeaderValues header(*this);
+    for (std::int32_t i = 0; i < r; ++i) {
+        tvtRing ring;
+        std::int32_t ringBytes = 0;
+        const bool ringRead = ring.readOBRHeader(in.cursor(), static_cast<std::int32_t>(in.remaining()),
+                                                 order, dimension, ringBytes);
+        in.skip(ringBytes);
+        if (!takeStoredRing(ring, ringRead, ringRead ? 0 : tvCodeErrorReadingOBR))
+            return false;
+    }
+    if (r > 0)
+        header.restore(*this, valid_);
+    read = static_cast<std::int32_t>(in.position());
+    return true;
+}
+
+bool tvtCircle::readOBRHeader(const unsigned char* address, std::int32_t length, int order, int dimension,
+                              std::int32_t& read)
+{
+    if (!tvtShape::readOBRHeader(address, length, order, dimension, read))
+        return false;
+    // The box is the square around the circle.
+    setRadius(box_.width() / 2);
+    empty_ = false;
+    return true;
 }

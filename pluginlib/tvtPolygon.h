@@ -62,11 +62,21 @@ public:
                      const std::int32_t* offsets, const tvfOBRRecord* record = nullptr) override;
     bool writePayload(tvuOutputStream& out, std::int64_t start) const override;
 
+    // In-memory block: the common block, the perimeter, the area, the ring count and each ring's block,
+    // outer ring first. Read back, the rings go through addRing (a refused ring clears the polygon and
+    // leaves its code); box and reference coordinate stay those of the block.
+    std::int32_t obrSize(int dimension) const override;
+    bool writeOBRHeader(unsigned char* address, int order, int dimension,
+                        std::int32_t& written) const override;
+    bool readOBRHeader(const unsigned char* address, std::int32_t length, int order, int dimension,
+                       std::int32_t& read) override;
+
 private:
     enum RingState : std::uint8_t { notRelated = 0, related = 1, onPath = 2 };
     static constexpr std::int32_t notYetRelated = -2;
     struct HoleCheck;
 
+    bool takeStoredRing(const tvtRing& ring, bool read, int code);
     void resetMatrices(std::size_t n);
     void growMatrices();
     void shrinkMatrices();
@@ -117,6 +127,10 @@ public:
     bool readPayload(tvuInputStream& in, std::uint32_t parts, const std::int32_t* types,
                      const std::int32_t* offsets, const tvfOBRRecord* record = nullptr) override;
     bool writePayload(tvuOutputStream& out, std::int64_t start) const override;
+
+    // In-memory block: the common block only. Read back, the radius is half the box's width.
+    bool readOBRHeader(const unsigned char* address, std::int32_t length, int order, int dimension,
+                       std::int32_t& read) override;
 
 private:
     void updateBox();

@@ -5,6 +5,7 @@
 
 #include "tvPrimitives.h"
 #include "tvtPoint.h"
+#include "tvuBytes.h"
 #include "tvuStream.h"
 
 namespace {
@@ -353,8 +354,8 @@ bool tvtPolyline::crossesSegments(const tvtCoordinate& from, const tvtCoordinate
 {
     segmentIndex_.extend(vertices_);
     tvSegmentIndex::Box near = tvSegmentIndex::Box::of(from, to);
-    const double magnitude = std::max({std::fabs(near.minX), std::fabs(near.maxX), std::fabs(near.minY),
-                                       std::fabs(near.maxY)});
+    const double magnitude =
+        std::max({std::fabs(near.minX), std::fabs(near.maxX), std::fabs(near.minY), std::fabs(near.maxY)});
     const double margin = 2e-3 + magnitude * 1e-12;
     near.minX -= margin;
     near.minY -= margin;
@@ -525,7 +526,7 @@ namespace {
 
 constexpr std::uint32_t lineFixedBytes = 20; // length, second double, vertex count
 // At most this many vertices are reserved ahead of the data, so that a forged count costs nothing.
-constexpr std::size_t reserveStep = 1024;
+constexpr std::size_t reserveStep = 4096;
 
 } // namespace
 
@@ -565,14 +566,14 @@ bool tvtPolyline::readLinePayload(tvuInputStream& in, double& second)
     const int d = dimension();
     vertices_.clear();
     verticesReplaced();
-    vertices_.reserve(std::min<std::size_t>(reserveStep, static_cast<std::size_t>(n)));
-    for (std::int32_t i = 0; i < n; ++i) {
-        tvtCoordinate c;
-        if (!in.readCoordinate(c, d)) {
+    for (std::size_t done = 0; done < static_cast<std::size_t>(n);) {
+        const std::size_t piece = std::min(reserveStep, static_cast<std::size_t>(n) - done);
+        vertices_.resize(done + piece);
+        if (!in.readCoordinates(vertices_.data() + done, piece, d)) {
             lastMessage_ = in.state();
             return false;
         }
-        vertices_.push_back(c);
+        done += piece;
     }
     length_ = length;
     closed_ = endsWhereItStarts();
@@ -586,8 +587,7 @@ bool tvtPolyline::writeLinePayload(tvuOutputStream& out, double second) const
     out.writeDouble(length_);
     out.writeDouble(second);
     out.writeInt32(static_cast<std::int32_t>(numPoints()));
-    for (const tvtCoordinate& v : vertices_)
-        out.writeCoordinate(v, d);
+    out.writeCoordinates(vertices_.data(), vertices_.size(), d);
     return out.state() == tvsGood;
 }
 
@@ -605,4 +605,82 @@ bool tvtRing::readPayload(tvuInputStream& in, std::uint32_t, const std::int32_t*
 bool tvtRing::writePayload(tvuOutputStream& out, std::int64_t) const
 {
     return writeLinePayload(out, area_);
+}
+
+// --- In-memory block -----------------------------------------------------------------------------
+
+std::int32_t tvtPolyline::obrSize(int dimension) const
+{
+    return tvtShape::obrSize(dimension) + static_cast<std::int32_t>(lineFixedBytes) +
+           8 * dimension * static_cast<std::int32_t>(numPoints());
+}
+
+bool tvtPolyline::writeOBRHeader(unsigned char* address, int order, int dimension,
+                                 std::int32_t& written) const
+{
+    return writeLineBlock(address, order, dimension, written, 0.0);
+}
+
+bool tvtPolyline::readOBRHeader(const unsigned char* address, std::int32_t length, int order, int dimension,
+                                std::int32_t& read)
+{
+    double second = 0.0;
+    if (!readLineBlock(address, length, order, dimension, read, second))
+        return false;
+    empty_ = vertices_.empty();
+    return true;
+}
+
+bool tvtPolyline::writeLineBlock(unsigned char* address, int order, int dimension, std::int32_t& written,
+                                 double second) const
+{
+    return writeBlock(address, order, dimension, written, [&](unsigned char*& cursor) {
+        tvPutDouble(length_, cursor, order);
+        tvPutDouble(second, cursor, order);
+        tvPutInt32(static_cast<std::int32_t>(numPoints()), cursor, order);
+        tvPutCoordinates(vertices_.data(), vertices_.size(), cursor, order, dimension);
+    });
+}
+
+// The old vertices are dropped first; a block that is cut or holds a negative count leaves the line
+// without vertices and empty.
+bool tvtPolyline::readLineBlock(const unsigned char* address, std::int32_t length, int order, int dimension,
+                                std::int32_t& read, double& second)
+{
+    read = 0;
+    vertices_.clear();
+    verticesReplaced();
+    closed_ = false;
+    empty_ = true;
+    tvuByteReader in(address, length, order);
+    double lineLength = 0.0;
+    std::int32_t n = 0;
+    if (!tvIsOBRDimension(dimension) || !readCommonBlock(in, dimension) || !in.getDouble(lineLength) ||
+        !in.getDouble(second) || !in.getInt32(n) || n < 0 ||
+        !in.has(static_cast<std::int64_t>(n) * 8 * dimension)) {
+        lastMessage_ = tvCodeErrorReadingOBR;
+        return false;
+    }
+    vertices_.resize(static_cast<std::size_t>(n));
+    in.getCoordinates(vertices_.data(), vertices_.size(), dimension);
+    length_ = lineLength;
+    closed_ = endsWhereItStarts();
+    read = static_cast<std::int32_t>(in.position());
+    return true;
+}
+
+bool tvtRing::writeOBRHeader(unsigned char* address, int order, int dimension, std::int32_t& written) const
+{
+    return writeLineBlock(address, order, dimension, written, area_);
+}
+
+bool tvtRing::readOBRHeader(const unsigned char* address, std::int32_t length, int order, int dimension,
+                            std::int32_t& read)
+{
+    double area = 0.0;
+    if (!readLineBlock(address, length, order, dimension, read, area))
+        return false;
+    area_ = area;
+    empty_ = !closed_;
+    return true;
 }

@@ -92,7 +92,21 @@ public:
                      const std::int32_t* offsets, const tvfOBRRecord* record = nullptr) override;
     bool writePayload(tvuOutputStream& out, std::int64_t start) const override;
 
+    // In-memory block: the common block, the length, a second double (0; a ring's area), the vertex
+    // count and the vertices. Read back, closed follows from the first and last vertex.
+    std::int32_t obrSize(int dimension) const override;
+    bool writeOBRHeader(unsigned char* address, int order, int dimension,
+                        std::int32_t& written) const override;
+    bool readOBRHeader(const unsigned char* address, std::int32_t length, int order, int dimension,
+                       std::int32_t& read) override;
+
 protected:
+    // The in-memory block with its second double, which only a ring keeps.
+    bool writeLineBlock(unsigned char* address, int order, int dimension, std::int32_t& written,
+                        double second) const;
+    bool readLineBlock(const unsigned char* address, std::int32_t length, int order, int dimension,
+                       std::int32_t& read, double& second);
+
     // Turns a closed line counter-clockwise; returns its area (0 for an open line).
     double makeCounterClockwise();
     // Two-dimensional box containment for a query without z, three-dimensional otherwise.
@@ -146,6 +160,11 @@ public:
     bool readPayload(tvuInputStream& in, std::uint32_t parts, const std::int32_t* types,
                      const std::int32_t* offsets, const tvfOBRRecord* record = nullptr) override;
     bool writePayload(tvuOutputStream& out, std::int64_t start) const override;
+    // Read back, a ring is closed and not empty only when its first vertex equals its last.
+    bool writeOBRHeader(unsigned char* address, int order, int dimension,
+                        std::int32_t& written) const override;
+    bool readOBRHeader(const unsigned char* address, std::int32_t length, int order, int dimension,
+                       std::int32_t& read) override;
 
     double area() const { return area_; }
 

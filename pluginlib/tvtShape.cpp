@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "tvuBytes.h"
+#include "tvuStream.h"
+
 namespace {
 // Process-wide; the engine calls a plug-in from one thread only. Unsigned so that wrapping after 2^32
 // constructions is defined.
@@ -136,6 +139,46 @@ int tvtShape::locate(const tvtCoordinate&) const
 std::int32_t tvtShape::obrSize(int dimension) const
 {
     return 24 * dimension + 1;
+}
+
+bool tvtShape::writeOBRHeader(unsigned char* address, int order, int dimension, std::int32_t& written) const
+{
+    return writeBlock(address, order, dimension, written, [](unsigned char*&) {});
+}
+
+bool tvtShape::readOBRHeader(const unsigned char* address, std::int32_t length, int order, int dimension,
+                             std::int32_t& read)
+{
+    tvuByteReader in(address, length, order);
+    read = 0;
+    if (!tvIsOBRDimension(dimension) || !readCommonBlock(in, dimension)) {
+        lastMessage_ = tvCodeErrorReadingOBR;
+        return false;
+    }
+    read = static_cast<std::int32_t>(in.position());
+    return true;
+}
+
+void tvtShape::writeCommonBlock(unsigned char*& cursor, int order, int dimension) const
+{
+    tvWriteCoordinate(point_, cursor, order, dimension);
+    tvWriteBoundingBox(box_, cursor, order, dimension);
+    tvPutByte(static_cast<std::uint8_t>(precision_), cursor, order);
+}
+
+bool tvtShape::readCommonBlock(tvuByteReader& in, int dimension)
+{
+    tvtCoordinate point;
+    tvtCoordinate corners[2];
+    std::uint8_t precision = 0;
+    if (!in.getCoordinate(point, dimension) || !in.getCoordinates(corners, 2, dimension) ||
+        !in.getByte(precision))
+        return false;
+    point_ = point;
+    box_.reset(corners[0]);
+    box_.extend(corners[1]);
+    precision_ = static_cast<std::int8_t>(precision);
+    return true;
 }
 
 std::uint32_t tvtShape::payloadSize(std::uint32_t& parts) const

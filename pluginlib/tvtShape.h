@@ -14,6 +14,7 @@
 #include "tvtString.h"
 
 class tvfOBRRecord;
+class tvuByteReader;
 class tvuInputStream;
 class tvuOutputStream;
 
@@ -85,6 +86,12 @@ tvtString tvTypeName(std::int32_t code);
 // The geometry keywords of the text form, compared case-sensitively; 0 for any other text.
 std::int32_t tvGeometryTypeFromName(const char* name);
 
+// The dimensions the in-memory form knows: 2 and 3.
+inline bool tvIsOBRDimension(int dimension)
+{
+    return dimension == 2 || dimension == 3;
+}
+
 // Library message codes that shapes leave in lastMessage (texts in tvuMessage).
 inline constexpr int tvCodeIndexOutOfRange = 52;
 inline constexpr int tvCodeErrorReadingOBR = 83;
@@ -112,8 +119,20 @@ public:
     virtual bool isEqual(const tvtShape& other) const;
     // 0 outside, 1 inside, 2 on the boundary, 3 on a vertex.
     virtual int locate(const tvtCoordinate& c) const;
-    // Bytes of the shape's block in the in-memory form for the given dimension.
+    // The in-memory form: the shape's block in a caller's buffer, numbers in the byte order of the call
+    // (order 1 low byte first, 0 high byte first), coordinates as d doubles whatever their own z (d is 2
+    // or 3). The plain shape, an arc and a circle have the common block only: reference coordinate, box
+    // corners and precision byte.
+    // Bytes of the shape's block for dimension d.
     virtual std::int32_t obrSize(int dimension) const;
+    // Writes the block into a buffer of at least obrSize(d) bytes; written is the bytes written. False
+    // (nothing written) for a dimension other than 2 or 3.
+    virtual bool writeOBRHeader(unsigned char* address, int order, int dimension,
+                                std::int32_t& written) const;
+    // Reads a block back from a buffer of length bytes, never past its end; read is the bytes the block
+    // took. A cut or malformed block gives false with 83 in lastMessage.
+    virtual bool readOBRHeader(const unsigned char* address, std::int32_t length, int order, int dimension,
+                               std::int32_t& read);
     // The payload of the shape's OBR record (tvfOBR.h), behind the record's header: its size in bytes
     // and its part count. The plain shape, like a point, has none (0 bytes, 1 part); a polygon counts
     // its ring records, a complex its member records (without its part table).
@@ -172,6 +191,26 @@ public:
     void resetBox(const tvtBoundingBox& box) { box_.reset(box); }
 
 protected:
+    // The common block of the in-memory form at the cursor, which moves behind it.
+    void writeCommonBlock(unsigned char*& cursor, int order, int dimension) const;
+    // Writes the common block and behind it what more lays at the cursor; false, nothing written, for a
+    // dimension other than 2 or 3.
+    template <typename More>
+    bool writeBlock(unsigned char* address, int order, int dimension, std::int32_t& written,
+                    More&& more) const
+    {
+        written = 0;
+        if (!tvIsOBRDimension(dimension))
+            return false;
+        unsigned char* cursor = address;
+        writeCommonBlock(cursor, order, dimension);
+        more(cursor);
+        written = static_cast<std::int32_t>(cursor - address);
+        return true;
+    }
+    // Reads the common block; nothing changes unless it is read whole.
+    bool readCommonBlock(tvuByteReader& in, int dimension);
+
     // Collections: the box spans the members' boxes (reset by the first) and the reference coordinate
     // is the box's centre.
     void spanMemberBox(const tvtBoundingBox& memberBox, bool firstMember);

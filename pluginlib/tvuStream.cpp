@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tvuBytes.h"
+
 namespace {
 
 void reverseBytes(unsigned char* bytes, std::int32_t width)
@@ -13,6 +15,12 @@ void reverseBytes(unsigned char* bytes, std::int32_t width)
 bool isHostOrder(int order)
 {
     return (order == 1) == tvIsLittleEndian();
+}
+
+// The order argument of the buffer helpers for a stream that swaps or keeps the host's order.
+int streamOrder(bool swap)
+{
+    return tvIsLittleEndian() != swap ? 1 : 0;
 }
 
 void putValue(const void* value, std::int32_t width, unsigned char*& cursor, int order)
@@ -243,6 +251,26 @@ bool tvuInputStream::readCoordinate(tvtCoordinate& coordinate, int dimension)
     return state_ == tvsGood;
 }
 
+bool tvuInputStream::readCoordinates(tvtCoordinate* coordinates, std::size_t n, int dimension)
+{
+    if (closed_) {
+        state_ = tvsFileClosed;
+        return false;
+    }
+    const std::int32_t width = dimension == 3 ? 24 : 16;
+    while (n > 0) {
+        if (!ensure(width))
+            return false;
+        const std::size_t piece = std::min(n, static_cast<std::size_t>((count_ - offset_) / width));
+        const unsigned char* cursor = buffer_.get() + offset_;
+        tvGetCoordinates(coordinates, piece, cursor, streamOrder(swap_), dimension);
+        offset_ += static_cast<std::int32_t>(piece) * width;
+        coordinates += piece;
+        n -= piece;
+    }
+    return state_ == tvsGood;
+}
+
 bool tvuInputStream::readBoundingBox(tvtBoundingBox& box, int dimension)
 {
     tvtCoordinate low;
@@ -311,6 +339,26 @@ bool tvuOutputStream::writeCoordinate(const tvtCoordinate& coordinate, int dimen
     if (dimension == 3)
         written = writeDouble(coordinate.z()) && written;
     return written;
+}
+
+bool tvuOutputStream::writeCoordinates(const tvtCoordinate* coordinates, std::size_t n, int dimension)
+{
+    if (closed_) {
+        state_ = tvsFileClosed;
+        return false;
+    }
+    const std::int32_t width = dimension == 3 ? 24 : 16;
+    while (n > 0) {
+        if (bufferSize_ - fill_ < width && (!flush() || bufferSize_ - fill_ < width))
+            return false;
+        const std::size_t piece = std::min(n, static_cast<std::size_t>((bufferSize_ - fill_) / width));
+        unsigned char* cursor = buffer_.get() + fill_;
+        tvPutCoordinates(coordinates, piece, cursor, streamOrder(swap_), dimension);
+        fill_ += static_cast<std::int32_t>(piece) * width;
+        coordinates += piece;
+        n -= piece;
+    }
+    return true;
 }
 
 bool tvuOutputStream::writeBoundingBox(const tvtBoundingBox& box, int dimension)

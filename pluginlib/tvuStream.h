@@ -15,6 +15,7 @@
 // - output flush: hands on fill_ bytes, adds them to flushed_, sets fill_ to 0 and returns true, or sets
 //   state_ and returns false; close flushes and sets closed_.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -119,6 +120,8 @@ public:
     bool readCoordinate(tvtCoordinate& coordinate, int dimension);
     // The minimum corner, then the maximum corner.
     bool readBoundingBox(tvtBoundingBox& box, int dimension);
+    // n coordinates in one pass over the buffer; true when the state stayed 0.
+    bool readCoordinates(tvtCoordinate* coordinates, std::size_t n, int dimension);
 
 protected:
     // Position 0 with an empty buffer and a good state: what a subclass's open starts from.
@@ -169,6 +172,8 @@ public:
     bool writeDouble(double value);
     bool writeCoordinate(const tvtCoordinate& coordinate, int dimension);
     bool writeBoundingBox(const tvtBoundingBox& box, int dimension);
+    // n coordinates laid into the buffer a block at a time; what remains when a flush fails is dropped.
+    bool writeCoordinates(const tvtCoordinate* coordinates, std::size_t n, int dimension);
 
     // The characters without a terminator; null or n < 1 writes nothing. Written in pieces, flushing
     // whenever the buffer is full; what remains when a flush fails is dropped.

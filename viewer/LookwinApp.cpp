@@ -81,7 +81,7 @@ void CLookwinApp::SetProgramPath(const QString& path)
 
 bool CLookwinApp::InitInstance()
 {
-    LoadStdProfileSettings(4);
+    LoadStdProfileSettings(CMainFrame::kRecentEntries);
     auto mainFrame = std::make_unique<CMainFrame>();
     m_pMainWnd = std::move(mainFrame);
     AddDocTemplate(std::make_unique<CDocTemplate>(
@@ -90,6 +90,7 @@ bool CLookwinApp::InitInstance()
     OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    m_pMainWnd->DragAcceptFiles();
     m_pMainWnd->show();
     m_pMainWnd->UpdateCommandUI();
 

@@ -4,6 +4,7 @@
 #include "mfc/Afx.h"
 #include "mfc/WinApp.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -44,6 +45,10 @@ void CMainFrame::buildMenus()
     AddCommand(file, ID_FILE_CLOSE, "Close the active document\nClose");
     AddCommand(file, ID_FILE_CLOSE_ALL, "Close all Documents\nClose All");
     file->addSeparator();
+    for (int i = 0; i < kRecentEntries; ++i)
+        AddCommand(file, ID_FILE_MRU_FILE1 + i, "Open this document\nRecent File");
+    connect(file, &QMenu::aboutToShow, this, [this] { showRecentFiles(); });
+    file->addSeparator();
     AddCommand(file, ID_APP_EXIT, "Quit the application\nExit");
     // Opening a file as a document is reached by its key only, as the menus never offer it.
     addAction(AddCommand(nullptr, ID_FILE_OPEN, "Open an existing document\nOpen", QKeySequence("Ctrl+O")));
@@ -67,4 +72,14 @@ void CMainFrame::RememberSource(const QString& format, const QString& dataset)
 void CMainFrame::SetGroundPosition(const QString& text)
 {
     groundPosition_->setText(text);
+}
+
+void CMainFrame::showRecentFiles()
+{
+    const QStringList files = AfxGetApp() ? AfxGetApp()->RecentFiles() : QStringList();
+    for (int i = 0; i < kRecentEntries; ++i) {
+        QAction* entry = CommandAction(ID_FILE_MRU_FILE1 + i);
+        entry->setText(i < files.size() ? QString("&%1 %2").arg(i + 1).arg(files[i]) : "Recent File");
+        entry->setVisible(i < files.size() || i == 0);
+    }
 }

@@ -23,6 +23,10 @@ public:
 
     void SetGroundPosition(const QString& text);
 
+    // The recent-file entries of the File menu.
+    static constexpr int kRecentEntries = 4;
+    void showRecentFiles();
+
 private:
     void buildMenus();
 

@@ -142,7 +142,7 @@ TEST(GalleryTest, SaveRoundTripKeepsBarsAndPercents)
     EXPECT_EQ(again.Entries()[0].FileName, home.path("maps/a|b.vkx"));
     EXPECT_EQ(again.Entries()[0].Description, "Roads | rivers");
     EXPECT_EQ(again.Entries()[1].FileName, "*");
-    EXPECT_FALSE(QFile::exists(home.path("tgallery.db")));
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"gallery.db"}));
 }
 
 TEST(GalleryTest, FailedSaveKeepsTheOldRegistry)
@@ -179,7 +179,7 @@ TEST(GalleryTest, FailedSaveKeepsTheOldRegistry)
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(TempHome::read(home.path("gallery.db")), old);
     }
-    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList({"gallery.db"})) << "no temporary file is left";
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"gallery.db"})) << "no temporary file is left";
 }
 
 TEST(GalleryTest, MissingRegistryIsEmpty)

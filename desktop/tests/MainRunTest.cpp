@@ -50,19 +50,16 @@ public:
         Answers = *answers;
         return true;
     }
-    void GenerateMappingFile(const QString& SourceKeyword, const QString& DestFormat,
+    bool GenerateMappingFile(const QString& SourceKeyword, const QString& DestFormat,
                              const QString& SourceDataset, const QString& OutputFile,
                              const TStringList& PrefixedPairs, const TStringList& Identifiers) override
     {
         generations.append(QStringList({SourceKeyword, DestFormat, SourceDataset, OutputFile}).join('|') +
                            "|" + PrefixedPairs.CommaText() + "|" + Identifiers.CommaText());
-        // A failed generation leaves no file behind.
-        QFile::remove(OutputFile);
         if (generatedText.isEmpty())
-            return;
+            return false;
         QFile file(OutputFile);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(generatedText.toUtf8());
+        return file.open(QIODevice::WriteOnly) && file.write(generatedText.toUtf8()) == generatedText.toUtf8().size();
     }
 };
 

@@ -168,3 +168,57 @@ TEST_F(ParamFileTest, OnlyAnExistingRegularGifFileIsAGifDestination)
     EXPECT_FALSE(IsGifDestination(dir.filePath("absent.gif")));
     EXPECT_FALSE(IsGifDestination(dir.filePath("link.gif")));
 }
+
+TEST(GenerationLineTest, LineQuotesDatasetsValuesAndIdentifiers)
+{
+    const struct {
+        const char* name;
+        TGenerationRequest request;
+        const char* line;
+    } cases[] = {
+        {"plain", {"autocad", "IGDS", "/data/a.dwg", "/out/m.vkx", {}, {}},
+         "Generate autocad IGDS \"/data/a.dwg\" \"/out/m.vkx\" LOG_STANDARDOUT YES\r\n"},
+        {"pairs and identifiers",
+         {"autocad", "IGDS", "/data/a b.dwg", "/out/m.vkx", TStringList(QStringList{"Source_EXPAND_BLOCKS", "yes"}),
+          TStringList(QStringList{"roads", "rivers"})},
+         "Generate autocad IGDS \"/data/a b.dwg\" \"/out/m.vkx\" LOG_STANDARDOUT YES --Source_EXPAND_BLOCKS \"yes\" "
+         "+ID \"roads\" +ID \"rivers\"\r\n"},
+        {"a folder's last backslash", {"NTX", "SHAPE", "C:\\DATA\\", "C:\\OUT\\m.vkx", {}, {}},
+         "Generate NTX SHAPE \"C:\\DATA/\" \"C:\\OUT\\m.vkx\" LOG_STANDARDOUT YES\r\n"},
+        {"an unpaired last item is left out",
+         {"A", "B", "d", "m", TStringList(QStringList{"Source_X", "", "Dest_Y"}), {}},
+         "Generate A B \"d\" \"m\" LOG_STANDARDOUT YES --Source_X \"\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GenerationLineText(c.request), c.line);
+        EXPECT_EQ(GenerationLineRefusal(c.request), "");
+    }
+}
+
+TEST(GenerationLineTest, ValuesThatWouldBreakTheLineAreRefusedNamingTheSetting)
+{
+    const auto request = [](QString dataset, QStringList pairs, QStringList ids) {
+        return TGenerationRequest{"A", "B", dataset, "/m.vkx", TStringList(pairs), TStringList(ids)};
+    };
+    const struct {
+        const char* name;
+        TGenerationRequest request;
+        const char* refusal;
+    } cases[] = {
+        {"quote in the dataset", request("/d/a\".dwg", {}, {}),
+         "The source dataset holds a double quote and cannot be written to the mapping-file generation "
+         "request. Remove the double quote and try again."},
+        {"quote in a password", request("/d", {"Source_PASSWORD", "pa\"ss --X \"y"}, {}),
+         "The value of Source_PASSWORD holds a double quote"},
+        {"line break in a value", request("/d", {"Dest_SQL", "a\nb"}, {}), "The value of Dest_SQL holds a line break"},
+        {"quote in an identifier", request("/d", {}, {"ro\"ads"}), "A table or layer name holds a double quote"},
+        {"line break in the dataset", request("/d\r/x", {}, {}), "The source dataset holds a line break"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(GenerationLineRefusal(c.request).startsWith(c.refusal))
+            << GenerationLineRefusal(c.request).toStdString();
+    }
+    EXPECT_EQ(SettingValueRefusal("X", "a\"b", false, "f"), "") << "an unquoted value may hold a quote";
+}

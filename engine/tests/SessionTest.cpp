@@ -17,6 +17,11 @@ std::string testPlugin()
     return std::string(VKX_TEST_BINARY_DIR) + "/tests/plugins/vkxtestformat.so";
 }
 
+std::string misbehavingPlugin()
+{
+    return std::string(VKX_TEST_BINARY_DIR) + "/tests/plugins/vkxmisbehave.so";
+}
+
 // Three located features, one without coordinates; attribute "code" holds digits but is text.
 const char* const kDataset = "FEATURE spot\nGEOMETRY 1 2\nCOORD 0 0 0\nTEXT code 007\nTEXT vkx_type vkx_point\nEND\n"
                              "FEATURE road\nGEOMETRY 2 2\nCOORD 10 0 0\nCOORD 20 0 0\nTEXT code 12\nEND\n"
@@ -30,7 +35,9 @@ protected:
     {
         std::ofstream(folder / "engineformats.db") << "TESTFMT|" << testPlugin() << "|TESTFMT|TESTFMT\n"
                                                    << "SINK|" << testPlugin() << "|NOREADER|NULL|SINK\n"
-                                                   << "OUTONLY|" << testPlugin() << "||TESTFMT\n";
+                                                   << "OUTONLY|" << testPlugin() << "||TESTFMT\n"
+                                                   << "THROWER|" << misbehavingPlugin() << "|THROW_CREATE|\n"
+                                                   << "WILD|" << misbehavingPlugin() << "|READ|\n";
         std::ofstream(folder / "in.tst") << kDataset;
         const char* home = std::getenv("VKX_HOME");
         savedHome_ = home ? home : "";
@@ -182,6 +189,10 @@ TEST_F(SessionTest, LastErrorSaysWhichObjectFailedAndWhy)
         {"dataset missing",
          [&] { return session->createReader("TESTFMT", 1, *empty)->open(missing.c_str(), *empty) != 0; },
          "The TESTFMT reader could not open `" + missing + "' (status 990001): Message 990001: " + missing},
+        {"plug-in throws while creating", [&] { return !session->createReader("THROWER", 1, *empty); },
+         "The plug-in `" + misbehavingPlugin() + "' threw out of VKX_createReader: the misbehaving plug-in threw while creating"},
+        {"plug-in throws while opening", [&] { return session->createReader("WILD", 1, *empty)->open("throw", *empty) != 0; },
+         "The engine failed: the misbehaving reader threw"},
         {"read before open", [&] {
              int end = 0;
              return session->createReader("TESTFMT", 1, *empty)->read(*f, end) != 0;

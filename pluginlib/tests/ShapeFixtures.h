@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "tvcComplex.h"
+#include "tvtPoint.h"
 #include "tvtPolygon.h"
 #include "tvtPolyline.h"
 
@@ -36,6 +38,19 @@ inline tvtPolygon squareWithHole()
     p.addRing(square(0, 0, 10));
     p.addRing(square(2, 2, 2));
     return p;
+}
+
+// Complexes inside complexes, depth of them, the innermost holding the point (1, 2).
+inline tvcComplex nestedComplex(int depth)
+{
+    tvcComplex inner;
+    inner.add(tvtPoint(tvtCoordinate(1, 2)));
+    for (int i = 1; i < depth; ++i) {
+        tvcComplex outer;
+        outer.add(inner);
+        inner = outer;
+    }
+    return inner;
 }
 
 } // namespace fixtures

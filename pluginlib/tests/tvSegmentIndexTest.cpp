@@ -1,7 +1,7 @@
 // The indexed self-crossing check of polylines against the plain one it replaces: every earlier segment
 // tested, in order. Both must accept and refuse the same vertices with the same codes.
-#include "tvPrimitives.h"
 #include "tvSegmentIndex.h"
+#include "tvPrimitives.h"
 #include "tvtPolyline.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +75,12 @@ const HandCase handCases[] = {
     {"three collinear vertices closing", {c(0, 0), c(10, 0), c(20, 0), c(0, 0)}, 3},
     {"a clean square", {c(0, 0), c(10, 0), c(10, 10), c(0, 10), c(0, 0)}, 3},
     {"touching an old vertex", {c(0, 0), c(10, 0), c(10, 10), c(5, 10), c(5, 0)}, 3},
-    {"boxes 0.0009 apart", {c(0, 0), c(10, 0), c(10, 5), c(20, 5), c(20, -10), c(10.0009, -10), c(10.0009, -1)}, 3},
-    {"boxes 0.0011 apart", {c(0, 0), c(10, 0), c(10, 5), c(20, 5), c(20, -10), c(10.0011, -10), c(10.0011, -1)}, 3},
+    {"boxes 0.0009 apart",
+     {c(0, 0), c(10, 0), c(10, 5), c(20, 5), c(20, -10), c(10.0009, -10), c(10.0009, -1)},
+     3},
+    {"boxes 0.0011 apart",
+     {c(0, 0), c(10, 0), c(10, 5), c(20, 5), c(20, -10), c(10.0011, -10), c(10.0011, -1)},
+     3},
     {"coarse precision touches from afar", {c(0, 0), c(10, 0), c(10, 5), c(5, 5), c(5, 0.6)}, 0},
     {"coarse precision, a metre off", {c(0, 0), c(10, 0), c(10, 5), c(5, 5), c(5, 1.2)}, 0},
     {"fine precision", {c(0, 0), c(1, 0), c(1, 1), c(0.5, 1), c(0.5, 0.0000001)}, 8},
@@ -103,7 +107,8 @@ TEST(tvSegmentIndexTest, HandCasesGiveThePlainCheckAnswers)
 
 // Random walks in a small square, so that they come back across themselves often; every third vertex
 // jumps next to an earlier vertex, within a few thousandths, where the check's tolerance decides.
-void randomWalk(std::mt19937& random, std::int8_t precision, double scale, const tvtCoordinate& offset, int steps)
+void randomWalk(std::mt19937& random, std::int8_t precision, double scale, const tvtCoordinate& offset,
+                int steps)
 {
     std::uniform_real_distribution<double> step(-scale, scale);
     std::uniform_real_distribution<double> nudge(-0.003, 0.003);
@@ -116,7 +121,8 @@ void randomWalk(std::mt19937& random, std::int8_t precision, double scale, const
         tvtCoordinate next;
         const std::uint32_t n = line.numPoints();
         if (n > 3 && choice(random) == 0) {
-            const tvtCoordinate& old = line.vertex(std::uniform_int_distribution<std::uint32_t>(0, n - 1)(random));
+            const tvtCoordinate& old =
+                line.vertex(std::uniform_int_distribution<std::uint32_t>(0, n - 1)(random));
             next = c(old.x() + nudge(random), old.y() + nudge(random));
         } else if (n > 3 && i % 50 == 49) {
             next = line.vertex(0); // try to close

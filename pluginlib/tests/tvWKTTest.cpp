@@ -10,6 +10,7 @@
 #include "tvShapeBuilder.h"
 #include "tvcCollection.h"
 #include "tvcComplex.h"
+#include "tvfOBR.h"
 #include "tvtCArc.h"
 #include "tvtPoint.h"
 #include "tvtPolygon.h"
@@ -338,6 +339,34 @@ TEST(tvWKTTest, WordsEndAtSeparatorsAndDelimiters)
     std::istringstream longWord(std::string(200, 'x') + " y");
     longWord >> word;
     EXPECT_EQ(word.length(), 200u);
+}
+
+// Both readers refuse bodies nested deeper than the OBR record allows, instead of running out of stack.
+TEST(tvWKTTest, NestingDeeperThanTheRecordLimitIsRefused)
+{
+    auto nested = [](int depth) {
+        std::string t;
+        for (int i = 0; i < depth; ++i)
+            t += "GEOMETRYCOLLECTION (";
+        t += "POINT (1 2)";
+        for (int i = 0; i < depth; ++i)
+            t += ")";
+        return t;
+    };
+    std::string flood;
+    for (int i = 0; i < 50000; ++i)
+        flood += "GEOMETRYCOLLECTION (";
+    const std::string cases[] = {nested(tvfOBRRecord::maxDepth), nested(tvfOBRRecord::maxDepth + 1), flood};
+    for (const std::string& t : cases) {
+        const bool fits = &t == &cases[0];
+        SCOPED_TRACE(t.size());
+        tvuArrayReader reader(t.c_str(), static_cast<std::int64_t>(t.size()));
+        tvWKTContext context;
+        EXPECT_EQ(context.readShape(reader) != nullptr, fits);
+        EXPECT_EQ(context.code(), fits ? 0 : 81);
+        std::istringstream in(t);
+        EXPECT_EQ(tvReadShape(in) != nullptr, fits);
+    }
 }
 
 } // namespace

@@ -569,19 +569,9 @@ TEST(tvfOBRRecordTest, ACutRecordGivesTheStreamsCodeNotAnEarlierOne)
 
 TEST(tvfOBRRecordTest, NestingBeyondTheLimitFails)
 {
-    auto nest = [](int depth) {
-        tvcComplex inner;
-        inner.add(tvtPoint(tvtCoordinate(1, 2)));
-        for (int i = 1; i < depth; ++i) {
-            tvcComplex outer;
-            outer.add(inner);
-            inner = outer;
-        }
-        return inner;
-    };
     tvcComplex back;
-    EXPECT_TRUE(read(write(nest(tvfOBRRecord::maxDepth), false), back, false).ok);
-    const ReadResult deep = read(write(nest(tvfOBRRecord::maxDepth + 1), false), back, false);
+    EXPECT_TRUE(read(write(nestedComplex(tvfOBRRecord::maxDepth), false), back, false).ok);
+    const ReadResult deep = read(write(nestedComplex(tvfOBRRecord::maxDepth + 1), false), back, false);
     EXPECT_FALSE(deep.ok);
     EXPECT_EQ(deep.error, 83);
 }

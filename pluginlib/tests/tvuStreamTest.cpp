@@ -309,4 +309,47 @@ TEST(tvuStreamTest, CoordinateAndBoxHelpersUseTheDimension)
     EXPECT_EQ(in, buffer + 64);
 }
 
+// Blocks of coordinates give the bytes that coordinates written one by one give, across buffer ends and
+// in both orders, and read back whole from a source that hands out a few bytes at a time.
+TEST(tvuStreamTest, CoordinateBlocksAreTheBytesOfSingleCoordinates)
+{
+    std::vector<tvtCoordinate> many;
+    for (int i = 0; i < 5000; ++i)
+        many.emplace_back(i * 0.5, -i * 1.25, i * 3.0);
+    for (bool swap : {false, true}) {
+        for (int d : {2, 3}) {
+            SCOPED_TRACE(d);
+            const Bytes single = written(
+                [&](tvuOutputStream& s) {
+                    for (const tvtCoordinate& c : many)
+                        s.writeCoordinate(c, d);
+                },
+                swap);
+            const Bytes block = written(
+                [&](tvuOutputStream& s) { EXPECT_TRUE(s.writeCoordinates(many.data(), many.size(), d)); },
+                swap);
+            EXPECT_EQ(block, single);
+            MemoryInputStream in(block, 7);
+            if (swap)
+                in.setSwap();
+            std::vector<tvtCoordinate> back(many.size());
+            ASSERT_TRUE(in.readCoordinates(back.data(), back.size(), d));
+            EXPECT_EQ(back.back().y(), many.back().y());
+            EXPECT_EQ(back.back().hasZ(), d == 3);
+            EXPECT_EQ(back.back().z(), d == 3 ? many.back().z() : 0.0);
+            tvtCoordinate beyond;
+            EXPECT_FALSE(in.readCoordinates(&beyond, 1, d));
+            EXPECT_EQ(in.state(), tvsEndOfFile);
+        }
+    }
+    MemoryOutputStream closed;
+    closed.close();
+    EXPECT_FALSE(closed.writeCoordinates(many.data(), 1, 2));
+    EXPECT_EQ(closed.state(), tvsFileClosed);
+    MemoryOutputStream failing;
+    failing.failFlush = true;
+    EXPECT_FALSE(failing.writeCoordinates(many.data(), many.size(), 2));
+    EXPECT_EQ(failing.state(), tvsIOError);
+}
+
 } // namespace

@@ -2,6 +2,11 @@
 
 #include "registry.h"
 
+#include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
 using namespace viewertest;
 
 TEST(StartCommandTest, FormsOfTheCommandLine)
@@ -167,4 +172,35 @@ TEST_F(ViewerTest, FailingSessionEndSkipsSavingTheRecentFiles)
     app.reset();
     EXPECT_EQ(registry.readString("vkxlook\\Recent File List", "File1").value_or(""), dataset);
     registry.deleteKey("vkxlook");
+}
+
+TEST_F(ViewerTest, RecentFilesAndDroppedFilesOpenAsDocumentFiles)
+{
+    answers("accept\tTESTFMT\t" + dataset + "\n");
+    ASSERT_TRUE(start(QString::fromStdString(dataset)));
+    app->CloseAllDocuments();
+    frame()->showRecentFiles();
+    EXPECT_EQ(frame()->CommandAction(mfc::ID_FILE_MRU_FILE1)->text().toStdString(), "&1 " + dataset);
+    answers("accept\tTESTFMT\t" + dataset + "\n");
+    EXPECT_TRUE(frame()->ExecuteCommand(mfc::ID_FILE_MRU_FILE1));
+    EXPECT_EQ(documents().size(), 1u);
+
+    const std::string other = (folder / "other.tst").string();
+    std::ofstream(other) << kDataset;
+    answers("accept\tTESTFMT\t" + other + "\n");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(other))});
+    // A drop reaches the window that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame(), &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame(), &drop);
+    EXPECT_EQ(documents().size(), 2u);
+    EXPECT_EQ(app->RecentFiles().front().toStdString(), other);
+    EXPECT_EQ(asked(), "source\t\t" + dataset + "\nsource\t\t" + dataset + "\nsource\t\t" + other + "\n");
+
+    std::filesystem::remove(other);
+    app->OpenRecentFile(0);
+    EXPECT_EQ(app->RecentFiles(), QStringList{QString::fromStdString(dataset)}) << "a file that is gone leaves the list";
+    EXPECT_EQ(boxes.size(), 1);
 }

@@ -7,6 +7,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -183,6 +186,23 @@ void CMDIFrameWnd::closeEvent(QCloseEvent* event)
     if (CWinApp* app = AfxGetApp())
         app->CloseAllDocuments();
     QMainWindow::closeEvent(event);
+}
+
+void CMDIFrameWnd::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMDIFrameWnd::dropEvent(QDropEvent* event)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    event->acceptProposedAction();
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            app->OpenDocumentFile(url.toLocalFile());
 }
 
 } // namespace mfc

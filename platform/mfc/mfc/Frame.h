@@ -57,10 +57,14 @@ public:
     void UpdateCommandUI();
 
     QMdiArea* MdiArea() const { return mdi_; }
+    // Files dropped on the frame are opened as documents.
+    void DragAcceptFiles(bool accept = true) { setAcceptDrops(accept); }
     QLabel* AddStatusPane(const QString& name, const QString& text);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     std::vector<CCmdTarget*> routingChain() const;

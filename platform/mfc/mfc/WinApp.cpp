@@ -50,6 +50,10 @@ QString CWinApp::recentFileKey() const
 void CWinApp::LoadStdProfileSettings(int maxRecentFiles)
 {
     maxRecentFiles_ = maxRecentFiles;
+    for (int i = 0; i < maxRecentFiles; ++i) {
+        OnCommand(ID_FILE_MRU_FILE1 + i, [this, i] { OpenRecentFile(i); });
+        OnUpdateCommand(ID_FILE_MRU_FILE1 + i, [this, i](CCmdUI& ui) { ui.Enable(i < recentFiles_.size()); });
+    }
     recentFiles_.clear();
     const vkxos::Registry registry(vkxos::RegistryHive::CurrentUser);
     for (int i = 1; i <= maxRecentFiles; ++i)
@@ -120,6 +124,16 @@ CDocument* CWinApp::OpenDocumentFile(const QString& pathName)
     if (document && !pathName.isEmpty())
         AddToRecentFileList(pathName);
     return document;
+}
+
+void CWinApp::OpenRecentFile(int index)
+{
+    if (index < 0 || index >= recentFiles_.size())
+        return;
+    const QString pathName = recentFiles_[index];
+    // An entry that no longer opens leaves the list.
+    if (!OpenDocumentFile(pathName))
+        recentFiles_.removeAll(pathName);
 }
 
 void CWinApp::CloseAllDocuments()

@@ -1,7 +1,8 @@
 #pragma once
 // The application object: start-up (InitInstance), the message loop, the end (ExitInstance), the
 // command line, the document templates, the standard file commands and the recent-file list (kept
-// in the current user's registry store under "<application>\Recent File List").
+// in the current user's registry store under "<application>\Recent File List", its entries the
+// commands ID_FILE_MRU_FILE1 and on).
 
 #include "CmdTarget.h"
 
@@ -42,6 +43,8 @@ public:
     void LoadStdProfileSettings(int maxRecentFiles);
     void AddToRecentFileList(const QString& pathName);
     const QStringList& RecentFiles() const { return recentFiles_; }
+    // A recent-file entry (0 the latest); one that fails to open is dropped from the list.
+    void OpenRecentFile(int index);
 
     // File > New: a new document of the template.
     void OnFileNew();

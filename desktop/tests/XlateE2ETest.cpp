@@ -1,0 +1,146 @@
+// The Translate and Generate commands through the real engine and its test plug-in: a generated
+// mapping file that the translation then runs, and a mapping file the Generate dialog writes that
+// runs afterwards.
+#include "Generate.h"
+#include "Main.h"
+#include "Xlatedlg.h"
+
+#include "TempHome.h"
+#include "Tsmcode.h"
+#include "spawn.h"
+
+#include "vcl/testing/IsolatedRegistry.h"
+#include "vcl/testing/QtTestApp.h"
+#include "vcl/testing/ScriptedUi.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using desktoptest::TempHome;
+using namespace vcl;
+
+namespace {
+
+const QString build = VKX_TEST_BINARY_DIR;
+constexpr int patienceMs = 60000;
+
+const char* const source = "FEATURE roads\n"
+                           "GEOMETRY 2 2\n"
+                           "COORD 1 2 0\n"
+                           "COORD 3.5 -4.25 0\n"
+                           "TEXT name Main Street\n"
+                           "END\n";
+
+class XlateE2ETest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetMainUnit();
+        ResetXlatedlgUnit();
+        ResetGenerateUnit();
+        ResetSpawnUnit();
+        saved_ = {qgetenv("PATH"), qgetenv("TMPDIR")};
+        // The real engine, never the stub.
+        qputenv("PATH", (build + "/bin:/usr/bin:/bin").toLocal8Bit());
+        home_.write("tmp/keep", "");
+        qputenv("TMPDIR", home_.path("tmp").toLocal8Bit());
+        home_.write("engineformats.db",
+                    "TESTFMT|" + build + "/tests/plugins/vkxtestformat.so|TESTFMT|TESTFMT|TESTFMT|GENERIC\n");
+        home_.write("formats.db", "TESTFMT|Test Format|FILE|BOTH|YES|NO|Test Files (*.tfm)%*.tfm\n");
+        home_.write("gallery.db", "*|TESTFMT||Generate a mapping file for the test format\n");
+        input_ = home_.write("data/in.tfm", source);
+        home_.write("out/keep", "");
+    }
+    void TearDown() override
+    {
+        ResetSpawnUnit();
+        ResetXlatedlgUnit();
+        qputenv("PATH", saved_[0]);
+        qputenv("TMPDIR", saved_[1]);
+    }
+    static void waitForRun(TfrmMain& form)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form.AbortSpeed->isEnabled() && form.PipeThread.isNull(); },
+                                    patienceMs));
+    }
+
+    test::IsolatedRegistry registry_;
+    TempHome home_;
+    test::ScriptedUi ui_;
+    QString input_;
+    std::array<QByteArray, 2> saved_;
+};
+
+} // namespace
+
+TEST_F(XlateE2ETest, TranslateGeneratesAMappingFileAndRunsIt)
+{
+    Xlatedlg().LastSourceDataset = input_;
+    ui_.answerModal([&](QDialog& d) {
+        auto& dialog = static_cast<TfrmXlate&>(d);
+        EXPECT_EQ(dialog.SourceFormat->currentText(), "Test Format") << "guessed from .tfm";
+        dialog.DestFormat->setCurrentText("Test Format");
+        emit dialog.DestFormat->activated(dialog.DestFormat->currentIndex());
+        dialog.DestDataset->setText(home_.path("out/copy.tfm"));
+        EXPECT_EQ(dialog.GalleryBox->currentItem()->text(), "Generate a mapping file for the test format");
+        dialog.btnOkay->click();
+        return dialog.ModalResult();
+    });
+    TfrmMain form;
+    form.mnuFileTranslateClick();
+    waitForRun(form);
+
+    const QStringList log = form.mmoMessages->Lines();
+    EXPECT_EQ(form.StatusLabel->text(), "Ready (Previous Translation Successful)") << log.join('\n').toStdString();
+    EXPECT_EQ(TempHome::read(home_.path("out/copy.tfm")), source);
+    EXPECT_TRUE(ui_.messages.empty()) << ui_.messageTexts().join('\n').toStdString();
+    EXPECT_EQ(QDir(home_.path("tmp")).entryList(QDir::Files | QDir::Hidden), QStringList({"keep"}))
+        << "parameter, generation and mapping files are removed";
+    form.close();
+}
+
+TEST_F(XlateE2ETest, GenerateWritesAMappingFileThatRuns)
+{
+    const QString mapping = home_.path("out/test.vkx");
+    ui_.answerModal([&](QDialog& d) {
+        auto& dialog = static_cast<TfrmGenerate&>(d);
+        dialog.setDefaultFormat(input_, "TESTFMT");
+        dialog.DestFormat->setCurrentText("Test Format");
+        dialog.CFEdit->setText(mapping);
+        dialog.OK->click();
+        return dialog.ModalResult();
+    });
+    TfrmMain form;
+    form.Generate1Click();
+    EXPECT_TRUE(ui_.messages.empty()) << ui_.messageTexts().join('\n').toStdString();
+    const QString text = TempHome::read(mapping);
+    ASSERT_TRUE(text.contains("READER_TYPE TESTFMT")) << text.toStdString();
+    EXPECT_TRUE(text.contains("$(DestDataset)"));
+    EXPECT_EQ(form.StatusLabel->text(), "Ready");
+    EXPECT_EQ(GenerateUnit().LastGenMappingFile, mapping);
+
+    // The generated file runs, its destination asked in the arguments form.
+    QFile file(mapping);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(("GUI FILENAME DestDataset Empty Destination file:\n"));
+    file.close();
+    ui_.answerModal([&](QDialog& d) {
+        MainUnit().GuiItems[0].EditControl->setText(home_.path("out/generated.tfm"));
+        auto& arguments = static_cast<TfrmInterface&>(d);
+        arguments.btnOkay->click();
+        return arguments.ModalResult();
+    });
+    form.RunFile(mapping);
+    waitForRun(form);
+    EXPECT_EQ(form.StatusLabel->text(), "Ready (Previous Translation Successful)")
+        << form.mmoMessages->Lines().join('\n').toStdString();
+    EXPECT_EQ(TempHome::read(home_.path("out/generated.tfm")), source);
+    form.close();
+}

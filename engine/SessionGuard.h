@@ -1,0 +1,27 @@
+#pragma once
+// No exception leaves an operation of a session object: one that escapes the body (memory running
+// out while a dataset is read, say) becomes the session's error text and the operation's failure.
+
+#include "Session.h"
+
+#include <exception>
+#include <new>
+#include <string>
+
+namespace vkxengine {
+
+template <class Result, class Body> Result guarded(Session& session, Result failure, Body&& body) noexcept
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        session.setError("The engine ran out of memory");
+    } catch (const std::exception& e) {
+        session.setError(std::string("The engine failed: ") + e.what());
+    } catch (...) {
+        session.setError("The engine failed");
+    }
+    return failure;
+}
+
+} // namespace vkxengine

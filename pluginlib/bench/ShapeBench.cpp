@@ -1,0 +1,203 @@
+// Throughput of the library's shape operations on long polylines, each beside a memcpy of the same
+// coordinates (pluginlib/bench/run-bench). The lines follow a contour round a hill: a closed-looking
+// curve with a wavy radius that never crosses itself, so every vertex passes the checks.
+//
+//   pluginlib_bench [vertices per line] [lines]     (default: both standard sets)
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "../tests/MemoryStreams.h"
+#include "tvPrimitives.h"
+#include "tvWKT.h"
+#include "tvfOBR.h"
+#include "tvtPolyline.h"
+#include "tvuReader.h"
+#include "tvuWriter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<tvtCoordinate> contour(std::size_t n, double seed)
+{
+    std::vector<tvtCoordinate> v;
+    v.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double a = 2.0 * tvPi * static_cast<double>(i) / static_cast<double>(n + 1);
+        const double r = 1000.0 * (1.0 + 0.05 * std::sin(7.0 * a + seed) + 0.01 * std::sin(97.0 * a));
+        v.emplace_back(2600000.0 + r * std::cos(a), 1200000.0 + r * std::sin(a));
+    }
+    return v;
+}
+
+// Seconds of one run of f, the best of a few when a run is short.
+double seconds(const std::function<void()>& f)
+{
+    double best = 1e300;
+    double total = 0.0;
+    for (int run = 0; run < 5 && (run == 0 || total < 1.0); ++run) {
+        const auto start = Clock::now();
+        f();
+        const double s = std::chrono::duration<double>(Clock::now() - start).count();
+        best = std::min(best, s);
+        total += s;
+    }
+    return best;
+}
+
+struct Row {
+    const char* name;
+    double seconds;
+};
+
+void report(const char* title, std::size_t vertices, std::size_t lines, const std::vector<Row>& rows,
+            double memcpySeconds, double writeSeconds, double readSeconds, double buildSeconds)
+{
+    const double megabytes = static_cast<double>(vertices * lines * 16) / 1e6;
+    std::printf("%s: %zu line(s) of %zu vertices, %.1f MB of coordinates\n", title, lines, vertices,
+                megabytes);
+    std::printf("  %-28s %10s %12s %14s\n", "operation", "seconds", "MB/s", "memcpy/this");
+    std::printf("  %-28s %10.4f %12.1f %14s\n", "memcpy of the coordinates", memcpySeconds,
+                megabytes / memcpySeconds, "1");
+    for (const Row& r : rows)
+        std::printf("  %-28s %10.4f %12.1f %14.1f\n", r.name, r.seconds, megabytes / r.seconds,
+                    r.seconds / memcpySeconds);
+    const double both = writeSeconds + readSeconds;
+    std::printf("  goal: OBR write plus read at least 1/20 of memcpy: 1/%.1f (%s)\n", both / memcpySeconds,
+                both / memcpySeconds <= 20.0 ? "met" : "missed");
+    if (vertices * lines >= 1000000 && lines == 1)
+        std::printf("  goal: build with checks under 2 s: %.3f s (%s)\n", buildSeconds,
+                    buildSeconds < 2.0 ? "met" : "missed");
+}
+
+void run(const char* title, std::size_t vertices, std::size_t lines)
+{
+    std::vector<std::vector<tvtCoordinate>> input;
+    std::vector<std::vector<double>> flat;
+    for (std::size_t l = 0; l < lines; ++l) {
+        input.push_back(contour(vertices, static_cast<double>(l)));
+        std::vector<double> xy;
+        for (const tvtCoordinate& c : input.back()) {
+            xy.push_back(c.x());
+            xy.push_back(c.y());
+        }
+        flat.push_back(std::move(xy));
+    }
+    std::vector<std::vector<double>> copies(flat.size(), std::vector<double>(2 * vertices));
+    const double memcpySeconds = seconds([&] {
+        for (std::size_t l = 0; l < lines; ++l)
+            std::memcpy(copies[l].data(), flat[l].data(), flat[l].size() * sizeof(double));
+    });
+
+    std::vector<tvtPolyline> built(lines);
+    const double buildSeconds = seconds([&] {
+        for (std::size_t l = 0; l < lines; ++l) {
+            tvtPolyline line;
+            line.setStrict(true);
+            for (const tvtCoordinate& c : input[l])
+                if (!line.addVertex(c)) {
+                    std::fprintf(stderr, "vertex refused with %d\n", line.lastMessage());
+                    std::exit(1);
+                }
+            built[l] = std::move(line);
+        }
+    });
+
+    std::vector<Bytes> records(lines);
+    const double writeSeconds = seconds([&] {
+        for (std::size_t l = 0; l < lines; ++l) {
+            MemoryOutputStream out;
+            tvfOBRRecord record;
+            record.write(out, built[l]);
+            out.flush();
+            records[l] = std::move(out.sink);
+        }
+    });
+    const double readSeconds = seconds([&] {
+        for (std::size_t l = 0; l < lines; ++l) {
+            MemoryInputStream in(records[l]);
+            tvfOBRRecord record;
+            record.setType(tvTypeLineString);
+            tvtPolyline line;
+            if (!record.read(in, line) || line.numPoints() != vertices) {
+                std::fprintf(stderr, "OBR read failed with %d\n", record.error());
+                std::exit(1);
+            }
+        }
+    });
+
+    std::vector<std::vector<unsigned char>> blocks(lines);
+    const double blockWriteSeconds = seconds([&] {
+        for (std::size_t l = 0; l < lines; ++l) {
+            blocks[l].resize(static_cast<std::size_t>(built[l].obrSize(2)));
+            std::int32_t written = 0;
+            built[l].writeOBRHeader(blocks[l].data(), 1, 2, written);
+        }
+    });
+    const double blockReadSeconds = seconds([&] {
+        for (std::size_t l = 0; l < lines; ++l) {
+            tvtPolyline line;
+            std::int32_t read = 0;
+            if (!line.readOBRHeader(blocks[l].data(), static_cast<std::int32_t>(blocks[l].size()), 1, 2,
+                                    read) ||
+                line.numPoints() != vertices) {
+                std::fprintf(stderr, "in-memory read failed\n");
+                std::exit(1);
+            }
+        }
+    });
+
+    std::vector<std::unique_ptr<tvuArrayWriter>> texts(lines);
+    const double printSeconds = seconds([&] {
+        for (std::size_t l = 0; l < lines; ++l) {
+            texts[l] = std::make_unique<tvuArrayWriter>();
+            tvWKTContext().writeShape(*texts[l], built[l]);
+            texts[l]->text();
+        }
+    });
+    const double parseSeconds = seconds([&] {
+        for (std::size_t l = 0; l < lines; ++l) {
+            tvuArrayReader reader(texts[l]->text(), static_cast<std::int64_t>(std::strlen(texts[l]->text())));
+            tvWKTContext context;
+            const std::unique_ptr<tvtShape> shape = context.readShape(reader);
+            const auto* line = dynamic_cast<const tvtPolyline*>(shape.get());
+            if (line == nullptr || line->numPoints() != vertices) {
+                std::fprintf(stderr, "text parse failed with %d\n", context.code());
+                std::exit(1);
+            }
+        }
+    });
+
+    report(title, vertices, lines,
+           {{"build with checks", buildSeconds},
+            {"OBR write (stream)", writeSeconds},
+            {"OBR read (stream)", readSeconds},
+            {"in-memory form write", blockWriteSeconds},
+            {"in-memory form read", blockReadSeconds},
+            {"text print", printSeconds},
+            {"text parse (with checks)", parseSeconds}},
+           memcpySeconds, writeSeconds, readSeconds, buildSeconds);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1) {
+        const std::size_t vertices = std::strtoul(argv[1], nullptr, 10);
+        const std::size_t lines = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1;
+        run("custom", vertices, lines);
+        return 0;
+    }
+    run("many lines", 1000, 1000);
+    std::printf("\n");
+    run("one long line", 1000000, 1);
+    return 0;
+}
