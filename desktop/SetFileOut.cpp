@@ -125,6 +125,12 @@ TBoxSetting ntxNumberRow(const char* name, const char* caption, const char* suff
     return row;
 }
 
+TBoxSetting storedAtOnce(TBoxSetting row)
+{
+    row.StoreAtOnce = true;
+    return row;
+}
+
 TBoxTable ntxOutTable()
 {
     auto& u = SetNtxOut();
@@ -134,7 +140,7 @@ TBoxTable ntxOutTable()
         ntxNumberRow("XYRes", "X/Y:", "_XYRES", &u.XYRes, "A floating point number is required for the X Resolution"),
         ntxNumberRow("ZRes", "Z:", "_ZRES", &u.ZRes, "A floating point number is required for the Z Resolution"),
         ntxNumberRow("Scale", "1:", "_SCALE", &u.Scale, "A floating point number is required for the Job Scale", 0),
-        TBoxSetting::Switch("Over", "Override Defaults", "", &u.Over),
+        storedAtOnce(TBoxSetting::Switch("Over", "Override Defaults", "", &u.Over)),
         TBoxSetting::Choice("Format", "Format", "_UNIX_FORMAT", &u.Format, {"PC ", "UNIX"}, {"no", "yes"}),
     };
     return table;
@@ -332,12 +338,12 @@ void TDgnOut::UpdateControls()
     const bool origin = checkBox(*this, "OverrideGlobalOrigin")->isChecked();
     for (const char* name : {"OriginX", "OriginY"}) {
         Control(name)->setEnabled(origin);
-        ShowSetting(name, origin);
+        SetSettingVisible(name, origin);
     }
     const bool units = checkBox(*this, "OverrideUnits")->isChecked();
     for (const char* name : {"SubunitName", "MasterUnitName", "SubPerMaster", "UorPerSub"}) {
         Control(name)->setEnabled(units);
-        ShowSetting(name, units);
+        SetSettingVisible(name, units);
     }
 }
 
@@ -398,13 +404,7 @@ bool TDgnOut::AddMacros(QString& FormatName, TStringList& Prefixed, TStringList&
 TNtxOut::TNtxOut(QWidget* owner) : TTableSettingsBox(owner, ntxOutTable())
 {
     setObjectName("NtxOut");
-    connect(checkBox(*this, "Over"), &QCheckBox::toggled, this, [this] { OverClick(); });
-    ShowNumbers();
-}
-
-void TNtxOut::OverClick()
-{
-    SetNtxOut().Over = checkBox(*this, "Over")->isChecked(); // stored at once, also when the box is cancelled
+    connect(checkBox(*this, "Over"), &QCheckBox::toggled, this, [this] { ShowNumbers(); });
     ShowNumbers();
 }
 
@@ -422,7 +422,7 @@ void TNtxOut::ShowNumbers()
 
 void TNtxOut::ControlsLoaded()
 {
-    OverClick();
+    ShowNumbers();
 }
 
 // ---- TE00Out, TShpOut ----

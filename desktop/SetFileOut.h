@@ -111,7 +111,6 @@ protected:
     void ControlsLoaded() override;
 
 private:
-    void OverClick();
     // Checked: the stored numbers, enabled; else 1, disabled.
     void ShowNumbers();
 };
