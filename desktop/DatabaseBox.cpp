@@ -126,6 +126,40 @@ TBoxCheck PositiveWhen(QString Message, QString Field, QString Switch)
             [=](const TDatabaseSettingsBox& box) { return !box.Checked(Switch) || box.Number(Field) > 0; }};
 }
 
+std::vector<TBoxSetting> SearchEnvelope(const TSearchEnvelope& Envelope, int Digits)
+{
+    TBoxSetting use = TBoxSetting::Switch("UseEnvelope", "Use Search Envelope", {}, Envelope.UseEnvelope);
+    use.StoreAtOnce = true;
+    return {FloatText("LLX", "Minimum X:", Envelope.LLX, Digits),
+            FloatText("LLY", "Minimum Y:", Envelope.LLY, Digits),
+            FloatText("Width", "Width:", Envelope.Width, Digits, 0),
+            FloatText("Height", "Height:", Envelope.Height, Digits, 0),
+            use,
+            TBoxSetting::Switch("ClipBox", "Clip to Search Envelope", {}, Envelope.Clip)};
+}
+
+std::vector<TBoxPair> SearchEnvelopePairs(const QString& Prefix, const TSearchEnvelope& Envelope)
+{
+    return {StoredWhen(Prefix + "MINX", Envelope.LLX, Envelope.UseEnvelope),
+            StoredWhen(Prefix + "MINY", Envelope.LLY, Envelope.UseEnvelope),
+            EnvelopeMaximum(Prefix + "MAXX", "LLX", "Width", Envelope.UseEnvelope),
+            EnvelopeMaximum(Prefix + "MAXY", "LLY", "Height", Envelope.UseEnvelope),
+            YesNoWhen(Prefix + "CLIP", Envelope.Clip, Envelope.UseEnvelope)};
+}
+
+std::vector<TBoxCheck> SearchEnvelopeChecks(const QString& Box)
+{
+    return {PositiveWhen("The width must be greater than 0 in the " + Box, "Width", "UseEnvelope"),
+            PositiveWhen("The height must be greater than 0 in the " + Box, "Height", "UseEnvelope")};
+}
+
+void EnableSearchEnvelope(TDatabaseSettingsBox& Box)
+{
+    const bool on = Box.Checked("UseEnvelope");
+    for (const char* name : {"LLX", "LLY", "Width", "Height", "ClipBox"})
+        Box.Control(name)->setEnabled(on);
+}
+
 TBoxSetting FloatText(QString Name, QString Caption, QString* Store, int Digits, long double Min, long double Max)
 {
     TBoxSetting setting = TBoxSetting::Text(std::move(Name), std::move(Caption), {}, Store);

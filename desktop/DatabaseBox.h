@@ -79,6 +79,25 @@ TBoxPair StoredWhen(QString Suffix, const QString* Store, const bool* Enabled);
 // "yes"/"no" of a switch, "no" when Enabled is off.
 TBoxPair YesNoWhen(QString Suffix, const bool* Store, const bool* Enabled);
 
+// The search envelope of an input box: minimum X and Y, width and height (float fields that keep
+// their text, with Digits decimals), "Use Search Envelope" (stored at once) and the clip switch.
+struct TSearchEnvelope {
+    QString* LLX;
+    QString* LLY;
+    QString* Width;
+    QString* Height;
+    bool* UseEnvelope;
+    bool* Clip;
+};
+std::vector<TBoxSetting> SearchEnvelope(const TSearchEnvelope& Envelope, int Digits);
+// Its pairs after Prefix ("_SDE3", "_ORACLE_"): MINX, MINY, MAXX, MAXY (empty with the envelope
+// off) and CLIP ("no" with the envelope off).
+std::vector<TBoxPair> SearchEnvelopePairs(const QString& Prefix, const TSearchEnvelope& Envelope);
+// Width and height above 0 while the envelope is on; Box names the box in the warnings.
+std::vector<TBoxCheck> SearchEnvelopeChecks(const QString& Box);
+// The envelope fields and the clip switch follow "Use Search Envelope".
+void EnableSearchEnvelope(TDatabaseSettingsBox& Box);
+
 // Passes when the float field is above 0 or the switch is off.
 TBoxCheck PositiveWhen(QString Message, QString Field, QString Switch);
 

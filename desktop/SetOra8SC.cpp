@@ -47,6 +47,12 @@ void browseTables(TDatabaseSettingsBox& box)
     box.SetText("LayerList", tables);
 }
 
+TSearchEnvelope envelope()
+{
+    auto& u = SetOra8SCIn();
+    return {&u.LLX, &u.LLY, &u.Width, &u.Height, &u.UseEnvelope, &u.Clip};
+}
+
 TBoxTable inTable()
 {
     auto& u = SetOra8SCIn();
@@ -63,12 +69,7 @@ TBoxTable inTable()
     AddGroup(table, "Constraints:",
              {WithButton(layers, "LayerBrowse", "Click to browse for tables", browseTables),
               TBoxSetting::Text("WhereClause", "Where Clause:", {}, &u.WhereClause)});
-    TBoxSetting envelope = TBoxSetting::Switch("UseEnvelope", "Use Search Envelope", {}, &u.UseEnvelope);
-    envelope.StoreAtOnce = true;
-    AddGroup(table, "Envelope:",
-             {FloatText("LLX", "Minimum X:", &u.LLX, 9), FloatText("LLY", "Minimum Y:", &u.LLY, 9),
-              FloatText("Width", "Width:", &u.Width, 9, 0), FloatText("Height", "Height:", &u.Height, 9, 0), envelope,
-              TBoxSetting::Switch("ClipBox", "Clip to Search Envelope", {}, &u.Clip)});
+    AddGroup(table, "Envelope:", SearchEnvelope(envelope(), 9));
     return table;
 }
 
@@ -76,27 +77,17 @@ TDatabaseBoxSpec inSpec()
 {
     auto& u = SetOra8SCIn();
     TDatabaseBoxSpec spec;
-    spec.Checks = {
-        PositiveWhen("The width must be greater than 0 in the Oracle Spatial Input Settings box", "Width", "UseEnvelope"),
-        PositiveWhen("The height must be greater than 0 in the Oracle Spatial Input Settings box", "Height",
-                     "UseEnvelope")};
+    spec.Checks = SearchEnvelopeChecks("Oracle Spatial Input Settings box");
     spec.Pairs = {Stored("_ORACLE_Service", &u.Service),
                   Stored("_ORACLE_UserName", &u.UserID),
                   Stored("_ORACLE_Password", &u.Password),
                   Stored("_ORACLE_WhereClause", &u.WhereClause),
-                  Stored("_ORACLE_LayerList", &u.LayerList),
-                  StoredWhen("_ORACLE_MINX", &u.LLX, &u.UseEnvelope),
-                  StoredWhen("_ORACLE_MINY", &u.LLY, &u.UseEnvelope),
-                  EnvelopeMaximum("_ORACLE_MAXX", "LLX", "Width", &u.UseEnvelope),
-                  EnvelopeMaximum("_ORACLE_MAXY", "LLY", "Height", &u.UseEnvelope),
-                  YesNoWhen("_ORACLE_CLIP", &u.Clip, &u.UseEnvelope)};
+                  Stored("_ORACLE_LayerList", &u.LayerList)};
+    for (TBoxPair& pair : SearchEnvelopePairs("_ORACLE_", envelope()))
+        spec.Pairs.push_back(std::move(pair));
     spec.MissingInAddMacros = "A required parameter is missing in the Oracle Spatial Input Settings";
     serviceAsDataset(spec, &u.Service);
-    spec.Update = [](TDatabaseSettingsBox& box) {
-        const bool on = box.Checked("UseEnvelope");
-        for (const char* name : {"LLX", "LLY", "Width", "Height", "ClipBox"})
-            box.Control(name)->setEnabled(on);
-    };
+    spec.Update = EnableSearchEnvelope;
     return spec;
 }
 

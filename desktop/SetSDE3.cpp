@@ -49,6 +49,12 @@ void browseTables(TDatabaseSettingsBox& box)
     box.SetText("LayerList", tables);
 }
 
+TSearchEnvelope envelope()
+{
+    auto& u = SetSDE3In();
+    return {&u.LLX, &u.LLY, &u.Width, &u.Height, &u.UseEnvelope, &u.Clip};
+}
+
 TBoxTable inTable()
 {
     auto& u = SetSDE3In();
@@ -62,12 +68,7 @@ TBoxTable inTable()
     AddGroup(table, "Constraints:",
              {WithButton(layers, "LayerBrowse", "Click to browse for tables", browseTables),
               TBoxSetting::Text("WhereClause", "Where Clause:", {}, &u.WhereClause)});
-    TBoxSetting envelope = TBoxSetting::Switch("UseEnvelope", "Use Search Envelope", {}, &u.UseEnvelope);
-    envelope.StoreAtOnce = true;
-    AddGroup(table, "Envelope:",
-             {FloatText("LLX", "Minimum X:", &u.LLX, 10), FloatText("LLY", "Minimum Y:", &u.LLY, 10),
-              FloatText("Width", "Width:", &u.Width, 10, 0), FloatText("Height", "Height:", &u.Height, 10, 0), envelope,
-              TBoxSetting::Switch("ClipBox", "Clip to Search Envelope", {}, &u.Clip)});
+    AddGroup(table, "Envelope:", SearchEnvelope(envelope(), 10));
     return table;
 }
 
@@ -75,27 +76,18 @@ TDatabaseBoxSpec inSpec()
 {
     auto& u = SetSDE3In();
     TDatabaseBoxSpec spec;
-    spec.Checks = {PositiveWhen("The width must be greater than 0 in the SDE 3 Input Settings box", "Width", "UseEnvelope"),
-                   PositiveWhen("The height must be greater than 0 in the SDE 3 Input Settings box", "Height",
-                                "UseEnvelope")};
+    spec.Checks = SearchEnvelopeChecks("SDE 3 Input Settings box");
     spec.Pairs = {Stored("_SDE3Server", &u.Server),
                   Stored("_SDE3UserName", &u.UserID),
                   Stored("_SDE3Password", &u.Password),
                   Stored("_SDE3Instance", &u.Instance),
                   Stored("_SDE3WhereClause", &u.WhereClause),
-                  Stored("_SDE3LayerList", &u.LayerList),
-                  StoredWhen("_SDE3MINX", &u.LLX, &u.UseEnvelope),
-                  StoredWhen("_SDE3MINY", &u.LLY, &u.UseEnvelope),
-                  EnvelopeMaximum("_SDE3MAXX", "LLX", "Width", &u.UseEnvelope),
-                  EnvelopeMaximum("_SDE3MAXY", "LLY", "Height", &u.UseEnvelope),
-                  YesNoWhen("_SDE3CLIP", &u.Clip, &u.UseEnvelope)};
+                  Stored("_SDE3LayerList", &u.LayerList)};
+    for (TBoxPair& pair : SearchEnvelopePairs("_SDE3", envelope()))
+        spec.Pairs.push_back(std::move(pair));
     spec.MissingInAddMacros = "A required parameter is missing in the SDE3 Input Settings";
     spec.SetDataset = [](TDatabaseSettingsBox&, const QString& dataset) { SetSDE3In().Dataset = dataset; };
-    spec.Update = [](TDatabaseSettingsBox& box) {
-        const bool on = box.Checked("UseEnvelope");
-        for (const char* name : {"LLX", "LLY", "Width", "Height", "ClipBox"})
-            box.Control(name)->setEnabled(on);
-    };
+    spec.Update = EnableSearchEnvelope;
     return spec;
 }
 
