@@ -5,6 +5,7 @@
 // Formats without a line get the plain box.
 #include "SettingsBox.h"
 
+#include "SetDbGenIn.h"
 #include "SetFileIn.h"
 #include "SetFileOut.h"
 #include "SetGenIn.h"
@@ -28,6 +29,14 @@ template <void (TFFSet::*Side)()> TFormSettingsBox* makeFF(QWidget* owner, const
 {
     auto* box = new TFFSet(owner);
     (box->*Side)();
+    return box;
+}
+
+// The Oracle Spatial generation box, listing tables in Oracle 8i mode for ORACLE8I.
+TFormSettingsBox* makeOracleGen(QWidget* owner, const QString& shortName)
+{
+    auto* box = new TOra8SCGenIn(owner);
+    box->SetOracle8i(shortName == "ORACLE8I");
     return box;
 }
 
@@ -74,6 +83,11 @@ std::vector<TBoxRegistration> BuiltInSettingsBoxes()
         {TBoxSide::Generate, {"MGE"}, recaptioned<TMGEIn>("MGE Generation Settings"), ""},
         {TBoxSide::Generate, {"INTERLIS"}, recaptioned<TInterlisIn>("INTERLIS Generation Settings"), ""},
         {TBoxSide::Generate, {"SICAD"}, recaptioned<TSicadIn>("SICAD Generation Settings"), ""},
+        // generation of database formats
+        {TBoxSide::Generate, {"SPATIALWARE"}, make<TSwareGenIn>, ""},
+        {TBoxSide::Generate, {"ORACLE", "ORACLE8I"}, makeOracleGen, ""},
+        {TBoxSide::Generate, {"SDE30"}, make<TSDE3GenIn>, "sde"},
+        {TBoxSide::Generate, {"OGDI_READER", "IIIOGDI"}, make<TOGDIGenIn>, "gltp://"},
         // Database formats.
         {TBoxSide::Source, {"SDE30"}, Make<TSDE3In>, "sde"},
         {TBoxSide::Dest, {"SDE30"}, Make<TSDE3Out>, "sde"},
