@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 using namespace vcl;
 
 namespace {
@@ -67,15 +69,6 @@ QString choiceValue(const TBoxSetting& setting, int index)
 QString switchValue(const TBoxSetting& setting, bool on)
 {
     return setting.MacroValues.size() == 2 ? setting.MacroValues[on ? 1 : 0] : YesNo(on);
-}
-
-// A memo's lines as one macro value: each line preceded by a blank, run together.
-QString memoValue(const QStringList& lines)
-{
-    QString value;
-    for (const QString& line : lines)
-        value += " " + line;
-    return value;
 }
 
 // One setting between its control and its variable, either way.
@@ -189,6 +182,14 @@ void AppendMacro(TStringList& Prefixed, TStringList& Plain, const QString& Prefi
     }
 }
 
+QString MemoValue(const QStringList& Lines)
+{
+    QString value;
+    for (const QString& line : Lines)
+        value += " " + line;
+    return value;
+}
+
 void SplitIdentifiers(const QString& Text, TStringList& Identifiers)
 {
     QString rest = Text;
@@ -212,7 +213,7 @@ bool BrowseSettingFile(QString& Field, const QString& Filter, const QString& Tit
         dialog->InitialDir = Field;
     else if (DirectoryExists(ExtractFileDir(Field)))
         dialog->InitialDir = ExtractFileDir(Field);
-    dialog->Options = ofHideReadOnly | ofPathMustExist | (Save ? 0u : unsigned(ofFileMustExist));
+    dialog->Options = ofHideReadOnly | ofPathMustExist | (Save ? ofOverwritePrompt : ofFileMustExist);
     if (!dialog->Execute(Parent))
         return false;
     Field = dialog->FileName;
@@ -308,7 +309,8 @@ void TTableSettingsBox::addRow(const TBoxSetting& setting, QWidget* control)
         auto* button = new QToolButton(field);
         row->addWidget(button);
         if (setting.Browse) {
-            button->setObjectName(setting.Name + "Browse");
+            button->setObjectName(setting.BrowseName.isEmpty() ? setting.Name + "Browse" : setting.BrowseName);
+            button->setToolTip(setting.BrowseHint);
             button->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
             auto* edit = static_cast<QLineEdit*>(control);
             connect(button, &QToolButton::clicked, this, [this, edit, &setting] {
@@ -369,6 +371,10 @@ QWidget* TTableSettingsBox::makeControl(const TBoxSetting& setting)
         edit->SetMax(setting.Max);
         edit->SetMin(setting.Min);
         edit->SetDigits(setting.Digits);
+        if (!setting.ErrorMessage.isEmpty())
+            edit->SetErrorMessage(setting.ErrorMessage);
+        if (setting.MaxLength > 0)
+            edit->setMaxLength(setting.MaxLength);
         control = edit;
     } else if (std::holds_alternative<int*>(setting.Store)) {
         auto* group = new TRadioGroup(setting.Name, setting.Caption, setting.Items, this);
@@ -403,6 +409,8 @@ QWidget* TTableSettingsBox::Control(const QString& Name) const
 
 QString TTableSettingsBox::StoredValue(const TBoxSetting& Setting)
 {
+    if (Setting.Value)
+        return Setting.Value();
     return std::visit(
         [&](auto* store) -> QString {
             using T = std::remove_pointer_t<decltype(store)>;
@@ -413,7 +421,7 @@ QString TTableSettingsBox::StoredValue(const TBoxSetting& Setting)
             else if constexpr (std::is_same_v<T, int>)
                 return choiceValue(Setting, *store);
             else if constexpr (std::is_same_v<T, QStringList>)
-                return memoValue(*store);
+                return MemoValue(*store);
             else
                 return switchValue(Setting, *store);
         },
@@ -423,6 +431,9 @@ QString TTableSettingsBox::StoredValue(const TBoxSetting& Setting)
 QString TTableSettingsBox::ControlValue(const TBoxSetting& Setting) const
 {
     const QWidget* control = Control(Setting.Name);
+    // A number field that keeps its text is as empty as its text.
+    if (std::holds_alternative<QString*>(Setting.Store))
+        return Text(Setting.Name);
     if (auto* number = dynamic_cast<const TFloatEdit*>(control))
         return MacroNumber(number->Value());
     if (auto* edit = dynamic_cast<const QLineEdit*>(control))
@@ -430,7 +441,7 @@ QString TTableSettingsBox::ControlValue(const TBoxSetting& Setting) const
     if (auto* label = dynamic_cast<const QLabel*>(control))
         return label->text();
     if (auto* memo = dynamic_cast<const TSMemo*>(control))
-        return memoValue(memo->Lines());
+        return MemoValue(memo->Lines());
     if (auto* combo = dynamic_cast<const QComboBox*>(control))
         return choiceValue(Setting, combo->currentIndex());
     if (auto* group = dynamic_cast<const TRadioGroup*>(control))
@@ -517,6 +528,26 @@ void TTableSettingsBox::LoadControls()
 {
     transferControls(true);
     UpdateControls();
+    ControlsLoaded();
+}
+
+TBoxSetting& TTableSettingsBox::Setting(const QString& Name)
+{
+    for (TBoxSetting& setting : table_.Settings)
+        if (setting.Name == Name)
+            return setting;
+    throw std::out_of_range("no setting " + Name.toStdString());
+}
+
+void TTableSettingsBox::SetSettingCaption(const QString& Name, const QString& Caption)
+{
+    QWidget* control = Control(Name);
+    if (auto* group = dynamic_cast<QGroupBox*>(control))
+        group->setTitle(Caption);
+    else if (auto* check = dynamic_cast<QCheckBox*>(control))
+        check->setText(Caption);
+    else if (auto* label = qobject_cast<QLabel*>(LabelOf(Name)))
+        label->setText(Caption);
 }
 
 void TTableSettingsBox::StoreControls()
