@@ -45,6 +45,8 @@ public:
     void Reload(CFeatureView* view);
     void NotifyInfoDialog();
     void SetStatusText(const QString& text, long count);
+    // The message of the latest paint that stopped, once; empty when there is none.
+    QString TakeDrawMessage();
 
     // For the views and tests.
     const double* Extent() const { return extent_; }
@@ -81,4 +83,7 @@ private:
     IVKXFeature* selected_ = nullptr;
     bool highlight_ = false;
     bool selectionOnly_ = false;
+    QString drawMessage_;
+    // The reader has read the dataset and answers searches.
+    bool readerReady_ = false;
 };
