@@ -58,7 +58,7 @@ double CFeatureDrawing::Py(double y) const
 
 int CFeatureDrawing::Stop(const QString& message)
 {
-    if (message_.isEmpty())
+    if (!message_)
         message_ = message;
     return 0;
 }
@@ -216,7 +216,7 @@ int CFeatureDrawing::DrawPointKind(IVKXFeature& feature)
 int CFeatureDrawing::DrawMarker(const IVKXFeature& feature)
 {
     double x = 0, y = 0;
-    if (feature.numCoords() == 0 || feature.getCoordinate(0, x, y) != 0)
+    if (feature.numCoords() == 0 || !feature.getCoordinate(0, x, y))
         return 0;
     const double px = Px(x), py = Py(y);
     dc_.MoveTo(px, py);
@@ -231,7 +231,7 @@ int CFeatureDrawing::ArcToLine(IVKXFeature& feature, double primary, double seco
                                double rotation)
 {
     double x = 0, y = 0;
-    if (feature.numCoords() == 0 || feature.getCoordinate(0, x, y) != 0)
+    if (feature.numCoords() == 0 || !feature.getCoordinate(0, x, y))
         return 0;
     if (feature.arcToLine(x, y, primary, secondary, 0, start, end, rotation) != 0)
         return EngineError();
@@ -264,7 +264,7 @@ int CFeatureDrawing::DrawEllipse(IVKXFeature& feature)
 int CFeatureDrawing::DrawText(const IVKXFeature& feature)
 {
     double x = 0, y = 0;
-    if (feature.numCoords() == 0 || feature.getCoordinate(0, x, y) != 0)
+    if (feature.numCoords() == 0 || !feature.getCoordinate(0, x, y))
         return 0;
     double size = 0;
     if (!feature.getAttribute("vkx_text_size", size))

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class CFeatureDrawing {
 public:
@@ -47,8 +48,8 @@ public:
     // 1 drawn (or nothing to draw), 0 stop the paint.
     int DrawFeature(IVKXFeature& feature);
 
-    // The message of a paint that stopped, empty otherwise.
-    const QString& Message() const { return message_; }
+    // The message of a paint that stopped with one (an engine's text may be empty), none otherwise.
+    const std::optional<QString>& Message() const { return message_; }
 
 private:
     int DrawSelection(const CWorldBox& box, const Selection& selection);
@@ -73,7 +74,7 @@ private:
     IVKXString& value_;
     ClickProbe probe_;
     double maxTextHeight_ = 1e6;
-    QString message_;
+    std::optional<QString> message_;
 };
 
 // End angle of an arc: start + sweep brought into [0, 360] (values above 360 into (0, 360], negative

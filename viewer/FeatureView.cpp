@@ -220,9 +220,10 @@ void CFeatureView::RepaintBox(const CWorldBox& box)
 void CFeatureView::ShowDrawMessage()
 {
     CVKXDocument* document = GetDocument();
-    const QString message = document ? document->TakeDrawMessage() : QString();
-    if (message.isEmpty() || drawMessageShowing())
+    const std::optional<QString> taken = document ? document->TakeDrawMessage() : std::nullopt;
+    if (!taken || drawMessageShowing())
         return;
+    const QString message = *taken;
     drawMessageShowing() = true;
     QTimer::singleShot(0, qApp, [message] {
         AfxMessageBox(message, MB_OK | MB_ICONSTOP);

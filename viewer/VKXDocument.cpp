@@ -286,14 +286,14 @@ int CVKXDocument::DrawFeatures(CFeatureView* view, CDC& dc, double scale, const 
         drawing.SetMaxTextHeight(view->MaxTextHeight());
     }
     const int result = drawing.DrawFeatures(*reader_, *query_, box, {selected_, highlight_, selectionOnly_});
-    if (drawMessage_.isEmpty())
+    if (!drawMessage_)
         drawMessage_ = drawing.Message();
     return result;
 }
 
-QString CVKXDocument::TakeDrawMessage()
+std::optional<QString> CVKXDocument::TakeDrawMessage()
 {
-    return std::exchange(drawMessage_, QString());
+    return std::exchange(drawMessage_, std::nullopt);
 }
 
 bool CVKXDocument::HintBox(IVKXFeature* feature, CWorldBox& box)
