@@ -73,10 +73,9 @@ void TFormatList::Load()
     QString home;
     GetVkxHome(home);
     for (const QString& line : ReadDbLines("formats.db")) {
-        if (line.isEmpty())
-            continue;
         TFormat format = ParseFormatLine(line);
-        if (!libraryMissing(format.ShortName, home))
+        // A format without its keyword cannot be asked of the engine.
+        if (!format.ShortName.isEmpty() && !libraryMissing(format.ShortName, home))
             formats_.push_back(std::move(format));
     }
 }

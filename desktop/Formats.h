@@ -3,7 +3,7 @@
 // format a line, seven fields separated by "|" ("%" inside a field stands for "|"):
 //   ShortName|LongName|DatasetKind|Direction|AcceptsGeneric|HasCoordSys|Extensions
 // Missing fields at the end read as empty; a format whose direction is none of INPUT, OUTPUT and
-// BOTH is kept but shown in no list. Each user of the list makes and loads its own instance.
+// BOTH is kept but shown in no list; a line without a short name is left out. Each user of the list makes and loads its own instance.
 
 #include <QString>
 

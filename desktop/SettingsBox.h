@@ -34,12 +34,16 @@
 // the variables, OK checks the required settings on the controls and stores them, ValidateSettings
 // checks the stored variables, AddMacros writes the stored variables (never the controls, so values
 // typed and then cancelled never reach a run), AddIdentifiers splits the setting marked as the
-// identifier list. A box that needs more (enabling logic, a dataset text, a lister run) derives from
-// TTableSettingsBox and overrides the hooks or the operations.
+// identifier list. Pairs are written in table order, which is the order the engine files show.
+// A box that needs more derives from TTableSettingsBox and overrides only that: UpdateControls for
+// enabling logic (Control(name) finds a control), CheckControls for OK checks of its own,
+// SetDataset/GetDataset for a dataset text, AddMacros calling the base and appending computed pairs
+// (an envelope maximum from EnvelopeMax). Its table, not its code, stays the list of its settings.
 //
-// The box registry maps a format's short name and side to the box that serves it; a format without
-// its own box gets the plain TFormSettingsBox, which shows nothing and adds nothing. The built-in
-// registrations are one table in SettingsBoxes.cpp.
+// The box registry maps a format's short name and side (source, destination, generation) to the
+// box that serves it, with the dataset text the dialog puts in its field when the format is chosen;
+// a format without its own box gets the plain TFormSettingsBox, which shows nothing and adds
+// nothing. The built-in registrations are one table in SettingsBoxes.cpp, one line per box.
 
 #include "vcl/Classes.h"
 #include "vcl/Forms.h"

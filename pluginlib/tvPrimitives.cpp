@@ -212,7 +212,7 @@ bool tvIsCollinear(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoor
 
 bool tvIsOnSegment(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& p, std::int8_t n)
 {
-    return tvSquaredDistanceToSegment(p, a, b) <= std::pow(10.0, -2.0 * n);
+    return tvSquaredDistanceToSegment(p, a, b) <= tvPowerOfTen(-2 * n);
 }
 
 std::int16_t tvTurn(const tvtCoordinate& p0, const tvtCoordinate& p1, const tvtCoordinate& p2)

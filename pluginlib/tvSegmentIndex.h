@@ -1,16 +1,19 @@
 #pragma once
 // A box index over the segments of a growing vertex list (segment i runs from vertex i to vertex i + 1).
 //
-// Segments are grouped in the order they arrive: each group of eight consecutive segments keeps the box
-// around them, each group of eight groups the box around those, and so on up to one box around the whole
-// list. A line's consecutive segments lie close to each other, so the boxes stay small and a query only
-// descends where the line comes near the queried box: adding a segment costs a few box updates and a
-// query about the logarithm of the segment count for the lines met in practice.
+// Consecutive segments are taken in runs of eight, each with the box around it: a line's consecutive
+// segments lie close together, so these boxes are small. Finished runs go into a few static trees that
+// group runs lying near each other, whatever their place in the line (sorted by x, then by y in slices,
+// eight to a node). The trees have 8, 16, 32, ... runs; two trees of one size are merged into one of the
+// next (as in a binary counter), so a segment is sorted into a new tree about log n times over the life
+// of the line. A query descends each tree only where boxes overlap it: a line that winds round and
+// round (a spiral, a contour set) costs the same as a straight one.
 //
 // The index never decides anything itself: it only names candidate segments, which the caller tests
 // exactly. A segment with a coordinate that is not a finite number has no usable box; it is named to
 // every query.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -51,16 +54,37 @@ public:
                       std::size_t last, Test&& test) const;
 
 private:
-    static constexpr unsigned fanoutBits = 3;
-    static constexpr std::size_t fanout = std::size_t{1} << fanoutBits;
+    static constexpr std::size_t runLength = 8;
+    static constexpr std::size_t fanout = 8;
 
-    void add(std::size_t segment, const Box& box);
+    // A node of a static tree: its box and its children, entries first .. first + count - 1 of the
+    // level below (of the runs for the lowest level).
+    struct Node {
+        Box box;
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+    };
+    struct Tree {
+        std::vector<std::uint32_t> runs;       // run numbers, grouped node by node
+        std::vector<std::vector<Node>> levels; // levels[0] points into runs; the last level is the root
+    };
+
+    void addRun(std::uint32_t run);
+    Tree build(std::vector<std::uint32_t> runs) const;
     template <typename Test>
-    bool descend(const std::vector<tvtCoordinate>& vertices, const Box& box, std::size_t first,
-                 std::size_t last, std::size_t level, std::size_t node, Test& test) const;
+    bool searchRun(const std::vector<tvtCoordinate>& vertices, const Box& box, std::size_t first,
+                   std::size_t last, std::uint32_t run, Test& test) const;
+    template <typename Test>
+    bool searchTree(const std::vector<tvtCoordinate>& vertices, const Box& box, std::size_t first,
+                    std::size_t last, const Tree& tree, std::size_t level, const Node& node,
+                    Test& test) const;
 
-    // levels_[k][j] is the box of the segments j·8^(k+1) to (j+1)·8^(k+1) − 1.
-    std::vector<std::vector<Box>> levels_;
+    // The box of each run; the last may still be growing.
+    std::vector<Box> runBoxes_;
+    // Finished runs not yet in a tree (fewer than fanout of them).
+    std::vector<std::uint32_t> loose_;
+    // trees_[k] holds fanout · 2^k runs, or none.
+    std::vector<Tree> trees_;
     // Segments with a coordinate that is not a finite number.
     std::vector<std::size_t> unboxed_;
     std::size_t segments_ = 0;
@@ -72,8 +96,7 @@ bool tvSegmentIndex::anyCandidate(const std::vector<tvtCoordinate>& vertices, co
 {
     if (segments_ == 0 || first > last || first >= segments_)
         return false;
-    if (last >= segments_)
-        last = segments_ - 1;
+    last = std::min(last, segments_ - 1);
     if (!box.isFinite()) {
         for (std::size_t i = first; i <= last; ++i)
             if (test(i))
@@ -83,29 +106,45 @@ bool tvSegmentIndex::anyCandidate(const std::vector<tvtCoordinate>& vertices, co
     for (std::size_t i : unboxed_)
         if (i >= first && i <= last && test(i))
             return true;
-    return descend(vertices, box, first, last, levels_.size() - 1, 0, test);
+    for (const Tree& tree : trees_)
+        if (!tree.levels.empty() && searchTree(vertices, box, first, last, tree, tree.levels.size() - 1,
+                                               tree.levels.back().front(), test))
+            return true;
+    for (std::uint32_t run : loose_)
+        if (searchRun(vertices, box, first, last, run, test))
+            return true;
+    // The run still growing.
+    const auto open = static_cast<std::uint32_t>(runBoxes_.size() - 1);
+    return segments_ % runLength != 0 && searchRun(vertices, box, first, last, open, test);
 }
 
 template <typename Test>
-bool tvSegmentIndex::descend(const std::vector<tvtCoordinate>& vertices, const Box& box, std::size_t first,
-                             std::size_t last, std::size_t level, std::size_t node, Test& test) const
+bool tvSegmentIndex::searchRun(const std::vector<tvtCoordinate>& vertices, const Box& box, std::size_t first,
+                               std::size_t last, std::uint32_t run, Test& test) const
 {
-    const unsigned span = fanoutBits * static_cast<unsigned>(level + 1);
-    const std::size_t low = node << span;
-    const std::size_t high = ((node + 1) << span) - 1;
-    if (high < first || low > last || !levels_[level][node].overlaps(box))
+    const std::size_t low = std::max<std::size_t>(std::size_t{run} * runLength, first);
+    const std::size_t high = std::min({std::size_t{run} * runLength + runLength - 1, last, segments_ - 1});
+    if (low > high || !runBoxes_[run].overlaps(box))
         return false;
-    const std::size_t childBegin = node * fanout;
-    if (level == 0) {
-        const std::size_t end = std::min(childBegin + fanout - 1, last);
-        for (std::size_t i = std::max(childBegin, first); i <= end; ++i)
-            if (Box::of(vertices[i], vertices[i + 1]).overlaps(box) && test(i))
-                return true;
-        return false;
-    }
-    const std::size_t childEnd = std::min(childBegin + fanout, levels_[level - 1].size());
-    for (std::size_t child = childBegin; child < childEnd; ++child)
-        if (descend(vertices, box, first, last, level - 1, child, test))
+    for (std::size_t i = low; i <= high; ++i)
+        if (Box::of(vertices[i], vertices[i + 1]).overlaps(box) && test(i))
             return true;
+    return false;
+}
+
+template <typename Test>
+bool tvSegmentIndex::searchTree(const std::vector<tvtCoordinate>& vertices, const Box& box, std::size_t first,
+                                std::size_t last, const Tree& tree, std::size_t level, const Node& node,
+                                Test& test) const
+{
+    if (!node.box.overlaps(box))
+        return false;
+    for (std::uint32_t i = node.first; i < node.first + node.count; ++i) {
+        const bool hit = level == 0 ? searchRun(vertices, box, first, last, tree.runs[i], test)
+                                    : searchTree(vertices, box, first, last, tree, level - 1,
+                                                 tree.levels[level - 1][i], test);
+        if (hit)
+            return true;
+    }
     return false;
 }

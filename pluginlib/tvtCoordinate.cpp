@@ -4,9 +4,30 @@
 
 #include "tvNumbers.h"
 
+namespace {
+
+// 10^n for every n from -256 to 256, computed once: the comparisons run for every vertex of every
+// shape, and the power function dominated them.
+struct PowersOfTen {
+    double value[513];
+    PowersOfTen()
+    {
+        for (int n = -256; n <= 256; ++n)
+            value[n + 256] = std::pow(10.0, n);
+    }
+};
+
+} // namespace
+
+double tvPowerOfTen(int n)
+{
+    static const PowersOfTen powers;
+    return n >= -256 && n <= 256 ? powers.value[n + 256] : std::pow(10.0, n);
+}
+
 bool tvIsEqual(double a, double b, std::int8_t n)
 {
-    const double p = std::pow(10.0, n);
+    const double p = tvPowerOfTen(n);
     return std::fabs(a * p - b * p) < 1.0;
 }
 

@@ -10,6 +10,8 @@
 #include "tvtString.h"
 
 // Number tests to n decimals (n may be negative: n = -1 compares to tens).
+// 10 to the power n, the same value as std::pow(10.0, n), from a table for -256 <= n <= 256.
+double tvPowerOfTen(int n);
 bool tvIsEqual(double a, double b, std::int8_t n);
 bool tvDiffers(double a, double b, std::int8_t n);
 bool tvIsLess(double a, double b, std::int8_t n);

@@ -14,6 +14,7 @@ const char* const fixture = "DWG|AutoCAD DWG%DXF|FILE|BOTH|YES|NO|DWG Files (*.d
                             "GENAMAP|Genamap|FILE|INPUT|NO|NO|\n"
                             "LSL_GOTHIC|Gothic|DATABASE|BOTH|NO|NO|\n"
                             "\n"
+                            "|No keyword|FILE|BOTH|YES|NO|\n"
                             "WILD|Wildcard|FILE|INPUT|NO|NO|Wild (*.*gn)%*.*gn\n"
                             "NTX|NTX|DIRFILE\n";
 

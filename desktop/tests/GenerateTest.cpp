@@ -248,3 +248,16 @@ TEST_F(GenerateTest, FailedGenerationFromTheDialogKeepsTheExistingFile)
     EXPECT_EQ(TempHome::read(existing), "old");
     EXPECT_TRUE(record().startsWith("vkx\tPARAMETER_FILE\t"));
 }
+
+TEST_F(GenerateTest, UnwritableOutputFolderIsReportedBeforeTheEngineStarts)
+{
+    const QString output = home_.path("no such folder/m.vkx");
+    EXPECT_FALSE(generate("DWG", "IGDS", output));
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_TRUE(ui_.messages[0].text.startsWith("Unable to create a file in the folder"))
+        << ui_.messages[0].text.toStdString();
+    EXPECT_EQ(ui_.messages[0].type, TMsgDlgType::mtError);
+    EXPECT_EQ(record(), "<none>");
+    EXPECT_EQ(tempFiles(), QStringList({"keep"})) << "no generation file is left";
+    expectReady();
+}

@@ -433,3 +433,15 @@ TEST_F(XlatedlgGuiTest, TranslateCommandRunsTheChosenMappingFileWithItsArguments
     EXPECT_TRUE(ui_.messages.empty()) << ui_.messageTexts().join('\n').toStdString();
     form.close();
 }
+
+TEST_F(XlatedlgGuiTest, MainWindowOpensTheRegistryAndLinksThePicker)
+{
+    TfrmMain form;
+    form.Registry->click();
+    form.ViewGallery1->trigger();
+    EXPECT_EQ(ui_.modalDialogs, std::vector<QString>({"frmGalMaint", "frmGalMaint"}));
+    const CoordSysPickHook picker = SetCoordSysPickHook({});
+    EXPECT_TRUE(bool(picker)) << "the arguments form's CoordSys button opens the picker";
+    SetCoordSysPickHook(picker);
+    form.close();
+}

@@ -187,6 +187,35 @@ TEST(tvSegmentIndexTest, TheCheckFollowsRebuiltVertexLists)
     EXPECT_FALSE(offer(here, c(1005, 1050)));
 }
 
+// A spiral puts old turns right next to the newest segment; vertices thrown back across the turns must
+// be refused exactly where the plain check refuses them.
+TEST(tvSegmentIndexTest, ASpiralGivesThePlainCheckAnswers)
+{
+    tvtPolyline line;
+    line.setStrict(true);
+    int refused = 0;
+    for (int i = 0; i < 2500; ++i) {
+        const double a = i * 0.05;
+        const double r = 1.0 + a * 0.2;
+        offer(line, c(r * std::cos(a), r * std::sin(a)));
+        if (i % 250 == 249) {
+            refused += offer(line, c(0.5 * r * std::cos(a + 1), 0.5 * r * std::sin(a + 1))) ? 0 : 1;
+            refused += offer(line, c(r * std::cos(a) * 1.0001, r * std::sin(a) * 1.0001 + 0.0015)) ? 0 : 1;
+        }
+    }
+    EXPECT_GT(line.numPoints(), 2400u);
+    EXPECT_GT(refused, 5);
+
+    // Far along a line and back in one stride: the vertex crosses only the line's first segments.
+    tvtPolyline back;
+    back.setStrict(true);
+    for (int i = 0; i <= 2000; ++i)
+        back.addVertex(c(i, 0));
+    back.addVertex(c(2000, 10));
+    back.addVertex(c(0, 10));
+    EXPECT_FALSE(offer(back, c(500, -5)));
+}
+
 TEST(tvSegmentIndexTest, CandidatesCoverEveryOverlappingSegment)
 {
     std::mt19937 random(7);

@@ -1,13 +1,13 @@
 // Points and lines of the transfer file: a line is its STPT, LIPT and ARCP records up to ELIN, cut into
 // parts: straight runs as polylines, circular arcs as arcs or, when stroking, as polylines.
 
+#include <string_view>
+
 #include "InterlisTransferReader.h"
 #include "tvNumbers.h"
 #include "tvShapeBuilder.h"
 #include "tvtCArc.h"
 #include "tvtPolyline.h"
-
-double itfParseReal(const tvtString& word);
 
 namespace {
 
@@ -29,13 +29,12 @@ bool isStructureRecord(int code)
 
 } // namespace
 
-bool InterlisTransferReader::readPoint(tvtPoint& point, int dims)
+bool InterlisTransferReader::readCoordinate(tvtCoordinate& c, int dims, bool& valid)
 {
-    point = tvtPoint();
     double value[3] = {0.0, 0.0, 0.0};
-    bool valid = true;
+    valid = true;
     for (int axis = 0; axis < dims; ++axis) {
-        const int code = nextToken(word_);
+        const int code = nextWord();
         if (code == ITF_FAILURE) {
             logMessage(702042, {"\n"});
             return false;
@@ -45,18 +44,40 @@ bool InterlisTransferReader::readPoint(tvtPoint& point, int dims)
         else
             value[axis] = itfParseReal(word_);
     }
-    if (valid)
-        point.set(dims == 3 ? tvtCoordinate(value[0], value[1], value[2]) : tvtCoordinate(value[0], value[1]));
+    c = dims == 3 ? tvtCoordinate(value[0], value[1], value[2]) : tvtCoordinate(value[0], value[1]);
     return true;
 }
 
-// The next record of a line; a structure record is given back to the record walk.
-int InterlisTransferReader::nextLineToken(tvtString& word)
+// Two or three words are always read, also when the first is undefined; an undefined coordinate leaves
+// the point empty.
+bool InterlisTransferReader::readPoint(tvtPoint& point, int dims)
 {
-    const int code = nextToken(word);
+    point = tvtPoint();
+    tvtCoordinate c;
+    bool valid = false;
+    if (!readCoordinate(c, dims, valid))
+        return false;
+    if (valid)
+        point.set(c);
+    return true;
+}
+
+// 702040 names the table whose line could not be used; its last parameter is a line end.
+void InterlisTransferReader::lineFailure()
+{
+    tvtString table = topicName_;
+    table += "_";
+    table += tableName_;
+    logMessage(702040, {table.c_str(), "\n"});
+}
+
+// The next record of a line; a structure record is given back to the record walk.
+int InterlisTransferReader::nextLineToken()
+{
+    const int code = nextWord();
     if (isStructureRecord(code)) {
         pushedToken_ = code;
-        pushedWord_ = word;
+        pushedWord_ = word_;
     }
     return code;
 }
@@ -66,7 +87,7 @@ bool InterlisTransferReader::readLine(Line& line, int dims, double deviation)
     line.clear();
     int code = ITF_FAILURE;
     for (;;) {
-        code = nextLineToken(word_);
+        code = nextLineToken();
         if (code == ITF_FAILURE) {
             logMessage(702041, {"\n"});
             return false;
@@ -76,55 +97,56 @@ bool InterlisTransferReader::readLine(Line& line, int dims, double deviation)
         if (isStructureRecord(code))
             return true; // no line block: the line is absent
     }
-    tvtPolyline run;
-    tvtPoint point;
+    auto run = std::make_unique<tvtPolyline>();
+    tvtCoordinate point;
+    bool valid = false;
     for (;;) {
         if (code == ITF_ELIN) {
-            if (run.numPoints() > 1) {
+            if (run->numPoints() > 1) {
                 line.radii.push_back(0.0);
-                line.parts.push_back(std::make_unique<tvtPolyline>(run));
+                line.parts.push_back(std::move(run));
             }
             return true;
         }
         if (isStructureRecord(code)) {
             // A line block cut short: the line counts as absent, the record goes back to the walk.
             line.clear();
-            logMessage(702040, {"\n"});
+            lineFailure();
             return true;
         }
         if (code != ITF_STPT && code != ITF_LIPT && code != ITF_ARCP) {
-            logMessage(702040, {"\n"});
+            lineFailure();
             return false;
         }
         const bool arc = code == ITF_ARCP;
-        const tvtCoordinate start = point.coordinate();
-        if (!readPoint(point, dims) || point.isEmpty()) {
-            logMessage(702040, {"\n"});
+        const tvtCoordinate start = point;
+        if (!readCoordinate(point, dims, valid) || !valid) {
+            lineFailure();
             return false;
         }
         if (arc) {
-            const tvtCoordinate middle = point.coordinate();
-            code = nextLineToken(word_);
+            const tvtCoordinate middle = point;
+            code = nextLineToken();
             if (isStructureRecord(code)) {
                 line.clear();
-                logMessage(702040, {"\n"});
+                lineFailure();
                 return true;
             }
-            if (code == ITF_FAILURE || !readPoint(point, dims) || point.isEmpty()) {
-                logMessage(702040, {"\n"});
+            if (code == ITF_FAILURE || !readCoordinate(point, dims, valid) || !valid) {
+                lineFailure();
                 return false;
             }
-            addArc(line, run, start, middle, point.coordinate(), deviation);
-            for (std::uint32_t tries = run.numPoints() + 1; !run.addVertex(point.coordinate()) && tries > 0; --tries) {
-                tvtPolyline shorter;
-                for (std::uint32_t i = 0; i + 1 < run.numPoints(); ++i)
-                    shorter.addVertex(run.vertex(i));
-                run = shorter;
+            addArc(line, run, start, middle, point, deviation);
+            for (std::uint32_t tries = run->numPoints() + 1; !run->addVertex(point) && tries > 0; --tries) {
+                auto shorter = std::make_unique<tvtPolyline>();
+                for (std::uint32_t i = 0; i + 1 < run->numPoints(); ++i)
+                    shorter->addVertex(run->vertex(i));
+                run = std::move(shorter);
             }
         } else {
-            run.addVertex(point.coordinate());
+            run->addVertex(point);
         }
-        code = nextLineToken(word_);
+        code = nextLineToken();
         if (code == ITF_FAILURE) {
             logMessage(702041, {"\n"});
             return false;
@@ -132,21 +154,23 @@ bool InterlisTransferReader::readLine(Line& line, int dims, double deviation)
     }
 }
 
-bool InterlisTransferReader::addArc(Line& line, tvtPolyline& run, const tvtCoordinate& start,
+bool InterlisTransferReader::addArc(Line& line, std::unique_ptr<tvtPolyline>& run, const tvtCoordinate& start,
                                     const tvtCoordinate& middle, const tvtCoordinate& end, double deviation)
 {
     tvtCArc arc;
     if (!arc.set(start, middle, end)) {
         logMessage(702041, {"\n"});
-        run.addVertex(middle);
-        run.addVertex(end);
+        run->addVertex(middle);
+        run->addVertex(end);
         return false;
     }
-    if (run.numPoints() > 1) {
+    if (run->numPoints() > 1) {
         line.radii.push_back(0.0);
-        line.parts.push_back(std::make_unique<tvtPolyline>(run));
+        line.parts.push_back(std::move(run));
+        run = std::make_unique<tvtPolyline>();
+    } else {
+        run->clear();
     }
-    run.clear();
     // The sign follows the sweep: negative for a clockwise arc, whatever its size.
     line.radii.push_back(arc.sweepRadians() < 0.0 ? -arc.radius() : arc.radius());
     if (!strokeArcs_) {

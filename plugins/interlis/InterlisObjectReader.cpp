@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <limits>
+#include <string_view>
 
 #include "InterlisTransferReader.h"
 #include "tvtCArc.h"
@@ -14,10 +15,10 @@ namespace {
 
 // Integers of the transfer file are decimal ("017" is 17): a leading number, clamped to 32 bits, 0 when
 // the word does not begin with one.
-std::int32_t parseInteger(const tvtString& word)
+std::int32_t parseInteger(std::string_view word)
 {
-    const char* first = word.c_str();
-    const char* last = first + word.length();
+    const char* first = word.data();
+    const char* last = first + word.size();
     if (first != last && *first == '+')
         ++first;
     std::int64_t value = 0;
@@ -31,6 +32,17 @@ std::int32_t parseInteger(const tvtString& word)
     if (value < std::numeric_limits<std::int32_t>::min())
         return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(value);
+}
+
+const tvtString& typeText(const char* which)
+{
+    static const tvtString none("interlis_none"), point("interlis_point"), polyline("interlis_polyline"),
+        arc("interlis_arc");
+    switch (which[9]) {
+    case 'n': return none;
+    case 'p': return which[10] == 'o' && which[11] == 'i' ? point : polyline;
+    default: return arc;
+    }
 }
 
 bool isIntegerKind(std::int32_t kind)
@@ -47,11 +59,41 @@ bool isRealKind(std::int32_t kind)
 
 } // namespace
 
-// A leading decimal number of the word, locale-independent; 0 when there is none.
-double itfParseReal(const tvtString& word)
+// A leading decimal number of the word, locale-independent; 0 when there is none. Plain decimals of
+// up to 15 digits, the usual coordinates and values, are an exact integer divided by an exact power of
+// ten: one rounding, the same result as the general parser's.
+double itfParseReal(std::string_view word)
 {
-    const char* first = word.c_str();
-    const char* last = first + word.length();
+    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13,
+                                        1e14, 1e15};
+    {
+        std::size_t i = 0;
+        const bool negative = !word.empty() && (word[0] == '-' || word[0] == '+');
+        if (negative)
+            ++i;
+        std::int64_t mantissa = 0;
+        int digits = 0;
+        int fraction = -1;
+        for (; i < word.size(); ++i) {
+            const char c = word[i];
+            if (c >= '0' && c <= '9') {
+                mantissa = mantissa * 10 + (c - '0');
+                ++digits;
+                if (fraction >= 0)
+                    ++fraction;
+            } else if (c == '.' && fraction < 0) {
+                fraction = 0;
+            } else {
+                break;
+            }
+        }
+        if (i == word.size() && digits > 0 && digits <= 15 && fraction != 0) {
+            const double value = static_cast<double>(mantissa) / powers[fraction < 0 ? 0 : fraction];
+            return word[0] == '-' ? -value : value;
+        }
+    }
+    const char* first = word.data();
+    const char* last = first + word.size();
     if (first != last && *first == '+')
         ++first;
     double value = 0.0;
@@ -65,18 +107,25 @@ void InterlisTransferReader::setObjectId(tvuFeature& feature)
     if (model_.numericTids())
         feature.setAttribute("interlis_oid", parseInteger(objectId_));
     else
-        feature.setAttribute("interlis_oid", objectId_);
+        setText(feature, "interlis_oid", objectId_);
+}
+
+void InterlisTransferReader::setText(tvuFeature& feature, const char* name, const std::string& text)
+{
+    scratch_ = text.c_str();
+    feature.setAttribute(name, scratch_);
 }
 
 void InterlisTransferReader::setRemembered(tvuFeature& feature)
 {
     for (const Value& v : remembered_) {
+        const char* name = attributeNames_[v.attribute].c_str();
         if (v.kind == 0)
-            feature.setAttribute(v.name.c_str(), v.integer);
+            feature.setAttribute(name, v.integer);
         else if (v.kind == 1)
-            feature.setAttribute(v.name.c_str(), v.real);
+            feature.setAttribute(name, v.real);
         else
-            feature.setAttribute(v.name.c_str(), v.text);
+            setText(feature, name, v.text);
     }
 }
 
@@ -149,10 +198,11 @@ int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOf
 
 int InterlisTransferReader::readObject(tvuFeature& feature)
 {
-    if (nextToken(objectId_) == ITF_FAILURE) {
+    if (nextWord() == ITF_FAILURE) {
         logMessage(702043, {"\n"});
         return 702043;
     }
+    objectId_ = word_;
     for (std::size_t i = 0; i < attributes_.size(); ++i)
         if (const int status = readValue(feature, i); status != 0)
             return status;
@@ -181,7 +231,7 @@ int InterlisTransferReader::readValue(tvuFeature& feature, std::size_t index)
     const bool text = kind == KIND_TEXT || kind == KIND_DATE || (kind == KIND_OID && !model_.numericTids());
     if (!text && kind != KIND_OID && !isIntegerKind(kind) && !isRealKind(kind))
         return 0; // lines, surfaces and anything else take no word here
-    const int code = nextToken(word_);
+    const int code = nextWord();
     if (code == ITF_FAILURE) {
         logMessage(702043, {"\n"});
         return 702043;
@@ -189,17 +239,17 @@ int InterlisTransferReader::readValue(tvuFeature& feature, std::size_t index)
     if (code == ITF_UNDEFINED)
         return 0;
     Value v;
-    v.name = attributeNames_[index];
+    v.attribute = index;
     if (text) {
         v.kind = 2;
         v.text = word_;
         if (kind != KIND_OID) {
             const char blank = static_cast<char>(model_.blankCode());
-            for (std::uint32_t i = 0; i < v.text.length(); ++i)
-                if (v.text.at(i) == blank)
-                    v.text.at(i) = ' ';
+            for (char& c : v.text)
+                if (c == blank)
+                    c = ' ';
         }
-        feature.setAttribute(name, v.text);
+        setText(feature, name, v.text);
     } else if (isRealKind(kind)) {
         v.kind = 1;
         v.real = itfParseReal(word_);
@@ -218,7 +268,7 @@ int InterlisTransferReader::nextSubFeature()
     if (++subIndex_ < featureTypeNames_.size())
         return 0;
     moreObjects_ = false;
-    const int found = advanceTo(ITF_OBJE, word_);
+    const int found = advanceTo(ITF_OBJE);
     if (found == 0) {
         logMessage(702049, {word_.c_str()});
         return 702001;
@@ -250,7 +300,7 @@ int InterlisTransferReader::nextLookupFeature(tvuFeature& feature)
         type += "_LUT";
         feature.setFeatureType(type);
         feature.clearGeometry();
-        feature.setAttribute("interlis_type", tvtString("interlis_none"));
+        feature.setAttribute("interlis_type", typeText("interlis_none"));
         feature.setAttribute("interlis_code", c);
         const tvtString* value = a.nameOf(c);
         feature.setAttribute("interlis_value", value != nullptr ? *value : tvtString());
@@ -270,12 +320,12 @@ int InterlisTransferReader::setGeometry(tvuFeature& feature, std::size_t part)
 {
     if (geometries_.empty()) {
         feature.clearGeometry();
-        feature.setAttribute("interlis_type", tvtString("interlis_none"));
+        feature.setAttribute("interlis_type", typeText("interlis_none"));
         return 0;
     }
     const std::size_t g = geometries_[subIndex_];
     if (!interlisIsLineKind(attributes_[g].kind())) {
-        feature.setAttribute("interlis_type", tvtString("interlis_point"));
+        feature.setAttribute("interlis_type", typeText("interlis_point"));
         if (pointCursor_ < points_.size() && !points_[pointCursor_].isEmpty())
             feature.setShape(points_[pointCursor_]);
         else
@@ -297,19 +347,19 @@ int InterlisTransferReader::setGeometry(tvuFeature& feature, std::size_t part)
     setObjectId(feature);
     if (shape == nullptr) {
         feature.clearGeometry();
-        feature.setAttribute("interlis_type", tvtString("interlis_polyline"));
+        feature.setAttribute("interlis_type", typeText("interlis_polyline"));
         return 0;
     }
     if (shape->type() == tvTypeCircularArc) {
         const auto& arc = static_cast<const tvtCArc&>(*shape);
-        feature.setAttribute("interlis_type", tvtString("interlis_arc"));
+        feature.setAttribute("interlis_type", typeText("interlis_arc"));
         feature.setAttribute("ellipse_pax", arc.radius());
         feature.setAttribute("ellipse_sax", arc.radius());
         feature.setAttribute("ellipse_stangle", arc.startAngle());
         feature.setAttribute("ellipse_swangle", arc.sweepAngle());
         feature.setAttribute("ellipse_rot", 0.0);
     } else {
-        feature.setAttribute("interlis_type", tvtString("interlis_polyline"));
+        feature.setAttribute("interlis_type", typeText("interlis_polyline"));
     }
     feature.setShape(*shape);
     return 0;

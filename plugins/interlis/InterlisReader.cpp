@@ -1,12 +1,11 @@
 #include "InterlisReader.h"
 
 #include <charconv>
+#include <string_view>
 #include <strings.h>
 
 #include "InterlisBanner.h"
 #include "InterlisGuard.h"
-
-double itfParseReal(const tvtString& word);
 
 InterlisReader::EngineSet& InterlisReader::readerSet()
 {
@@ -75,12 +74,12 @@ void InterlisReader::lookupDeviation()
     if (parameterValue("ARC_DEVIATION", value)) {
         if (strokeArcs_) {
             logMessage(702004, value.c_str());
-            arcDeviation_ = itfParseReal(value.c_str());
+            arcDeviation_ = itfParseReal(value);
         }
         return;
     }
     forEachMappingValue("ARC_DEVIATION", [&](const std::string& v) {
-        arcDeviation_ = itfParseReal(v.c_str());
+        arcDeviation_ = itfParseReal(v);
         if (strokeArcs_)
             logMessage(702004, v.c_str());
     });

@@ -101,44 +101,53 @@ bool InterlisTransferReader::openText(const std::string& modelText, const std::s
 
 bool InterlisTransferReader::start()
 {
-    const int found = advanceTo(ITF_OBJE, word_);
+    const int found = advanceTo(ITF_OBJE);
     if (found == 0)
         return false;
     moreObjects_ = found == 1;
     return true;
 }
 
-int InterlisTransferReader::classify(const tvtString& word) const
+int InterlisTransferReader::classify(const std::string& word) const
 {
-    if (word.length() == 4) {
-        for (const Keyword& k : recordKeywords)
-            if (std::memcmp(word.c_str(), k.text, 4) == 0)
-                return k.code;
+    if (word.size() == 4) {
+        // Every record keyword is four capitals: anything else is a plain word at once.
+        if (word[0] >= 'A' && word[0] <= 'Z')
+            for (const Keyword& k : recordKeywords)
+                if (std::memcmp(word.data(), k.text, 4) == 0)
+                    return k.code;
         if (word == "////")
             return ITF_COMMENT_END;
     }
-    if (word.length() == 1 && static_cast<unsigned char>(word.at(0)) == (model_.undefinedCode() & 0xFF))
+    if (word.size() == 1 && static_cast<unsigned char>(word[0]) == (model_.undefinedCode() & 0xFF))
         return ITF_UNDEFINED;
     return ITF_WORD;
 }
 
-int InterlisTransferReader::nextToken(tvtString& word)
+int InterlisTransferReader::nextWord()
 {
     if (pushedToken_ != ITF_FAILURE) {
         const int code = pushedToken_;
-        word = pushedWord_;
+        word_.swap(pushedWord_);
         pushedToken_ = ITF_FAILURE;
         return code;
     }
-    if (!input_.readable() || !input_.readWord(word))
+    if (!input_.readable() || !input_.readWord(word_))
         return ITF_FAILURE;
-    if (word.length() > 0 && static_cast<unsigned char>(word.at(0)) == (model_.continueCode() & 0xFF)) {
+    if (!word_.empty() && static_cast<unsigned char>(word_[0]) == (model_.continueCode() & 0xFF)) {
         // A continuation mark: the rest of the word is dropped, CONT must follow, and the word after it
         // stands in its place.
-        if (!input_.readShapeWord(word) || word != "CONT" || !input_.readWord(word))
+        if (!input_.readShapeWord(word_) || word_ != "CONT" || !input_.readWord(word_))
             return ITF_FAILURE;
     }
-    return classify(word);
+    return classify(word_);
+}
+
+int InterlisTransferReader::nextToken(tvtString& word)
+{
+    const int code = nextWord();
+    word = word_.c_str();
+    return code;
 }
 
 void InterlisTransferReader::clearTable()
@@ -158,7 +167,7 @@ bool InterlisTransferReader::isGeometryOfTable(const InterlisAttribute& a) const
                              interlisIsAreaKind(kind));
 }
 
-bool InterlisTransferReader::enterTable(const tvtString& name)
+bool InterlisTransferReader::enterTable(const std::string& name)
 {
     clearTable();
     tableId_ = dictionary_.childByName(topicId_, name.c_str());
@@ -211,8 +220,16 @@ bool InterlisTransferReader::enterTable(const tvtString& name)
 
 int InterlisTransferReader::advanceTo(int wanted, tvtString& word)
 {
+    const int found = advanceTo(wanted);
+    word = word_.c_str();
+    return found;
+}
+
+int InterlisTransferReader::advanceTo(int wanted)
+{
+    std::string& word = word_;
     for (;;) {
-        const int code = nextToken(word);
+        const int code = nextWord();
         if (code == wanted)
             return 1;
         switch (code) {
@@ -220,18 +237,18 @@ int InterlisTransferReader::advanceTo(int wanted, tvtString& word)
         case ITF_MOTR:
             return 0;
         case ITF_SCNT:
-            for (int c = nextToken(word); c != ITF_COMMENT_END; c = nextToken(word))
+            for (int c = nextWord(); c != ITF_COMMENT_END; c = nextWord())
                 if (c == ITF_FAILURE)
                     return 0;
             break;
         case ITF_MTID:
-            if (nextToken(word) != ITF_WORD)
+            if (nextWord() != ITF_WORD)
                 return 0;
             break;
         case ITF_ENDE:
             return ITF_ENDE;
         case ITF_MODL:
-            if (nextToken(word) != ITF_WORD ||
+            if (nextWord() != ITF_WORD ||
                 (modelId_ = dictionary_.childByName(transferId_, word.c_str())) == NO_ID)
                 return 0;
             break;
@@ -239,7 +256,7 @@ int InterlisTransferReader::advanceTo(int wanted, tvtString& word)
             modelId_ = NO_ID;
             break;
         case ITF_TOPI: {
-            const int name = nextToken(word);
+            const int name = nextWord();
             logMessage(702082, {word.c_str(), "0"});
             if (name != ITF_WORD || (topicId_ = dictionary_.childByName(modelId_, word.c_str())) == NO_ID)
                 return 0;
@@ -249,7 +266,7 @@ int InterlisTransferReader::advanceTo(int wanted, tvtString& word)
             topicId_ = NO_ID;
             break;
         case ITF_TABL: {
-            const int name = nextToken(word);
+            const int name = nextWord();
             logMessage(702083, {word.c_str(), "1"});
             if (name != ITF_WORD || !enterTable(word))
                 return 0;

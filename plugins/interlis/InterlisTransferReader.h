@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "InterlisModel.h"
@@ -19,6 +20,9 @@
 #include "vkxinterfaces.h"
 
 class tvuFeature;
+
+// A leading decimal number of a word of the transfer file, locale-independent; 0 when there is none.
+double itfParseReal(std::string_view word);
 class tvtCurve;
 
 // Results of nextToken: 0 failure or end, 1 the comment end "////", 2 the undefined value, 11 any
@@ -68,11 +72,11 @@ private:
     };
     // A defined value of the current object, kept for the later parts of its line.
     struct Value {
-        tvtString name;
+        std::size_t attribute = 0;
         int kind = 0; // 0 integer, 1 double, 2 text
         std::int32_t integer = 0;
         double real = 0.0;
-        tvtString text;
+        std::string text;
     };
     struct SchemaState {
         std::int32_t table = NO_ID;
@@ -84,8 +88,11 @@ private:
     bool loadModel(const tvtString& modelPath);
     bool start();
     void logMessage(int number, std::initializer_list<const char*> params, int level = VKX_LOG_INFORM);
-    int classify(const tvtString& word) const;
-    bool enterTable(const tvtString& name);
+    int classify(const std::string& word) const;
+    // nextToken and advanceTo on the reader's own word buffer.
+    int nextWord();
+    int advanceTo(int wanted);
+    bool enterTable(const std::string& name);
     void clearTable();
     bool isGeometryOfTable(const InterlisAttribute& a) const;
 
@@ -108,12 +115,16 @@ private:
     int setGeometry(tvuFeature& feature, std::size_t part);
     void setObjectId(tvuFeature& feature);
     void setRemembered(tvuFeature& feature);
+    void setText(tvuFeature& feature, const char* name, const std::string& text);
     std::size_t lineIndexOf(std::size_t geometry) const;
     bool readPoint(tvtPoint& point, int dims);
+    // The coordinate words of a point; valid is false when one of them is undefined.
+    bool readCoordinate(tvtCoordinate& c, int dims, bool& valid);
     bool readLine(Line& line, int dims, double deviation);
-    bool addArc(Line& line, tvtPolyline& run, const tvtCoordinate& start, const tvtCoordinate& middle,
+    bool addArc(Line& line, std::unique_ptr<tvtPolyline>& run, const tvtCoordinate& start, const tvtCoordinate& middle,
                 const tvtCoordinate& end, double deviation);
-    int nextLineToken(tvtString& word);
+    int nextLineToken();
+    void lineFailure();
 
     IVKXLogFile* log_;
     tvvkxStringArray parameters_;
@@ -143,8 +154,9 @@ private:
     std::vector<tvtString> featureTypeNames_;
 
     // data pass
-    tvtString word_;
-    tvtString objectId_;
+    std::string word_;
+    std::string objectId_;
+    tvtString scratch_; // a text on its way to the feature
     tvtString currentType_;
     std::size_t subIndex_ = 0;
     std::vector<Value> remembered_;
@@ -158,7 +170,7 @@ private:
     std::int32_t lookupValue_ = 0;
     // A structure record that ended a line walk, given back to the record walk.
     int pushedToken_ = ITF_FAILURE;
-    tvtString pushedWord_;
+    std::string pushedWord_;
 
     SchemaState schema_;
 };

@@ -69,9 +69,9 @@ int ItfInput::get()
     return c;
 }
 
-bool ItfInput::readWord(tvtString& word)
+bool ItfInput::readWord(std::string& word)
 {
-    word = "";
+    word.clear();
     int c = get();
     while (c == ' ' || c == '\n')
         c = get();
@@ -83,10 +83,10 @@ bool ItfInput::readWord(tvtString& word)
         while (end < size_ && buffer_[end] != ' ' && buffer_[end] != '\n' && buffer_[end] != '\r')
             ++end;
         if (c >= 0) {
-            word.append(static_cast<char>(c));
+            word.push_back(static_cast<char>(c));
             c = -1;
         }
-        word.append(buffer_.data() + position_, static_cast<int>(end - position_));
+        word.append(buffer_.data() + position_, end - position_);
         position_ = end;
         if (position_ < size_ || !refill()) {
             get(); // the separator, or nothing at the end
@@ -95,21 +95,21 @@ bool ItfInput::readWord(tvtString& word)
     }
 }
 
-bool ItfInput::readShapeWord(tvtString& word)
+bool ItfInput::readShapeWord(std::string& word)
 {
     auto separator = [](int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     auto delimiter = [](int c) { return c == ',' || c == '(' || c == ')' || c == '[' || c == ']'; };
-    word = "";
+    word.clear();
     while (separator(peek()))
         get();
     int c = peek();
     if (c < 0)
         return false;
     if (delimiter(c)) {
-        word.append(static_cast<char>(get()));
+        word.push_back(static_cast<char>(get()));
         return true;
     }
     while ((c = peek()) >= 0 && !separator(c) && !delimiter(c))
-        word.append(static_cast<char>(get()));
+        word.push_back(static_cast<char>(get()));
     return true;
 }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "tvtString.h"
 
 class ItfInput {
 public:
@@ -24,10 +23,10 @@ public:
 
     // Skips blanks and line feeds, then takes characters up to a blank or line feed, which is consumed.
     // False when the input ends before a word begins.
-    bool readWord(tvtString& word);
+    bool readWord(std::string& word);
     // The word form of the shape text: blanks, tabs and line feeds separate; a word also ends before
     // one of , ( ) [ ], each of which is a word of its own.
-    bool readShapeWord(tvtString& word);
+    bool readShapeWord(std::string& word);
 
 private:
     int peek();

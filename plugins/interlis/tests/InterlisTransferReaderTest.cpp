@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -257,4 +259,36 @@ TEST(InterlisTransferReaderTest, SchemaFeaturesInTableOrder)
     EXPECT_FALSE(s[5].has("interlis_oid")) << "a surface line table has no identifier of its own";
     EXPECT_TRUE(r.log.has(702010));
     EXPECT_TRUE(r.log.has(702011));
+}
+
+TEST(InterlisTransferReaderTest, TheDatasetsExtensionIsReplacedOrAdded)
+{
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "interlis_dataset_names" / "plan.daten";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "ortho.ili") << model("TABLE B = N: TEXT*3; NO IDENT END B;");
+    std::ofstream(dir / "ortho.itf") << transfer("B", "OBJE 1 abc");
+    for (const char* dataset : {"ortho", "ortho.itf", "ortho.xyz"}) {
+        SCOPED_TRACE(dataset);
+        RecordingLog log;
+        InterlisTransferReader reader(&log);
+        EXPECT_TRUE(reader.open((dir / dataset).string().c_str()));
+    }
+    std::filesystem::remove_all(dir.parent_path());
+}
+
+TEST(InterlisTransferReaderTest, NumbersReadLikeTheGeneralParser)
+{
+    struct Case {
+        const char* word;
+        double value;
+    } cases[] = {
+        {"600000.125", 600000.125}, {"-0.5", -0.5}, {"+3", 3.0}, {"0.1", 0.1}, {"123456.789", 123456.789},
+        {"12.", 12.0}, {"1e5", 1e5}, {"2.5xyz", 2.5}, {"abc", 0.0}, {"", 0.0}, {"-", 0.0},
+        {"1234567890123456.5", 1234567890123456.5}, {"0.000000000000001", 1e-15}, {"-600000.001", -600000.001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(itfParseReal(c.word), c.value);
+    }
 }

@@ -1,0 +1,114 @@
+// The reader's settings: open parameters first, else the last mapping-file line of each.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "InterlisReader.h"
+#include "RecordingLog.h"
+#include "tvvkxString.h"
+
+namespace {
+
+class LinesMapping : public IVKXMappingFile {
+public:
+    explicit LinesMapping(std::vector<std::vector<std::string>> lines) : lines_(std::move(lines)) {}
+    int fetchFlag(const char*) override { return 0; }
+    int fetchValues(const char*, IVKXStringArray&) override { return 0; }
+    int fetchValue(const char*, IVKXString&) override { return 0; }
+    void startScan() override
+    {
+        next_ = 0;
+        ++scans;
+    }
+    int nextLine(IVKXStringArray& words) override
+    {
+        if (next_ >= lines_.size())
+            return 0;
+        words.clear();
+        for (const std::string& w : lines_[next_])
+            words.append(w.c_str());
+        ++next_;
+        return 1;
+    }
+    int scans = 0;
+
+private:
+    std::vector<std::vector<std::string>> lines_;
+    std::size_t next_ = 0;
+};
+
+struct Opened {
+    RecordingLog log;
+    LinesMapping mapping;
+    bool combine, stroke;
+    double deviation;
+    std::vector<std::string> deviationLogs;
+
+    Opened(std::vector<std::vector<std::string>> lines, std::vector<std::string> params) : mapping(std::move(lines))
+    {
+        InterlisReader::readerSet() = {&log, &mapping, nullptr};
+        InterlisReader reader("INTERLIS", "ILI");
+        tvvkxStringArray list;
+        list.append("ILI");
+        for (const std::string& p : params)
+            list.append(p.c_str());
+        EXPECT_EQ(reader.open("/nonexistent/folder/x.itf", list), 702001);
+        combine = reader.combine();
+        stroke = reader.strokeArcs();
+        deviation = reader.arcDeviation();
+        for (const auto& e : log.entries)
+            if (e.number == 702004)
+                deviationLogs.push_back(e.params.at(0));
+        InterlisReader::readerSet() = {};
+    }
+};
+
+} // namespace
+
+TEST(InterlisReaderTest, DefaultsWithoutSettings)
+{
+    Opened o({}, {});
+    EXPECT_TRUE(o.combine);
+    EXPECT_TRUE(o.stroke);
+    EXPECT_EQ(o.deviation, 0.5);
+    EXPECT_TRUE(o.deviationLogs.empty());
+    const RecordingLog::Entry* fatal = o.log.find(702006);
+    ASSERT_NE(fatal, nullptr);
+    EXPECT_EQ(fatal->level, VKX_LOG_FATAL);
+    EXPECT_EQ(o.log.entries.front().number, 702000);
+    EXPECT_NE(o.log.entries.front().params.at(0).find("***** VKX-INTERLIS Translator *****"), std::string::npos);
+}
+
+TEST(InterlisReaderTest, MappingLinesDecideInTurnAndValuesIgnoreCase)
+{
+    Opened o({{"ILI_STROKE_ARCS", "yes"},
+              {"ILI_STROKE_ARCS", "no"},
+              {"ILI_COMPLEX_FEATURE_HANDLING", "Combine"},
+              {"OTHER_STROKE_ARCS", "yes"},
+              {"ILI_ARC_DEVIATION"},
+              {"ILI_ARC_DEVIATION", "0.02"}},
+             {});
+    EXPECT_FALSE(o.stroke) << "the last line decides";
+    EXPECT_TRUE(o.combine);
+    EXPECT_EQ(o.deviation, 0.02) << "a mapping-file deviation is taken even while stroking is off";
+    EXPECT_TRUE(o.deviationLogs.empty()) << "and logged only while stroking is on";
+}
+
+TEST(InterlisReaderTest, OpenParametersComeFirst)
+{
+    Opened o({{"ILI_STROKE_ARCS", "no"}, {"ILI_ARC_DEVIATION", "3"}},
+             {"STROKE_ARCS", "YES", "COMPLEX_FEATURE_HANDLING", "split", "ARC_DEVIATION", "0.25", "TRAILING"});
+    EXPECT_TRUE(o.stroke);
+    EXPECT_FALSE(o.combine);
+    EXPECT_EQ(o.deviation, 0.25);
+    EXPECT_EQ(o.deviationLogs, std::vector<std::string>{"0.25"});
+}
+
+TEST(InterlisReaderTest, ADeviationParameterIsIgnoredWhileStrokingIsOff)
+{
+    Opened o({}, {"STROKE_ARCS", "", "ARC_DEVIATION", "0.1"});
+    EXPECT_FALSE(o.stroke) << "an empty value is no yes";
+    EXPECT_EQ(o.deviation, 0.5);
+    EXPECT_TRUE(o.deviationLogs.empty());
+}
