@@ -132,36 +132,32 @@ double ViewMapping::ZoomFor(double dx, double dy, QSize client) const
     return z;
 }
 
-std::optional<QPoint> ViewMapping::ZoomToRect(const QRect& band, QSize client)
+std::optional<QPoint> ViewMapping::ShowArea(double left, double top, double width, double height, QSize client)
 {
-    const double x1 = X(std::min(band.left(), band.right())), x2 = X(std::max(band.left(), band.right()));
-    const double y1 = Y(std::max(band.top(), band.bottom())), y2 = Y(std::min(band.top(), band.bottom()));
-    const double dx = x2 - x1, dy = y2 - y1;
-    if (!(dx > 0) || !(dy > 0) || client.isEmpty())
-        return std::nullopt;
-    const double z = ZoomFor(dx, dy, client);
-    if (WouldOverflow(z))
-        return std::nullopt;
-    zoom_ = z;
-    return QPoint(scrollValue(Px(x1)), scrollValue(Py(y2)));
-}
-
-std::optional<QPoint> ViewMapping::ZoomToBox(double minX, double minY, double maxX, double maxY, QSize client)
-{
-    const int w = client.width(), h = client.height();
-    if (client.isEmpty())
-        return std::nullopt;
-    const double mx = X(int(w * 0.05)) - X(0);
-    const double my = Y(int(h * 0.95)) - Y(h);
-    const double left = minX - mx, top = maxY + my;
-    const double width = (maxX + mx) - left, height = top - (minY - my);
-    if (!(width > 0) || !(height > 0))
+    if (!(width > 0) || !(height > 0) || client.isEmpty())
         return std::nullopt;
     const double z = ZoomFor(width, height, client);
     if (WouldOverflow(z))
         return std::nullopt;
     zoom_ = z;
     return QPoint(scrollValue(Px(left)), scrollValue(Py(top)));
+}
+
+std::optional<QPoint> ViewMapping::ZoomToRect(const QRect& band, QSize client)
+{
+    const double x1 = X(std::min(band.left(), band.right())), x2 = X(std::max(band.left(), band.right()));
+    const double y1 = Y(std::max(band.top(), band.bottom())), y2 = Y(std::min(band.top(), band.bottom()));
+    return ShowArea(x1, y2, x2 - x1, y2 - y1, client);
+}
+
+std::optional<QPoint> ViewMapping::ZoomToBox(double minX, double minY, double maxX, double maxY, QSize client)
+{
+    if (client.isEmpty())
+        return std::nullopt;
+    const double mx = X(int(client.width() * 0.05)) - X(0);
+    const double my = Y(int(client.height() * 0.95)) - Y(client.height());
+    const double left = minX - mx, top = maxY + my;
+    return ShowArea(left, top, (maxX + mx) - left, top - (minY - my), client);
 }
 
 QPoint ViewMapping::KeepPointUnderCursor(QPoint device, double x, double y) const

@@ -66,6 +66,9 @@ public:
     double MaxY() const { return maxY_; }
 
 private:
+    // Zooms so that the dataset area fills the client; the scroll position of its upper left corner.
+    std::optional<QPoint> ShowArea(double left, double top, double width, double height, QSize client);
+
     double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
     double fit_ = 1.0;
     double zoom_ = 1.0;
