@@ -437,8 +437,10 @@ void SICADScanner::nextSchemaFeature(IVKXFeature& feature, int& end)
     for (const auto& [name, columnType] : record.values()) {
         if (name == "X" || name == "Y")
             continue;
+        const std::string& attributeName = name; // a lambda may not capture a structured binding here
         const bool geometric = std::find_if(std::begin(kGeometryAttributes), std::end(kGeometryAttributes),
-                                            [&](const char* n) { return name == n; }) != std::end(kGeometryAttributes);
+                                            [&](const char* n) { return attributeName == n; }) !=
+                               std::end(kGeometryAttributes);
         const std::string attribute = geometric ? "vkx_geomattr{0}." + name : name;
         feature.setAttribute(attribute.c_str(), columnType.c_str());
     }
