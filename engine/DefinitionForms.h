@@ -10,6 +10,10 @@
 // where the geometry word is the INTERLIS writer's (interlis_none, interlis_point, interlis_polyline,
 // interlis_arc, interlis_region) for the source's, and the transfer identifier "interlis_oid" is left
 // out with the engine's own attributes.
+// TERROVA: <keyword>_DEF <feature type> TV_GEOMETRY <kind> {<attribute> <type word>}
+// where the kind is the Terrova writer's (TV_NONE, TV_POINT, TV_POLYLINE, TV_POLYGON, TV_ARC,
+// TV_ELLIPSE) for the source's geometry word and the type words are the writer's (INTEGER, SMALLINT,
+// BOOLEAN, DOUBLE, FLOAT, NUMBER(p,s), CHAR(n), DATE); other types become CHAR(254).
 
 #include <string>
 #include <string_view>

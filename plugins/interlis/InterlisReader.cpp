@@ -58,14 +58,19 @@ template <typename Apply> void InterlisReader::forEachMappingValue(const char* n
     }
 }
 
-bool InterlisReader::lookupFlag(const char* name, const char* onValue, bool defaultValue)
+bool InterlisReader::lookupFlag(const char* name, const char* onValue, bool& flag)
 {
     std::string value;
-    if (parameterValue(name, value))
-        return strcasecmp(value.c_str(), onValue) == 0;
-    bool flag = defaultValue;
-    forEachMappingValue(name, [&](const std::string& v) { flag = strcasecmp(v.c_str(), onValue) == 0; });
-    return flag;
+    if (parameterValue(name, value)) {
+        flag = strcasecmp(value.c_str(), onValue) == 0;
+        return true;
+    }
+    bool found = false;
+    forEachMappingValue(name, [&](const std::string& v) {
+        flag = strcasecmp(v.c_str(), onValue) == 0;
+        found = true;
+    });
+    return found;
 }
 
 void InterlisReader::lookupDeviation()
@@ -91,8 +96,15 @@ int InterlisReader::open(const char* dataset, IVKXStringArray& params)
         for (int i = 0; i < params.entries(); ++i)
             parameters_.append(params.elementAt(i));
         logMessage(702000, interlisBanner(false).c_str());
-        combine_ = lookupFlag("COMPLEX_FEATURE_HANDLING", "combine", true) ? 1 : 0;
-        strokeArcs_ = lookupFlag("STROKE_ARCS", "yes", true) ? 1 : 0;
+        // The translator's settings box names the first setting COMPLEX_FEATURE: without the full name
+        // the reader takes that one, so that the user's choice is not lost.
+        bool combine = true;
+        if (!lookupFlag("COMPLEX_FEATURE_HANDLING", "combine", combine))
+            lookupFlag("COMPLEX_FEATURE", "combine", combine);
+        bool stroke = true;
+        lookupFlag("STROKE_ARCS", "yes", stroke);
+        combine_ = combine ? 1 : 0;
+        strokeArcs_ = stroke ? 1 : 0;
         logMessage(702002, combine_ ? "1" : "0");
         logMessage(702003, strokeArcs_ ? "1" : "0");
         lookupDeviation();

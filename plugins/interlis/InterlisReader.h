@@ -4,7 +4,7 @@
 //
 // Settings, each from the open parameters (bare names, case-sensitive, each followed by its value) or
 // else from the last mapping-file line "<keyword>_<NAME> value": COMPLEX_FEATURE_HANDLING ("combine",
-// any case, is on; the default), STROKE_ARCS ("yes", any case, is on; the default) and ARC_DEVIATION
+// any case, is on; the default; the translator's settings box writes it as COMPLEX_FEATURE), STROKE_ARCS ("yes", any case, is on; the default) and ARC_DEVIATION
 // (a number, 0.5 by default).
 
 #include <string>
@@ -50,7 +50,8 @@ private:
     bool parameterValue(const char* name, std::string& value) const;
     // Calls apply with the value of every mapping-file line "<keyword>_<name>", in file order.
     template <typename Apply> void forEachMappingValue(const char* name, Apply apply);
-    bool lookupFlag(const char* name, const char* onValue, bool defaultValue);
+    // Sets flag from the setting (its value equals onValue, any case); false when it is not given.
+    bool lookupFlag(const char* name, const char* onValue, bool& flag);
     void lookupDeviation();
 
     tvtString attributeNames_[tvuFeature::attributeNameCount];

@@ -395,6 +395,9 @@ TEST_F(EngineRunTest, ACopiedTreeRunsWithItsOwnLibraries)
 
 TEST_F(EngineRunTest, ALargeMappingFileReadsWithinASmallMultipleOfItsSize)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's own bookkeeping outweighs what is measured here";
+#endif
     std::string text = "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
                        "SRC_DATASET \"$(SourceDataset)\"\nDST_DATASET \"$(DestDataset)\"\n";
     const std::string line = "DST_NOTE_0000000 lanes integer width double name char(20) code char(10) $(Owner)\n";

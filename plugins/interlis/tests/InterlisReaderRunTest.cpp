@@ -187,3 +187,28 @@ TEST_F(InterlisReaderRunTest, MissingFilesAreFatal)
         EXPECT_TRUE(run.has("|FATAL |INTERLIS reader: the model file or the transfer file of")) << run.all();
     }
 }
+
+// What the INTERLIS writer makes of the test format's features, the reader gives back.
+TEST_F(InterlisReaderRunTest, AWrittenTransferReadsBack)
+{
+    std::ofstream(dir / "src.tfm") << "FEATURE wells\nGEOMETRY 1 3\nCOORD 2600100.5 1200200.25 500.125\n"
+                                      "INT depth 120\nTEXT note dry well\nEND\n"
+                                      "FEATURE roads\nGEOMETRY 2 2\nCOORD 10 20 0\nCOORD 13.5 -4.25 0\nCOORD 20 0 0\n"
+                                      "INT lanes 4\nDOUBLE width 12.5\nTEXT name Ring Road\nEND\n";
+    std::ofstream(dir / "gen.par") << "Generate TESTFMT INTERLIS \"" << path("src.tfm") << "\" \"" << path("gen.vkx")
+                                   << "\" LOG_STANDARDOUT YES\r\n";
+    ASSERT_TRUE(engineSucceeded(runVkx(kBuild + "/bin/vkx", path("home") + "/", {"PARAMETER_FILE", path("gen.par")})));
+    std::ofstream(dir / "run.par") << "MACRO SourceDataset " << path("src.tfm") << "\r\nMACRO DestDataset "
+                                   << path("out/data.itf") << "\r\nINCLUDE " << path("gen.vkx") << "\r\n";
+    const EngineOutput write = runVkx(kBuild + "/bin/vkx", path("home") + "/", {"PARAMETER_FILE", path("run.par")});
+    ASSERT_TRUE(engineSucceeded(write)) << write.all();
+
+    const EngineOutput run = read(path("out/data.itf"), {"INTERLIS_STROKE_ARCS no"});
+    ASSERT_TRUE(engineSucceeded(run)) << run.all();
+    EXPECT_EQ(fileText(dir / "out.tfm"), "FEATURE GeneratedTopic_wells\nGEOMETRY 1 3\nCOORD 2600100.5 1200200.25 500.125\n"
+                                         "INT depth 120\nTEXT note dry well\nINT interlis_oid 1\n"
+                                         "TEXT interlis_type interlis_point\nEND\n"
+                                         "FEATURE GeneratedTopic_roads\nGEOMETRY 2 3\nCOORD 10 20 0\nCOORD 13.5 -4.25 0\n"
+                                         "COORD 20 0 0\nINT lanes 4\nDOUBLE width 12.5\nTEXT name Ring Road\n"
+                                         "INT interlis_oid 2\nINT radius 0\nTEXT interlis_type interlis_polyline\nEND\n");
+}

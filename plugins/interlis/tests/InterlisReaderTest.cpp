@@ -112,3 +112,11 @@ TEST(InterlisReaderTest, ADeviationParameterIsIgnoredWhileStrokingIsOff)
     EXPECT_EQ(o.deviation, 0.5);
     EXPECT_TRUE(o.deviationLogs.empty());
 }
+
+TEST(InterlisReaderTest, TheTranslatorsShorterSettingNameCountsWhenTheFullOneIsMissing)
+{
+    Opened shortName({{"ILI_COMPLEX_FEATURE", "split"}}, {});
+    EXPECT_FALSE(shortName.combine);
+    Opened both({{"ILI_COMPLEX_FEATURE", "split"}, {"ILI_COMPLEX_FEATURE_HANDLING", "combine"}}, {});
+    EXPECT_TRUE(both.combine) << "the full name decides";
+}
