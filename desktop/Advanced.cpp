@@ -108,14 +108,18 @@ QWidget* newFieldPage(QTabWidget* tabs, const QString& title, QVBoxLayout*& layo
     return page;
 }
 
+// The row is a widget of its own, named after its field + "Row", so that it can be hidden whole.
 void addRow(QWidget* page, QVBoxLayout* layout, const QString& caption, QWidget* field, const QString& unit = {})
 {
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(caption, page));
+    auto* holder = new QWidget(page);
+    holder->setObjectName(field->objectName() + "Row");
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(caption, holder));
     row->addWidget(field);
     if (!unit.isEmpty())
-        row->addWidget(new QLabel(unit, page));
-    layout->addLayout(row);
+        row->addWidget(new QLabel(unit, holder));
+    layout->addWidget(holder);
 }
 
 // The six-parameter pages: X' = A X + B Y + C and Y' = D X + E Y + F (the Helmert page writes "--").
@@ -450,7 +454,8 @@ void TfrmAdvanced::GeneralizationMethodClick()
     for (TFloatEdit* field : {Tolerance, NumWedges, BluntingAngle}) {
         const bool used = method == 1 || (method == 2 && field == Tolerance);
         field->setEnabled(used);
-        field->setVisible(used);
+        if (auto* row = findChild<QWidget*>(field->objectName() + "Row"))
+            row->setVisible(used);
     }
 }
 
