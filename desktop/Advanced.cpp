@@ -74,7 +74,7 @@ QString callOf(const QString& name, std::initializer_list<QString> arguments)
     return "@" + name + "(" + QStringList(arguments).join(",") + ")";
 }
 
-TFloatEdit* newField(QWidget* parent, const char* name, long double min = -hugeValue, long double max = hugeValue,
+TFloatEdit* newField(QWidget* parent, const QString& name, long double min = -hugeValue, long double max = hugeValue,
                      int digits = 15)
 {
     auto* field = new TFloatEdit(parent);
@@ -97,6 +97,14 @@ QButtonGroup* newRadioGroup(QWidget* page, QVBoxLayout* layout, const QString& t
     }
     layout->addWidget(box);
     return group;
+}
+
+// The six fields of an equations page, named Prefix + "A" to Prefix + "F".
+void newSix(QWidget* page, const QString& prefix, std::initializer_list<TFloatEdit**> fields)
+{
+    char letter = 'A';
+    for (TFloatEdit** field : fields)
+        *field = newField(page, prefix + letter++);
 }
 
 // A page whose fields stand in rows of caption, field and an optional unit text.
@@ -159,12 +167,7 @@ void TfrmAdvanced::createControls()
     addRow(page, layout, "Interval:", Interval, "Ground Units");
 
     page = newFieldPage(PageControl, "Affine", layout);
-    AffineA = newField(page, "AffineA");
-    AffineB = newField(page, "AffineB");
-    AffineC = newField(page, "AffineC");
-    AffineD = newField(page, "AffineD");
-    AffineE = newField(page, "AffineE");
-    AffineF = newField(page, "AffineF");
+    newSix(page, "Affine", {&AffineA, &AffineB, &AffineC, &AffineD, &AffineE, &AffineF});
     addEquations(page, layout, {AffineA, AffineB, AffineC, AffineD, AffineE, AffineF}, "+");
 
     page = newFieldPage(PageControl, "Count", layout);
@@ -183,12 +186,7 @@ void TfrmAdvanced::createControls()
     addRow(page, layout, "Blunting Angle:", BluntingAngle, "Degrees");
 
     page = newFieldPage(PageControl, "Helmert", layout);
-    HelmertA = newField(page, "HelmertA");
-    HelmertB = newField(page, "HelmertB");
-    HelmertC = newField(page, "HelmertC");
-    HelmertD = newField(page, "HelmertD");
-    HelmertE = newField(page, "HelmertE");
-    HelmertF = newField(page, "HelmertF");
+    newSix(page, "Helmert", {&HelmertA, &HelmertB, &HelmertC, &HelmertD, &HelmertE, &HelmertF});
     HelmertD->setEnabled(false);
     HelmertE->setEnabled(false);
     addEquations(page, layout, {HelmertA, HelmertB, HelmertC, HelmertD, HelmertE, HelmertF}, "--");
@@ -331,28 +329,34 @@ bool TfrmAdvanced::buildAddVertices(AdvancedState& Values, QString& Call)
     return true;
 }
 
-bool TfrmAdvanced::buildScale(AdvancedState& Values, QString& Call)
+namespace {
+
+// A tab of three fields whose call is Name(x,y,z) unless all three hold the neutral value.
+bool buildXyz(const QLineEdit* x, const QLineEdit* y, const QLineEdit* z, long double neutral, const QString& name,
+              const QString& failure, long double (&store)[3], QString& Call)
 {
     Call.clear();
     long double v[3];
-    if (!numbersOf({XScale, YScale, ZScale}, v))
-        return warn("An invalid value is specified for a Scale Parameter");
-    if (v[0] != 1 || v[1] != 1 || v[2] != 1)
-        Call = callOf("Scale", {textOf(XScale), textOf(YScale), textOf(ZScale)});
-    std::copy(v, v + 3, Values.Scale);
+    if (!numbersOf({x, y, z}, v))
+        return warn(failure);
+    if (v[0] != neutral || v[1] != neutral || v[2] != neutral)
+        Call = callOf(name, {textOf(x), textOf(y), textOf(z)});
+    std::copy(v, v + 3, store);
     return true;
+}
+
+} // namespace
+
+bool TfrmAdvanced::buildScale(AdvancedState& Values, QString& Call)
+{
+    return buildXyz(XScale, YScale, ZScale, 1, "Scale", "An invalid value is specified for a Scale Parameter",
+                    Values.Scale, Call);
 }
 
 bool TfrmAdvanced::buildOffset(AdvancedState& Values, QString& Call)
 {
-    Call.clear();
-    long double v[3];
-    if (!numbersOf({XOffset, YOffset, ZOffset}, v))
-        return warn("An invalid value is specified for an Offset Parameter");
-    if (v[0] != 0 || v[1] != 0 || v[2] != 0)
-        Call = callOf("Offset", {textOf(XOffset), textOf(YOffset), textOf(ZOffset)});
-    std::copy(v, v + 3, Values.Offset);
-    return true;
+    return buildXyz(XOffset, YOffset, ZOffset, 0, "Offset", "An invalid value is specified for an Offset Parameter",
+                    Values.Offset, Call);
 }
 
 bool TfrmAdvanced::buildRotate(AdvancedState& Values, QString& Call)
