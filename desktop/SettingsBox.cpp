@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 using namespace vcl;
 
 namespace {
@@ -212,7 +214,7 @@ bool BrowseSettingFile(QString& Field, const QString& Filter, const QString& Tit
         dialog->InitialDir = Field;
     else if (DirectoryExists(ExtractFileDir(Field)))
         dialog->InitialDir = ExtractFileDir(Field);
-    dialog->Options = ofHideReadOnly | ofPathMustExist | (Save ? 0u : unsigned(ofFileMustExist));
+    dialog->Options = ofHideReadOnly | ofPathMustExist | (Save ? ofOverwritePrompt : ofFileMustExist);
     if (!dialog->Execute(Parent))
         return false;
     Field = dialog->FileName;
@@ -308,7 +310,8 @@ void TTableSettingsBox::addRow(const TBoxSetting& setting, QWidget* control)
         auto* button = new QToolButton(field);
         row->addWidget(button);
         if (setting.Browse) {
-            button->setObjectName(setting.Name + "Browse");
+            button->setObjectName(setting.BrowseName.isEmpty() ? setting.Name + "Browse" : setting.BrowseName);
+            button->setToolTip(setting.BrowseHint);
             button->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
             auto* edit = static_cast<QLineEdit*>(control);
             connect(button, &QToolButton::clicked, this, [this, edit, &setting] {
@@ -369,6 +372,10 @@ QWidget* TTableSettingsBox::makeControl(const TBoxSetting& setting)
         edit->SetMax(setting.Max);
         edit->SetMin(setting.Min);
         edit->SetDigits(setting.Digits);
+        if (!setting.ErrorMessage.isEmpty())
+            edit->SetErrorMessage(setting.ErrorMessage);
+        if (setting.MaxLength > 0)
+            edit->setMaxLength(setting.MaxLength);
         control = edit;
     } else if (std::holds_alternative<int*>(setting.Store)) {
         auto* group = new TRadioGroup(setting.Name, setting.Caption, setting.Items, this);
@@ -403,6 +410,8 @@ QWidget* TTableSettingsBox::Control(const QString& Name) const
 
 QString TTableSettingsBox::StoredValue(const TBoxSetting& Setting)
 {
+    if (Setting.Value)
+        return Setting.Value();
     return std::visit(
         [&](auto* store) -> QString {
             using T = std::remove_pointer_t<decltype(store)>;
@@ -517,6 +526,26 @@ void TTableSettingsBox::LoadControls()
 {
     transferControls(true);
     UpdateControls();
+    ControlsLoaded();
+}
+
+TBoxSetting& TTableSettingsBox::Setting(const QString& Name)
+{
+    for (TBoxSetting& setting : table_.Settings)
+        if (setting.Name == Name)
+            return setting;
+    throw std::out_of_range("no setting " + Name.toStdString());
+}
+
+void TTableSettingsBox::SetSettingCaption(const QString& Name, const QString& Caption)
+{
+    QWidget* control = Control(Name);
+    if (auto* group = dynamic_cast<QGroupBox*>(control))
+        group->setTitle(Caption);
+    else if (auto* check = dynamic_cast<QCheckBox*>(control))
+        check->setText(Caption);
+    else if (auto* label = qobject_cast<QLabel*>(LabelOf(Name)))
+        label->setText(Caption);
 }
 
 void TTableSettingsBox::StoreControls()

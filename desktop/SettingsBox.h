@@ -136,10 +136,13 @@ struct TBoxSetting {
     bool BrowseSave = false;
     QString BrowseFilter;
     QString BrowseTitle;
-    // Numbers: the edit's range and decimals.
+    QString BrowseName; // the button's object name; "" = the setting's name + "Browse"
+    QString BrowseHint;
+    // Numbers: the edit's range and decimals, and the message when it is left with a bad value.
     long double Min = -1.7E308L;
     long double Max = 1.7E308L;
     int Digits = 15;
+    QString ErrorMessage;
     // Written only when this says so (e.g. a file that exists); empty = always.
     std::function<bool()> When;
     // The group box the control sits in (consecutive settings of one group share it); "" = none.
@@ -150,6 +153,9 @@ struct TBoxSetting {
     bool Disabled = false;   // shown only, never changed by the user
     bool StoreAtOnce = false; // a change is stored at once, even when the box is then cancelled
     TBoxButton Button;
+    // The value written in place of the stored one (e.g. a fixed value while an override is off);
+    // empty = the stored value.
+    std::function<QString()> Value;
 
     static TBoxSetting Text(QString name, QString caption, QString suffix, QString* store);
     static TBoxSetting Number(QString name, QString caption, QString suffix, long double* store);
@@ -214,6 +220,12 @@ protected:
     void StoreControls();
     // Enabling logic after the controls were filled or one of them changed.
     virtual void UpdateControls() {}
+    // Runs once the controls were filled from the stored settings (after UpdateControls).
+    virtual void ControlsLoaded() {}
+    // The setting named so; a box that serves several settings' variables may re-point it.
+    TBoxSetting& Setting(const QString& Name);
+    // Replaces the caption of a setting (its label, group title or check box text).
+    void SetSettingCaption(const QString& Name, const QString& Caption);
     // OK: the required settings on the controls (their warning at the first one missing); a box
     // with checks of its own overrides it. True lets the box close with OK.
     virtual bool CheckControls();

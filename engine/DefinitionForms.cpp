@@ -170,11 +170,39 @@ bool terrovaLine(const std::string& writerKeyword, const EngineFeature& schema, 
     return true;
 }
 
+// SICAD: <keyword>_DEF <feature type> sicad_etyp sicad_<its first two characters> {<name> <type>}
+// where each name that carries none of the SICAD writer's prefixes ("sicad_", "child_", "satz_")
+// gets "sicad_", and the header fields the writer numbers itself (ETYP, STU, ENUM) are left out.
+bool sicadLine(const std::string& writerKeyword, const EngineFeature& schema, DefinitionLines& result,
+               std::string& error)
+{
+    const std::string& type = schema.featureType();
+    std::string line = writerKeyword + "_DEF";
+    if (!addWord(line, type, type, error) || !addWord(line, "sicad_etyp", type, error) ||
+        !addWord(line, "sicad_" + type.substr(0, 2), type, error))
+        return false;
+    tvvkxStringArray names;
+    schema.getAllAttributeNames(names);
+    tvvkxString value;
+    for (int i = 0; i < names.entries(); ++i) {
+        const std::string name = names.elementAt(i);
+        if (name.starts_with("vkx_") || name == "ETYP" || name == "STU" || name == "ENUM")
+            continue;
+        schema.getAttribute(name.c_str(), value);
+        const bool prefixed = name.starts_with("sicad_") || name.starts_with("child_") || name.starts_with("satz_");
+        if (!addWord(line, prefixed ? name : "sicad_" + name, type, error) || !addWord(line, value.c_str(), type, error))
+            return false;
+    }
+    result.lines.push_back(std::move(line));
+    return true;
+}
+
 } // namespace
 
 bool knownDefinitionForm(std::string_view form)
 {
-    return equalsIgnoreCase(form, "GENERIC") || equalsIgnoreCase(form, "INTERLIS") || equalsIgnoreCase(form, "TERROVA");
+    return equalsIgnoreCase(form, "GENERIC") || equalsIgnoreCase(form, "INTERLIS") || equalsIgnoreCase(form, "TERROVA") ||
+           equalsIgnoreCase(form, "SICAD");
 }
 
 bool definitionLines(std::string_view form, const std::string& writerKeyword, const EngineFeature& schema,
@@ -198,6 +226,8 @@ bool definitionLines(std::string_view form, const std::string& writerKeyword, co
         return interlisLine(writerKeyword, schema, result, error);
     if (equalsIgnoreCase(form, "TERROVA"))
         return terrovaLine(writerKeyword, schema, result, error);
+    if (equalsIgnoreCase(form, "SICAD"))
+        return sicadLine(writerKeyword, schema, result, error);
     const std::string& type = schema.featureType();
     std::string line = writerKeyword + "_DEF";
     if (!addWord(line, type, type, error))

@@ -14,6 +14,9 @@
 // where the kind is the Terrova writer's (TV_NONE, TV_POINT, TV_POLYLINE, TV_POLYGON, TV_ARC,
 // TV_ELLIPSE) for the source's geometry word and the type words are the writer's (INTEGER, SMALLINT,
 // BOOLEAN, DOUBLE, FLOAT, NUMBER(p,s), CHAR(n), DATE); other types become CHAR(254).
+// SICAD: <keyword>_DEF <feature type> sicad_etyp sicad_<its first two characters> {<name> <type>}
+// with "sicad_" before every name that carries none of the SICAD writer's prefixes (sicad_, child_,
+// satz_), and without ETYP, STU and ENUM, which the writer numbers itself.
 
 #include <string>
 #include <string_view>

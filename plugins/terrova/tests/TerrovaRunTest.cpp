@@ -181,6 +181,29 @@ TEST_F(TerrovaRunTest, NewTablesWrittenAndReadBackEqual)
         << "all 4501 vertices in their order";
 }
 
+// A generated mapping file describes the source's types in the writer's own definition form, and runs.
+TEST_F(TerrovaRunTest, GeneratedMappingFileDefinesTheTablesAndRuns)
+{
+    useSchema("E2EGEN");
+    write("src.tfm", block("roads", 2, {{1, 2}, {3, 4}}, "INT LANES 2\nDOUBLE WIDTH 7.5\nTEXT NAME Main\n") +
+                         block("wells", 1, {{5, 6}}, "INT DEPTH 40\n"));
+    write("gen.par", "Generate TESTFMT TERROVA \"" + dir + "/src.tfm\" \"" + dir + "/gen.vkx\" LOG_STANDARDOUT YES "
+                     "--Dest_SERVER \"" + dsn() + "\" --Dest_USERID \"" + user() + "\" --Dest_PASSWORD \"" +
+                         password() + "\" --Dest_SCHEMA \"E2EGEN\"\r\n");
+    const EngineOutput generation = runVkx(kBuild + "/bin/vkx", dir + "/home/", {"PARAMETER_FILE", dir + "/gen.par"});
+    ASSERT_EQ(generation.status, 0) << generation.all();
+    const std::string mapping = read("gen.vkx");
+    EXPECT_NE(mapping.find("_DEF roads TV_GEOMETRY TV_POLYLINE LANES INTEGER WIDTH FLOAT NAME CHAR(4)\n"),
+              std::string::npos)
+        << mapping;
+    EXPECT_NE(mapping.find("_DEF wells TV_GEOMETRY TV_POINT DEPTH INTEGER\n"), std::string::npos) << mapping;
+
+    const EngineOutput written = vkx("gen.vkx", dir + "/src.tfm", "terrova");
+    ASSERT_EQ(written.status, 0) << written.all();
+    EXPECT_EQ(count("ROADS"), 1);
+    EXPECT_EQ(count("WELLS", " WHERE \"DEPTH\" = 40 AND \"WELLS\" IS NOT NULL"), 1);
+}
+
 TEST_F(TerrovaRunTest, ExistingTableTakesRowsAndReplaceEmptiesItFirst)
 {
     useSchema("E2EOLD");

@@ -216,4 +216,29 @@ TEST_F(tvdTableReadTest, FailedFetchIsAnErrorAndTheReadCommitsAfterEveryHundredR
     EXPECT_EQ(root.code(), 200);
 }
 
+TEST_F(tvdTableReadTest, ExtentOfAnEmptyColumnIsAnEmptyBoxAndRowsAreCounted)
+{
+    tvtBoundingBox box;
+    EXPECT_FALSE(table.extent(0, box));
+    EXPECT_EQ(root.code(), 201) << "no SELECT was opened on a connection";
+    fake.addResult("SELECT \"NAME\", \"P\", \"L\" from \"GIS\".\"SITES\" for read only", {});
+    ASSERT_TRUE(table.openSelect(connection.handle(), tvtString()));
+    EXPECT_FALSE(table.extent(2, box));
+    EXPECT_EQ(root.code(), 52);
+
+    const std::string extent = "select MIN(XMIN), MIN(YMIN), MAX(XMAX), MAX(YMAX) FROM \"GIS\".\"SITES\", "
+                               "TABLE(TERROVA.ExtentAsDouble(\"L\")) as T for read only";
+    fake.addResult(extent, {{std::nullopt, std::nullopt, std::nullopt, std::nullopt}});
+    box.resetXY(1, 1);
+    ASSERT_TRUE(table.extent(1, box)) << root.text().c_str();
+    EXPECT_TRUE(box.isEmpty());
+    fake.addResult(extent, {{std::string("1"), std::string("2"), std::string("5"), std::string("7")}});
+    ASSERT_TRUE(table.extent(1, box));
+    EXPECT_EQ(box.minX(), 1);
+    EXPECT_EQ(box.maxY(), 7);
+
+    fake.addResult("SELECT COUNT(*) FROM \"GIS\".\"SITES\"", {{std::string("12")}});
+    EXPECT_EQ(table.countRows(connection.handle()), 12);
+}
+
 } // namespace
