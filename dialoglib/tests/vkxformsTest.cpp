@@ -15,7 +15,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -66,6 +68,14 @@ struct Buffers {
     Buffers(size_t count, int32_t size) : size(size_t(size)), data(count, std::vector<char>(size + guard, 'Z')) {}
     char* operator[](size_t i) { return data[i].data(); }
     QString text(size_t i) const { return QString::fromUtf8(data[i].data()); }
+    // 2 + the longest text: what the dialog returns.
+    int32_t promised() const
+    {
+        size_t longest = 0;
+        for (const auto& b : data)
+            longest = std::max(longest, std::strlen(b.data()));
+        return int32_t(2 + longest);
+    }
     bool guardsIntact() const
     {
         for (const auto& b : data)
@@ -133,12 +143,12 @@ TEST_F(VkxformsTest, SourceDialogGuessesTheFormatAndReturnsSevenResults)
         EXPECT_EQ(child<QLineEdit>(dialog, "SourceDataset")->text(), roads_);
         click(dialog, "btnOkay");
     });
-    const QString longest = roads_; // the dataset is the longest result
-    ASSERT_EQ(size, 2 + longest.toUtf8().size());
+    ASSERT_GT(size, 2 + roads_.toUtf8().size() - 1);
     Buffers out(7, size);
     EXPECT_EQ(lib_.SourceDialogResults(out[0], out[1], out[2], out[3], out[4], out[5], out[6]), 0);
+    EXPECT_EQ(out.promised(), size);
     EXPECT_EQ(out.text(0), "IGDS");
-    EXPECT_EQ(out.text(1), "IGDS");
+    EXPECT_FALSE(out.text(1).isEmpty()) << "the reader keyword the settings box gives";
     EXPECT_EQ(out.text(2), roads_);
     EXPECT_EQ(out.text(3), "");
     EXPECT_TRUE(out.guardsIntact());
@@ -148,22 +158,40 @@ TEST_F(VkxformsTest, DestDialogCancelKeepsTheEarlierResultsAndTheCopyStaysInItsB
 {
     const QString first = dir_.filePath("out.dgn");
     const int32_t size = dest("IGDS", first, [](QWidget& dialog) { click(dialog, "btnOkay"); });
-    ASSERT_EQ(size, 2 + first.toUtf8().size());
+    ASSERT_GT(size, 2 + first.toUtf8().size() - 1);
     Buffers out(6, size);
     lib_.DestDialogResults(out[0], out[1], out[2], out[3], out[4], out[5]);
+    EXPECT_EQ(out.promised(), size);
     EXPECT_EQ(out.text(0), "IGDS");
-    EXPECT_EQ(out.text(1), "IGDS");
     EXPECT_EQ(out.text(2), first);
 
     // A cancelled dialog with longer arguments: a re-fetch into the same buffers.
-    const QString longer = dir_.filePath("a/much/longer/destination/dataset/name/than/before.dgn");
+    const QString longer = dir_.filePath(QString(300, QChar(0x00e9)) + ".dgn"); // two bytes a character
     EXPECT_EQ(dest("MGE", longer, [](QWidget& dialog) { click(dialog, "btnCancel"); }), 0);
     Buffers again(6, size);
     lib_.DestDialogResults(again[0], again[1], again[2], again[3], again[4], again[5]);
     EXPECT_TRUE(again.guardsIntact()) << "never more than the promised size";
     EXPECT_EQ(again.text(0), "MGE") << "the new format argument";
-    EXPECT_EQ(again.text(2), longer.toUtf8().left(size - 1)) << "the new dataset, cut to the buffer";
-    EXPECT_EQ(again.text(1), "IGDS") << "the rest as the last accepted dialog left them";
+    // The new dataset, cut to the buffer at a character boundary.
+    QByteArray cut = longer.toUtf8().left(size - 1);
+    while (!cut.isEmpty() && QString::fromUtf8(cut).toUtf8() != cut)
+        cut.chop(1);
+    EXPECT_GE(cut.size(), size - 2);
+    EXPECT_EQ(again.text(2).toUtf8(), cut);
+    EXPECT_EQ(again.text(1), out.text(1)) << "the rest as the last accepted dialog left them";
+}
+
+TEST_F(VkxformsTest, SettingsBoxPairsComeBackAsCommaText)
+{
+    const QString drawing = dir_.filePath("plan.dwg");
+    QFile(drawing).open(QIODevice::WriteOnly);
+    const int32_t size = source("DWG", drawing, [](QWidget& dialog) { click(dialog, "btnOkay"); });
+    ASSERT_GT(size, 0);
+    Buffers out(7, size);
+    lib_.SourceDialogResults(out[0], out[1], out[2], out[3], out[4], out[5], out[6]);
+    EXPECT_TRUE(out.text(4).contains("_EXPAND_BLOCKS,no")) << out.text(4).toStdString();
+    EXPECT_TRUE(out.text(5).contains("Source_EXPAND_BLOCKS,no")) << out.text(5).toStdString();
+    EXPECT_TRUE(out.guardsIntact());
 }
 
 TEST_F(VkxformsTest, SourceDialogCancelReturnsZero)
