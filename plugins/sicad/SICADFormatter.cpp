@@ -25,6 +25,8 @@ const std::map<int, std::vector<std::string>>& layoutTemplates()
         {sicadSY, {"NAM", "X", "Y", "W", "F", "S", "X1", "Y1", "X2", "Y2", "POINTER"}},
         {sicadPG, {"X", "Y", "PKZ", "PNR", "POINTER"}},
         {sicadLY, {"NAM", "N", "FLD", "POINTER"}},
+        // SN lines are read as LY lines are; they are written the same way, so that none is lost.
+        {sicadSN, {"NAM", "N", "FLD", "POINTER"}},
         {sicadFL, {"NAM", "X", "Y", "W", "SA", "FLA", "POINTER"}},
         {sicadFR, {"X", "Y", "NR1", "NR2", "H", "RNR", "SFK", "NO8", "FRI", "POINTER"}},
         {sicadTA, {"X", "Y", "HTH", "W", "A", "M", "VWS", "POINTER"}},
@@ -520,7 +522,7 @@ void SICADFormatter::writeLine(const std::string& type, int kind, const std::vec
         childPoints(vertices.front(), vertices.back(), filled.childBody, filled.satz);
         return;
     }
-    if (kind == sicadLY) {
+    if (kind == sicadLY || kind == sicadSN) {
         std::vector<tvtCoordinate> inner;
         if (closed)
             inner = vertices;

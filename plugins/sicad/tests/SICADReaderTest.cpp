@@ -141,7 +141,7 @@ TEST(SICADReaderTest, LinesTakeTheirEndPointsAndFieldValues)
 {
     RecordingLog log;
     const ReadResult r = readAll(fixturePath("lines.sqd"), log);
-    ASSERT_EQ(r.features.size(), 4u);
+    ASSERT_EQ(r.features.size(), 5u);
     EXPECT_EQ(r.features[0].featureType, "PG");
     const auto& li = r.features[1];
     EXPECT_EQ(li.featureType, "LI");
@@ -155,6 +155,10 @@ TEST(SICADReaderTest, LinesTakeTheirEndPointsAndFieldValues)
     const auto& reference = r.features[3];
     EXPECT_EQ(reference.featureType, "PG");
     EXPECT_EQ(coords(reference), (Coords{{0, 0}}));
+    const auto& sn = r.features[4];
+    EXPECT_EQ(sn.featureType, "SN");
+    EXPECT_EQ(sn.geometryType, VKX_GEOM_LINE);
+    EXPECT_EQ(coords(sn), (Coords{{5, 5}, {6, 6}})) << "without end points the field values alone";
 }
 
 TEST(SICADReaderTest, ArcIsStrokedOrStandsAsItsCentre)

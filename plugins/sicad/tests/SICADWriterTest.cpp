@@ -197,6 +197,28 @@ TEST(SICADWriterTest, WhatIsWrittenReadsBackWhole)
     EXPECT_STREQ(value.c_str(), "quoted");
 }
 
+TEST(SICADWriterTest, ObjectWritesEachPartUnderItsOwnType)
+{
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = kDefinitions;
+    r.mapping.push_back({"SICAD_DEF", "OB01", "sicad_etyp", "sicad_OB", "sicad_ONR", "char(8)"});
+    r.mapping.push_back({"SICAD", "TX01", "sicad_TXT", "%label"});
+    r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
+    // An aggregate of one point part: the part header (code, count), then its coordinate.
+    MemoryFeature object = feature("OB01", VKX_GEOM_AGGREGATE, {{VKX_GEOM_POINT, 1}, {5, 6}},
+                                   {{"sicad_ONR", std::string("7")},
+                                    {"attributes{0}.type", std::string("TX01")},
+                                    {"attributes{0}.label", std::string("Haus")}});
+    run(r, {object});
+    ASSERT_EQ(r.openStatus, 0);
+    EXPECT_EQ(fileText(folder / "out.sqd"), std::string(52, '*') + "\r\n"
+                                                "ETYP=OB01 STU=1 ENUM=1 EB=1 SM=1 ST=4\r\n"
+                                                "X \r\nY \r\nONR 7\r\n*\r\n"
+                                                "ETYP=TX01 STU=2 ENUM=2 EB=1 SM=1 ST=4\r\n"
+                                                "X 5.000000\r\nY 6.000000\r\nTXT Haus\r\n*\r\n*\r\n");
+}
+
 TEST(SICADWriterTest, GeometryThatCannotBePlacedIsLogged)
 {
     TestFolder folder;
