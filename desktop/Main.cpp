@@ -108,6 +108,7 @@ TfrmMain::~TfrmMain()
     Run.EndForClose();
     if (Application().OnHelp)
         Application().OnHelp = nullptr;
+    SetNoAudioOutputNotice(nullptr);
 }
 
 void TfrmMain::FormCreate()
@@ -173,6 +174,8 @@ void TfrmMain::FormCreate()
     SetHiddenFormats(unit.HiddenSourceFormats, unit.HiddenDestFormats);
     InstallFunctionBuilder();
     setAcceptDrops(unit.AcceptDroppedFiles);
+    // A machine without an audio output plays no sound; the user learns why, once.
+    SetNoAudioOutputNotice([this](const QString& notice) { setSimpleText(notice); });
     wireRun();
 }
 
