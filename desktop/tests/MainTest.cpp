@@ -361,6 +361,21 @@ TEST_F(MainTest, HiddenLogStartsSmallAndRestoresTheHeightFromTheSettings)
     EXPECT_EQ(setting("HEIGHT"), "500");
 }
 
+TEST_F(MainTest, ToolBarStaysAtTheTopWhenTheLogIsHidden)
+{
+    auto& f = form();
+    f.show();
+    auto* toolBar = f.findChild<QWidget*>("pnlToolBar");
+    ASSERT_NE(toolBar, nullptr);
+    const int top = toolBar->mapTo(&f, QPoint(0, 0)).y();
+    f.LogWindow1->trigger();
+    ASSERT_TRUE(f.mmoMessages->isHidden());
+    QApplication::processEvents();
+    EXPECT_EQ(toolBar->mapTo(&f, QPoint(0, 0)).y(), top);
+    EXPECT_EQ(toolBar->height(), 33);
+    EXPECT_EQ(toolBar->width(), f.centralWidget()->width()) << "the tool bar still spans the window";
+}
+
 TEST_F(MainTest, SettingsAreWrittenAfterChangesAndOnClose)
 {
     auto& f = form();
