@@ -504,22 +504,18 @@ void TfrmMain::ReadSettings()
 void TfrmMain::WriteSettings()
 {
     const auto& unit = MainUnit();
-    TRegIniFile settings(settingsKey);
-    const auto write = [&](const char* name, const QString& value) {
-        settings.WriteString(settingsSection, name, value);
-    };
-    write("SUCCESS_SOUND", unit.SuccessSound);
-    write("FAILURE_SOUND", unit.FailureSound);
-    write("HIDDEN_SOURCE", unit.HiddenSourceFormats);
-    write("HIDDEN_DEST", unit.HiddenDestFormats);
-    write("HIDDEN_CSYSGRP", unit.HiddenCoordSysGroups);
-    write("HIDE_LOG", LogWindow1->isChecked() ? "no" : "yes");
-    write("SHOW_TIMINGS", Timings1->isChecked() ? "yes" : "no");
-    // While the log is hidden the window is only a tool bar; the height to come back to is kept.
-    write("HEIGHT", IntToStr(LogWindow1->isChecked() ? height() : unit.LogWindowHeight));
-    write("WIDTH", IntToStr(width()));
-    write("TOP", IntToStr(y()));
-    write("LEFT", IntToStr(x()));
+    // One save for all values: each save of the settings file waits for the disk, and Exit would
+    // otherwise wait for as many as there are values.
+    TRegIniFile(settingsKey)
+        .WriteStrings(settingsSection,
+                      {"SUCCESS_SOUND", unit.SuccessSound, "FAILURE_SOUND", unit.FailureSound, "HIDDEN_SOURCE",
+                       unit.HiddenSourceFormats, "HIDDEN_DEST", unit.HiddenDestFormats, "HIDDEN_CSYSGRP",
+                       unit.HiddenCoordSysGroups, "HIDE_LOG", LogWindow1->isChecked() ? "no" : "yes",
+                       "SHOW_TIMINGS", Timings1->isChecked() ? "yes" : "no",
+                       // While the log is hidden the window is only a tool bar; the height to come
+                       // back to is kept.
+                       "HEIGHT", IntToStr(LogWindow1->isChecked() ? height() : unit.LogWindowHeight),
+                       "WIDTH", IntToStr(width()), "TOP", IntToStr(y()), "LEFT", IntToStr(x())});
 }
 
 void TfrmMain::LoadSettings()
