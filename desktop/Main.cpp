@@ -105,6 +105,7 @@ TfrmMain::~TfrmMain()
     Run.EndForClose();
     if (Application().OnHelp)
         Application().OnHelp = nullptr;
+    SetNoAudioOutputNotice(nullptr);
 }
 
 void TfrmMain::FormCreate()
@@ -169,6 +170,8 @@ void TfrmMain::FormCreate()
     SetXlateCoordSystems(unit.CoordSystems);
     SetHiddenFormats(unit.HiddenSourceFormats, unit.HiddenDestFormats);
     setAcceptDrops(unit.AcceptDroppedFiles);
+    // A machine without an audio output plays no sound; the user learns why, once.
+    SetNoAudioOutputNotice([this](const QString& notice) { setSimpleText(notice); });
     wireRun();
 }
 

@@ -7,6 +7,7 @@
 
 #include "vcl/Clipbrd.h"
 #include "vcl/Registry.h"
+#include "vcl/Sound.h"
 #include "vcl/testing/IsolatedRegistry.h"
 #include "vcl/testing/QtTestApp.h"
 #include "vcl/testing/ScriptedUi.h"
@@ -552,6 +553,30 @@ TEST_F(MainTest, SoundItemsKeepTheirMarksAndPlayTheChosenSound)
     EXPECT_FALSE(f.Failure1->isChecked());
     EXPECT_EQ(MainUnit().SuccessSound, "");
     EXPECT_EQ(setting("FAILURE_SOUND"), "");
+}
+
+TEST_F(MainTest, WithoutAnAudioOutputTheStatusLineSaysSoOnce)
+{
+    auto& f = form();
+    const SoundHook recording = SetSoundHook(nullptr);
+    SetAudioOutputProbe([] { return false; });
+    ResetNoAudioOutputNotice();
+    ui_.chooseFile("/wav/ok.wav");
+    f.Success1Click();
+    EXPECT_EQ(f.pnlStatusLine->currentMessage(), NoAudioOutputNotice);
+    f.pnlStatusLine->clearMessage();
+    MessageBeep(MB_OK);
+    ui_.chooseFile("/wav/bad.wav");
+    f.Failure1Click();
+    EXPECT_EQ(f.pnlStatusLine->currentMessage(), "") << "said once";
+    EXPECT_EQ(MainUnit().FailureSound, "/wav/bad.wav");
+    SetAudioOutputProbe(nullptr);
+    ResetNoAudioOutputNotice();
+    f.pnlStatusLine->clearMessage();
+    // The toolkit's own probe and player: heard, or the notice once.
+    PlaySoundAsync(VKX_TEST_BINARY_DIR "/share/vkx/wav/ok.wav");
+    EXPECT_EQ(f.pnlStatusLine->currentMessage(), AudioOutputAvailable() ? "" : NoAudioOutputNotice);
+    SetSoundHook(recording);
 }
 
 TEST_F(MainTest, TemporaryFilesSwitchBeepsAndSaysWhichModeIsOn)
