@@ -80,8 +80,10 @@ bool SICADFormatter::close()
     if (!output_)
         return false;
     const bool ok = output_->close() && !output_->hasError() && !failed_;
-    if (!ok && !failed_)
-        messages_.setError(sicadNoteWriteFailed, fileName_.c_str(), std::strerror(EIO));
+    if (!ok && !failed_) {
+        const tvtString& reason = output_->errorText();
+        messages_.setError(sicadNoteWriteFailed, fileName_.c_str(), reason.length() > 0 ? reason.c_str() : std::strerror(EIO));
+    }
     output_.reset();
     return ok;
 }

@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "SICADFormatter.h"
 #include "SICADMessages.h"
 #include "SICADReader.h"
@@ -299,6 +302,14 @@ TEST(SICADWriterTest, FullDeviceIsReported)
     run(small, {feature("TX01", VKX_GEOM_POINT, {{1, 2}})});
     EXPECT_EQ(small.writeStatus, (std::vector<int>{0}));
     EXPECT_EQ(small.closeStatus, sicadWriterBase + sicadNoteWriteFailed) << "the failed flush at close";
+    // Both failures say why: the disk is full.
+    for (const WriterRun* run : {&r, &small}) {
+        const auto failed = std::find_if(run->log.messages.begin(), run->log.messages.end(), [](const auto& m) {
+            return m.number == sicadWriterBase + sicadNoteWriteFailed;
+        });
+        ASSERT_NE(failed, run->log.messages.end());
+        EXPECT_EQ(failed->params.back(), std::strerror(ENOSPC));
+    }
 }
 
 TEST(SICADWriterTest, SparFormatAndIdentity)
