@@ -194,6 +194,9 @@ bool sicadLine(const std::string& writerKeyword, const EngineFeature& schema, De
             name.erase(0, kGeometryAttribute.size());
         else if (name.starts_with("vkx_"))
             continue;
+        // What the reader derives itself (an arc's start angle, rotation, semi-axis) is not data.
+        if (name.starts_with("SICAD_"))
+            continue;
         if (name == "ETYP" || name == "STU" || name == "ENUM")
             continue;
         schema.getAttribute(names.elementAt(i), value);

@@ -108,6 +108,24 @@ TEST(SICADWriterTest, DefinitionLinesAreCheckedWordByWord)
     }
 }
 
+// A name the definition lists beyond the kind's default list is written too, after it.
+TEST(SICADWriterTest, AttributesBeyondTheKindsListAreWritten)
+{
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = {{"SICAD_DEF", "SY01", "sicad_etyp", "sicad_SY", "sicad_ORT", "char(20)", "sicad_NAM", "char(8)"},
+                 {"SICAD_DATASET", (folder / "out.sqd").string()}};
+    run(r, {feature("SY01", VKX_GEOM_POINT, {{5, 6}}, {{"sicad_NAM", std::string("BAUM")}, {"sicad_ORT", std::string("Dorf")}})});
+    ASSERT_EQ(r.openStatus, 0);
+    EXPECT_EQ(fileText(folder / "out.sqd"), std::string(52, '*') + "\r\n"
+                                                "ETYP=SY01 STU=1 ENUM=1 EB=1 SM=1 ST=4\r\n"
+                                                "NAM BAUM\r\n"
+                                                "X 5.000000\r\n"
+                                                "Y 6.000000\r\n"
+                                                "ORT Dorf\r\n"
+                                                "*\r\n");
+}
+
 TEST(SICADWriterTest, FirstTextPointWritesHeaderAndCoordinates)
 {
     TestFolder folder;
