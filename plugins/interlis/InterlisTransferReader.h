@@ -92,6 +92,7 @@ private:
     // nextToken and advanceTo on the reader's own word buffer.
     int nextWord();
     int advanceTo(int wanted);
+    int unknownName(const char* what, int code);
     bool enterTable(const std::string& name);
     void clearTable();
     bool isGeometryOfTable(const InterlisAttribute& a) const;

@@ -223,10 +223,24 @@ TEST(InterlisTransferReaderTest, AnObjectOutsideATableIsAReadError)
 
 TEST(InterlisTransferReaderTest, OpeningFailsOnAnUnknownModelOrTable)
 {
-    for (const char* text : {"MODL Other", "MODL M TOPI Z", "MODL M TOPI A TABL Z", "MOTR", "MTID"}) {
-        SCOPED_TRACE(text);
-        Reader r(model("TABLE B = N: TEXT*3; NO IDENT END B;"), text);
+    struct Case {
+        const char* text;
+        int message; // the message that says why
+        const char* name;
+    } cases[] = {
+        {"MODL Other", 702110, "Other"}, {"MODL M TOPI Z", 702110, "Z"}, {"MODL M TOPI A TABL Z", 702110, "Z"},
+        {"MOTR", 702112, nullptr},       {"MTID", 702111, nullptr},      {"", 702111, nullptr},
+        {"\x01\xff garbage", 702111, nullptr}, {"SCNT no end", 702111, nullptr}, {"MODL M TOPI", 702111, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Reader r(model("TABLE B = N: TEXT*3; NO IDENT END B;"), c.text);
         EXPECT_FALSE(r.opened);
+        const RecordingLog::Entry* why = r.log.find(c.message);
+        ASSERT_NE(why, nullptr);
+        if (c.name != nullptr) {
+            EXPECT_EQ(why->params.at(1), c.name);
+        }
     }
     Reader noObjects(model("TABLE B = N: TEXT*3; NO IDENT END B;"), "MODL M TOPI A TABL B ENDE");
     EXPECT_TRUE(noObjects.opened);
