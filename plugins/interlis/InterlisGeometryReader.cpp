@@ -39,10 +39,12 @@ bool InterlisTransferReader::readCoordinate(tvtCoordinate& c, int dims, bool& va
             logMessage(702042, {"\n"});
             return false;
         }
-        if (code == ITF_UNDEFINED)
+        if (code == ITF_UNDEFINED) {
             valid = false;
-        else
-            value[axis] = itfParseReal(word_);
+        } else if (!itfReadReal(word_, value[axis])) {
+            unreadableNumber("a coordinate");
+            valid = false;
+        }
     }
     c = dims == 3 ? tvtCoordinate(value[0], value[1], value[2]) : tvtCoordinate(value[0], value[1]);
     return true;
@@ -63,12 +65,17 @@ bool InterlisTransferReader::readPoint(tvtPoint& point, int dims)
 }
 
 // 702040 names the table whose line could not be used; its last parameter is a line end.
-void InterlisTransferReader::lineFailure()
+tvtString InterlisTransferReader::tableText() const
 {
     tvtString table = topicName_;
     table += "_";
     table += tableName_;
-    logMessage(702040, {table.c_str(), "\n"});
+    return table;
+}
+
+void InterlisTransferReader::lineFailure()
+{
+    logMessage(702040, {tableText().c_str(), "\n"});
 }
 
 // The next record of a line; a structure record is given back to the record walk.

@@ -23,6 +23,8 @@ class tvuFeature;
 
 // A leading decimal number of a word of the transfer file, locale-independent; 0 when there is none.
 double itfParseReal(std::string_view word);
+// The word as a whole as a finite decimal number; false when it is none ("12x", "3,5", "nan", "1e999").
+bool itfReadReal(std::string_view word, double& value);
 class tvtCurve;
 
 // Results of nextToken: 0 failure or end, 1 the comment end "////", 2 the undefined value, 11 any
@@ -126,6 +128,8 @@ private:
                 const tvtCoordinate& end, double deviation);
     int nextLineToken();
     void lineFailure();
+    tvtString tableText() const;
+    void unreadableNumber(const char* what);
 
     IVKXLogFile* log_;
     tvvkxStringArray parameters_;

@@ -212,6 +212,37 @@ TEST(InterlisTransferReaderTest, ValuesByKindAndTheBlankCharacter)
     EXPECT_EQ(text(o, "interlis_type"), "interlis_none");
 }
 
+// A value or coordinate word that is no number leaves its attribute or point unset and is named in the
+// log; the object's other values are read.
+TEST(InterlisTransferReaderTest, AWordThatIsNoNumberIsLeftUnsetAndNamed)
+{
+    const std::string tables = "TABLE B = D: DIM1 0.0 10.0; E: (a, b); P: COORD2 0 0 10 10; N: TEXT*5; NO IDENT END B;";
+    for (const char* bad : {"2x", "3,5", "abc", "nan", "inf", "1e999", "-", "99999999999"}) {
+        SCOPED_TRACE(bad);
+        for (int column = 0; column < 3; ++column) {
+            if (std::string(bad) == "99999999999" && column != 1)
+                continue; // a number, only too large for an enumeration code
+            std::string words[] = {"2.5", "1", "3 4"};
+            words[column] = column == 2 ? std::string("1 ") + bad : bad;
+            Reader r(model(tables), transfer("B", "OBJE 7 " + words[0] + " " + words[1] + " " + words[2] + " ok"));
+            ASSERT_TRUE(r.opened);
+            const std::vector<MemoryFeature> f = r.all();
+            ASSERT_EQ(r.status, 0) << column;
+            const MemoryFeature& o = f.back();
+            EXPECT_EQ(o.attributes.count("D"), column == 0 ? 0u : 1u);
+            EXPECT_EQ(o.attributes.count("E"), column == 1 ? 0u : 1u);
+            EXPECT_EQ(o.geometryType, column == 2 ? 0 : 1);
+            EXPECT_EQ(text(o, "N"), "ok");
+            const RecordingLog::Entry* why = r.log.find(702113);
+            ASSERT_NE(why, nullptr) << column;
+            EXPECT_EQ(why->params.at(0), bad);
+            EXPECT_EQ(why->params.at(1), column == 0 ? "D" : column == 1 ? "E" : "a coordinate");
+            EXPECT_EQ(why->params.at(2), "7");
+            EXPECT_EQ(why->params.at(3), "A_B");
+        }
+    }
+}
+
 TEST(InterlisTransferReaderTest, AnObjectOutsideATableIsAReadError)
 {
     Reader r(model("TABLE B = N: TEXT*3; NO IDENT END B;"), "MTID T MODL M TOPI A OBJE 1 x ETOP EMOD ENDE");
