@@ -20,16 +20,11 @@ tvShapeBuilder& sharedBuilder()
     return builder;
 }
 
-// The records that end a line walk: a line block never runs into the next object or table.
-bool isStructureRecord(int code)
-{
-    return code == ITF_OBJE || code == ITF_ETAB || code == ITF_TABL || code == ITF_ETOP || code == ITF_EMOD ||
-           code == ITF_ENDE;
-}
 
 } // namespace
 
-bool InterlisTransferReader::readCoordinate(tvtCoordinate& c, int dims, bool& valid)
+// ofValue: the coordinate is a value of the object record (a point or a centroid), not a line's vertex.
+bool InterlisTransferReader::readCoordinate(tvtCoordinate& c, int dims, bool& valid, bool ofValue)
 {
     double value[3] = {0.0, 0.0, 0.0};
     valid = true;
@@ -38,6 +33,10 @@ bool InterlisTransferReader::readCoordinate(tvtCoordinate& c, int dims, bool& va
         if (code == ITF_FAILURE) {
             logMessage(702042, {"\n"});
             return false;
+        }
+        if (ofValue && objectEndsAt(code, "a coordinate")) {
+            valid = false;
+            break;
         }
         if (code == ITF_UNDEFINED) {
             valid = false;
@@ -57,7 +56,9 @@ bool InterlisTransferReader::readPoint(tvtPoint& point, int dims)
     point = tvtPoint();
     tvtCoordinate c;
     bool valid = false;
-    if (!readCoordinate(c, dims, valid))
+    if (objectCut_)
+        return true;
+    if (!readCoordinate(c, dims, valid, true))
         return false;
     if (valid)
         point.set(c);
@@ -82,9 +83,10 @@ void InterlisTransferReader::lineFailure()
 int InterlisTransferReader::nextLineToken()
 {
     const int code = nextWord();
-    if (isStructureRecord(code)) {
+    if (itfIsStructureRecord(code)) {
         pushedToken_ = code;
         pushedWord_ = word_;
+        pushedStartsLine_ = wordStartsLine_;
     }
     return code;
 }
@@ -101,7 +103,7 @@ bool InterlisTransferReader::readLine(Line& line, int dims, double deviation)
         }
         if (code == ITF_STPT || code == ITF_ELIN)
             break;
-        if (isStructureRecord(code))
+        if (itfIsStructureRecord(code))
             return true; // no line block: the line is absent
     }
     auto run = std::make_unique<tvtPolyline>();
@@ -115,7 +117,7 @@ bool InterlisTransferReader::readLine(Line& line, int dims, double deviation)
             }
             return true;
         }
-        if (isStructureRecord(code)) {
+        if (itfIsStructureRecord(code)) {
             // A line block cut short: the line counts as absent, the record goes back to the walk.
             line.clear();
             lineFailure();
@@ -134,7 +136,7 @@ bool InterlisTransferReader::readLine(Line& line, int dims, double deviation)
         if (arc) {
             const tvtCoordinate middle = point;
             code = nextLineToken();
-            if (isStructureRecord(code)) {
+            if (itfIsStructureRecord(code)) {
                 line.clear();
                 lineFailure();
                 return true;

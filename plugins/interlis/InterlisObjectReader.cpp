@@ -132,6 +132,20 @@ bool itfReadReal(std::string_view word, double& value)
     return result.ec == std::errc() && result.ptr == last && std::isfinite(value);
 }
 
+// A structure record at the start of a line where a value was expected: the object's record ended
+// early. The values left are missing and the record goes back to the record walk.
+bool InterlisTransferReader::objectEndsAt(int code, const char* what)
+{
+    if (!wordStartsLine_ || !itfIsStructureRecord(code))
+        return false;
+    pushedToken_ = code;
+    pushedWord_ = word_;
+    pushedStartsLine_ = true;
+    objectCut_ = true;
+    logMessage(702114, {objectId_.c_str(), tableText().c_str(), what});
+    return true;
+}
+
 // A value word that is no number leaves its attribute (or point) unset, and says so.
 void InterlisTransferReader::unreadableNumber(const char* what)
 {
@@ -239,6 +253,7 @@ int InterlisTransferReader::readObject(tvuFeature& feature)
         return 702043;
     }
     objectId_ = word_;
+    objectCut_ = false;
     for (std::size_t i = 0; i < attributes_.size(); ++i)
         if (const int status = readValue(feature, i); status != 0)
             return status;
@@ -267,12 +282,14 @@ int InterlisTransferReader::readValue(tvuFeature& feature, std::size_t index)
     const bool text = kind == KIND_TEXT || kind == KIND_DATE || (kind == KIND_OID && !model_.numericTids());
     if (!text && kind != KIND_OID && !isIntegerKind(kind) && !isRealKind(kind))
         return 0; // lines, surfaces and anything else take no word here
+    if (objectCut_)
+        return 0;
     const int code = nextWord();
     if (code == ITF_FAILURE) {
         logMessage(702043, {"\n"});
         return 702043;
     }
-    if (code == ITF_UNDEFINED)
+    if (code == ITF_UNDEFINED || objectEndsAt(code, name))
         return 0;
     Value v;
     v.attribute = index;

@@ -129,11 +129,13 @@ int InterlisTransferReader::nextWord()
     if (pushedToken_ != ITF_FAILURE) {
         const int code = pushedToken_;
         word_.swap(pushedWord_);
+        wordStartsLine_ = pushedStartsLine_;
         pushedToken_ = ITF_FAILURE;
         return code;
     }
     if (!input_.readable() || !input_.readWord(word_))
         return ITF_FAILURE;
+    wordStartsLine_ = input_.wordStartsLine();
     if (!word_.empty() && static_cast<unsigned char>(word_[0]) == (model_.continueCode() & 0xFF)) {
         // A continuation mark: the rest of the word is dropped, CONT must follow, and the word after it
         // stands in its place.

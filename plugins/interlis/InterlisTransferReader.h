@@ -40,6 +40,13 @@ enum ItfTokenCode : int {
     ITF_ETBA, // 190
 };
 
+// The records that end an object or a line: OBJE, ETAB, TABL, ETOP, EMOD, ENDE.
+inline bool itfIsStructureRecord(int code)
+{
+    return code == ITF_OBJE || code == ITF_ETAB || code == ITF_TABL || code == ITF_ETOP || code == ITF_EMOD ||
+           code == ITF_ENDE;
+}
+
 class InterlisTransferReader {
 public:
     explicit InterlisTransferReader(IVKXLogFile* log);
@@ -122,7 +129,7 @@ private:
     std::size_t lineIndexOf(std::size_t geometry) const;
     bool readPoint(tvtPoint& point, int dims);
     // The coordinate words of a point; valid is false when one of them is undefined.
-    bool readCoordinate(tvtCoordinate& c, int dims, bool& valid);
+    bool readCoordinate(tvtCoordinate& c, int dims, bool& valid, bool ofValue = false);
     bool readLine(Line& line, int dims, double deviation);
     bool addArc(Line& line, std::unique_ptr<tvtPolyline>& run, const tvtCoordinate& start, const tvtCoordinate& middle,
                 const tvtCoordinate& end, double deviation);
@@ -130,6 +137,7 @@ private:
     void lineFailure();
     tvtString tableText() const;
     void unreadableNumber(const char* what);
+    bool objectEndsAt(int code, const char* what);
 
     IVKXLogFile* log_;
     tvvkxStringArray parameters_;
@@ -176,6 +184,9 @@ private:
     // A structure record that ended a line walk, given back to the record walk.
     int pushedToken_ = ITF_FAILURE;
     std::string pushedWord_;
+    bool pushedStartsLine_ = false;
+    bool wordStartsLine_ = false; // the last word of nextWord began its line
+    bool objectCut_ = false;      // the current object's record ended before its last value
 
     SchemaState schema_;
 };

@@ -243,6 +243,39 @@ TEST(InterlisTransferReaderTest, AWordThatIsNoNumberIsLeftUnsetAndNamed)
     }
 }
 
+// An object record with fewer values than its table has attributes never takes the records that follow
+// it: a structure record at the start of a line ends the object, the values left are missing. Inside a
+// line, or after a continuation, a word spelled like a record is still a value.
+TEST(InterlisTransferReaderTest, AShortObjectRecordNeverTakesTheNextRecords)
+{
+    const std::string tables = "TABLE B = N: TEXT*5; D: DIM1 0.0 10.0; P: COORD2 0 0 10 10; NO IDENT END B; "
+                               "TABLE C = M: TEXT*5; NO IDENT END C;";
+    const std::string itf = "SCNT\n////\nMTID T\nMODL M\nTOPI A\nTABL B\n"
+                             "OBJE 1 ETAB 2.5 1 2\n"
+                             "OBJE 2 aa \\\nCONT OBJE 1 2\n"
+                             "OBJE 3 bb 3.5\n"
+                             "OBJE 4 cc\r\n"
+                             "ETAB\nTABL C\nOBJE 5 dd\nETAB\nETOP\nEMOD\nENDE\n";
+    Reader r(model(tables), itf);
+    ASSERT_TRUE(r.opened);
+    const std::vector<MemoryFeature> f = r.all();
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(f.size(), 5u);
+    EXPECT_EQ(text(f[0], "N"), "ETAB");
+    EXPECT_EQ(f[0].geometryType, 1);
+    EXPECT_EQ(text(f[1], "D"), "<none>") << "OBJE after CONT is a value, and no number";
+    EXPECT_EQ(f[1].geometryType, 1);
+    EXPECT_EQ(std::get<double>(f[2].attributes.at("D")), 3.5);
+    EXPECT_EQ(f[2].geometryType, 0);
+    EXPECT_EQ(text(f[3], "N"), "cc");
+    EXPECT_EQ(f[3].attributes.count("D"), 0u);
+    EXPECT_EQ(f[4].featureType, "A_C");
+    EXPECT_EQ(text(f[4], "M"), "dd");
+    const RecordingLog::Entry* first = r.log.find(702114);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->params, (std::vector<std::string>{"3", "A_B", "a coordinate"}));
+}
+
 TEST(InterlisTransferReaderTest, AnObjectOutsideATableIsAReadError)
 {
     Reader r(model("TABLE B = N: TEXT*3; NO IDENT END B;"), "MTID T MODL M TOPI A OBJE 1 x ETOP EMOD ENDE");
