@@ -2,21 +2,26 @@
 
 #include "FlEdit.h"
 #include "FormParts.h"
+#include "Tsmcode.h"
 
 #include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 using namespace vcl;
 
@@ -66,11 +71,36 @@ QString switchValue(const TBoxSetting& setting, bool on)
     return setting.MacroValues.size() == 2 ? setting.MacroValues[on ? 1 : 0] : YesNo(on);
 }
 
+// A memo's lines as one macro value: each line preceded by a blank, run together.
+QString memoValue(const QStringList& lines)
+{
+    QString value;
+    for (const QString& line : lines)
+        value += " " + line;
+    return value;
+}
+
 // One setting between its control and its variable, either way.
 void transfer(QWidget* control, QString* store, bool toControl)
 {
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        toControl ? label->setText(*store) : void(*store = label->text());
+        return;
+    }
     auto* edit = static_cast<QLineEdit*>(control);
     toControl ? edit->setText(*store) : void(*store = edit->text());
+}
+
+void transfer(QWidget* control, QStringList* store, bool toControl)
+{
+    auto* memo = static_cast<TSMemo*>(control);
+    if (!toControl) {
+        *store = memo->Lines();
+        return;
+    }
+    memo->ClearLines();
+    for (const QString& line : *store)
+        memo->AddLine(line);
 }
 
 void transfer(QWidget* control, long double* store, bool toControl)
@@ -81,6 +111,10 @@ void transfer(QWidget* control, long double* store, bool toControl)
 
 void transfer(QWidget* control, int* store, bool toControl)
 {
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        toControl ? combo->setCurrentIndex(*store) : void(*store = combo->currentIndex());
+        return;
+    }
     auto* group = static_cast<TRadioGroup*>(control);
     toControl ? group->SetItemIndex(*store) : void(*store = group->ItemIndex());
 }
@@ -180,7 +214,7 @@ bool BrowseSettingFile(QString& Field, const QString& Filter, const QString& Tit
         dialog->InitialDir = Field;
     else if (DirectoryExists(ExtractFileDir(Field)))
         dialog->InitialDir = ExtractFileDir(Field);
-    dialog->Options = ofHideReadOnly | ofPathMustExist | (Save ? 0u : unsigned(ofFileMustExist));
+    dialog->Options = ofHideReadOnly | ofPathMustExist | (Save ? ofOverwritePrompt : ofFileMustExist);
     if (!dialog->Execute(Parent))
         return false;
     Field = dialog->FileName;
@@ -224,40 +258,25 @@ TBoxSetting TBoxSetting::Switch(QString name, QString caption, QString suffix, b
     return s;
 }
 
+TBoxSetting TBoxSetting::Memo(QString name, QString caption, QString suffix, QStringList* store)
+{
+    TBoxSetting s = Text(std::move(name), std::move(caption), std::move(suffix), nullptr);
+    s.Store = store;
+    return s;
+}
+
 // ---- the table box ----
 
 TTableSettingsBox::TTableSettingsBox(QWidget* owner, TBoxTable table) : TFormSettingsBox(owner), table_(std::move(table))
 {
     setWindowTitle(table_.Caption);
     auto* layout = new QVBoxLayout(this);
-    auto* fields = new QFormLayout;
-    layout->addLayout(fields);
+    fields_ = new QFormLayout;
+    layout->addLayout(fields_);
     for (const TBoxSetting& setting : table_.Settings) {
         QWidget* control = makeControl(setting);
         controls_.push_back(control);
-        const bool labelled = std::holds_alternative<QString*>(setting.Store) ||
-                              std::holds_alternative<long double*>(setting.Store);
-        if (!labelled) {
-            fields->addRow(control);
-            continue;
-        }
-        if (!setting.Browse) {
-            fields->addRow(setting.Caption, control);
-            continue;
-        }
-        auto* row = new QHBoxLayout;
-        row->addWidget(control);
-        auto* browse = new QToolButton(this);
-        browse->setObjectName(setting.Name + "Browse");
-        browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-        row->addWidget(browse);
-        fields->addRow(setting.Caption, row);
-        auto* edit = static_cast<QLineEdit*>(control);
-        connect(browse, &QToolButton::clicked, this, [this, edit, &setting] {
-            QString field = edit->text();
-            if (BrowseSettingFile(field, setting.BrowseFilter, setting.BrowseTitle, setting.BrowseSave, this))
-                edit->setText(field);
-        });
+        addRow(setting, control);
     }
     const auto buttons = AddButtonRow(this, layout, {{}, {"OKButton", "OK"}, {"CancelButton", "Cancel"}});
     OKButton = buttons[1];
@@ -269,20 +288,94 @@ TTableSettingsBox::TTableSettingsBox(QWidget* owner, TBoxTable table) : TFormSet
         LoadControls();
 }
 
+void TTableSettingsBox::addRow(const TBoxSetting& setting, QWidget* control)
+{
+    QFormLayout* fields = fields_;
+    if (!setting.Group.isEmpty()) {
+        if (setting.Group != group_) {
+            auto* box = new QGroupBox(setting.Group, this);
+            groupFields_ = new QFormLayout(box);
+            fields_->addRow(box);
+        }
+        fields = groupFields_;
+    }
+    group_ = setting.Group;
+
+    QWidget* field = control;
+    if (setting.Browse || !setting.Button.Name.isEmpty()) {
+        field = new QWidget(this);
+        auto* row = new QHBoxLayout(field);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(control);
+        auto* button = new QToolButton(field);
+        row->addWidget(button);
+        if (setting.Browse) {
+            button->setObjectName(setting.BrowseName.isEmpty() ? setting.Name + "Browse" : setting.BrowseName);
+            button->setToolTip(setting.BrowseHint);
+            button->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+            auto* edit = static_cast<QLineEdit*>(control);
+            connect(button, &QToolButton::clicked, this, [this, edit, &setting] {
+                QString text = edit->text();
+                if (BrowseSettingFile(text, setting.BrowseFilter, setting.BrowseTitle, setting.BrowseSave, this))
+                    edit->setText(text);
+            });
+        } else {
+            button->setObjectName(setting.Button.Name);
+            button->setText("...");
+            button->setToolTip(setting.Button.Hint);
+            connect(button, &QToolButton::clicked, this, [this, &setting] { setting.Button.Click(*this); });
+        }
+    }
+    const bool labelled = !std::holds_alternative<int*>(setting.Store) && !std::holds_alternative<bool*>(setting.Store);
+    if (labelled || setting.Combo) {
+        auto* label = new QLabel(setting.Caption, this);
+        label->setObjectName(setting.Name + "Label");
+        labels_.push_back(label);
+        fields->addRow(label, field);
+    } else {
+        labels_.push_back(nullptr);
+        fields->addRow(field);
+    }
+}
+
 QWidget* TTableSettingsBox::makeControl(const TBoxSetting& setting)
 {
     QWidget* control = nullptr;
-    if (std::holds_alternative<QString*>(setting.Store)) {
-        auto* edit = new QLineEdit(this);
+    if (std::holds_alternative<QString*>(setting.Store) && setting.TextKind == TTextKind::Label) {
+        control = new QLabel(this);
+    } else if (std::holds_alternative<QString*>(setting.Store)) {
+        QLineEdit* edit = nullptr;
+        if (setting.TextKind == TTextKind::Float) {
+            auto* number = new TFloatEdit(this);
+            number->SetMax(setting.Max);
+            number->SetMin(setting.Min);
+            number->SetDigits(setting.Digits);
+            edit = number;
+        } else {
+            edit = new QLineEdit(this);
+        }
         if (setting.Password)
             edit->setEchoMode(QLineEdit::Password);
+        if (setting.MaxLength > 0)
+            edit->setMaxLength(setting.MaxLength);
         connect(edit, &QLineEdit::textChanged, this, [this] { UpdateControls(); });
         control = edit;
+    } else if (std::holds_alternative<QStringList*>(setting.Store)) {
+        control = new TSMemo(this);
+    } else if (setting.Combo) {
+        auto* combo = new QComboBox(this);
+        combo->addItems(setting.Items);
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
+        control = combo;
     } else if (std::holds_alternative<long double*>(setting.Store)) {
         auto* edit = new TFloatEdit(this);
         edit->SetMax(setting.Max);
         edit->SetMin(setting.Min);
         edit->SetDigits(setting.Digits);
+        if (!setting.ErrorMessage.isEmpty())
+            edit->SetErrorMessage(setting.ErrorMessage);
+        if (setting.MaxLength > 0)
+            edit->setMaxLength(setting.MaxLength);
         control = edit;
     } else if (std::holds_alternative<int*>(setting.Store)) {
         auto* group = new TRadioGroup(setting.Name, setting.Caption, setting.Items, this);
@@ -294,6 +387,16 @@ QWidget* TTableSettingsBox::makeControl(const TBoxSetting& setting)
         control = check;
     }
     control->setObjectName(setting.Name);
+    control->setEnabled(!setting.Disabled);
+    if (setting.StoreAtOnce) {
+        auto storeNow = [this, control, &setting] {
+            std::visit([&](auto* store) { transfer(control, store, false); }, setting.Store);
+        };
+        if (auto* check = qobject_cast<QCheckBox*>(control))
+            connect(check, &QCheckBox::toggled, this, storeNow);
+        else if (auto* edit = qobject_cast<QLineEdit*>(control))
+            connect(edit, &QLineEdit::textChanged, this, storeNow);
+    }
     return control;
 }
 
@@ -307,6 +410,8 @@ QWidget* TTableSettingsBox::Control(const QString& Name) const
 
 QString TTableSettingsBox::StoredValue(const TBoxSetting& Setting)
 {
+    if (Setting.Value)
+        return Setting.Value();
     return std::visit(
         [&](auto* store) -> QString {
             using T = std::remove_pointer_t<decltype(store)>;
@@ -316,6 +421,8 @@ QString TTableSettingsBox::StoredValue(const TBoxSetting& Setting)
                 return MacroNumber(*store);
             else if constexpr (std::is_same_v<T, int>)
                 return choiceValue(Setting, *store);
+            else if constexpr (std::is_same_v<T, QStringList>)
+                return memoValue(*store);
             else
                 return switchValue(Setting, *store);
         },
@@ -329,6 +436,12 @@ QString TTableSettingsBox::ControlValue(const TBoxSetting& Setting) const
         return MacroNumber(number->Value());
     if (auto* edit = dynamic_cast<const QLineEdit*>(control))
         return edit->text();
+    if (auto* label = dynamic_cast<const QLabel*>(control))
+        return label->text();
+    if (auto* memo = dynamic_cast<const TSMemo*>(control))
+        return memoValue(memo->Lines());
+    if (auto* combo = dynamic_cast<const QComboBox*>(control))
+        return choiceValue(Setting, combo->currentIndex());
     if (auto* group = dynamic_cast<const TRadioGroup*>(control))
         return choiceValue(Setting, group->ItemIndex());
     if (auto* check = dynamic_cast<const QCheckBox*>(control))
@@ -336,10 +449,103 @@ QString TTableSettingsBox::ControlValue(const TBoxSetting& Setting) const
     return {};
 }
 
+QString TTableSettingsBox::Text(const QString& Name) const
+{
+    if (auto* label = qobject_cast<QLabel*>(Control(Name)))
+        return label->text();
+    auto* edit = qobject_cast<QLineEdit*>(Control(Name));
+    return edit ? edit->text() : QString();
+}
+
+void TTableSettingsBox::SetText(const QString& Name, const QString& Text)
+{
+    if (auto* label = qobject_cast<QLabel*>(Control(Name)))
+        label->setText(Text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(Control(Name)))
+        edit->setText(Text);
+}
+
+long double TTableSettingsBox::Number(const QString& Name) const
+{
+    auto* number = dynamic_cast<TFloatEdit*>(Control(Name));
+    return number ? number->Value() : 0;
+}
+
+bool TTableSettingsBox::Checked(const QString& Name) const
+{
+    auto* check = qobject_cast<QCheckBox*>(Control(Name));
+    return check && check->isChecked();
+}
+
+void TTableSettingsBox::SetChecked(const QString& Name, bool Checked)
+{
+    if (auto* check = qobject_cast<QCheckBox*>(Control(Name)))
+        check->setChecked(Checked);
+}
+
+int TTableSettingsBox::ItemIndex(const QString& Name) const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(Control(Name)))
+        return combo->currentIndex();
+    auto* group = dynamic_cast<TRadioGroup*>(Control(Name));
+    return group ? group->ItemIndex() : -1;
+}
+
+QStringList TTableSettingsBox::Lines(const QString& Name) const
+{
+    auto* memo = dynamic_cast<TSMemo*>(Control(Name));
+    return memo ? memo->Lines() : QStringList();
+}
+
+void TTableSettingsBox::SetLines(const QString& Name, const QStringList& Lines)
+{
+    if (auto* memo = dynamic_cast<TSMemo*>(Control(Name))) {
+        QStringList lines = Lines;
+        transfer(memo, &lines, true);
+    }
+}
+
+QWidget* TTableSettingsBox::LabelOf(const QString& Name) const
+{
+    for (size_t i = 0; i < controls_.size(); ++i)
+        if (table_.Settings[i].Name == Name)
+            return labels_[i];
+    return nullptr;
+}
+
+void TTableSettingsBox::SetSettingVisible(const QString& Name, bool Visible)
+{
+    if (QWidget* control = Control(Name)) {
+        control->setVisible(Visible);
+        if (QWidget* label = LabelOf(Name))
+            label->setVisible(Visible);
+    }
+}
+
 void TTableSettingsBox::LoadControls()
 {
     transferControls(true);
     UpdateControls();
+    ControlsLoaded();
+}
+
+TBoxSetting& TTableSettingsBox::Setting(const QString& Name)
+{
+    for (TBoxSetting& setting : table_.Settings)
+        if (setting.Name == Name)
+            return setting;
+    throw std::out_of_range("no setting " + Name.toStdString());
+}
+
+void TTableSettingsBox::SetSettingCaption(const QString& Name, const QString& Caption)
+{
+    QWidget* control = Control(Name);
+    if (auto* group = dynamic_cast<QGroupBox*>(control))
+        group->setTitle(Caption);
+    else if (auto* check = dynamic_cast<QCheckBox*>(control))
+        check->setText(Caption);
+    else if (auto* label = qobject_cast<QLabel*>(LabelOf(Name)))
+        label->setText(Caption);
 }
 
 void TTableSettingsBox::StoreControls()

@@ -55,6 +55,7 @@
 #include <variant>
 #include <vector>
 
+class QFormLayout;
 class QPushButton;
 
 class TFormSettingsBox : public vcl::TForm {
@@ -101,8 +102,21 @@ bool BrowseSettingFile(QString& Field, const QString& Filter, const QString& Tit
 
 // ---- boxes written as tables ----
 
-// Where a setting is stored: a text, a number, a choice (item index) or a switch.
-using TSettingStore = std::variant<QString*, long double*, int*, bool*>;
+class TTableSettingsBox;
+
+// Where a setting is stored: a text, a number, a choice (item index), a switch or the lines of a
+// memo (written as one value: each line preceded by a blank, run together).
+using TSettingStore = std::variant<QString*, long double*, int*, bool*, QStringList*>;
+
+// How a text setting is shown: an edit, a number field that keeps its text, or a label.
+enum class TTextKind { Edit, Float, Label };
+
+// A button beside a setting's control (a lister browse), running Click with the box.
+struct TBoxButton {
+    QString Name; // object name; "" = no button
+    QString Hint;
+    std::function<void(TTableSettingsBox& Box)> Click;
+};
 
 struct TBoxSetting {
     QString Name;    // object name of its control
@@ -122,12 +136,26 @@ struct TBoxSetting {
     bool BrowseSave = false;
     QString BrowseFilter;
     QString BrowseTitle;
-    // Numbers: the edit's range and decimals.
+    QString BrowseName; // the button's object name; "" = the setting's name + "Browse"
+    QString BrowseHint;
+    // Numbers: the edit's range and decimals, and the message when it is left with a bad value.
     long double Min = -1.7E308L;
     long double Max = 1.7E308L;
     int Digits = 15;
+    QString ErrorMessage;
     // Written only when this says so (e.g. a file that exists); empty = always.
     std::function<bool()> When;
+    // The group box the control sits in (consecutive settings of one group share it); "" = none.
+    QString Group;
+    TTextKind TextKind = TTextKind::Edit;
+    int MaxLength = 0;       // texts: at most so many characters; 0 = no limit
+    bool Combo = false;      // a choice shown as a drop-down list instead of radio buttons
+    bool Disabled = false;   // shown only, never changed by the user
+    bool StoreAtOnce = false; // a change is stored at once, even when the box is then cancelled
+    TBoxButton Button;
+    // The value written in place of the stored one (e.g. a fixed value while an override is off);
+    // empty = the stored value.
+    std::function<QString()> Value;
 
     static TBoxSetting Text(QString name, QString caption, QString suffix, QString* store);
     static TBoxSetting Number(QString name, QString caption, QString suffix, long double* store);
@@ -135,6 +163,7 @@ struct TBoxSetting {
                               QStringList macroValues = {});
     static TBoxSetting Switch(QString name, QString caption, QString suffix, bool* store,
                               QStringList macroValues = {});
+    static TBoxSetting Memo(QString name, QString caption, QString suffix, QStringList* store);
 };
 
 struct TBoxTable {
@@ -169,6 +198,21 @@ public:
     static QString StoredValue(const TBoxSetting& Setting);
     QString ControlValue(const TBoxSetting& Setting) const;
 
+    // The controls by setting name: an edit's or label's text, a number field's value, a check box,
+    // a choice's item, a memo's lines.
+    QString Text(const QString& Name) const;
+    void SetText(const QString& Name, const QString& Text);
+    long double Number(const QString& Name) const;
+    bool Checked(const QString& Name) const;
+    void SetChecked(const QString& Name, bool Checked);
+    int ItemIndex(const QString& Name) const;
+    QStringList Lines(const QString& Name) const;
+    void SetLines(const QString& Name, const QStringList& Lines);
+    // Shows or hides a setting's control with its label.
+    void SetSettingVisible(const QString& Name, bool Visible);
+    // The label of a setting's row, or nullptr.
+    QWidget* LabelOf(const QString& Name) const;
+
 protected:
     // Copies the stored settings into the controls, then runs UpdateControls.
     void LoadControls();
@@ -176,6 +220,12 @@ protected:
     void StoreControls();
     // Enabling logic after the controls were filled or one of them changed.
     virtual void UpdateControls() {}
+    // Runs once the controls were filled from the stored settings (after UpdateControls).
+    virtual void ControlsLoaded() {}
+    // The setting named so; a box that serves several settings' variables may re-point it.
+    TBoxSetting& Setting(const QString& Name);
+    // Replaces the caption of a setting (its label, group title or check box text).
+    void SetSettingCaption(const QString& Name, const QString& Caption);
     // OK: the required settings on the controls (their warning at the first one missing); a box
     // with checks of its own overrides it. True lets the box close with OK.
     virtual bool CheckControls();
@@ -183,12 +233,17 @@ protected:
 
 private:
     QWidget* makeControl(const TBoxSetting& setting);
+    void addRow(const TBoxSetting& setting, QWidget* control);
     void transferControls(bool toControls);
     // The warning of the first required setting whose value is empty, and false; else true.
     bool requiredPresent(const std::function<QString(const TBoxSetting&)>& value) const;
 
     TBoxTable table_;
     std::vector<QWidget*> controls_; // one per setting, in table order
+    std::vector<QWidget*> labels_;   // the row label of each, or nullptr
+    QFormLayout* fields_ = nullptr;  // the rows outside any group
+    QString group_;                  // the group of the rows being added
+    QFormLayout* groupFields_ = nullptr;
 };
 
 // ---- the box registry ----

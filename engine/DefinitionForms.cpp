@@ -4,6 +4,8 @@
 #include "tvvkxString.h"
 #include "Text.h"
 
+#include <cctype>
+
 namespace vkxengine {
 
 namespace {
@@ -37,8 +39,17 @@ bool addWord(std::string& line, const std::string& word, const std::string& type
     return true;
 }
 
-// The schema's attributes as pairs of name and type, but the engine's own "vkx_..." ones and leftOut.
-bool addAttributePairs(std::string& line, const EngineFeature& schema, const char* leftOut, std::string& error)
+// The type word a form writes for the source's type name; empty when it has none (the default keeps it).
+using TypeWord = std::string (*)(const std::string& type);
+std::string sameType(const std::string& type)
+{
+    return type;
+}
+
+// The schema's attributes as pairs of name and type, but the engine's own "vkx_..." ones and leftOut;
+// a type without a word of the form is written as `fallback`, with a comment.
+bool addAttributePairs(std::string& line, const EngineFeature& schema, const char* leftOut, std::string& error,
+                       TypeWord typeWord = sameType, const char* fallback = "", DefinitionLines* result = nullptr)
 {
     const std::string& type = schema.featureType();
     tvvkxStringArray names;
@@ -49,7 +60,13 @@ bool addAttributePairs(std::string& line, const EngineFeature& schema, const cha
         if (name.starts_with("vkx_") || (leftOut != nullptr && name == leftOut))
             continue;
         schema.getAttribute(name.c_str(), value);
-        if (!addWord(line, name, type, error) || !addWord(line, value.c_str(), type, error))
+        std::string word = typeWord(value.c_str());
+        if (word.empty() && result) {
+            result->lines.push_back("# " + oneLine(name) + ": type " + oneLine(value.c_str()) + " written as " +
+                                    fallback);
+            word = fallback;
+        }
+        if (!addWord(line, name, type, error) || !addWord(line, word, type, error))
             return false;
     }
     return true;
@@ -95,11 +112,97 @@ bool interlisLine(const std::string& writerKeyword, const EngineFeature& schema,
     return true;
 }
 
+// The Terrova writer's column kind for the source's geometry word, by its last part; empty when it has
+// none.
+std::string terrovaKind(const std::string& word)
+{
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"none", "TV_NONE"},        {"point", "TV_POINT"},       {"line", "TV_POLYLINE"},
+        {"polyline", "TV_POLYLINE"}, {"linestring", "TV_POLYLINE"}, {"polygon", "TV_POLYGON"},
+        {"donut", "TV_POLYGON"},    {"arc", "TV_ARC"},           {"ellipse", "TV_ELLIPSE"},
+    };
+    const std::string kind = word.substr(word.rfind('_') + 1);
+    for (const auto& [name, terrova] : kinds)
+        if (equalsIgnoreCase(kind, name))
+            return terrova;
+    return word.empty() ? "TV_NONE" : "";
+}
+
+// The Terrova writer's type word for a schema type name (integer, smallint, boolean, double or float,
+// number(p,s), char(n), date); empty for any other.
+std::string terrovaType(const std::string& type)
+{
+    std::string upper = type;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const char* word : {"INTEGER", "SMALLINT", "BOOLEAN", "DOUBLE", "FLOAT", "DATE"})
+        if (upper == word)
+            return upper;
+    if (upper == "INT" || upper == "LONG")
+        return "INTEGER";
+    if (upper == "REAL")
+        return "DOUBLE";
+    if ((upper.starts_with("NUMBER(") || upper.starts_with("CHAR(")) && upper.ends_with(")"))
+        return upper;
+    return "";
+}
+
+// TERROVA: <keyword>_DEF <feature type> TV_GEOMETRY <kind> {<attribute> <type word>}; a geometry without
+// a Terrova kind leaves the table without geometry, a type without a word is written as CHAR(254), each
+// with a comment.
+bool terrovaLine(const std::string& writerKeyword, const EngineFeature& schema, DefinitionLines& result,
+                 std::string& error)
+{
+    const std::string& type = schema.featureType();
+    const auto geometry = numbered(schema, "vkx_geometry");
+    std::string kind = terrovaKind(geometry.empty() ? std::string() : geometry.front());
+    if (kind.empty()) {
+        result.lines.push_back("# geometry " + oneLine(geometry.front()) + " has no Terrova form: written without geometry");
+        kind = "TV_NONE";
+    }
+    std::string line = writerKeyword + "_DEF";
+    if (!addWord(line, type, type, error) || !addWord(line, "TV_GEOMETRY", type, error) ||
+        !addWord(line, kind, type, error))
+        return false;
+    if (!addAttributePairs(line, schema, nullptr, error, terrovaType, "CHAR(254)", &result))
+        return false;
+    result.lines.push_back(std::move(line));
+    return true;
+}
+
+// SICAD: <keyword>_DEF <feature type> sicad_etyp sicad_<its first two characters> {<name> <type>}
+// where each name that carries none of the SICAD writer's prefixes ("sicad_", "child_", "satz_")
+// gets "sicad_", and the header fields the writer numbers itself (ETYP, STU, ENUM) are left out.
+bool sicadLine(const std::string& writerKeyword, const EngineFeature& schema, DefinitionLines& result,
+               std::string& error)
+{
+    const std::string& type = schema.featureType();
+    std::string line = writerKeyword + "_DEF";
+    if (!addWord(line, type, type, error) || !addWord(line, "sicad_etyp", type, error) ||
+        !addWord(line, "sicad_" + type.substr(0, 2), type, error))
+        return false;
+    tvvkxStringArray names;
+    schema.getAllAttributeNames(names);
+    tvvkxString value;
+    for (int i = 0; i < names.entries(); ++i) {
+        const std::string name = names.elementAt(i);
+        if (name.starts_with("vkx_") || name == "ETYP" || name == "STU" || name == "ENUM")
+            continue;
+        schema.getAttribute(name.c_str(), value);
+        const bool prefixed = name.starts_with("sicad_") || name.starts_with("child_") || name.starts_with("satz_");
+        if (!addWord(line, prefixed ? name : "sicad_" + name, type, error) || !addWord(line, value.c_str(), type, error))
+            return false;
+    }
+    result.lines.push_back(std::move(line));
+    return true;
+}
+
 } // namespace
 
 bool knownDefinitionForm(std::string_view form)
 {
-    return equalsIgnoreCase(form, "GENERIC") || equalsIgnoreCase(form, "INTERLIS");
+    return equalsIgnoreCase(form, "GENERIC") || equalsIgnoreCase(form, "INTERLIS") || equalsIgnoreCase(form, "TERROVA") ||
+           equalsIgnoreCase(form, "SICAD");
 }
 
 bool definitionLines(std::string_view form, const std::string& writerKeyword, const EngineFeature& schema,
@@ -121,6 +224,10 @@ bool definitionLines(std::string_view form, const std::string& writerKeyword, co
 
     if (equalsIgnoreCase(form, "INTERLIS"))
         return interlisLine(writerKeyword, schema, result, error);
+    if (equalsIgnoreCase(form, "TERROVA"))
+        return terrovaLine(writerKeyword, schema, result, error);
+    if (equalsIgnoreCase(form, "SICAD"))
+        return sicadLine(writerKeyword, schema, result, error);
     const std::string& type = schema.featureType();
     std::string line = writerKeyword + "_DEF";
     if (!addWord(line, type, type, error))

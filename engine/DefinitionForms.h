@@ -10,6 +10,13 @@
 // where the geometry word is the INTERLIS writer's (interlis_none, interlis_point, interlis_polyline,
 // interlis_arc, interlis_region) for the source's, and the transfer identifier "interlis_oid" is left
 // out with the engine's own attributes.
+// TERROVA: <keyword>_DEF <feature type> TV_GEOMETRY <kind> {<attribute> <type word>}
+// where the kind is the Terrova writer's (TV_NONE, TV_POINT, TV_POLYLINE, TV_POLYGON, TV_ARC,
+// TV_ELLIPSE) for the source's geometry word and the type words are the writer's (INTEGER, SMALLINT,
+// BOOLEAN, DOUBLE, FLOAT, NUMBER(p,s), CHAR(n), DATE); other types become CHAR(254).
+// SICAD: <keyword>_DEF <feature type> sicad_etyp sicad_<its first two characters> {<name> <type>}
+// with "sicad_" before every name that carries none of the SICAD writer's prefixes (sicad_, child_,
+// satz_), and without ETYP, STU and ENUM, which the writer numbers itself.
 
 #include <string>
 #include <string_view>

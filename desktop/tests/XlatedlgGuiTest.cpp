@@ -1,6 +1,8 @@
 // The Translate dialog offscreen: its set-up from remembered answers, its checks in order, the
 // request it gives, its settings buttons and preview, and the Translate road it starts.
 #include "Main.h"
+#include "SetFileIn.h"
+#include "SetFileOut.h"
 #include "Xlatedlg.h"
 
 #include "TempHome.h"
@@ -93,6 +95,9 @@ protected:
         home_.write("ntx/a.ntx", "x");
         home_.write("ntx/b.ntx", "x");
         home_.write("tmp/keep", "");
+        home_.write("design/seed3d_m.dgn", ""); // the design-file writer box needs its seed file
+        ResetFileInputBoxes();
+        ResetFileOutputBoxes();
         saved_ = {qgetenv("PATH"), qgetenv("TMPDIR")};
         qputenv("PATH", (stubFolder + ":" + saved_[0]).toLocal8Bit());
         qputenv("TMPDIR", home_.path("tmp").toLocal8Bit());
@@ -165,6 +170,8 @@ TEST_F(XlatedlgGuiTest, DatasetWithoutFormatGuessesItAndPresetsTheDestinationFol
               QStringList({"AutoCAD DWG|DXF", "Design File", "E00", "NTX", "SDE", "Shape"})) << "sorted";
     EXPECT_EQ(dialog.SourceCoordSys->text(), "Unknown");
     EXPECT_EQ(dialog.DestCoordSys->text(), "Same as source");
+    EXPECT_TRUE(dialog.SourceSettings->isEnabled()) << "the design-file reader has a box of its own";
+    choose(dialog.SourceFormat, "Shape");
     EXPECT_FALSE(dialog.SourceSettings->isEnabled()) << "a format without a box of its own";
     EXPECT_FALSE(dialog.ClipFeatureType->isEnabled());
 }
@@ -316,6 +323,9 @@ TEST_F(XlatedlgGuiTest, RunFormGivesTheRequestOfAFolderSource)
     QStringList calls;
     RegisterSettingsBox({TBoxSide::Source, {"NTX"},
                          [&](QWidget* owner, const QString&) { return new RecordingBox(owner, calls); }, ""});
+    // Only the source box adds pairs here.
+    RegisterSettingsBox({TBoxSide::Dest, {"IGDS"},
+                         [](QWidget* owner, const QString&) { return new TFormSettingsBox(owner); }, ""});
     ui_.answerModal([&](QDialog& d) {
         auto& dialog = static_cast<TfrmXlate&>(d);
         choose(dialog.SourceFormat, "NTX");

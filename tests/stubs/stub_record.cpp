@@ -2,12 +2,14 @@
 // started under and its arguments (one tab-separated line) to $VKX_STUB_RECORD. With
 // $VKX_STUB_SLEEP_MS set it then waits that long, with $VKX_STUB_WAIT_FILE set until that file
 // exists, and appends "<name>\tfinished", so tests can tell a program that ran to its end from one
-// that was stopped.
+// that was stopped. With $VKX_STUB_OUTPUT set, its text is written into the file named by the last
+// argument, as a lister tool writes its list.
 
 #include "StubWait.h"
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <thread>
@@ -39,6 +41,14 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         line += std::string("\t") + argv[i];
     append(line);
+    const char* output = std::getenv("VKX_STUB_OUTPUT");
+    if (output && argc > 1) {
+        const int fd = open(argv[argc - 1], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t n = write(fd, output, std::strlen(output));
+            close(fd);
+        }
+    }
     const char* sleep = std::getenv("VKX_STUB_SLEEP_MS");
     const char* waitFile = std::getenv("VKX_STUB_WAIT_FILE");
     const bool waits = (sleep && *sleep) || (waitFile && *waitFile);

@@ -1,0 +1,35 @@
+#pragma once
+// Arcs of SICAD data: a centre, a radius R, a sweep W in degrees (counter-clockwise when positive)
+// and the start and end points. The start angle is measured from the direction east of the centre;
+// a stroked arc becomes a line through the start point, evenly spaced inner points and the end point.
+
+#include <optional>
+#include <vector>
+
+#include "SICADElement.h"
+
+struct SICADArc {
+    std::optional<SICADPoint> centre;
+    std::optional<double> radius;
+    double sweep = 0.0;
+    std::vector<SICADPoint> ends; // start and end point, in the order they came
+};
+
+// Arcs with more inner points than this are not stroked.
+constexpr unsigned sicadMaxArcPoints = 100000;
+
+struct SICADArcGeometry {
+    bool stroked = false;            // false: the arc stands as its centre point (when it has one)
+    std::vector<SICADPoint> points;  // stroked: start, inner points, end
+    double startAngle = 0.0;         // degrees, adjusted by the sweep as the attribute is written
+};
+
+// The start angle in degrees, or nothing when the start point or the east point coincides with the
+// centre.
+std::optional<double> sicadStartAngle(const SICADPoint& centre, double radius, const SICADPoint& start);
+// The attribute's start angle: a negative angle is taken by a full turn plus the sweep (negative
+// sweep) or a full turn (positive sweep), then a positive angle with a negative sweep by the sweep.
+double sicadAdjustStartAngle(double angle, double sweep);
+// Strokes the arc when asked and when it can be: a centre, a radius above 0, two end points, a
+// start angle, a finite sweep other than 0, a finite step above 0 and at most sicadMaxArcPoints.
+SICADArcGeometry sicadArcGeometry(const SICADArc& arc, bool stroke, double deviation);

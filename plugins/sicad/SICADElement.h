@@ -1,0 +1,90 @@
+#pragma once
+// One record of SICAD sequential data as the reader takes it from the text: an element record
+// ("ETYP=<type> STU=<level> ENUM=<number> NAME=VALUE ...") or a type record ("SATZTYP <type>"),
+// followed by its attribute lines up to a separator line ("*..."), the next record or the end of the
+// volume. Coordinates: an "X" (or "XD") line followed by a "Y" (or "YD") line is a pair; an "FLD" line
+// starts a list of values that continues on the following lines that begin with a blank or a tab.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct SICADPoint {
+    double x = 0.0;
+    double y = 0.0;
+    bool operator==(const SICADPoint& other) const { return x == other.x && y == other.y; }
+};
+
+using SICADValues = std::vector<std::pair<std::string, std::string>>;
+
+struct SICADElement {
+    bool isTypeRecord = false;   // "SATZTYP"
+    std::string type;            // the value after "ETYP=" (or after "SATZTYP")
+    std::string kind;            // its first two characters; the whole type of a type record
+    int kindCode = 32;           // the kind code of the type (no kind for a type record)
+    unsigned level = 1;          // "STU"; 1 when the header has none
+    bool hasEnum = false;
+    std::string enumText;        // "ENUM"
+    SICADValues fields;          // "ETYP" with the type, then the header's NAME=VALUE fields in order
+    SICADValues attributes;      // the attribute lines other than coordinates, values decoded
+    std::vector<SICADPoint> points;
+    std::vector<double> fieldValues; // the FLD list
+    bool hasAttributeLines = false;
+    std::int64_t offset = 0;     // where the header line starts (in the volume)
+    std::uint64_t line = 0;      // its line number in the volume, from 1
+};
+
+// How a line of the text starts a record, by its first token (delimited by blank, tab, "=" or "*").
+enum class SICADLineKind { element, typeRecord, separator, blank, other };
+SICADLineKind sicadLineKind(std::string_view line);
+
+// A header line taken apart without copying: views into the line.
+struct SICADHeaderView {
+    bool isTypeRecord = false;
+    std::string_view type;
+    unsigned level = 1;
+    std::string_view enumText;
+    std::array<std::pair<std::string_view, std::string_view>, 12> fields;
+    std::size_t fieldCount = 0;
+    std::vector<std::pair<std::string_view, std::string_view>> more; // fields beyond the twelfth
+
+    template <typename Visit> void forEachField(Visit visit) const
+    {
+        for (std::size_t i = 0; i < fieldCount; ++i)
+            visit(fields[i].first, fields[i].second);
+        for (const auto& [name, value] : more)
+            visit(name, value);
+    }
+};
+
+// False when the line holds no type.
+bool sicadScanHeader(std::string_view line, SICADHeaderView& header);
+// Parses the header line into the element (type, kind, level, ENUM, fields); false when the line
+// holds no type.
+bool sicadParseHeader(std::string_view line, SICADElement& element);
+
+// Collects the attribute block line by line; feed() answers false when the line ends the block
+// (a separator line, which is consumed, or a header line, which is not).
+class SICADBlockParser {
+public:
+    explicit SICADBlockParser(SICADElement& element) : element_(element) {}
+    // consumed is false when the line belongs to the next record.
+    bool feed(std::string_view line, bool& consumed);
+    // Pairs the coordinate lines; called once after the last line.
+    void finish();
+
+private:
+    void attributeLine(std::string_view line);
+
+    SICADElement& element_;
+    bool inList_ = false;
+    SICADValues coordinateLines_; // X, XD, Y, YD lines in their order, values raw
+};
+
+// The decoded value of an attribute line: a "Z" form is decoded for the names whose column type is
+// numeric, and for names the catalogue lacks when all after the "Z" are two or more hexadecimal
+// digits; the apostrophes around a text are removed.
+std::string sicadAttributeValue(const std::string& name, std::string_view raw);

@@ -1,0 +1,80 @@
+#pragma once
+// Writes features as SICAD sequential data into one output file. What is written for a feature of
+// type T comes from the mapping file: the keyword + "_DEF" lines give each type five layouts (T, and
+// T + "_HEAD", "_SATZ", "_child_head", "_child_body") and the lines that begin with "SICAD" give
+// values by type (T + "_MAP"). Every line ends in CR LF. Problems are reported through the message
+// the writer hands in: definition refusals as notes 101-105, geometry that cannot be placed as note
+// 106, a file that cannot be created as note 22, a failed write as note 23.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "SICADRecord.h"
+#include "tvtCoordinate.h"
+#include "tvuFeature.h"
+#include "tvuMessage.h"
+#include "tvuWriter.h"
+
+class SICADFormatter {
+public:
+    explicit SICADFormatter(tvuMessage& messages) : messages_(messages) {}
+
+    // Creates the file (emptying one that exists); false with note 22 when that fails.
+    bool openOutput(const std::string& fileName);
+    // Writes what is buffered and closes; false (note 23) when the data could not all be written.
+    bool close();
+    bool addDefinition(const std::vector<std::string>& words);
+    bool addMapping(const std::vector<std::string>& words);
+    // False (note 23) when the output could not be written.
+    bool write(tvuFeature& feature);
+
+    const SICADSchemaTable& definitions() const { return definitions_; }
+
+private:
+    struct Filled {
+        SICADRecord main, head, satz, childHead, childBody;
+    };
+    struct Header {
+        std::string eb = "1", sm = "1", st = "4";
+    };
+
+    bool refuse(int note, const std::vector<std::string>& arguments);
+    Filled fillRecords(tvuFeature& feature, const std::string& type, int part, bool aggregatePart);
+    void fillRecord(SICADRecord& record, tvuFeature& feature, const std::string& type, int part, bool aggregatePart);
+
+    void line(const std::string& text);
+    void separator() { line(std::string(52, '*')); }
+    void shortSeparator() { line("*"); }
+    void elementHeader(const std::string& type);
+    void attributeLines(const SICADRecord& record, const char* prefix, const SICADRecord& satz,
+                        const std::vector<tvtCoordinate>& points);
+    void closingBlock(const SICADRecord& satz);
+    void takeHeader(const SICADRecord& record, const char* prefix);
+    void setPoint(SICADRecord& record, const tvtCoordinate& c);
+    void childPoints(const tvtCoordinate& start, const tvtCoordinate& end, SICADRecord& childBody,
+                     const SICADRecord& satz);
+    void lineEnds(const tvtCoordinate& start, const tvtCoordinate& end, const SICADRecord& childBody,
+                  const SICADRecord& satz);
+
+    void writePart(tvuFeature& feature, const std::string& type, const tvtShape* shape, Filled& filled);
+    void writePoint(tvuFeature& feature, int kind, const tvtCoordinate& c, Filled& filled);
+    void writeLine(const std::string& type, int kind, const std::vector<tvtCoordinate>& vertices, Filled& filled);
+    void writePolygon(const tvtShape& shape, Filled& filled);
+    void dropped(const std::string& type, const char* what);
+
+    tvuMessage& messages_;
+    std::string fileName_;
+    std::unique_ptr<tvuFileWriter> output_;
+    bool failed_ = false;
+    std::uint32_t enumCounter_ = 0;
+    std::uint32_t level_ = 1;
+    Header header_;
+    std::string pointer_;
+    SICADSchemaTable definitions_;
+    SICADSchemaTable mappings_;
+    std::map<std::pair<double, double>, std::uint32_t> registry_;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// The numbers of the SICAD plug-in's messages in the engine log (texts in the engine's message file
+// sicad.msg) and the statuses its objects answer.
+
+constexpr int sicadMsgBanner = 709301;            // banner text
+constexpr int sicadMsgComplexHandling = 709302;   // "1" or "0"
+constexpr int sicadMsgStrokeArcs = 709303;        // "1" or "0"
+constexpr int sicadMsgArcDeviation = 709304;      // deviation
+constexpr int sicadMsgSparFormat = 709305;        // writer note 5: the SPAR format value
+constexpr int sicadMsgOpened = 709307;            // dataset name, line feed
+constexpr int sicadMsgClosed = 709308;            // line feed
+constexpr int sicadMsgArcsNotStroked = 709309;    // framed by two sicadMsgFrame
+constexpr int sicadMsgSchemaFeature = 709310;     // type name, attribute count
+constexpr int sicadMsgCannotOpen = 709320;        // dataset name
+constexpr int sicadMsgCannotClose = 709321;       // dataset name
+constexpr int sicadMsgOutputName = 709326;        // writer note 26: output file name
+constexpr int sicadMsgVolumeClosed = 709327;      // volume name
+constexpr int sicadMsgVolumeOpened = 709328;      // volume name
+constexpr int sicadMsgNextVolume = 709329;        // volume name
+constexpr int sicadMsgVolumeIndexed = 709330;     // volume name, record count
+constexpr int sicadMsgReadError = 709331;         // volume name, line number, status code
+constexpr int sicadMsgLineSkipped = 709332;       // volume name, line number
+constexpr int sicadMsgSetIndexed = 709333;        // volume count, total record count
+constexpr int sicadMsgFrame = 709397;
+constexpr int sicadSchemaFailed = 709398;         // readSchema's status when the schema pass failed
+constexpr int sicadDefinitionRefused = 709399;    // writer open's status when a definition line was refused
+constexpr int sicadWriterBase = 709300;           // writer notes: base + note
+constexpr int sicadWriterFreeText = 100;          // free-text writer messages: base + this
+
+// Writer notes (logged as sicadWriterBase + note); the writer's open, write and close answer the
+// logged number when they fail.
+constexpr int sicadNoteSparFormat = 5;
+constexpr int sicadNoteOutputName = 26;
+constexpr int sicadNoteCannotCreate = 22;        // output file name, system error text
+constexpr int sicadNoteWriteFailed = 23;         // output file name, system error text
+constexpr int sicadNoteNoDataset = 24;           // the keyword + "_DATASET" setting
+constexpr int sicadNoteBadEtyp = 101;            // "sicad_etyp", type
+constexpr int sicadNoteBadAttribute = 102;       // attribute name, type
+constexpr int sicadNoteNoKind = 103;             // type
+constexpr int sicadNoteKindMismatch = 104;       // type, kind reference suffix
+constexpr int sicadNoteBadKindReference = 105;   // word 3, word 2, type, expected reference
+constexpr int sicadNoteGeometryDropped = 106;    // feature type, geometry kind
+constexpr int sicadNoteDefinitionCount = 110;    // number of definition lines

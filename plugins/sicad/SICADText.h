@@ -1,0 +1,24 @@
+#pragma once
+// Number text of SICAD sequential data: decimal numbers and the hexadecimal floating-point form
+// ("Z" followed by a sign-and-exponent byte and fraction digits, base 16, exponent excess 64).
+// Nothing here depends on the process locale.
+
+#include <string>
+#include <string_view>
+
+// The digits after the "Z": the first two form the byte C (negative when C >= 128, exponent
+// C mod 128 - 64), every further digit f_k adds f_k * 16^(exponent - k). A token shorter than two
+// characters, or any character that is no hexadecimal digit, gives 0.
+double sicadDecodeHex(std::string_view digits);
+// True when the value is "Z" followed by two or more hexadecimal digits and nothing else.
+bool sicadIsHexForm(std::string_view value);
+// A decimal number after leading blanks and tabs; 0 for text that is no number.
+double sicadParseNumber(std::string_view text);
+// A coordinate or numeric value: the "Z" form when the value starts with "Z", else decimal.
+double sicadNumberValue(std::string_view value);
+// Six decimals, as "%f" writes them.
+std::string sicadFormat(double value);
+// The value without a closing apostrophe, and then without an opening one.
+std::string sicadUnquote(std::string value);
+// CR and LF become blanks, so that a value never breaks its line.
+std::string sicadOneLine(std::string text);

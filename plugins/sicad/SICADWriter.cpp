@@ -1,0 +1,144 @@
+#include "SICADWriter.h"
+
+#include <cstdio>
+#include <strings.h>
+
+#include "SICADGuard.h"
+#include "SICADMessages.h"
+#include "SICADReader.h"
+
+SICADWriter::SICADWriter(IVKXLogFile* log, IVKXMappingFile* mapping, IVKXCoordSysManager* coordSys,
+                         const char* typeName, const char* keyword)
+    : mapping_(mapping), coordSys_(coordSys), typeName_(typeName), keyword_(keyword),
+      messages_(log, sicadWriterBase, sicadWriterFreeText), formatter_(messages_),
+      attributeNames_{"sicad_R", "sicad_R", "SICAD_ROT", "start_angle", "sicad_W"}, feature_(attributeNames_)
+{
+}
+
+std::vector<std::vector<std::string>> SICADWriter::mappingLines(const std::string& first) const
+{
+    std::vector<std::vector<std::string>> lines;
+    if (!mapping_)
+        return lines;
+    tvvkxStringArray words;
+    mapping_->startScan();
+    while (mapping_->nextLine(words)) {
+        if (words.entries() >= 1 && first == words.elementAt(0)) {
+            std::vector<std::string>& line = lines.emplace_back();
+            for (int i = 0; i < words.entries(); ++i)
+                line.emplace_back(words.elementAt(i));
+        }
+        words.clear();
+    }
+    return lines;
+}
+
+int SICADWriter::printDebug(const char* dataset, IVKXStringArray& params)
+{
+    std::printf("NULL Writer was opened with dataset `%s'\n", dataset ? dataset : "");
+    std::printf("Additional Parameters were: \n");
+    for (int i = 0; i < params.entries(); ++i)
+        std::printf("    `%s'\n", params.elementAt(i));
+    tvvkxString csys;
+    if (!mapping_->fetchValue((std::string(keyword_.c_str()) + "_CSYS").c_str(), csys) &&
+        !mapping_->fetchValue((std::string(typeName_.c_str()) + "_CSYS").c_str(), csys))
+        return 0;
+    std::printf("Retrieved a csys -- it is `%s'\n", csys.c_str());
+    tvvkxStringArray list;
+    if (const int status = coordSys_ ? coordSys_->fetchParameters(csys.c_str(), list) : 1; status != 0)
+        return status;
+    for (int i = 0; i < list.entries(); ++i)
+        std::printf("parameter # %d is `%s'\n", i, list.elementAt(i));
+    return 0;
+}
+
+int SICADWriter::open(const char* dataset, IVKXStringArray& params)
+{
+    return sicadGuarded(sicadDefinitionRefused, [&] { return openOutput(dataset, params); });
+}
+
+int SICADWriter::openOutput(const char* dataset, IVKXStringArray& params)
+{
+    messages_.setNote(1, sicadBanner());
+    if (!mapping_)
+        return sicadDefinitionRefused;
+    const std::string keyword = keyword_.c_str();
+    debug_ = mapping_->fetchFlag((keyword + "_DEBUG").c_str()) ||
+             mapping_->fetchFlag((std::string(typeName_.c_str()) + "_DEBUG").c_str());
+    if (debug_)
+        if (const int status = printDebug(dataset, params); status != 0)
+            return status;
+    for (const auto& line : mappingLines(keyword + "_SPAR_FORMAT")) {
+        const std::string value = line.size() > 1 ? line[1] : "";
+        if (strcasecmp(value.c_str(), "yes") == 0)
+            sparFormat_ = true;
+        messages_.setNote(sicadNoteSparFormat, value.c_str());
+    }
+    const auto datasetLines = mappingLines(keyword + "_DATASET");
+    const std::string output = datasetLines.empty() || datasetLines.back().size() < 2 ? "" : datasetLines.back()[1];
+    if (output.empty()) {
+        messages_.setError(sicadNoteNoDataset, (keyword + "_DATASET").c_str());
+        return sicadWriterBase + sicadNoteNoDataset;
+    }
+    // The definitions are checked before the output is touched: a refused line leaves an existing
+    // file as it was.
+    const auto definitions = mappingLines(keyword + "_DEF");
+    for (const auto& line : definitions)
+        if (!formatter_.addDefinition(line))
+            return sicadDefinitionRefused;
+    messages_.setNote(sicadNoteDefinitionCount, std::to_string(definitions.size()).c_str());
+    for (const auto& line : mappingLines("SICAD"))
+        if (!formatter_.addMapping(line))
+            return sicadDefinitionRefused;
+    messages_.setNote(sicadNoteOutputName, output.c_str());
+    if (!formatter_.openOutput(output))
+        return sicadWriterBase + sicadNoteCannotCreate;
+    opened_ = true;
+    return 0;
+}
+
+int SICADWriter::write(const IVKXFeature& feature)
+{
+    return sicadGuarded(sicadWriterBase + sicadNoteWriteFailed, [&] { return writeFeature(feature); });
+}
+
+int SICADWriter::writeFeature(const IVKXFeature& feature)
+{
+    if (debug_) {
+        tvvkxString type;
+        feature.getFeatureType(type);
+        std::printf("We were given a feature with feature type `%s' and all we did was just log it\n", type.c_str());
+        feature_.attachForReading(feature);
+        messages_.logFeature(feature_);
+    }
+    if (!opened_)
+        return sicadWriterBase + sicadNoteWriteFailed;
+    feature_.attachForReading(feature);
+    return formatter_.write(feature_) ? 0 : sicadWriterBase + sicadNoteWriteFailed;
+}
+
+int SICADWriter::abort()
+{
+    if (debug_)
+        std::printf("NULL Writer was ABORTED mid-stream\n");
+    std::printf("abort\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+int SICADWriter::close()
+{
+    return sicadGuarded(sicadWriterBase + sicadNoteWriteFailed, [&] { return closeOutput(); });
+}
+
+int SICADWriter::closeOutput()
+{
+    std::printf("close\n");
+    if (debug_)
+        std::printf("NULL Writer was CLOSED\n");
+    std::fflush(stdout);
+    if (!opened_)
+        return 0;
+    opened_ = false;
+    return formatter_.close() ? 0 : sicadWriterBase + sicadNoteWriteFailed;
+}

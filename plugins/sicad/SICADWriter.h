@@ -1,0 +1,50 @@
+#pragma once
+// The engine's writer of SICAD sequential data. Its settings are mapping-file lines: keyword +
+// "_DATASET" (the output file; the last line wins), keyword + "_DEF" (a record layout per type),
+// "SICAD" (values per type), keyword + "_SPAR_FORMAT", and the flag keyword (or type name) +
+// "_DEBUG", which prints what happens on standard output. Messages go to the engine log as
+// 709300 + note.
+
+#include <string>
+#include <vector>
+
+#include "SICADFormatter.h"
+#include "tvvkxFeature.h"
+#include "tvvkxMessage.h"
+#include "tvvkxString.h"
+#include "vkxinterfaces.h"
+
+class SICADWriter final : public IVKXWriter {
+public:
+    SICADWriter(IVKXLogFile* log, IVKXMappingFile* mapping, IVKXCoordSysManager* coordSys, const char* typeName,
+                const char* keyword);
+    ~SICADWriter() override = default;
+
+    int open(const char* dataset, IVKXStringArray& params) override;
+    int abort() override;
+    int close() override;
+    int id() override { return 153029; }
+    int write(const IVKXFeature& feature) override;
+
+    bool sparFormat() const { return sparFormat_; }
+
+private:
+    int openOutput(const char* dataset, IVKXStringArray& params);
+    int writeFeature(const IVKXFeature& feature);
+    int closeOutput();
+    // The words of every mapping-file line whose first word is the keyword given, first word included.
+    std::vector<std::vector<std::string>> mappingLines(const std::string& first) const;
+    int printDebug(const char* dataset, IVKXStringArray& params);
+
+    IVKXMappingFile* mapping_;
+    IVKXCoordSysManager* coordSys_;
+    tvvkxString typeName_;
+    tvvkxString keyword_;
+    bool debug_ = false;
+    bool sparFormat_ = false;
+    bool opened_ = false;
+    tvvkxMessage messages_;
+    SICADFormatter formatter_;
+    tvtString attributeNames_[tvuFeature::attributeNameCount];
+    tvvkxFeature feature_;
+};

@@ -1,0 +1,87 @@
+// Fuzz target of the SICAD reader engine: the input is one volume; the schema pass and the data pass
+// run over it, with arcs stroked or not and surfaces assembled or not by the input's length.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "SICADScanner.h"
+
+namespace {
+
+struct NoFeature final : IVKXFeature {
+    int getAttribute(const char*, double&) const override { return 0; }
+    int getAttribute(const char*, int&) const override { return 0; }
+    int getAttribute(const char*, IVKXString&) const override { return 0; }
+    void getAllAttributeNames(IVKXStringArray&) const override {}
+    void setAttribute(const char*, int) override {}
+    void setAttribute(const char*, double) override {}
+    void setAttribute(const char*, const char*) override {}
+    void setFeatureType(const char*) override {}
+    void getFeatureType(IVKXString&) const override {}
+    void setGeometryType(int) override {}
+    int getGeometryType() const override { return 0; }
+    int getDimension() const override { return 2; }
+    void setDimension(int) override {}
+    int numCoords() const override { return 0; }
+    void resetCoords() override {}
+    int getCoordinate(int, double&, double&, double&) const override { return 0; }
+    int getCoordinate(int, double&, double&) const override { return 0; }
+    double getXCoordinate(int) const override { return 0; }
+    double getYCoordinate(int) const override { return 0; }
+    double getZCoordinate(int) const override { return 0; }
+    void addCoordinate(double, double, double) override {}
+    int arcToLine(double, double, double, double, double, double, double, double) override { return 1; }
+    int getCoordSys(IVKXString&) const override { return 0; }
+    void reset() override {}
+    int boundingBox(double&, double&, double&, double&) const override { return 1; }
+    int splitAggregate(IVKXFeatureVector&, int) const override { return 1; }
+    int getDonutParts(IVKXFeatureVector&) const override { return 1; }
+};
+
+const std::string& volumePath()
+{
+    static const std::string path = [] {
+        char pattern[] = "/tmp/sicad-fuzz-XXXXXX";
+        const int fd = mkstemp(pattern);
+        if (fd >= 0)
+            close(fd);
+        std::atexit([] { unlink(volumePath().c_str()); });
+        return std::string(pattern);
+    }();
+    return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string& path = volumePath();
+    if (FILE* out = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, out);
+        std::fclose(out);
+    }
+    const bool stroke = size % 2 == 0;
+    const bool complex = size % 4 < 2;
+    {
+        SICADScanner scanner(nullptr, nullptr);
+        scanner.configure(stroke, complex, 0.5, complex && !stroke);
+        if (scanner.openFileSet(path) && scanner.scanSchema()) {
+            NoFeature feature;
+            for (int end = 0; !end;)
+                scanner.nextSchemaFeature(feature, end);
+        }
+    }
+    SICADScanner scanner(nullptr, nullptr);
+    scanner.configure(stroke, complex, size % 8 < 4 ? 0.5 : 1e-9, complex && !stroke);
+    if (!scanner.openFileSet(path))
+        return 0;
+    scanner.indexVolumes();
+    SICADFeature feature;
+    int status = 0;
+    while (scanner.nextFeature(feature, status)) {
+    }
+    scanner.closeFileSet();
+    return 0;
+}

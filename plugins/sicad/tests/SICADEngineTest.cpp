@@ -1,0 +1,268 @@
+// The plug-in in the real engine: SICAD sets read through vkx and compared feature by feature with
+// the reader's own view, round trips through the test format and through SICAD itself, and the
+// mapping file the engine generates for the SICAD writer.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <map>
+#include <sstream>
+
+#include "SICADReader.h"
+#include "SICADTestSupport.h"
+#include "VkxProcess.h"
+
+namespace {
+
+const std::string kBuild = VKX_TEST_BINARY_DIR;
+
+struct TfmFeature {
+    std::string type;
+    int geometry = 0;
+    std::vector<std::pair<double, double>> coords;
+    std::map<std::string, std::string> attributes;
+};
+
+double toDouble(const std::string& text)
+{
+    return std::strtod(text.c_str(), nullptr);
+}
+
+std::vector<TfmFeature> parseTfm(const std::string& text)
+{
+    std::vector<TfmFeature> features;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string keyword;
+        words >> keyword;
+        if (keyword == "FEATURE") {
+            features.emplace_back();
+            words >> features.back().type;
+        } else if (keyword == "GEOMETRY") {
+            words >> features.back().geometry;
+        } else if (keyword == "COORD") {
+            double x = 0, y = 0;
+            words >> x >> y;
+            features.back().coords.emplace_back(x, y);
+        } else if (keyword == "INT" || keyword == "DOUBLE" || keyword == "TEXT") {
+            std::string name;
+            words >> name;
+            const std::size_t at = line.find(name, keyword.size()) + name.size();
+            std::string value = at < line.size() ? line.substr(at + 1) : "";
+            if (keyword == "DOUBLE")
+                value = std::to_string(toDouble(value));
+            features.back().attributes[name] = value;
+        }
+    }
+    return features;
+}
+
+// What the reader object delivers, in the same form.
+std::vector<TfmFeature> readDirectly(const std::string& dataset)
+{
+    RecordingLog log;
+    LineMapping mapping;
+    SICADReader reader(&log, &mapping, "SICAD", "SICAD");
+    tvvkxStringArray params;
+    std::vector<TfmFeature> features;
+    if (reader.open(dataset.c_str(), params) != 0)
+        return features;
+    for (int end = 0; !end;) {
+        MemoryFeature schema;
+        reader.readSchema(schema, end);
+    }
+    for (int end = 0; !end;) {
+        MemoryFeature f;
+        reader.read(f, end);
+        if (end)
+            break;
+        TfmFeature t{f.featureType, f.geometryType, {}, {}};
+        for (const auto& c : f.coords)
+            t.coords.emplace_back(c.x, c.y);
+        for (const auto& [name, value] : f.attributes) {
+            if (std::holds_alternative<double>(value))
+                t.attributes[name] = std::to_string(std::get<double>(value));
+            else if (std::holds_alternative<std::string>(value))
+                t.attributes[name] = std::get<std::string>(value);
+        }
+        features.push_back(std::move(t));
+    }
+    reader.close();
+    return features;
+}
+
+class SICADEngineTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(folder_ / "home/messages");
+        writeFile(folder_ / "home/engineformats.db",
+                  "SICAD|" + kBuild + "/lib/pivplug.so|SICAD|SICAD|SICAD|SICAD\n"
+                  "TESTFMT|" + kBuild + "/tests/plugins/vkxtestformat.so|TESTFMT|TESTFMT|TESTFMT|GENERIC\n"
+                  "NULL|" + kBuild + "/tests/plugins/vkxtestformat.so||NULL|NULL\n");
+        std::filesystem::copy_file(std::string(VKX_TEST_SOURCE_DIR) + "/../../../share/vkx/messages/sicad.msg",
+                                   folder_ / "home/messages/sicad.msg");
+    }
+
+    std::string path(const char* name) const { return (folder_ / name).string(); }
+
+    // Runs vkx on a parameter file naming the mapping; answers the exit status and the output.
+    int vkx(const std::string& mappingText, std::string& output)
+    {
+        writeFile(folder_ / "map.vkx", mappingText);
+        writeFile(folder_ / "run.par", "INCLUDE " + path("map.vkx") + "\r\n");
+        return spawn({path("run.par"), "LOG_STANDARDOUT", "YES"}, output);
+    }
+
+    int spawn(const std::vector<std::string>& args, std::string& output)
+    {
+        const EngineOutput run = runVkx(kBuild + "/bin/vkx", path("home") + "/", args);
+        output = run.all();
+        return run.status;
+    }
+
+    std::string toTestFormat(const std::string& dataset, const char* out)
+    {
+        std::string output;
+        EXPECT_EQ(vkx("READER_TYPE SICAD\nWRITER_TYPE TESTFMT\nSICAD_DATASET \"" + dataset +
+                          "\"\nTESTFMT_DATASET \"" + path(out) + "\"\n",
+                      output),
+                  0)
+            << output;
+        return output;
+    }
+
+    TestFolder folder_;
+};
+
+void expectSameFeatures(const std::vector<TfmFeature>& actual, const std::vector<TfmFeature>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("feature " + std::to_string(i) + " " + expected[i].type);
+        EXPECT_EQ(actual[i].type, expected[i].type);
+        EXPECT_EQ(actual[i].geometry, expected[i].geometry);
+        EXPECT_EQ(actual[i].coords, expected[i].coords);
+        for (const auto& [name, value] : expected[i].attributes) {
+            const auto found = actual[i].attributes.find(name);
+            ASSERT_NE(found, actual[i].attributes.end()) << name;
+            if (found->second != value) {
+                EXPECT_DOUBLE_EQ(toDouble(found->second), toDouble(value)) << name << ": " << found->second;
+            }
+        }
+    }
+}
+
+TEST_F(SICADEngineTest, FixturesReadThroughTheEngineAsTheReaderSeesThem)
+{
+    for (const char* fixture : {"point.sqd", "kinds.sqd", "lines.sqd", "arc.sqd", "surface.sqd", "malformed.sqd"}) {
+        SCOPED_TRACE(fixture);
+        const std::string output = toTestFormat(fixturePath(fixture), "out.tfm");
+        const std::vector<TfmFeature> viaEngine = parseTfm(fileText(folder_ / "out.tfm"));
+        ASSERT_FALSE(viaEngine.empty()) << output;
+        expectSameFeatures(viaEngine, readDirectly(fixturePath(fixture)));
+    }
+    const std::string output = toTestFormat(fixturePath("point.sqd"), "out.tfm");
+    EXPECT_NE(output.find("SICAD volume " + fixturePath("point.sqd") + " opened"), std::string::npos) << output;
+}
+
+TEST(SICADPluginTest, OnlyTheFiveEntryPointsAreVisible)
+{
+    void* plugin = dlopen((kBuild + "/lib/pivplug.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(plugin, nullptr) << dlerror();
+    for (const char* name : {"VKX_apiVersion", "VKX_createReader", "VKX_createWriter", "VKX_destroyReader",
+                             "VKX_destroyWriter"})
+        EXPECT_NE(dlsym(plugin, name), nullptr) << name;
+    EXPECT_EQ(dlsym(plugin, "_Z11sicadBannerv"), nullptr);
+    const auto version = reinterpret_cast<VKX_apiVersionFn>(dlsym(plugin, "VKX_apiVersion"));
+    EXPECT_STREQ(version(), "3.0 19991029");
+    const auto create = reinterpret_cast<VKX_createReaderFn>(dlsym(plugin, "VKX_createReader"));
+    const auto destroy = reinterpret_cast<VKX_destroyReaderFn>(dlsym(plugin, "VKX_destroyReader"));
+    EXPECT_EQ(create(nullptr, nullptr, nullptr, nullptr, "SICAD", "SICAD"), 1) << "nowhere to put the reader";
+    IVKXReader* reader = nullptr;
+    ASSERT_EQ(create(nullptr, nullptr, nullptr, &reader, "SICAD", "SICAD"), 0);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->id(), 153025);
+    EXPECT_EQ(destroy(&reader), 0);
+    EXPECT_EQ(reader, nullptr);
+    EXPECT_EQ(destroy(&reader), 0);
+    dlclose(plugin);
+}
+
+TEST_F(SICADEngineTest, MissingSetFailsTheTranslation)
+{
+    std::string output;
+    EXPECT_EQ(vkx("READER_TYPE SICAD\nWRITER_TYPE NULL\nSICAD_DATASET \"" + path("none.001") +
+                      "\"\nNULL_DATASET x\n",
+                  output),
+              1);
+    EXPECT_NE(output.find("Unable to open the SICAD dataset " + path("none.001")), std::string::npos) << output;
+}
+
+TEST_F(SICADEngineTest, TestFormatRoundTripsThroughSICAD)
+{
+    const std::string source = "FEATURE PG01\nGEOMETRY 1 2\nCOORD 1 2 0\nINT sicad_PNR 5\nEND\n"
+                               "FEATURE LI01\nGEOMETRY 2 2\nCOORD 0 0 0\nCOORD 1 2 0\nTEXT sicad_NAM Weg\nEND\n"
+                               "FEATURE LY01\nGEOMETRY 2 2\nCOORD 0 0 0\nCOORD 1 1.5 0\nCOORD 3 3 0\nTEXT sicad_NAM Bach\nEND\n"
+                               "FEATURE FL01\nGEOMETRY 4 2\nCOORD 0 0 0\nCOORD 4 0 0\nCOORD 4 4 0\nCOORD 0 0 0\n"
+                               "TEXT sicad_NAM Feld\nEND\n"
+                               "FEATURE TX01\nGEOMETRY 1 2\nCOORD 2600000.125 1200000.5 0\nTEXT sicad_TXT two words\nEND\n";
+    writeFile(folder_ / "src.tfm", source);
+    const std::string definitions = "SICAD_DEF PG01 sicad_etyp sicad_PG sicad_PNR integer\n"
+                                    "SICAD_DEF LI01 sicad_etyp sicad_LI sicad_NAM char(8)\n"
+                                    "SICAD_DEF LY01 sicad_etyp sicad_LY sicad_NAM char(8)\n"
+                                    "SICAD_DEF FL01 sicad_etyp sicad_FL sicad_NAM char(8)\n"
+                                    "SICAD_DEF TX01 sicad_etyp sicad_TX sicad_TXT char(254)\n";
+    std::string output;
+    ASSERT_EQ(vkx("READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE SICAD\nSRC_DATASET \"" + path("src.tfm") +
+                      "\"\nSICAD_DATASET \"" + path("set.sqd") + "\"\n" + definitions,
+                  output),
+              0)
+        << output;
+    toTestFormat(path("set.sqd"), "back.tfm");
+    const std::vector<TfmFeature> in = parseTfm(source), back = parseTfm(fileText(folder_ / "back.tfm"));
+    ASSERT_EQ(back.size(), in.size()) << fileText(folder_ / "set.sqd");
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        SCOPED_TRACE(in[i].type);
+        EXPECT_EQ(back[i].type, in[i].type.substr(0, 2));
+        EXPECT_EQ(back[i].geometry, in[i].geometry);
+        EXPECT_EQ(back[i].coords, in[i].coords);
+        EXPECT_EQ(back[i].attributes.at("ETYP"), in[i].type);
+        for (const auto& [name, value] : in[i].attributes)
+            EXPECT_EQ(back[i].attributes.at(name.substr(6)), value) << name;
+    }
+}
+
+TEST_F(SICADEngineTest, SICADRoundTripsThroughSICADWithAGeneratedMapping)
+{
+    writeFile(folder_ / "gen.par", "Generate SICAD SICAD \"" + fixturePath("lines.sqd") + "\" \"" + path("gen.vkx") +
+                                       "\" LOG_STANDARDOUT YES\r\n");
+    std::string output;
+    ASSERT_EQ(spawn({"PARAMETER_FILE", path("gen.par")}, output), 0) << output;
+    const std::string mapping = fileText(folder_ / "gen.vkx");
+    EXPECT_NE(mapping.find("_DEF LI sicad_etyp sicad_LI sicad_NAM char(8)"), std::string::npos) << mapping;
+    EXPECT_NE(mapping.find("_DEF PG sicad_etyp sicad_PG sicad_PNR integer"), std::string::npos) << mapping;
+
+    // Twice through the writer: the second file is the first again.
+    const auto translate = [&](const std::string& from, const char* to) {
+        writeFile(folder_ / "run.par", "MACRO SourceDataset " + from + "\r\nMACRO DestDataset " + path(to) +
+                                           "\r\nINCLUDE " + path("gen.vkx") + "\r\n");
+        std::string out;
+        EXPECT_EQ(spawn({path("run.par"), "LOG_STANDARDOUT", "YES"}, out), 0) << out;
+    };
+    translate(fixturePath("lines.sqd"), "once.sqd");
+    translate(path("once.sqd"), "twice.sqd");
+    translate(path("twice.sqd"), "thrice.sqd");
+    EXPECT_EQ(fileText(folder_ / "thrice.sqd"), fileText(folder_ / "twice.sqd"));
+    const auto source = readDirectly(fixturePath("lines.sqd")), once = readDirectly(path("once.sqd"));
+    ASSERT_EQ(once.size(), source.size()) << fileText(folder_ / "once.sqd");
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        EXPECT_EQ(once[i].type, source[i].type);
+        EXPECT_EQ(once[i].coords, source[i].coords);
+    }
+    EXPECT_EQ(once[1].attributes.at("NAM"), "Weg");
+    EXPECT_EQ(once[2].attributes.at("NAM"), "Bach");
+}
+
+} // namespace

@@ -1,0 +1,403 @@
+// The reader engine and the reader object over fixture sets: every element kind, composite lines,
+// arcs and surfaces, volume sets, line ends, malformed and unreadable input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sys/stat.h>
+
+#include "SICADMessages.h"
+#include "SICADReader.h"
+#include "SICADTestSupport.h"
+
+namespace {
+
+struct ReadResult {
+    int openStatus = 0;
+    int status = 0; // the first non-zero status of read
+    std::vector<MemoryFeature> features;
+};
+
+ReadResult readAll(const std::string& dataset, RecordingLog& log, LineMapping mapping = LineMapping(),
+                   std::vector<std::string> params = {}, bool schemaFirst = true)
+{
+    ReadResult result;
+    SICADReader reader(&log, &mapping, "SICAD", "SICAD");
+    tvvkxStringArray list;
+    list.append("SICAD");
+    for (const std::string& p : params)
+        list.append(p.c_str());
+    result.openStatus = reader.open(dataset.c_str(), list);
+    if (result.openStatus != 0)
+        return result;
+    for (int end = 0; schemaFirst && !end;) {
+        MemoryFeature schema;
+        if (reader.readSchema(schema, end) != 0)
+            break;
+    }
+    for (int i = 0; i < 100000; ++i) {
+        MemoryFeature feature;
+        int end = 0;
+        const int status = reader.read(feature, end);
+        if (status != 0 && result.status == 0)
+            result.status = status;
+        if (end)
+            break;
+        result.features.push_back(std::move(feature));
+    }
+    reader.close();
+    return result;
+}
+
+std::string text(const MemoryFeature& f, const char* name)
+{
+    if (!f.has(name))
+        return "<missing>";
+    tvvkxString value;
+    f.getAttribute(name, value);
+    return value.c_str();
+}
+
+std::vector<std::pair<double, double>> coords(const MemoryFeature& f)
+{
+    std::vector<std::pair<double, double>> list;
+    for (const auto& c : f.coords)
+        list.emplace_back(c.x, c.y);
+    return list;
+}
+
+using Coords = std::vector<std::pair<double, double>>;
+
+TEST(SICADReaderTest, PointElementBecomesOneFeature)
+{
+    RecordingLog log;
+    const ReadResult r = readAll(fixturePath("point.sqd"), log);
+    ASSERT_EQ(r.openStatus, 0);
+    ASSERT_EQ(r.features.size(), 1u);
+    const MemoryFeature& f = r.features[0];
+    EXPECT_EQ(f.featureType, "PK");
+    EXPECT_EQ(f.geometryType, VKX_GEOM_POINT);
+    EXPECT_EQ(text(f, "ETYP"), "PK01");
+    EXPECT_EQ(text(f, "STU"), "1");
+    EXPECT_EQ(text(f, "ENUM"), "7");
+    EXPECT_EQ(text(f, "NAM"), "Pt 7");
+    EXPECT_EQ(coords(f), (Coords{{10, 20}}));
+    EXPECT_EQ(log.count(sicadMsgVolumeOpened), 1);
+    EXPECT_EQ(log.count(sicadMsgVolumeClosed), 1);
+}
+
+TEST(SICADReaderTest, SimpleKindsKeepTheirValuesAndGeometry)
+{
+    RecordingLog log;
+    const ReadResult r = readAll(fixturePath("kinds.sqd"), log, LineMapping({{"SICAD_COMPLEX_FEATURE_HANDLING", "no"}}));
+    ASSERT_EQ(r.features.size(), 7u);
+    const auto& tx = r.features[0];
+    EXPECT_EQ(tx.featureType, "TX");
+    EXPECT_EQ(coords(tx), (Coords{{1.0, -100.0}}));
+    EXPECT_EQ(text(tx, "TXT"), "Hello world");
+    EXPECT_EQ(text(tx, "EB"), "1");
+    const auto& kr = r.features[1];
+    EXPECT_EQ(kr.geometryType, VKX_GEOM_UNDEFINED);
+    EXPECT_EQ(text(kr, "SICAD_SAX"), "3.0");
+    EXPECT_EQ(text(r.features[2], "NAM"), "ZAUN") << "a text column keeps a value that starts with Z";
+    const auto& fr = r.features[3];
+    EXPECT_EQ(coords(fr), (Coords{{100, 200}}));
+    EXPECT_EQ(text(fr, "NR1"), "1.000000") << "a numeric column decodes the Z form";
+    EXPECT_EQ(r.features[4].featureType, "QQ");
+    EXPECT_EQ(r.features[4].geometryType, VKX_GEOM_UNDEFINED);
+    EXPECT_EQ(r.features[5].featureType, "ADRESSE");
+    EXPECT_EQ(text(r.features[5], "STR"), "Hauptstrasse");
+    EXPECT_EQ(r.features[6].featureType, "FL");
+    EXPECT_EQ(r.features[6].geometryType, VKX_GEOM_POINT) << "without complex handling a surface is its point";
+}
+
+TEST(SICADReaderTest, SchemaDefaultsFillWhatAnElementLacks)
+{
+    RecordingLog log;
+    const ReadResult r = readAll(fixturePath("kinds.sqd"), log);
+    // The TX record of the schema pass lists H, TXT, EB, SM, ST; the KR element carried none of the
+    // SY's NAM, but both kinds only default their own attributes.
+    const auto& tx = r.features[0];
+    EXPECT_FALSE(tx.has("X"));
+    const auto& kr = r.features[1];
+    EXPECT_EQ(text(kr, "EB"), "<missing>");
+    // A type seen twice with different attributes gets the missing ones by column type.
+    std::filesystem::path path = std::filesystem::temp_directory_path() / ("sicad-defaults-" + std::to_string(getpid()) + ".sqd");
+    writeFile(path, "ETYP=TX01 STU=1 ENUM=1 ST=3\nX 1\nY 2\nH 2.5\nTXT a\nR 1\n*\n"
+                    "ETYP=TX01 STU=1 ENUM=2\nX 3\nY 4\n*\n");
+    RecordingLog log2;
+    const ReadResult d = readAll(path.string(), log2);
+    std::filesystem::remove(path);
+    ASSERT_EQ(d.features.size(), 2u);
+    const auto& second = d.features[1];
+    EXPECT_EQ(text(second, "ST"), "4");
+    EXPECT_EQ(text(second, "H"), "0.0");
+    EXPECT_EQ(text(second, "TXT"), "");
+    EXPECT_EQ(text(second, "R"), "") << "number(16,4) defaults to the empty text";
+    EXPECT_FALSE(second.has("X"));
+    EXPECT_EQ(text(second, "ENUM"), "2");
+}
+
+TEST(SICADReaderTest, LinesTakeTheirEndPointsAndFieldValues)
+{
+    RecordingLog log;
+    const ReadResult r = readAll(fixturePath("lines.sqd"), log);
+    ASSERT_EQ(r.features.size(), 5u);
+    EXPECT_EQ(r.features[0].featureType, "PG");
+    const auto& li = r.features[1];
+    EXPECT_EQ(li.featureType, "LI");
+    EXPECT_EQ(li.geometryType, VKX_GEOM_LINE);
+    EXPECT_EQ(text(li, "ETYP"), "LI01");
+    EXPECT_EQ(text(li, "NAM"), "Weg") << "the line's own attribute lines stay on the line";
+    EXPECT_EQ(coords(li), (Coords{{0, 0}, {10, 5}})) << "a bare point header refers to the point by its ENUM";
+    const auto& ly = r.features[2];
+    EXPECT_EQ(coords(ly), (Coords{{0, 1}, {1, 1.5}, {2, 2.5}, {3, 3}}));
+    EXPECT_EQ(text(ly, "NAM"), "Bach");
+    const auto& reference = r.features[3];
+    EXPECT_EQ(reference.featureType, "PG");
+    EXPECT_EQ(coords(reference), (Coords{{0, 0}}));
+    const auto& sn = r.features[4];
+    EXPECT_EQ(sn.featureType, "SN");
+    EXPECT_EQ(sn.geometryType, VKX_GEOM_LINE);
+    EXPECT_EQ(coords(sn), (Coords{{5, 5}, {6, 6}})) << "without end points the field values alone";
+}
+
+TEST(SICADReaderTest, ArcIsStrokedOrStandsAsItsCentre)
+{
+    RecordingLog log;
+    const ReadResult stroked = readAll(fixturePath("arc.sqd"), log);
+    ASSERT_EQ(stroked.features.size(), 1u);
+    const auto& arc = stroked.features[0];
+    EXPECT_EQ(arc.featureType, "BO");
+    EXPECT_EQ(arc.geometryType, VKX_GEOM_LINE);
+    ASSERT_EQ(arc.coords.size(), 3u) << "step 36.4 degrees gives two steps: one inner point";
+    EXPECT_NEAR(arc.coords[1].x, 10 * std::cos(M_PI / 4), 1e-9);
+    EXPECT_NEAR(arc.coords[1].y, 10 * std::sin(M_PI / 4), 1e-9);
+    EXPECT_EQ(arc.coords[2].x, 0.0);
+    EXPECT_EQ(arc.coords[2].y, 10.0);
+    EXPECT_EQ(arc.number("SICAD_STA"), 0.0);
+    EXPECT_EQ(text(arc, "SICAD_ROT"), "0");
+    EXPECT_EQ(text(arc, "SICAD_SAX"), "10.0");
+    EXPECT_EQ(text(arc, "W"), "90.000000");
+
+    RecordingLog log2;
+    const ReadResult centre = readAll(fixturePath("arc.sqd"), log2, LineMapping(), {"STROKE_ARCS", "no"});
+    ASSERT_EQ(centre.features.size(), 1u);
+    EXPECT_EQ(centre.features[0].geometryType, VKX_GEOM_POINT);
+    EXPECT_EQ(coords(centre.features[0]), (Coords{{0, 0}}));
+}
+
+TEST(SICADReaderTest, SurfaceChainsItsMembersIntoOneRing)
+{
+    RecordingLog log;
+    const ReadResult r = readAll(fixturePath("surface.sqd"), log);
+    ASSERT_EQ(r.features.size(), 2u);
+    const auto& fl = r.features[0];
+    EXPECT_EQ(fl.featureType, "FL");
+    EXPECT_EQ(fl.geometryType, VKX_GEOM_POLYGON);
+    EXPECT_EQ(text(fl, "NAM"), "Feld");
+    EXPECT_EQ(coords(fl), (Coords{{0, 0}, {10, 0}, {10, 10}, {5, 12}, {0, 10}, {0, 0}}))
+        << "the second member, given end first, is turned";
+    EXPECT_EQ(r.features[1].featureType, "TX");
+}
+
+TEST(SICADReaderTest, ReversedFirstMemberTurnsWithAllItsPoints)
+{
+    TestFolder folder;
+    const auto path = folder / "reversed.sqd";
+    // First member runs (5,5) -> (0,0) with an inner point; the second starts at (5,5).
+    writeFile(path, "ETYP=FL01 STU=1 ENUM=1\n*\n"
+                    "ETYP=LY01 STU=2 ENUM=2\nFLD 3\n    3\n*\n"
+                    "ETYP=PG01 STU=3 ENUM=3\nX 5\nY 5\n*\nETYP=PG01 STU=3 ENUM=4\nX 0\nY 0\n*\n"
+                    "ETYP=LI01 STU=2 ENUM=5\n*\nETYP=PG01 STU=3 ENUM=3\n*\n"
+                    "ETYP=PG01 STU=3 ENUM=6\nX 5\nY 0\n*\n"
+                    "ETYP=LI01 STU=2 ENUM=7\n*\nETYP=PG01 STU=3 ENUM=6\n*\nETYP=PG01 STU=3 ENUM=4\n*\n");
+    RecordingLog log;
+    const ReadResult r = readAll(path.string(), log);
+    ASSERT_EQ(r.features.size(), 1u);
+    EXPECT_EQ(coords(r.features[0]), (Coords{{0, 0}, {3, 3}, {5, 5}, {5, 0}, {0, 0}}));
+}
+
+TEST(SICADReaderTest, VolumeSetReadsAsOneTextWithoutEmptyFeatures)
+{
+    TestFolder folder;
+    for (int n = 1; n <= 3; ++n)
+        writeFile(folder / ("a.00" + std::to_string(n)).c_str(),
+                  "ETYP=PK01 STU=1 ENUM=" + std::to_string(n) + "\nX " + std::to_string(n) + "\nY 0\n*\n");
+    // A line whose end point lies in another volume.
+    writeFile(folder / "a.003", "ETYP=LI01 STU=1 ENUM=9\n*\nETYP=PG01 STU=2 ENUM=1\n*\nETYP=PG01 STU=2 ENUM=2\n*\n");
+    writeFile(folder / "a.005", "ETYP=PK01 STU=1 ENUM=5\nX 5\nY 5\n*\n");
+    RecordingLog log;
+    const ReadResult r = readAll((folder / "a.001").string(), log);
+    ASSERT_EQ(r.features.size(), 3u);
+    EXPECT_EQ(coords(r.features[1]), (Coords{{2, 0}}));
+    EXPECT_EQ(coords(r.features[2]), (Coords{{1, 0}, {2, 0}}));
+    EXPECT_EQ(log.count(sicadMsgVolumeOpened), 3) << "a.004 is missing, so a.005 is not part of the set";
+    EXPECT_EQ(log.count(sicadMsgNextVolume), 2);
+    ASSERT_NE(log.find(sicadMsgSetIndexed), nullptr);
+    EXPECT_EQ(log.find(sicadMsgSetIndexed)->params, (std::vector<std::string>{"3", "5"}));
+}
+
+TEST(SICADReaderTest, CarriageReturnsBelongToTheLineEnd)
+{
+    TestFolder folder;
+    std::string text = fileText(fixturePath("point.sqd"));
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2)
+        text.insert(at, "\r");
+    writeFile(folder / "crlf.sqd", text);
+    RecordingLog log;
+    const ReadResult r = readAll((folder / "crlf.sqd").string(), log);
+    ASSERT_EQ(r.features.size(), 1u);
+    EXPECT_EQ(::text(r.features[0], "ENUM"), "7");
+    EXPECT_EQ(::text(r.features[0], "NAM"), "Pt 7");
+}
+
+TEST(SICADReaderTest, MalformedLinesAreSkippedOrReadSafely)
+{
+    RecordingLog log;
+    const ReadResult r = readAll(fixturePath("malformed.sqd"), log);
+    ASSERT_EQ(r.openStatus, 0);
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> skipped;
+    for (const LoggedMessage& m : log.messages)
+        if (m.number == sicadMsgLineSkipped)
+            skipped.push_back(m.params.at(1));
+    EXPECT_EQ(skipped, (std::vector<std::string>{"1", "2", "37"})) << "GARBAGE LINE, ETYP= without a type, the last X line; once";
+    ASSERT_GE(r.features.size(), 6u);
+    EXPECT_EQ(text(r.features[0], "STU"), "1");
+    EXPECT_EQ(coords(r.features[1]), (Coords{{0, 2}})) << "text where a number stands reads as 0";
+    EXPECT_EQ(text(r.features[1], "STU"), "x");
+    for (const MemoryFeature& f : r.features)
+        for (const auto& c : f.coords)
+            EXPECT_TRUE(std::isfinite(c.x) && std::isfinite(c.y)) << f.featureType;
+    const MemoryFeature& tx = r.features.back();
+    EXPECT_EQ(tx.featureType, "TX");
+    EXPECT_EQ(coords(tx), (Coords{{0, 0}}));
+    EXPECT_EQ(text(tx, "TXT"), "");
+}
+
+TEST(SICADReaderTest, TruncatedVolumeEndsItsLastRecord)
+{
+    RecordingLog log;
+    const ReadResult r = readAll(fixturePath("truncated.sqd"), log);
+    ASSERT_EQ(r.features.size(), 2u);
+    EXPECT_EQ(coords(r.features[1]), (Coords{{3, 4}}));
+}
+
+TEST(SICADReaderTest, UnreadableVolumeIsReportedAndReadingGoesOn)
+{
+    TestFolder folder;
+    writeFile(folder / "b.001", "ETYP=PK01 STU=1 ENUM=1\nX 1\nY 1\n*\n");
+    std::filesystem::create_directory(folder / "b.002"); // opens, but every read fails
+    writeFile(folder / "b.003", "ETYP=PK01 STU=1 ENUM=3\nX 3\nY 3\n*\n");
+    RecordingLog log;
+    const ReadResult r = readAll((folder / "b.001").string(), log, LineMapping(), {}, false);
+    EXPECT_EQ(r.status, sicadMsgReadError);
+    EXPECT_GE(log.count(sicadMsgReadError), 1);
+    ASSERT_EQ(r.features.size(), 2u);
+    EXPECT_EQ(coords(r.features[1]), (Coords{{3, 3}}));
+
+    RecordingLog schemaLog;
+    SICADReader reader(&schemaLog, nullptr, "SICAD", "SICAD");
+    tvvkxStringArray params;
+    ASSERT_EQ(reader.open((folder / "b.001").c_str(), params), 0);
+    MemoryFeature schema;
+    int end = 0;
+    EXPECT_EQ(reader.readSchema(schema, end), sicadSchemaFailed);
+}
+
+TEST(SICADReaderTest, MissingDatasetFailsOpen)
+{
+    RecordingLog log;
+    const ReadResult r = readAll("/nonexistent/x.sqd", log);
+    EXPECT_EQ(r.openStatus, 1);
+    ASSERT_NE(log.find(sicadMsgCannotOpen), nullptr);
+    EXPECT_EQ(log.find(sicadMsgCannotOpen)->params[0], "/nonexistent/x.sqd");
+}
+
+TEST(SICADReaderTest, SchemaFeaturesDescribeEveryKind)
+{
+    RecordingLog log;
+    LineMapping mapping;
+    SICADReader reader(&log, &mapping, "SICAD", "SICAD");
+    tvvkxStringArray params;
+    ASSERT_EQ(reader.open(fixturePath("arc.sqd").c_str(), params), 0);
+    std::vector<MemoryFeature> schema;
+    for (int end = 0; !end;) {
+        MemoryFeature f;
+        ASSERT_EQ(reader.readSchema(f, end), 0);
+        if (!end)
+            schema.push_back(std::move(f));
+    }
+    ASSERT_EQ(schema.size(), 2u);
+    const MemoryFeature& bo = schema[0];
+    EXPECT_EQ(bo.featureType, "BO");
+    EXPECT_EQ(text(bo, "vkx_geometry{0}"), "SICAD_BO_STROKE");
+    EXPECT_EQ(text(bo, "vkx_geomattr{0}.R"), "float") << "arcs announce their geometry attributes as floats";
+    EXPECT_EQ(text(bo, "vkx_geomattr{0}.SICAD_STA"), "float");
+    EXPECT_EQ(text(bo, "ETYP"), "char(5)");
+    EXPECT_FALSE(bo.has("X"));
+    EXPECT_EQ(text(schema[1], "vkx_geometry{0}"), "SICAD_PG");
+    EXPECT_EQ(log.count(sicadMsgSchemaFeature), 2);
+}
+
+TEST(SICADReaderTest, UnstrokedArcsInSurfacesStopTheSchemaPass)
+{
+    RecordingLog log;
+    LineMapping mapping({{"SICAD_STROKE_ARCS", "no"}});
+    SICADReader reader(&log, &mapping, "SICAD", "SICAD");
+    TestFolder folder;
+    writeFile(folder / "s.sqd", "ETYP=FL01 STU=1 ENUM=1\n*\nETYP=BO01 STU=2 ENUM=2\nX 0\nY 0\n*\n");
+    tvvkxStringArray params;
+    ASSERT_EQ(reader.open((folder / "s.sqd").c_str(), params), 0);
+    MemoryFeature f;
+    int end = 0;
+    EXPECT_EQ(reader.readSchema(f, end), sicadSchemaFailed);
+    EXPECT_EQ(log.count(sicadMsgFrame), 2);
+    EXPECT_EQ(log.count(sicadMsgArcsNotStroked), 1);
+}
+
+TEST(SICADReaderTest, SettingsComeFromParametersThenTheMappingFile)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> params; // after the first entry
+        std::vector<std::vector<std::string>> mapping;
+        bool stroke, complex;
+        double deviation;
+    };
+    const Case cases[] = {
+        {"defaults", {}, {}, true, true, 0.5},
+        {"parameter", {"STROKE_ARCS", "no"}, {{"SICAD_STROKE_ARCS", "yes"}}, false, true, 0.5},
+        {"mapping, last line wins", {}, {{"SICAD_COMPLEX_FEATURE_HANDLING", "combine"}, {"SICAD_COMPLEX_FEATURE_HANDLING", "no"}}, true, false, 0.5},
+        {"deviation parameter", {"ARC_DEVIATION", "0.25"}, {}, true, true, 0.25},
+        {"deviation 0 is ignored", {"ARC_DEVIATION", "0"}, {}, true, true, 0.5},
+        {"deviation mapping", {}, {{"SICAD_ARC_DEVIATION", "2"}, {"SICAD_ARC_DEVIATION", "0"}}, true, true, 2.0},
+        {"odd parameter list", {"STROKE_ARCS"}, {}, true, true, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingLog log;
+        LineMapping mapping(c.mapping);
+        SICADReader reader(&log, &mapping, "SICAD", "SICAD");
+        tvvkxStringArray params;
+        params.append("SICAD");
+        for (const std::string& p : c.params)
+            params.append(p.c_str());
+        ASSERT_EQ(reader.open(fixturePath("point.sqd").c_str(), params), 0);
+        EXPECT_EQ(reader.strokeArcs(), c.stroke);
+        EXPECT_EQ(reader.complexHandling(), c.complex);
+        EXPECT_EQ(reader.arcDeviation(), c.deviation);
+        EXPECT_EQ(reader.id(), 153025);
+    }
+    // The name at position 0 is not a setting name.
+    RecordingLog log;
+    LineMapping mapping;
+    SICADReader reader(&log, &mapping, "SICAD", "SICAD");
+    tvvkxStringArray params;
+    params.append("STROKE_ARCS");
+    params.append("no");
+    ASSERT_EQ(reader.open(fixturePath("point.sqd").c_str(), params), 0);
+    EXPECT_TRUE(reader.strokeArcs());
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#pragma once
+// Engine stand-ins for the SICAD tests: a log file that records every message, a mapping file over
+// lines of words, and helpers to read a fixture through the scanner or the reader object.
+
+#include <string>
+#include <vector>
+
+#include "MemoryFeature.h"
+#include "tvTestFiles.h"
+#include "tvvkxString.h"
+#include "vkxinterfaces.h"
+
+struct LoggedMessage {
+    int number = 0;
+    std::vector<std::string> params;
+    int level = 0;
+};
+
+class RecordingLog final : public IVKXLogFile {
+public:
+    int logMessage(int number, int level) override
+    {
+        messages.push_back({number, {}, level});
+        return 0;
+    }
+    int logMessage(int number, const IVKXStringArray& params, int level) override
+    {
+        LoggedMessage m{number, {}, level};
+        for (int i = 0; i < params.entries(); ++i)
+            m.params.emplace_back(params.elementAt(i));
+        messages.push_back(std::move(m));
+        return 0;
+    }
+    int logFeature(const IVKXFeature&, int, int) override
+    {
+        ++features;
+        return 0;
+    }
+    int setFileName(const char*, int) override { return 0; }
+
+    int count(int number) const
+    {
+        int n = 0;
+        for (const LoggedMessage& m : messages)
+            n += m.number == number;
+        return n;
+    }
+    const LoggedMessage* find(int number) const
+    {
+        for (const LoggedMessage& m : messages)
+            if (m.number == number)
+                return &m;
+        return nullptr;
+    }
+
+    std::vector<LoggedMessage> messages;
+    int features = 0;
+};
+
+class LineMapping final : public IVKXMappingFile {
+public:
+    LineMapping() = default;
+    explicit LineMapping(std::vector<std::vector<std::string>> lines) : lines(std::move(lines)) {}
+    LineMapping(std::initializer_list<std::vector<std::string>> lines) : lines(lines) {}
+
+    int fetchFlag(const char* keyword) override
+    {
+        for (const auto& line : lines)
+            if (!line.empty() && line[0] == keyword)
+                return 1;
+        return 0;
+    }
+    int fetchValues(const char* keyword, IVKXStringArray& values) override
+    {
+        for (const auto& line : lines)
+            if (!line.empty() && line[0] == keyword) {
+                for (std::size_t i = 1; i < line.size(); ++i)
+                    values.append(line[i].c_str());
+                return 1;
+            }
+        return 0;
+    }
+    int fetchValue(const char* keyword, IVKXString& value) override
+    {
+        for (const auto& line : lines)
+            if (line.size() > 1 && line[0] == keyword) {
+                value.assign(line[1].c_str());
+                return 1;
+            }
+        return 0;
+    }
+    void startScan() override { next = 0; }
+    int nextLine(IVKXStringArray& words) override
+    {
+        if (next >= lines.size())
+            return 0;
+        for (const std::string& word : lines[next++])
+            words.append(word.c_str());
+        return 1;
+    }
+
+    std::vector<std::vector<std::string>> lines;
+    std::size_t next = 0;
+};
+
+inline std::string fixturePath(const char* name)
+{
+    return std::string(VKX_TEST_SOURCE_DIR) + "/fixtures/" + name;
+}
+
+inline void writeFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}

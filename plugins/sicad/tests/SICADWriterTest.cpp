@@ -1,0 +1,319 @@
+// The writer engine and the writer object: definitions, record texts, points, lines, polygons, arcs,
+// the point registry, output failures, and what the reader makes of what was written.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "SICADFormatter.h"
+#include "SICADMessages.h"
+#include "SICADReader.h"
+#include "SICADTestSupport.h"
+#include "SICADWriter.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+Words words(std::initializer_list<const char*> list)
+{
+    return Words(list.begin(), list.end());
+}
+
+// A feature for the writer: type, geometry, coordinates, text and double attributes.
+MemoryFeature feature(const char* type, int geometry, std::vector<std::pair<double, double>> points,
+                      std::vector<std::pair<const char*, MemoryFeature::Value>> attributes = {})
+{
+    MemoryFeature f;
+    f.setFeatureType(type);
+    f.setGeometryType(geometry);
+    for (const auto& [x, y] : points)
+        f.addCoordinate(x, y, 0);
+    for (auto& [name, value] : attributes) {
+        if (std::holds_alternative<std::string>(value))
+            f.setAttribute(name, std::get<std::string>(value).c_str());
+        else if (std::holds_alternative<double>(value))
+            f.setAttribute(name, std::get<double>(value));
+        else
+            f.setAttribute(name, std::get<int>(value));
+    }
+    return f;
+}
+
+struct WriterRun {
+    std::vector<std::vector<std::string>> mapping;
+    int openStatus = 0;
+    std::vector<int> writeStatus;
+    int closeStatus = 0;
+    RecordingLog log;
+};
+
+void run(WriterRun& r, const std::vector<MemoryFeature>& features)
+{
+    LineMapping mapping(r.mapping);
+    SICADWriter writer(&r.log, &mapping, nullptr, "SICAD", "SICAD");
+    tvvkxStringArray params;
+    params.append("SICAD");
+    r.openStatus = writer.open("ignored", params);
+    if (r.openStatus != 0)
+        return;
+    for (const MemoryFeature& f : features)
+        r.writeStatus.push_back(writer.write(f));
+    r.closeStatus = writer.close();
+}
+
+const std::vector<std::vector<std::string>> kDefinitions = {
+    {"SICAD_DEF", "TX01", "sicad_etyp", "sicad_TX", "sicad_X", "float", "sicad_Y", "float", "sicad_TXT", "char(254)"},
+    {"SICAD_DEF", "PG01", "sicad_etyp", "sicad_PG", "sicad_PNR", "integer"},
+    {"SICAD_DEF", "LI01", "sicad_etyp", "sicad_LI", "sicad_NAM", "char(8)", "child_EB", "char(2)"},
+    {"SICAD_DEF", "LY01", "sicad_etyp", "sicad_LY", "sicad_NAM", "char(8)"},
+    {"SICAD_DEF", "FL01", "sicad_etyp", "sicad_FL", "sicad_NAM", "char(8)", "sicad_ST", "char(2)"},
+    {"SICAD_DEF", "BO01", "sicad_etyp", "sicad_BO", "sicad_R", "number(16,4)", "sicad_W", "float", "start_angle", "float"},
+    {"SICAD_DEF", "KR01", "sicad_etyp", "sicad_KR", "sicad_R", "number(16,4)"},
+    {"SICAD_DEF", "PK01", "sicad_etyp", "sicad_PK", "sicad_X", "float", "sicad_Y", "float"},
+    {"SICAD_DEF", "PA01", "sicad_etyp", "sicad_PA", "sicad_NAM", "char(8)"},
+};
+
+TEST(SICADWriterTest, DefinitionLinesAreCheckedWordByWord)
+{
+    const struct {
+        const char* name;
+        Words line;
+        int note; // 0: accepted
+    } cases[] = {
+        {"point kind", words({"K_DEF", "PK01", "sicad_etyp", "sicad_PK", "sicad_X", "float", "sicad_Y", "float"}), 0},
+        {"kind reference of another kind", words({"K_DEF", "PK01", "sicad_etyp", "sicad_LI", "sicad_X", "float"}), 104},
+        {"no kind", words({"K_DEF", "XX01", "sicad_etyp", "sicad_XX"}), 103},
+        {"marker", words({"K_DEF", "PK01", "etyp", "sicad_PK"}), 101},
+        {"reference without underscore", words({"K_DEF", "PK01", "sicad_etyp", "PK"}), 105},
+        {"short line", words({"K_DEF", "PK01", "sicad_etyp"}), 105},
+        {"only a keyword", words({"K_DEF"}), 101},
+        {"foreign attribute", words({"K_DEF", "PK01", "sicad_etyp", "sicad_PK", "NAME", "char(8)"}), 102},
+        {"trailing name without type", words({"K_DEF", "PK01", "sicad_etyp", "sicad_PK", "sicad_X"}), 0},
+        {"accepted extras", words({"K_DEF", "BO01", "sicad_etyp", "sicad_BO", "start_angle", "float", "OB_element_of", "x"}), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingLog log;
+        tvvkxMessage messages(&log, sicadWriterBase, sicadWriterFreeText);
+        SICADFormatter formatter(messages);
+        EXPECT_EQ(formatter.addDefinition(c.line), c.note == 0);
+        if (c.note != 0) {
+            ASSERT_EQ(log.messages.size(), 1u);
+            EXPECT_EQ(log.messages[0].number, sicadWriterBase + c.note);
+            EXPECT_EQ(log.messages[0].level, VKX_LOG_FATAL);
+        }
+    }
+}
+
+TEST(SICADWriterTest, FirstTextPointWritesHeaderAndCoordinates)
+{
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = kDefinitions;
+    r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
+    run(r, {feature("TX01", VKX_GEOM_POINT, {{100, 200}}, {{"sicad_TXT", std::string("two\r\nlines")}})});
+    ASSERT_EQ(r.openStatus, 0);
+    EXPECT_EQ(r.closeStatus, 0);
+    EXPECT_EQ(fileText(folder / "out.sqd"), std::string(52, '*') + "\r\n"
+                                                "ETYP=TX01 STU=1 ENUM=1 EB=1 SM=1 ST=4\r\n"
+                                                "X 100.000000\r\n"
+                                                "Y 200.000000\r\n"
+                                                "TXT two  lines\r\n"
+                                                "*\r\n");
+    EXPECT_NE(r.log.find(sicadWriterBase + sicadNoteOutputName), nullptr);
+    ASSERT_NE(r.log.find(sicadWriterBase + sicadNoteDefinitionCount), nullptr);
+    EXPECT_EQ(r.log.find(sicadWriterBase + sicadNoteDefinitionCount)->params[0], "9");
+}
+
+TEST(SICADWriterTest, LineEndReusesTheEnumOfAWrittenPoint)
+{
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = kDefinitions;
+    r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
+    run(r, {feature("PG01", VKX_GEOM_POINT, {{1, 2}}, {{"sicad_PNR", 5}}),
+            feature("LI01", VKX_GEOM_LINE, {{0, 0}, {1, 2}}, {{"sicad_NAM", std::string("Weg")}})});
+    const std::string text = fileText(folder / "out.sqd");
+    EXPECT_NE(text.find("ETYP=LI01 STU=1 ENUM=2 EB=1 SM=1 ST=4\r\nNAM Weg\r\n*\r\n"
+                        "ETYP=PG STU=2 ENUM=3 EB=1 SM=1 ST=4\r\nX 0.000000\r\nY 0.000000\r\n*\r\n"
+                        "ETYP=PG STU=2 ENUM=1 EB=1 SM=1 ST=4\r\n*\r\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST(SICADWriterTest, WhatIsWrittenReadsBackWhole)
+{
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = kDefinitions;
+    r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
+    r.mapping.push_back({"SICAD", "FL01", "sicad_ST", "7"});
+    const std::vector<MemoryFeature> input = {
+        feature("PG01", VKX_GEOM_POINT, {{1, 2}}, {{"sicad_PNR", 5}}),
+        feature("LI01", VKX_GEOM_LINE, {{0, 0}, {1, 2}}, {{"sicad_NAM", std::string("Weg")}}),
+        feature("LY01", VKX_GEOM_LINE, {{0, 0}, {1, 1}, {2, 0}, {3, 3}}, {{"sicad_NAM", std::string("Bach")}}),
+        feature("FL01", VKX_GEOM_POLYGON, {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}, {{"sicad_NAM", std::string("Feld")}}),
+        feature("BO01", VKX_GEOM_POINT, {{0, 0}}, {{"sicad_R", 10.0}, {"start_angle", 0.0}, {"sicad_W", 90.0}}),
+        feature("TX01", VKX_GEOM_POINT, {{5, 6}}, {{"sicad_TXT", std::string("'quoted'")}}),
+    };
+    run(r, input);
+    ASSERT_EQ(r.openStatus, 0);
+    RecordingLog log;
+    LineMapping mapping;
+    SICADReader reader(&log, &mapping, "SICAD", "SICAD");
+    tvvkxStringArray params;
+    ASSERT_EQ(reader.open((folder / "out.sqd").c_str(), params), 0);
+    std::vector<MemoryFeature> back;
+    for (int end = 0; !end;) {
+        MemoryFeature f;
+        ASSERT_EQ(reader.read(f, end), 0);
+        if (!end)
+            back.push_back(std::move(f));
+    }
+    ASSERT_EQ(back.size(), input.size()) << fileText(folder / "out.sqd");
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        SCOPED_TRACE(input[i].featureType);
+        EXPECT_EQ(back[i].featureType, input[i].featureType.substr(0, 2));
+        if (input[i].featureType == "BO01") {
+            EXPECT_EQ(back[i].geometryType, VKX_GEOM_LINE);
+            EXPECT_EQ(back[i].number("SICAD_STA"), 0.0);
+            continue;
+        }
+        EXPECT_EQ(back[i].geometryType, input[i].geometryType);
+        ASSERT_EQ(back[i].coords.size(), input[i].coords.size());
+        for (std::size_t k = 0; k < input[i].coords.size(); ++k) {
+            EXPECT_EQ(back[i].coords[k].x, input[i].coords[k].x);
+            EXPECT_EQ(back[i].coords[k].y, input[i].coords[k].y);
+        }
+    }
+    tvvkxString value;
+    back[1].getAttribute("NAM", value);
+    EXPECT_STREQ(value.c_str(), "Weg") << "a line's attribute lines are its own";
+    back[2].getAttribute("NAM", value);
+    EXPECT_STREQ(value.c_str(), "Bach");
+    back[3].getAttribute("ST", value);
+    EXPECT_STREQ(value.c_str(), "7") << "a header value from the SICAD value lines";
+    back[5].getAttribute("TXT", value);
+    EXPECT_STREQ(value.c_str(), "quoted");
+}
+
+TEST(SICADWriterTest, ObjectWritesEachPartUnderItsOwnType)
+{
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = kDefinitions;
+    r.mapping.push_back({"SICAD_DEF", "OB01", "sicad_etyp", "sicad_OB", "sicad_ONR", "char(8)"});
+    r.mapping.push_back({"SICAD", "TX01", "sicad_TXT", "%label"});
+    r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
+    // An aggregate of one point part: the part header (code, count), then its coordinate.
+    MemoryFeature object = feature("OB01", VKX_GEOM_AGGREGATE, {{VKX_GEOM_POINT, 1}, {5, 6}},
+                                   {{"sicad_ONR", std::string("7")},
+                                    {"attributes{0}.type", std::string("TX01")},
+                                    {"attributes{0}.label", std::string("Haus")}});
+    run(r, {object});
+    ASSERT_EQ(r.openStatus, 0);
+    EXPECT_EQ(fileText(folder / "out.sqd"), std::string(52, '*') + "\r\n"
+                                                "ETYP=OB01 STU=1 ENUM=1 EB=1 SM=1 ST=4\r\n"
+                                                "X \r\nY \r\nONR 7\r\n*\r\n"
+                                                "ETYP=TX01 STU=2 ENUM=2 EB=1 SM=1 ST=4\r\n"
+                                                "X 5.000000\r\nY 6.000000\r\nTXT Haus\r\n*\r\n*\r\n");
+}
+
+TEST(SICADWriterTest, GeometryThatCannotBePlacedIsLogged)
+{
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = kDefinitions;
+    r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
+    run(r, {feature("PK01", VKX_GEOM_POINT, {{1, 2}}), feature("PA01", VKX_GEOM_POINT, {{3, 4}}),
+            feature("TX01", VKX_GEOM_UNDEFINED, {}), feature("TX01", VKX_GEOM_LINE, {{0, 0}, {1, 1}})});
+    EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteGeometryDropped), 2) << "the PA point and the TX line";
+    EXPECT_EQ(r.writeStatus, (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_NE(fileText(folder / "out.sqd").find("ETYP=PK01 STU=1 ENUM=1 EB=1 SM=1 ST=4\r\nX 1.000000\r\nY 2.000000\r\n*\r\n"),
+              std::string::npos);
+}
+
+TEST(SICADWriterTest, OpenFailsWithoutOutputAndKeepsOldFileOnRefusal)
+{
+    TestFolder folder;
+    writeFile(folder / "old.sqd", "old");
+    {
+        WriterRun r;
+        r.mapping = {{"SICAD_DEF", "XX01", "sicad_etyp", "sicad_XX"}, {"SICAD_DATASET", (folder / "old.sqd").string()}};
+        run(r, {});
+        EXPECT_EQ(r.openStatus, sicadDefinitionRefused);
+        EXPECT_EQ(fileText(folder / "old.sqd"), "old");
+    }
+    {
+        WriterRun r;
+        r.mapping = kDefinitions;
+        run(r, {});
+        EXPECT_EQ(r.openStatus, sicadWriterBase + sicadNoteNoDataset);
+    }
+    {
+        std::filesystem::create_directory(folder / "locked");
+        chmod((folder / "locked").c_str(), 0500);
+        WriterRun r;
+        r.mapping = {{"SICAD_DATASET", (folder / "locked" / "out.sqd").string()}};
+        run(r, {});
+        if (geteuid() != 0) {
+            EXPECT_EQ(r.openStatus, sicadWriterBase + sicadNoteCannotCreate);
+            EXPECT_NE(r.log.find(sicadWriterBase + sicadNoteCannotCreate), nullptr);
+        }
+        chmod((folder / "locked").c_str(), 0700);
+    }
+    for (const std::string& output : {(folder / "nofolder" / "out.sqd").string(), std::string("/proc/sicad-out.sqd")}) {
+        SCOPED_TRACE(output);
+        WriterRun r;
+        r.mapping = {{"SICAD_DATASET", output}};
+        run(r, {});
+        EXPECT_EQ(r.openStatus, sicadWriterBase + sicadNoteCannotCreate) << "a folder nobody may write to";
+    }
+    {
+        writeFile(folder / "long.sqd", std::string(1000, 'x'));
+        WriterRun r;
+        r.mapping = kDefinitions;
+        r.mapping.push_back({"SICAD_DATASET", (folder / "long.sqd").string()});
+        run(r, {feature("TX01", VKX_GEOM_POINT, {{1, 2}})});
+        EXPECT_EQ(fileText(folder / "long.sqd").find('x'), std::string::npos) << "an old file is emptied";
+    }
+}
+
+TEST(SICADWriterTest, FullDeviceIsReported)
+{
+    WriterRun r;
+    r.mapping = kDefinitions;
+    r.mapping.push_back({"SICAD_DATASET", "/dev/full"});
+    std::vector<MemoryFeature> many;
+    for (int i = 0; i < 2000; ++i)
+        many.push_back(feature("TX01", VKX_GEOM_POINT, {{1.0 * i, 2}}, {{"sicad_TXT", std::string(40, 't')}}));
+    run(r, many);
+    ASSERT_EQ(r.openStatus, 0);
+    EXPECT_NE(std::find(r.writeStatus.begin(), r.writeStatus.end(), sicadWriterBase + sicadNoteWriteFailed),
+              r.writeStatus.end());
+    EXPECT_EQ(r.closeStatus, sicadWriterBase + sicadNoteWriteFailed);
+    EXPECT_GE(r.log.count(sicadWriterBase + sicadNoteWriteFailed), 1);
+
+    WriterRun small;
+    small.mapping = r.mapping;
+    run(small, {feature("TX01", VKX_GEOM_POINT, {{1, 2}})});
+    EXPECT_EQ(small.writeStatus, (std::vector<int>{0}));
+    EXPECT_EQ(small.closeStatus, sicadWriterBase + sicadNoteWriteFailed) << "the failed flush at close";
+}
+
+TEST(SICADWriterTest, SparFormatAndIdentity)
+{
+    TestFolder folder;
+    LineMapping mapping({{"SICAD_SPAR_FORMAT", "YES"}, {"SICAD_DATASET", (folder / "o.sqd").string()}});
+    RecordingLog log;
+    SICADWriter writer(&log, &mapping, nullptr, "SICAD", "SICAD");
+    tvvkxStringArray params;
+    ASSERT_EQ(writer.open("x", params), 0);
+    EXPECT_TRUE(writer.sparFormat());
+    EXPECT_EQ(log.count(sicadMsgSparFormat), 1);
+    EXPECT_EQ(log.count(sicadMsgBanner), 1);
+    EXPECT_EQ(writer.id(), 153029);
+    EXPECT_EQ(writer.close(), 0);
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// The library's text tokenizer over one file: the buffer is filled from the file piece by piece, and
+// seek moves to any offset of the file, backwards as well. Status codes: 51 a negative offset, 60 a
+// read or positioning failure, 61 a file that could not be opened (with the text "File does not
+// exist : " and the name), 65 closed, 66 end of the file.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tvuReader.h"
+
+class tvuFileReader : public tvuReader {
+public:
+    tvuFileReader() = default;
+    explicit tvuFileReader(const char* fileName) { open(fileName); }
+    ~tvuFileReader() override;
+
+    bool open(const char* fileName);
+    bool fill() override;
+    bool seek(std::int64_t offset) override;
+    // Always true.
+    bool close() override;
+
+    // The characters up to the next line end (LF, CR LF or a lone CR), which is consumed. False when no
+    // line is left or the file could not be read (then the status says which).
+    bool readTextLine(std::string& line);
+    // The same without copying where it can: the view points into the buffer (or into scratch when
+    // the line crosses the buffer's end) and stays valid until the next read.
+    bool readTextLine(std::string_view& line, std::string& scratch);
+
+private:
+    int fd_ = -1;
+};

@@ -1,0 +1,296 @@
+// The Terrova plug-in through the real engine program against the test database: features of the
+// engine's test format written into tables and read back, the writer modes and error policies, a
+// table with two geometry columns, a failure in the middle of a run, names that try to change the SQL.
+#include "TestDatabase.h"
+#include "VkxProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+using namespace testdb;
+
+namespace
+{
+
+const std::string kBuild = VKX_TEST_BINARY_DIR;
+const std::string kSource = VKX_TEST_SOURCE_DIR;
+
+
+std::string shortest(double value)
+{
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// One feature block of the test format.
+std::string block(const std::string& type, int geometry, const std::vector<std::pair<double, double>>& coords,
+                  const std::string& attributes)
+{
+    std::string text = "FEATURE " + type + "\nGEOMETRY " + std::to_string(geometry) + " 2\n";
+    for (const auto& [x, y] : coords)
+        text += "COORD " + shortest(x) + " " + shortest(y) + " 0\n";
+    return text + attributes + "END\n";
+}
+
+// A closed ring of n vertices around (cx, cy).
+std::vector<std::pair<double, double>> ring(int n, double cx, double cy, double r)
+{
+    std::vector<std::pair<double, double>> coords;
+    for (int i = 0; i < n; ++i)
+        coords.emplace_back(std::round((cx + r * std::cos(2 * M_PI * i / n)) * 1000) / 1000,
+                            std::round((cy + r * std::sin(2 * M_PI * i / n)) * 1000) / 1000);
+    coords.push_back(coords.front());
+    return coords;
+}
+
+class TerrovaRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = testing::TempDir() + "/terrova_e2e_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        std::filesystem::create_directories(dir + "/home/messages");
+        write("home/engineformats.db", "TESTFMT|" + kBuild + "/tests/plugins/vkxtestformat.so|TESTFMT|TESTFMT|TESTFMT|GENERIC\n"
+                                       "TERROVA|" + kBuild + "/lib/Terrova.so|TERROVA|TERROVA|TERROVA|TERROVA\n");
+        std::filesystem::copy_file(kBuild + "/share/vkx/messages/terrova.msg", dir + "/home/messages/terrova.msg");
+        ASSERT_NO_FATAL_FAILURE(connect(connection));
+    }
+
+    void TearDown() override
+    {
+        connection.rollback();
+        if (!schema.empty()) {
+            run(connection, "DROP SCHEMA IF EXISTS \"" + schema + "\" CASCADE");
+            run(connection, "DELETE FROM terrova.geometry_columns WHERE f_table_schema = '" + schema + "'");
+            run(connection, "DELETE FROM terrova.index_columns WHERE schema = '" + schema + "'");
+            connection.commit();
+        }
+        std::filesystem::remove_all(dir);
+    }
+
+    // A schema of the test's own, empty; `create` makes it.
+    void useSchema(const std::string& name, bool create = true)
+    {
+        schema = name;
+        run(connection, "DROP SCHEMA IF EXISTS \"" + schema + "\" CASCADE");
+        run(connection, "DELETE FROM terrova.geometry_columns WHERE f_table_schema = '" + schema + "'");
+        if (create)
+            sql("CREATE SCHEMA \"" + schema + "\"");
+        connection.commit();
+    }
+    void sql(const std::string& text)
+    {
+        ASSERT_TRUE(db2cli::SQL_SUCCEEDED(run(connection, text))) << text;
+        connection.commit();
+    }
+    long count(const std::string& table, const std::string& where = "")
+    {
+        return number(connection, "SELECT COUNT(*) FROM \"" + schema + "\".\"" + table + "\"" + where);
+    }
+
+    void write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(dir + "/" + name, std::ios::binary) << text;
+    }
+    std::string read(const std::string& name) const
+    {
+        std::ifstream in(dir + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::string settings(const std::string& keyword) const
+    {
+        return keyword + "_SERVER " + dsn() + "\n" + keyword + "_USERID " + user() + "\n" + keyword + "_PASSWORD " +
+               password() + "\n" + keyword + "_SCHEMA " + schema + "\n";
+    }
+
+    // Translates src.tfm into the Terrova tables described by `lines` (mapping-file lines of keyword OUT).
+    EngineOutput toTerrova(const std::string& source, const std::string& lines)
+    {
+        write("src.tfm", source);
+        write("in.vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TERROVA\nWRITER_KEYWORD OUT\n"
+                        "SRC_DATASET \"$(SourceDataset)\"\nOUT_DATASET \"$(DestDataset)\"\n" +
+                            settings("OUT") + lines);
+        return vkx("in.vkx", dir + "/src.tfm", "terrova");
+    }
+
+    // Reads the tables (a TABLES value) into back.tfm.
+    EngineOutput fromTerrova(const std::string& tables)
+    {
+        write("out.vkx", "READER_TYPE TERROVA\nREADER_KEYWORD IN\nWRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
+                         "IN_DATASET \"$(SourceDataset)\"\nDST_DATASET \"$(DestDataset)\"\n" +
+                             settings("IN") + "IN_TABLES " + tables + "\n");
+        std::filesystem::remove(dir + "/back.tfm");
+        return vkx("out.vkx", "terrova", dir + "/back.tfm");
+    }
+
+    EngineOutput vkx(const std::string& mapping, const std::string& source, const std::string& destination)
+    {
+        write("run.par", "MACRO SourceDataset " + source + "\r\nMACRO DestDataset " + destination + "\r\nINCLUDE " +
+                             dir + "/" + mapping + "\r\n");
+        return runVkx(kBuild + "/bin/vkx", dir + "/home/", {dir + "/run.par", "LOG_STANDARDOUT", "YES"});
+    }
+
+    std::string dir;
+    std::string schema;
+    tvdConnection connection;
+};
+
+TEST_F(TerrovaRunTest, NewTablesWrittenAndReadBackEqual)
+{
+    useSchema("E2ENEW", false);
+    const auto polygon = ring(4500, 2600000, 1200000, 250); // a blob of more than 70 kB
+    const std::string source =
+        block("roads", 2, {{1, 2}, {3.5, -4.25}}, "INT LANES 2\nDOUBLE WIDTH 7.125\nTEXT NAME Main Street\n") +
+        block("roads", 0, {}, "INT LANES 1\nDOUBLE WIDTH 0.5\nTEXT NAME No Geometry\n") +
+        block("parcels", 4, polygon, "TEXT OWNER Zurich AG\n");
+    const EngineOutput written = toTerrova(source, "OUT_DEF roads TV_GEOMETRY TV_POLYLINE LANES INTEGER WIDTH DOUBLE NAME CHAR(20)\n"
+                                        "OUT_DEF parcels TV_GEOMETRY TV_POLYGON OWNER CHAR(30)\n");
+    ASSERT_EQ(written.status, 0) << written.all();
+    EXPECT_TRUE(written.has("|INFORM|Writing to table E2ENEW.roads")) << written.all();
+    EXPECT_EQ(count("ROADS"), 2);
+    EXPECT_EQ(count("ROADS", " WHERE \"ROADS\" IS NULL"), 1);
+    EXPECT_GT(number(connection, "SELECT MAX(LENGTH(\"PARCELS\")) FROM \"E2ENEW\".\"PARCELS\""), 70000);
+    EXPECT_EQ(number(connection, "SELECT COUNT(*) FROM terrova.geometry_columns WHERE f_table_schema = 'E2ENEW'"), 2)
+        << "both new spatial tables are registered";
+
+    const EngineOutput back = fromTerrova("roads:parcels");
+    ASSERT_EQ(back.status, 0) << back.all();
+    EXPECT_TRUE(back.has("|INFORM|Reading table E2ENEW.ROADS")) << back.all();
+    const std::string text = read("back.tfm");
+    EXPECT_NE(text.find(block("ROADS", 2, {{1, 2}, {3.5, -4.25}},
+                              "TEXT tv_type tv_polyline\nINT GEOM_ID 0\nINT LANES 2\nDOUBLE WIDTH 7.125\n"
+                              "TEXT NAME Main Street         \n")),
+              std::string::npos)
+        << text.substr(0, 2000);
+    EXPECT_NE(text.find("FEATURE ROADS\nGEOMETRY 2 2\nTEXT tv_type tv_polyline\nINT GEOM_ID 1\nINT LANES 1\n"),
+              std::string::npos)
+        << "the NULL geometry reads back as a line without coordinates";
+    EXPECT_NE(text.find(block("PARCELS", 4, polygon,
+                              "TEXT tv_type tv_polygon\nINT GEOM_ID 0\nTEXT OWNER Zurich AG                     \n")),
+              std::string::npos)
+        << "all 4501 vertices in their order";
+}
+
+// A generated mapping file describes the source's types in the writer's own definition form, and runs.
+TEST_F(TerrovaRunTest, GeneratedMappingFileDefinesTheTablesAndRuns)
+{
+    useSchema("E2EGEN");
+    write("src.tfm", block("roads", 2, {{1, 2}, {3, 4}}, "INT LANES 2\nDOUBLE WIDTH 7.5\nTEXT NAME Main\n") +
+                         block("wells", 1, {{5, 6}}, "INT DEPTH 40\n"));
+    write("gen.par", "Generate TESTFMT TERROVA \"" + dir + "/src.tfm\" \"" + dir + "/gen.vkx\" LOG_STANDARDOUT YES "
+                     "--Dest_SERVER \"" + dsn() + "\" --Dest_USERID \"" + user() + "\" --Dest_PASSWORD \"" +
+                         password() + "\" --Dest_SCHEMA \"E2EGEN\"\r\n");
+    const EngineOutput generation = runVkx(kBuild + "/bin/vkx", dir + "/home/", {"PARAMETER_FILE", dir + "/gen.par"});
+    ASSERT_EQ(generation.status, 0) << generation.all();
+    const std::string mapping = read("gen.vkx");
+    EXPECT_NE(mapping.find("_DEF roads TV_GEOMETRY TV_POLYLINE LANES INTEGER WIDTH FLOAT NAME CHAR(4)\n"),
+              std::string::npos)
+        << mapping;
+    EXPECT_NE(mapping.find("_DEF wells TV_GEOMETRY TV_POINT DEPTH INTEGER\n"), std::string::npos) << mapping;
+
+    const EngineOutput written = vkx("gen.vkx", dir + "/src.tfm", "terrova");
+    ASSERT_EQ(written.status, 0) << written.all();
+    EXPECT_EQ(count("ROADS"), 1);
+    EXPECT_EQ(count("WELLS", " WHERE \"DEPTH\" = 40 AND \"WELLS\" IS NOT NULL"), 1);
+}
+
+TEST_F(TerrovaRunTest, ExistingTableTakesRowsAndReplaceEmptiesItFirst)
+{
+    useSchema("E2EOLD");
+    sql("CREATE TABLE \"E2EOLD\".\"WELLS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"DEPTH\" DOUBLE, "
+        "\"WELLS\" TERROVA.POINT)");
+    sql("INSERT INTO \"E2EOLD\".\"WELLS\" VALUES (1, 10, NULL), (2, 20, NULL)");
+    const std::string source = block("wells", 1, {{5, 6}}, "INT ID 7\nDOUBLE DEPTH 40.5\n") +
+                               block("wells", 1, {{7, 8}}, "INT ID 8\nDOUBLE DEPTH 41.5\n");
+    const std::string lines = "OUT_PRIMARY_KEY wells ID\nOUT_DEF wells TV_GEOMETRY TV_POINT ID INTEGER DEPTH DOUBLE\n";
+    EngineOutput result = toTerrova(source, lines);
+    ASSERT_EQ(result.status, 0) << result.all();
+    EXPECT_EQ(count("WELLS"), 4);
+    EXPECT_EQ(number(connection, "SELECT COUNT(*) FROM terrova.geometry_columns WHERE f_table_schema = 'E2EOLD'"), 0)
+        << "an existing table is not registered again";
+
+    result = toTerrova(source, lines + "OUT_WRITER_MODE REPLACE\n");
+    ASSERT_EQ(result.status, 0) << result.all();
+    EXPECT_TRUE(result.has("|INFORM|Writer mode: REPLACE"));
+    EXPECT_EQ(count("WELLS"), 2);
+    EXPECT_EQ(count("WELLS", " WHERE \"ID\" IN (7, 8) AND \"WELLS\" IS NOT NULL"), 2);
+}
+
+TEST_F(TerrovaRunTest, ErrorPolicyDecidesAboutUnknownTypesAndFailedRows)
+{
+    useSchema("E2EERR");
+    sql("CREATE TABLE \"E2EERR\".\"PTS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"PTS\" TERROVA.POINT)");
+    std::string source;
+    for (int i = 1; i <= 150; ++i)
+        source += block("pts", 1, {{double(i), 0}}, "INT ID " + std::to_string(i == 120 ? 5 : i) + "\n");
+    const std::string lines = "OUT_PRIMARY_KEY pts ID\nOUT_DEF pts TV_GEOMETRY TV_POINT ID INTEGER\n";
+
+    // A duplicate key at the 120th row fails the run: what the writer committed before it stays.
+    EngineOutput result = toTerrova(source, lines);
+    EXPECT_NE(result.status, 0) << result.all();
+    EXPECT_TRUE(result.has("|FATAL |A CLI error occured")) << result.all();
+    EXPECT_EQ(count("PTS"), 99) << "the rows up to the commit after the 99th";
+
+    // A feature type without a table: logged and skipped under CONTINUE, the end of the run under ABORT.
+    useSchema("E2EERR");
+    sql("CREATE TABLE \"E2EERR\".\"PTS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"PTS\" TERROVA.POINT)");
+    source = block("pts", 1, {{1, 1}}, "INT ID 1\n") + block("lakes", 1, {{2, 2}}, "INT ID 2\n") +
+             block("pts", 1, {{3, 3}}, "INT ID 3\n");
+    result = toTerrova(source, lines + "OUT_ON_ERROR CONTINUE ROLLBACK\n");
+    EXPECT_EQ(result.status, 0) << result.all();
+    EXPECT_TRUE(result.has("No table is defined for the feature type lakes")) << result.all();
+    EXPECT_EQ(count("PTS"), 2);
+
+    result = toTerrova(source, "OUT_WRITER_MODE REPLACE\n" + lines + "OUT_ON_ERROR ABORT ROLLBACK\n");
+    EXPECT_NE(result.status, 0) << result.all();
+    EXPECT_EQ(count("PTS"), 2) << "the replacing run was rolled back whole";
+
+    result = toTerrova(source, "OUT_WRITER_MODE REPLACE\n" + lines + "OUT_ON_ERROR ABORT COMMIT\n");
+    EXPECT_NE(result.status, 0) << result.all();
+    EXPECT_EQ(count("PTS"), 1) << "ON_ERROR COMMIT keeps what was written before the abort";
+}
+
+TEST_F(TerrovaRunTest, TableWithTwoGeometryColumnsGivesOneFeaturePerColumn)
+{
+    useSchema("E2ETWO");
+    sql("CREATE TABLE \"E2ETWO\".\"SITES\" (\"NAME\" CHAR(8), \"SPOT\" TERROVA.POINT, \"EDGE\" TERROVA.LINESTRING)");
+    // The blobs come from tables the writer made.
+    const EngineOutput written = toTerrova(block("p", 1, {{1, 2}}, "") + block("l", 2, {{0, 0}, {3, 4}}, ""),
+                                "OUT_DEF p TV_GEOMETRY TV_POINT\nOUT_DEF l TV_GEOMETRY TV_POLYLINE\n");
+    ASSERT_EQ(written.status, 0) << written.all();
+    sql("INSERT INTO \"E2ETWO\".\"SITES\" SELECT 'north', \"P\", \"L\" FROM \"E2ETWO\".\"P\", \"E2ETWO\".\"L\"");
+
+    const EngineOutput back = fromTerrova("sites");
+    ASSERT_EQ(back.status, 0) << back.all();
+    const std::string expected = "FEATURE SITES\nGEOMETRY 0 2\nTEXT tv_type tv_none\nTEXT NAME north   \nINT GEOM_KEY 1\n"
+                                 "END\n"
+                                 "FEATURE SITES_SPOT\nGEOMETRY 1 2\nCOORD 1 2 0\nTEXT tv_type tv_point\nINT GEOM_KEY 1\n"
+                                 "END\n"
+                                 "FEATURE SITES_EDGE\nGEOMETRY 2 2\nCOORD 0 0 0\nCOORD 3 4 0\nTEXT tv_type tv_polyline\n"
+                                 "INT GEOM_KEY 1\nEND\n";
+    EXPECT_EQ(read("back.tfm"), expected);
+}
+
+TEST_F(TerrovaRunTest, NamesThatTryToChangeTheStatementsAreTakenLiterally)
+{
+    useSchema("E2EINJ");
+    sql("CREATE TABLE \"E2EINJ\".\"KEEP\" (\"A\" INTEGER)");
+    const EngineOutput result = toTerrova(block("x\";DROP", 0, {}, "INT a\"),(1 5\n"),
+                              "OUT_DEF x\";DROP TV_GEOMETRY TV_NONE a\"),(1 INTEGER\n");
+    ASSERT_EQ(result.status, 0) << result.all();
+    EXPECT_EQ(number(connection, "SELECT COUNT(*) FROM syscat.columns WHERE tabschema = 'E2EINJ'"), 2);
+    EXPECT_EQ(number(connection, "SELECT \"A\"\"),(1\" FROM \"E2EINJ\".\"X\"\";DROP\""), 5);
+    EXPECT_EQ(count("KEEP"), 0) << "the other table is still there";
+}
+
+} // namespace

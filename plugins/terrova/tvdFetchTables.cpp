@@ -1,0 +1,83 @@
+#include "tvdFetchTables.h"
+
+#include "tvdCatalog.h"
+#include "tvdConnection.h"
+
+using namespace db2cli;
+
+tvdFetchTables::tvdFetchTables() = default;
+
+tvdFetchTables::~tvdFetchTables()
+{
+    tables.clear();
+    release();
+}
+
+// No statement may outlive the connection it was made on.
+void tvdFetchTables::release()
+{
+    for (auto& table : tables)
+        table->releaseStatement();
+    connection.release();
+}
+
+void tvdFetchTables::createTable()
+{
+    tables.push_back(std::make_unique<tvdTableRead>());
+    tables.back()->message.delegateTo(message);
+}
+
+bool tvdFetchTables::describeTables(const tvtString& schema, const std::vector<tvtString>& names)
+{
+    if (!connection.get()) {
+        message.setError(201);
+        return false;
+    }
+    tvdCatalog catalog(handle());
+    for (const tvtString& given : names) {
+        tvtString upper(given);
+        upper.toUpper();
+        if (!catalog.tableExists(nullptr, schema.c_str(), upper.c_str())) {
+            message.setError(catalog.code, catalog.text);
+            return false;
+        }
+        createTable();
+        if (!tables.back()->describe(handle(), schema, upper))
+            return false;
+    }
+    if (tables.empty())
+        return false;
+    currentIndex = 0;
+    return true;
+}
+
+tvdTableRead* tvdFetchTables::currentTable() const
+{
+    if (currentIndex < 0 || currentIndex >= tableCount())
+        return nullptr;
+    return tables[static_cast<std::size_t>(currentIndex)].get();
+}
+
+tvdTableRead* tvdFetchTables::nextTable()
+{
+    if (tables.empty() || currentIndex == -1)
+        return nullptr;
+    if (currentIndex < tableCount())
+        ++currentIndex;
+    return currentTable();
+}
+
+tvdTableRead* tvdFetchTables::firstTable()
+{
+    if (currentIndex != -1)
+        currentIndex = 0;
+    return currentTable();
+}
+
+bool tvdFetchTables::openCurrentSelect()
+{
+    tvdTableRead* table = currentTable();
+    if (!connection.get() || !table)
+        return false;
+    return table->openSelect(handle(), tvtString());
+}

@@ -1,0 +1,61 @@
+#pragma once
+// A table that is read: its columns come from the catalog description of an existing table; one
+// read-only SELECT over all of them stays open while the rows are fetched, and each row becomes one
+// feature, or G + 1 features when the table has G >= 2 geometry columns: the attribute feature (named
+// after the table), then one feature per geometry column (named TABLE_COLUMN), all carrying the
+// row number as "GEOM_KEY". The read transaction is committed before the fetch after every 100th row.
+//
+// The end of the rows is no failure: fetchRow clears the message and answers false, so the caller
+// tells the end (code 0) from an error (code set).
+
+#include "tvdStatement.h"
+#include "tvdTable.h"
+
+#include <cstdint>
+#include <vector>
+
+class tvtBoundingBox;
+class tvuFeature;
+
+class tvdTableRead : public tvdTable
+{
+public:
+    tvdTableRead() = default;
+    ~tvdTableRead() override;
+
+    bool setName(const tvtString& tableName) override;
+    bool describe(db2cli::SQLHDBC connection, const tvtString& schemaName, const tvtString& tableName) override;
+
+    bool setSchema(const tvtString& schemaName);
+    // `condition` is trusted SQL of the caller's own; the system passes an empty one.
+    bool openSelect(db2cli::SQLHDBC connection, const tvtString& condition);
+    bool fetchRow();
+    bool nextFeature(tvuFeature& feature);
+    std::int32_t countRows(db2cli::SQLHDBC connection);
+    // An empty box (and true) when the column holds no value.
+    bool extent(std::int32_t geometryColumn, tvtBoundingBox& box);
+
+    const tvtString& sqlTableName() const { return sqlTableName_; }
+    const tvtString& schema() const { return schema_; }
+    std::int32_t rowNumber() const { return rowCount; }
+    const tvtString& selectText() const { return selectText_; }
+    // Frees the SELECT's statement handle; its connection must still be open.
+    void releaseStatement() { statement.release(); }
+
+    // The feature types of a table with two or more geometry columns.
+    tvtString attributeFeatureType;
+    std::vector<tvtString> geometryFeatureTypes;
+    std::int32_t geometryIndex = 0;
+
+protected:
+    tvdStatement statement;
+    db2cli::SQLHDBC connectionHandle = nullptr;
+
+private:
+    bool failWithStatement(const tvdStatement& failed);
+    void nameFeatureTypes();
+
+    tvtString schema_;
+    tvtString sqlTableName_;
+    tvtString selectText_;
+};
