@@ -119,6 +119,15 @@ std::int32_t InterlisModel::readUntil(std::initializer_list<std::int32_t> tokens
 
 bool InterlisModel::parse()
 {
+    if (parseTransfer())
+        return true;
+    if (scanner_ != nullptr)
+        logMessage(702115, {idText(static_cast<std::int32_t>(scanner_->lineNumber())).c_str()});
+    return false;
+}
+
+bool InterlisModel::parseTransfer()
+{
     InterlisElement transfer;
     transfer.setKind(KIND_TRANSFER);
     transfer.setBaseName("TRANSFER");

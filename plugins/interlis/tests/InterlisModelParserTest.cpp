@@ -283,8 +283,14 @@ TEST(InterlisModelParserTest, RefusalsAndTheirMessages)
         std::vector<int> numbers = p.numbers();
         if (!numbers.empty() && numbers.front() == 702080)
             numbers.erase(numbers.begin());
+        ASSERT_FALSE(numbers.empty());
+        EXPECT_EQ(numbers.back(), 702115) << "a failure names the line where reading stopped";
+        numbers.pop_back();
         EXPECT_EQ(numbers, c.messages);
     }
+    Parsed unknown("TRANSFER T;\r\nMODEL M\r\n  TOPIC A =\n    TABLE B =\n      K: Unknown;\n    END B;\n");
+    ASSERT_NE(unknown.log.find(702115), nullptr);
+    EXPECT_EQ(unknown.log.find(702115)->params.at(0), "5");
 }
 
 TEST(InterlisModelParserTest, WhatWasAddedBeforeAFailureStays)
