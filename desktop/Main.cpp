@@ -102,9 +102,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 TfrmMain::~TfrmMain()
 {
     // A window destroyed without closing (the dialog library's hidden form) still ends its run.
-    endRunForClose();
+    Run.EndForClose();
     if (Application().OnHelp)
         Application().OnHelp = nullptr;
+    SetNoAudioOutputNotice(nullptr);
 }
 
 void TfrmMain::FormCreate()
@@ -119,7 +120,8 @@ void TfrmMain::FormCreate()
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(createToolBar());
+    // The tool bar keeps to the top when the log is hidden and leaves the window's rest empty.
+    layout->addWidget(createToolBar(), 0, Qt::AlignTop);
     mmoMessages = new TSMemo(client);
     mmoMessages->setObjectName("mmoMessages");
     mmoMessages->setReadOnly(true);
@@ -168,6 +170,21 @@ void TfrmMain::FormCreate()
     SetXlateCoordSystems(unit.CoordSystems);
     SetHiddenFormats(unit.HiddenSourceFormats, unit.HiddenDestFormats);
     setAcceptDrops(unit.AcceptDroppedFiles);
+    // A machine without an audio output plays no sound; the user learns why, once.
+    SetNoAudioOutputNotice([this](const QString& notice) { setSimpleText(notice); });
+    wireRun();
+}
+
+void TfrmMain::wireRun()
+{
+    Run.Controls = {mmoMessages, pnlStatusLine, StatusLabel,
+                    [this](bool enabled) { enabled ? EnableRunControls() : DisableRunControls(); },
+                    [this] { return Timings1->isChecked(); }};
+    Run.AskTranslation = [this](TXlateAnswers& answers) { return RunXlateForm(answers); };
+    Run.GenerateMappingFile = [this](const TGenerationRequest& request) {
+        return GenerateMappingFile(request.SourceKeyword, request.DestFormat, request.SourceDataset,
+                                   request.MappingFile, request.PrefixedPairs, request.Identifiers);
+    };
 }
 
 QToolButton* TfrmMain::addSpeedButton(QWidget* panel, const char* name, const QString& hint, int icon,
@@ -399,79 +416,14 @@ void TfrmMain::dropEvent(QDropEvent* event)
 
 void TfrmMain::RunFile(const QString& FileName)
 {
-    auto& unit = MainUnit();
     // The next Run dialog starts at the file run last.
     cdOpenDialog.FileName = FileName;
-    unit.RunFromFile = true;
-    unit.MappingFileGenerated = false;
-    try {
-        ScanMappingFile(FileName);
-    } catch (const EFileError& failure) {
-        MessageDlg(QString::fromStdString(failure.what()), TMsgDlgType::mtError, mbOK);
-        return;
-    }
-    TStringList macros;
-    const TStringList extraLines;
-    BuildUserGuiList(macros);
-    if (AskMappingFileArguments(macros) != mrCancel)
-        StartTranslation(macros, extraLines, FileName);
+    Run.RunFile(FileName);
 }
 
 void TfrmMain::mnuFileTranslateClick()
 {
-    auto& unit = MainUnit();
-    unit.MappingFileGenerated = false;
-    unit.RunFromFile = false;
-    TXlateAnswers request;
-    if (!RunXlateForm(request))
-        return;
-    unit.TranslationDestDataset = request.DestDataset;
-    if (request.MappingFile == "*") {
-        unit.MappingFileGenerated = true;
-        try {
-            MakeTempFile(unit.GeneratedMappingFile);
-        } catch (const ETempFileError& failure) {
-            unit.MappingFileGenerated = false;
-            MessageDlg(QString::fromStdString(failure.what()), TMsgDlgType::mtError, mbOK);
-            return;
-        }
-        request.MappingFile = unit.GeneratedMappingFile;
-        if (!GenerateMappingFile(request.SourceKeyword, request.DestFormat, request.SourceDataset,
-                                 request.MappingFile, request.PrefixedPairs, request.Identifiers))
-            DeleteFile(request.MappingFile);
-    }
-    if (!FileExists(request.MappingFile)) {
-        MessageDlg(unit.MappingFileGenerated
-                       ? "Unable to generate mapping file for source dataset \"" + request.SourceDataset +
-                             "\"\r\n" +
-                             "\" -- check that the format is correct and that the dataset is not corrupt"
-                       : "Mapping file \"" + request.MappingFile +
-                             "\" could not be opened -- check to ensure that it exists",
-                   TMsgDlgType::mtError, mbOK);
-        dropGeneratedMappingFile();
-        return;
-    }
-    try {
-        ScanMappingFile(request.MappingFile);
-    } catch (const EFileError& failure) {
-        MessageDlg(QString::fromStdString(failure.what()), TMsgDlgType::mtError, mbOK);
-        dropGeneratedMappingFile();
-        return;
-    }
-    FixTrailingBackslash(request.SourceDataset);
-    FixTrailingBackslash(request.DestDataset);
-    // The destination of a GIF run is cleared only once the engine is about to start (StartTranslation).
-    TStringList& macros = request.PlainPairs;
-    macros.Add("SourceDataset");
-    macros.Add(request.SourceDataset);
-    macros.Add("DestDataset");
-    macros.Add(request.DestDataset);
-    BuildUserGuiList(macros);
-    if (AskMappingFileArguments(macros) == mrCancel) {
-        dropGeneratedMappingFile();
-        return;
-    }
-    StartTranslation(macros, request.ExtraLines, request.MappingFile);
+    Run.Translate();
 }
 
 bool TfrmMain::RunXlateForm(TXlateAnswers& Answers)
@@ -499,129 +451,6 @@ TGenerationWindow TfrmMain::generationWindow()
 {
     return {this,     StatusLabel, pnlStatusLine, mmoMessages, AbortSpeed, [this] { DisableRunControls(); },
             [this] { EnableRunControls(); }, MainUnit().DeleteTempFiles};
-}
-
-void TfrmMain::ScanMappingFile(const QString& FileName)
-{
-    auto& unit = MainUnit();
-    if (FileName != unit.LastScannedMappingFile) {
-        unit.LastScannedMappingFile = FileName;
-        unit.RememberedArguments->Clear();
-    }
-    unit.GuiLines->Clear();
-    unit.DefaultMacros->Clear();
-    TMappingFileScan scan = ScanMappingFileText(FileName);
-    *unit.GuiLines = std::move(scan.GuiLines);
-    *unit.DefaultMacros = std::move(scan.DefaultMacros);
-}
-
-void TfrmMain::BuildUserGuiList(const TStringList& Macros)
-{
-    auto& unit = MainUnit();
-    ::BuildUserGuiList(*unit.GuiLines, Macros, unit.GuiTitle, unit.GuiItems);
-}
-
-int TfrmMain::AskMappingFileArguments(TStringList& Macros)
-{
-    auto& unit = MainUnit();
-    return ::AskMappingFileArguments(unit.GuiItems, Macros, *unit.RememberedArguments, *unit.DefaultMacros,
-                                     unit.GuiTitle);
-}
-
-void TfrmMain::StartTranslation(const TStringList& Macros, const TStringList& ExtraLines,
-                                const QString& MappingFile)
-{
-    auto& unit = MainUnit();
-    const TParameterFile parameters{Macros, MappingFile, ExtraLines};
-    // Refused before anything is written: a line break would let a value pass as a line of its own.
-    if (const QString refusal = ParameterFileRefusal(parameters); !refusal.isEmpty()) {
-        abandonRun(refusal);
-        return;
-    }
-    if (unit.DeleteTempFiles)
-        mmoMessages->ClearLines();
-    DisableRunControls();
-    try {
-        unit.ParameterFileName = WriteParameterFile(parameters);
-    } catch (const ETempFileError& failure) {
-        abandonRun(QString::fromStdString(failure.what()));
-        return;
-    }
-    const QString reading = "Reading Mapping File...";
-    setSimpleText(reading);
-    mmoMessages->AddLine(reading);
-    StatusLabel->setText(TranslatingStatus);
-    repaint();
-    if (!unit.RunFromFile && IsGifDestination(unit.TranslationDestDataset))
-        DeleteFile(unit.TranslationDestDataset);
-
-    const bool timings = Timings1->isChecked();
-    TCommandLine command = {"VKX", unit.ParameterFileName, "LOG_STANDARDOUT", "YES"};
-    if (timings)
-        command << "LOG_TIMINGS"
-                << "YES";
-    auto* thread = new TPipeThread(mmoMessages, command, pnlStatusLine, timings);
-    thread->OnTerminate = [this] { TranslationDone(); };
-    PipeThread = thread;
-    thread->Start();
-}
-
-void TfrmMain::TranslationDone()
-{
-    auto& unit = MainUnit();
-    setSimpleText("");
-    dropGeneratedMappingFile();
-    if (!unit.RunFromFile && IsGifDestination(unit.TranslationDestDataset))
-        if (const QString viewer = GifViewerProgram(); !viewer.isEmpty())
-            RunDetached({viewer, unit.TranslationDestDataset});
-    if (unit.DeleteTempFiles)
-        DeleteFile(unit.ParameterFileName);
-    StatusLabel->setText(ReadyStatus);
-    playVerdict();
-    EnableRunControls();
-}
-
-void TfrmMain::playVerdict()
-{
-    const auto& unit = MainUnit();
-    // The verdict reads the last lines only; a long log is not copied for it.
-    QStringList lastLines;
-    for (int line = std::max(0, mmoMessages->LineCount() - 3); line < mmoMessages->LineCount(); ++line)
-        lastLines.append(mmoMessages->Line(line));
-    const TRunVerdict verdict = VerdictOf(lastLines);
-    if (verdict.Successful) {
-        if (!unit.SuccessSound.isEmpty())
-            PlaySoundAsync(unit.SuccessSound);
-        StatusLabel->setText(SuccessfulStatus);
-    }
-    if (verdict.Failed) {
-        if (!unit.FailureSound.isEmpty())
-            PlaySoundAsync(unit.FailureSound);
-        StatusLabel->setText(FailedStatus);
-    }
-}
-
-void TfrmMain::dropGeneratedMappingFile()
-{
-    auto& unit = MainUnit();
-    if (unit.MappingFileGenerated && unit.DeleteTempFiles)
-        DeleteFile(unit.GeneratedMappingFile);
-}
-
-void TfrmMain::removeRunTempFiles()
-{
-    dropGeneratedMappingFile();
-    if (MainUnit().DeleteTempFiles)
-        DeleteFile(MainUnit().ParameterFileName);
-}
-
-void TfrmMain::abandonRun(const QString& error)
-{
-    MessageDlg(error, TMsgDlgType::mtError, mbOK);
-    dropGeneratedMappingFile();
-    setSimpleText("");
-    StatusLabel->setText(ReadyStatus);
-    EnableRunControls();
 }
 
 void TfrmMain::Generate1Click()
@@ -678,22 +507,18 @@ void TfrmMain::ReadSettings()
 void TfrmMain::WriteSettings()
 {
     const auto& unit = MainUnit();
-    TRegIniFile settings(settingsKey);
-    const auto write = [&](const char* name, const QString& value) {
-        settings.WriteString(settingsSection, name, value);
-    };
-    write("SUCCESS_SOUND", unit.SuccessSound);
-    write("FAILURE_SOUND", unit.FailureSound);
-    write("HIDDEN_SOURCE", unit.HiddenSourceFormats);
-    write("HIDDEN_DEST", unit.HiddenDestFormats);
-    write("HIDDEN_CSYSGRP", unit.HiddenCoordSysGroups);
-    write("HIDE_LOG", LogWindow1->isChecked() ? "no" : "yes");
-    write("SHOW_TIMINGS", Timings1->isChecked() ? "yes" : "no");
-    // While the log is hidden the window is only a tool bar; the height to come back to is kept.
-    write("HEIGHT", IntToStr(LogWindow1->isChecked() ? height() : unit.LogWindowHeight));
-    write("WIDTH", IntToStr(width()));
-    write("TOP", IntToStr(y()));
-    write("LEFT", IntToStr(x()));
+    // One save for all values: each save of the settings file waits for the disk, and Exit would
+    // otherwise wait for as many as there are values.
+    TRegIniFile(settingsKey)
+        .WriteStrings(settingsSection,
+                      {"SUCCESS_SOUND", unit.SuccessSound, "FAILURE_SOUND", unit.FailureSound, "HIDDEN_SOURCE",
+                       unit.HiddenSourceFormats, "HIDDEN_DEST", unit.HiddenDestFormats, "HIDDEN_CSYSGRP",
+                       unit.HiddenCoordSysGroups, "HIDE_LOG", LogWindow1->isChecked() ? "no" : "yes",
+                       "SHOW_TIMINGS", Timings1->isChecked() ? "yes" : "no",
+                       // While the log is hidden the window is only a tool bar; the height to come
+                       // back to is kept.
+                       "HEIGHT", IntToStr(LogWindow1->isChecked() ? height() : unit.LogWindowHeight),
+                       "WIDTH", IntToStr(width()), "TOP", IntToStr(y()), "LEFT", IntToStr(x())});
 }
 
 void TfrmMain::LoadSettings()
@@ -750,16 +575,8 @@ void TfrmMain::EnableRunControls()
 
 void TfrmMain::AbortSpeedClick()
 {
-    if (MessageDlg("Abort Currently Running Translation?", TMsgDlgType::mtConfirmation, mbYes | mbNo) !=
-        mrYes)
-        return;
-    mmoMessages->AddLine("Aborting Translation...");
-    // A thread still trying to start the engine must not start it after all.
-    if (PipeThread)
-        PipeThread->Terminate();
-    KillChild();
-    mmoMessages->AddLine(" ");
-    mmoMessages->AddLine("Translation Aborted.");
+    if (MessageDlg("Abort Currently Running Translation?", TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes)
+        Run.Abort();
 }
 
 // ---- commands on the log ----
@@ -991,38 +808,14 @@ void TfrmMain::SearchForHelp1Click()
 
 // ---- window ----
 
-bool TfrmMain::runIsActive() const
-{
-    return ChildRunning() || (PipeThread && PipeThread->isRunning());
-}
-
-void TfrmMain::endRunForClose()
-{
-    if (!runIsActive() && !PipeThread)
-        return;
-    // A thread still trying to start the engine must not start it, nor report that it could not.
-    if (PipeThread)
-        PipeThread->Terminate();
-    KillChild();
-    // The run's thread ends once it sees the end of the output. Its verdict, sound and controls
-    // belong to a window that is going away, so its termination handling is dropped.
-    if (PipeThread) {
-        PipeThread->OnTerminate = nullptr;
-        PipeThread->WaitFor();
-        delete PipeThread.data();
-        // The run's temporary files may hold passwords: they go as at the end of any run.
-        removeRunTempFiles();
-    }
-}
-
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    if (runIsActive() && MessageDlg("Abort Currently Running Translation?", TMsgDlgType::mtConfirmation,
+    if (Run.Active() && MessageDlg("Abort Currently Running Translation?", TMsgDlgType::mtConfirmation,
                                     mbYes | mbNo) != mrYes) {
         event->ignore();
         return;
     }
-    endRunForClose();
+    Run.EndForClose();
     Application().HelpCommand(HELP_QUIT, 0);
     SaveSettings();
     auto& unit = MainUnit();

@@ -5,6 +5,7 @@
 
 #include "Gui.h"
 #include "Guiclass.h"
+#include "TranslationRun.h"
 #include "Xlatedlg.h"
 #include "coordsys.h"
 #include "spawn.h"
@@ -113,16 +114,18 @@ public:
     QAction* SearchForHelp1 = nullptr;
     QAction* About1 = nullptr;
 
+    // The engine run of the window's requests, wired to its controls.
+    TTranslationRun Run;
     // The thread of the engine run in progress, if any; closing the window waits for it.
-    QPointer<vcl::TThread> PipeThread;
+    QPointer<vcl::TThread>& PipeThread = Run.PipeThread;
 
     // A start-up argument: a mapping file (.vkx, .vkw, .tmp) is run, anything else becomes the
     // Translate dialog's source dataset. Nothing happens while "&Run ..." is disabled.
     void StartupFile(const QString& FileName);
     // Files dropped on the window (the rules of a drop).
     void WMDropFiles(const QStringList& Files);
-    // Runs a mapping file without the Translate dialog: its arguments are asked, then the engine
-    // runs it.
+    // Runs a mapping file without the Translate dialog (TTranslationRun::RunFile); the next Run
+    // dialog starts at it.
     virtual void RunFile(const QString& FileName);
 
     // The Translate dialog: true with its answers, false when cancelled.
@@ -133,19 +136,6 @@ public:
                                      const QString& SourceDataset, const QString& OutputFile,
                                      const vcl::TStringList& PrefixedPairs,
                                      const vcl::TStringList& Identifiers);
-
-    // Collects the GUI and DEFAULT_MACRO lines of a mapping file; another file than the one scanned
-    // last forgets the remembered arguments. Throws vcl::EFileError when the file cannot be read.
-    void ScanMappingFile(const QString& FileName);
-    // The arguments of the current run from the GUI lines, leaving out those Macros sets.
-    void BuildUserGuiList(const vcl::TStringList& Macros);
-    // Asks the arguments and appends them to Macros; vcl::mrOk, or vcl::mrCancel to end the request.
-    int AskMappingFileArguments(vcl::TStringList& Macros);
-    // Writes the parameter file and starts the engine's thread; TranslationDone ends the run.
-    void StartTranslation(const vcl::TStringList& Macros, const vcl::TStringList& ExtraLines,
-                          const QString& MappingFile);
-    // The thread's termination handler: temporary files, the GIF viewer, the verdict, the controls.
-    void TranslationDone();
 
     // The application's help handler: a context request for context 1 opens the finder instead.
     bool AppHelp(int Command, long Data, bool& CallHelp);
@@ -200,17 +190,8 @@ private:
     void toggleLogWindow();
     void toggleTimings();
     void chooseSound(QString& sound, const QString& title, QAction* item);
-    bool runIsActive() const;
-    void endRunForClose();
+    void wireRun();
     void setSimpleText(const QString& text);
-    // Ends a request that stops before the engine runs: its generated mapping file goes when
-    // temporary files are deleted.
-    void dropGeneratedMappingFile();
-    // The run's parameter file and generated mapping file, when temporary files are deleted.
-    void removeRunTempFiles();
-    // An error after the run controls were disabled: reported, and the window is ready again.
-    void abandonRun(const QString& error);
-    void playVerdict();
     TGenerationWindow generationWindow();
     void showSettingsSoundMarks();
 

@@ -31,38 +31,79 @@ bool TPipeThread::startEngine()
 void TPipeThread::Execute()
 {
     if (!startEngine()) {
-        if (Terminated())
-            return;
-        Line_ = StartFailure;
-        // A run aborted or closed meanwhile is over: nobody waits for the box any more.
-        Synchronize([this] {
-            if (!Terminated())
-                vcl::MessageDlg(Line_, vcl::TMsgDlgType::mtError, vcl::mbOK);
-        });
+        if (!Terminated())
+            reportStartFailure();
         return;
     }
-    for (int level; (level = ReadPipedLine(Line_, Timings_)) != lvEnded;) {
+    std::vector<EngineLine> lines;
+    for (bool ended = false; !ended;) {
+        const int level = ReadPipedLine(Line_, Timings_);
+        if (level == lvEnded)
+            break;
         if (level == lvWaiting)
             continue;
-        if (level == lvStatusReport)
-            Synchronize([this] { ShowStatusLine(); });
-        else
-            Synchronize([this] { AddMessageLine(); });
+        lines.push_back({level, Line_});
+        ended = takeArrivedLines(lines);
+        Synchronize([this, &lines] { handLines(lines); });
+        lines.clear();
     }
     ClosePipes();
 }
 
-void TPipeThread::ShowStatusLine()
+bool TPipeThread::takeArrivedLines(std::vector<EngineLine>& Lines)
 {
-    const QString text = StatusLineText(Line_, Timings_);
+    while (Lines.size() < size_t(MaxLinesPerCall)) {
+        const int level = ReadPipedLineNow(Line_, Timings_);
+        if (level == lvEnded)
+            return true;
+        if (level == lvWaiting)
+            return false;
+        Lines.push_back({level, Line_});
+    }
+    return false;
+}
+
+void TPipeThread::reportStartFailure()
+{
+    Line_ = StartFailure;
+    // A run aborted or closed meanwhile is over: nobody waits for the box any more. The log says
+    // so too, where the run's other lines stand.
+    Synchronize([this] {
+        if (Terminated())
+            return;
+        Memo_->AddLine(Line_);
+        vcl::MessageDlg(Line_, vcl::TMsgDlgType::mtError, vcl::mbOK);
+    });
+}
+
+void TPipeThread::handLines(const std::vector<EngineLine>& Lines)
+{
+    // Neighbouring log lines go into the log in one edit; a status report between them keeps its place.
+    QStringList logLines;
+    for (const EngineLine& line : Lines) {
+        if (line.Level != lvStatusReport) {
+            logLines.append(line.Text);
+            continue;
+        }
+        AddMessageLines(logLines);
+        logLines.clear();
+        ShowStatusLine(line.Text);
+    }
+    AddMessageLines(logLines);
+}
+
+void TPipeThread::ShowStatusLine(const QString& Line)
+{
+    const QString text = StatusLineText(Line, Timings_);
     if (text.isEmpty())
         StatusBar_->clearMessage();
     else
         StatusBar_->showMessage(text);
 }
 
-void TPipeThread::AddMessageLine()
+void TPipeThread::AddMessageLines(const QStringList& Lines)
 {
-    Memo_->AddLine(Line_);
-    FeedSeedValues(Line_);
+    Memo_->AddLines(Lines);
+    for (const QString& line : Lines)
+        FeedSeedValues(line);
 }

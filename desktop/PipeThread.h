@@ -1,13 +1,17 @@
 #pragma once
-// TPipeThread: runs the engine as the piped child of a translation and hands each of its output
-// lines to the main window, one synchronized call a line: status reports to the status bar, every
-// other line to the message log. The thread alone starts, reads and closes the piped child.
+// TPipeThread: runs the engine as the piped child of a translation and hands its output lines to the
+// main window: each synchronized call takes every whole line that has arrived by then (at most
+// MaxLinesPerCall, so the window keeps handling events), and the window handles them one by one in
+// order: status reports to the status bar, every other line to the message log. The thread alone
+// starts, reads and closes the piped child.
 
 #include "spawn.h"
 
 #include "vcl/Classes.h"
 
 #include <QString>
+
+#include <vector>
 
 class QStatusBar;
 class TSMemo;
@@ -24,15 +28,27 @@ public:
     static constexpr int StartDelayMs = 100;
     static constexpr const char* StartFailure =
         "Unable to start the VKX -- check that VKX.EXE is in your path";
+    // Lines handed over in one synchronized call at most.
+    static constexpr int MaxLinesPerCall = 1000;
 
 protected:
     void Execute() override;
 
 private:
+    struct EngineLine {
+        int Level;
+        QString Text;
+    };
+
     bool startEngine();
-    // Main thread: the current line to the status bar or to the log.
-    void ShowStatusLine();
-    void AddMessageLine();
+    // Adds to Lines every whole line that has arrived, up to MaxLinesPerCall; true at the end of
+    // the output.
+    bool takeArrivedLines(std::vector<EngineLine>& Lines);
+    // Main thread: the lines in order, each to the status bar or to the log.
+    void handLines(const std::vector<EngineLine>& Lines);
+    void ShowStatusLine(const QString& Line);
+    void AddMessageLines(const QStringList& Lines);
+    void reportStartFailure();
 
     TSMemo* Memo_;
     TCommandLine CommandLine_;

@@ -71,15 +71,6 @@ QString switchValue(const TBoxSetting& setting, bool on)
     return setting.MacroValues.size() == 2 ? setting.MacroValues[on ? 1 : 0] : YesNo(on);
 }
 
-// A memo's lines as one macro value: each line preceded by a blank, run together.
-QString memoValue(const QStringList& lines)
-{
-    QString value;
-    for (const QString& line : lines)
-        value += " " + line;
-    return value;
-}
-
 // One setting between its control and its variable, either way.
 void transfer(QWidget* control, QString* store, bool toControl)
 {
@@ -189,6 +180,14 @@ void AppendMacro(TStringList& Prefixed, TStringList& Plain, const QString& Prefi
         Plain.Add(Suffix);
         Plain.Add(Value);
     }
+}
+
+QString MemoValue(const QStringList& Lines)
+{
+    QString value;
+    for (const QString& line : Lines)
+        value += " " + line;
+    return value;
 }
 
 void SplitIdentifiers(const QString& Text, TStringList& Identifiers)
@@ -422,7 +421,7 @@ QString TTableSettingsBox::StoredValue(const TBoxSetting& Setting)
             else if constexpr (std::is_same_v<T, int>)
                 return choiceValue(Setting, *store);
             else if constexpr (std::is_same_v<T, QStringList>)
-                return memoValue(*store);
+                return MemoValue(*store);
             else
                 return switchValue(Setting, *store);
         },
@@ -432,6 +431,9 @@ QString TTableSettingsBox::StoredValue(const TBoxSetting& Setting)
 QString TTableSettingsBox::ControlValue(const TBoxSetting& Setting) const
 {
     const QWidget* control = Control(Setting.Name);
+    // A number field that keeps its text is as empty as its text.
+    if (std::holds_alternative<QString*>(Setting.Store))
+        return Text(Setting.Name);
     if (auto* number = dynamic_cast<const TFloatEdit*>(control))
         return MacroNumber(number->Value());
     if (auto* edit = dynamic_cast<const QLineEdit*>(control))
@@ -439,7 +441,7 @@ QString TTableSettingsBox::ControlValue(const TBoxSetting& Setting) const
     if (auto* label = dynamic_cast<const QLabel*>(control))
         return label->text();
     if (auto* memo = dynamic_cast<const TSMemo*>(control))
-        return memoValue(memo->Lines());
+        return MemoValue(memo->Lines());
     if (auto* combo = dynamic_cast<const QComboBox*>(control))
         return choiceValue(Setting, combo->currentIndex());
     if (auto* group = dynamic_cast<const TRadioGroup*>(control))

@@ -92,6 +92,8 @@ long double EnvelopeMax(long double Minimum, long double Extent);
 enum class TMacroLists { Both, PrefixedOnly, PlainOnly };
 void AppendMacro(vcl::TStringList& Prefixed, vcl::TStringList& Plain, const QString& Prefix,
                  const QString& Suffix, const QString& Value, TMacroLists Lists = TMacroLists::Both);
+// A memo's lines as one macro value: each line preceded by a blank, run together ("a", "b" give " a b").
+QString MemoValue(const QStringList& Lines);
 // Splits a ":"-joined list of tables or layers: "a::b" gives a, "" and b; "a:" gives a; "" nothing.
 void SplitIdentifiers(const QString& Text, vcl::TStringList& Identifiers);
 // The browse button of a file setting: an open (or save) dialog with the filter and title, starting

@@ -9,6 +9,12 @@
 #include "SetFileIn.h"
 #include "SetFileOut.h"
 #include "SetGenIn.h"
+#include "SetGoth.h"
+#include "SetOGDIIn.h"
+#include "SetOra8SC.h"
+#include "SetSDE3.h"
+#include "SetSwareIn.h"
+#include "SetTerrova.h"
 
 namespace {
 
@@ -48,6 +54,7 @@ template <class Box> auto recaptioned(const char* caption)
 
 std::vector<TBoxRegistration> BuiltInSettingsBoxes()
 {
+    using dbbox::Make;
     return {
         // file-format readers
         {TBoxSide::Source, {"DWG"}, make<TAutocadIn>, ""},
@@ -81,5 +88,18 @@ std::vector<TBoxRegistration> BuiltInSettingsBoxes()
         {TBoxSide::Generate, {"ORACLE", "ORACLE8I"}, makeOracleGen, ""},
         {TBoxSide::Generate, {"SDE30"}, make<TSDE3GenIn>, "sde"},
         {TBoxSide::Generate, {"OGDI_READER", "IIIOGDI"}, make<TOGDIGenIn>, "gltp://"},
+        // Database formats.
+        {TBoxSide::Source, {"SDE30"}, Make<TSDE3In>, "sde"},
+        {TBoxSide::Dest, {"SDE30"}, Make<TSDE3Out>, "sde"},
+        {TBoxSide::Source, {"ORACLE", "ORACLE8I"}, Make<TOra8SCIn>, ""},
+        {TBoxSide::Dest, {"ORACLE", "ORACLE8I"}, Make<TOra8SCOut>, ""},
+        {TBoxSide::Source, {"OGDI_READER", "IIIOGDI"}, Make<TOGDIIn>, "gltp://"},
+        {TBoxSide::Source, {"SPATIALWARE"}, Make<TSwareIn>, ""},
+        {TBoxSide::Source, {"LSL_GOTHIC"}, Make<TGothIn>, ""},
+        {TBoxSide::Dest, {"LSL_GOTHIC"}, Make<TGothOut>, ""},
+        {TBoxSide::Generate, {"LSL_GOTHIC"}, Make<TGothIn>, ""},
+        {TBoxSide::Source, {"TERROVA"}, Make<TTerrovaIn>, "Terrova"},
+        {TBoxSide::Dest, {"TERROVA"}, Make<TTerrovaOut>, "terrova"},
+        {TBoxSide::Generate, {"TERROVA"}, Make<TTerrovaIn>, "terrova"},
     };
 }

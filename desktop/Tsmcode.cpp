@@ -90,6 +90,15 @@ void TSMemo::AddLine(const QString& line)
     emptyFirstLine_ = line.isEmpty();
 }
 
+void TSMemo::AddLines(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    AddLine(lines.front());
+    if (lines.size() > 1)
+        appendPlainText(lines.sliced(1).join('\n'));
+}
+
 void TSMemo::ClearLines()
 {
     clear();

@@ -29,6 +29,8 @@ public:
     QString Line(int index) const;
     QStringList Lines() const;
     void AddLine(const QString& line);
+    // The lines in order, as AddLine would add them one by one, in one edit of the text.
+    void AddLines(const QStringList& lines);
     void ClearLines();
 
     // The character offset of line's first character.

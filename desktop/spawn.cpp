@@ -71,11 +71,13 @@ QString WithoutLeadingTag(const QString& Line)
     return Line;
 }
 
-int ReadPipedLine(QString& Line, bool KeepTags)
+namespace {
+
+int readPipedLine(QString& Line, bool KeepTags, int waitMs)
 {
     Line.clear();
     std::string text;
-    switch (state().child.readLine(text, silentWaitMs)) {
+    switch (state().child.readLine(text, waitMs)) {
     case vkxos::PipedChild::Read::Waiting:
         return lvWaiting;
     case vkxos::PipedChild::Read::End:
@@ -88,6 +90,18 @@ int ReadPipedLine(QString& Line, bool KeepTags)
     if (!KeepTags)
         Line = WithoutLeadingTag(Line);
     return level;
+}
+
+} // namespace
+
+int ReadPipedLine(QString& Line, bool KeepTags)
+{
+    return readPipedLine(Line, KeepTags, silentWaitMs);
+}
+
+int ReadPipedLineNow(QString& Line, bool KeepTags)
+{
+    return readPipedLine(Line, KeepTags, 0);
 }
 
 void ClosePipes()

@@ -32,6 +32,8 @@ int StartPiped(const TCommandLine& CommandLine);
 // returned; once the output has ended, a rest without a line end comes as a last line, then
 // lvEnded. Waits about 500 ms before answering lvWaiting. Without KeepTags a leading tag is removed.
 int ReadPipedLine(QString& Line, bool KeepTags);
+// As ReadPipedLine, without waiting: lvWaiting at once when no whole line has arrived yet.
+int ReadPipedLineNow(QString& Line, bool KeepTags);
 // Closes the pipe and clears the running flag; call after lvEnded.
 void ClosePipes();
 // True from a successful StartPiped until ClosePipes.

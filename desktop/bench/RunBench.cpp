@@ -1,11 +1,13 @@
 // How fast the main window takes an engine's output: the stub engine prints a number of log lines
-// and the window runs the mapping file as a user's Run command would, each line reaching the log
-// through its own synchronized call. A timer on the main thread measures how long the window goes
-// without handling events, which is what a user feels as a frozen window.
+// and the window runs the mapping file as a user's Run command would, the lines reaching the log in
+// batches of those that have arrived. A timer on the main thread measures how long the window goes
+// without handling events, which is what a user feels as a frozen window. The same engine run with
+// its output on /dev/null gives the figure the window is measured against.
 //   desktop_run_bench <stub folder> [line count]
 
 #include "Main.h"
 #include "Tsmcode.h"
+#include "process.h"
 #include "spawn.h"
 
 #include "vcl/testing/ScriptedUi.h"
@@ -19,6 +21,33 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Seconds the stub engine takes for the mapping file with its output on /dev/null; < 0 on failure.
+double engineAloneSeconds(const QString& stubFolder, const QString& mapping, const QString& folder)
+{
+    const QString parameters = folder + "/alone.tmp";
+    {
+        QFile file(parameters);
+        if (!file.open(QIODevice::WriteOnly))
+            return -1;
+        file.write(("INCLUDE " + mapping + "\r\n").toUtf8());
+    }
+    const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    QElapsedTimer clock;
+    clock.start();
+    const vkxos::ProcessHandle engine = vkxos::startProcess(
+        {(stubFolder + "/vkx").toStdString(), parameters.toStdString(), "LOG_STANDARDOUT", "YES"}, sink, false);
+    close(sink);
+    if (!engine.valid() || !engine.waitFinished(-1))
+        return -1;
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -87,5 +116,8 @@ int main(int argc, char** argv)
     std::printf("whole run: %.3f s, %.0f lines per second\n", seconds, count / seconds);
     std::printf("longest time the window handled no event: %lld ms, ending %.3f s into the run\n",
                 static_cast<long long>(longestGap), longestGapAt);
+    if (const double alone = engineAloneSeconds(argv[1], mapping, work.path()); alone > 0)
+        std::printf("the engine alone, output to /dev/null: %.3f s, %.0f lines per second\n", alone,
+                    count / alone);
     return lines >= count ? 0 : 1;
 }

@@ -309,6 +309,9 @@ TEST_F(MainRunTest, EngineThatCannotStartGivesTheErrorBoxAndEndsTheRun)
     EXPECT_EQ(ui.messageTexts(),
               QStringList({"Unable to start the VKX -- check that VKX.EXE is in your path"}));
     EXPECT_EQ(ui.messages[0].type, TMsgDlgType::mtError);
+    EXPECT_EQ(form().mmoMessages->Lines(),
+              QStringList({"Reading Mapping File...", "Unable to start the VKX -- check that VKX.EXE is in your path"}))
+        << "the log does not stop at reading the mapping file";
     EXPECT_EQ(form().StatusLabel->text(), "Ready");
     EXPECT_TRUE(form().mnuFileRun->isEnabled());
     EXPECT_TRUE(tempFiles().isEmpty());

@@ -7,13 +7,19 @@
 
 #include "vcl/Clipbrd.h"
 #include "vcl/Registry.h"
+#include "vcl/Sound.h"
 #include "vcl/testing/IsolatedRegistry.h"
 #include "vcl/testing/QtTestApp.h"
 #include "vcl/testing/ScriptedUi.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <QAction>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -361,6 +367,62 @@ TEST_F(MainTest, HiddenLogStartsSmallAndRestoresTheHeightFromTheSettings)
     EXPECT_EQ(setting("HEIGHT"), "500");
 }
 
+TEST_F(MainTest, ToolBarStaysAtTheTopWhenTheLogIsHidden)
+{
+    auto& f = form();
+    f.show();
+    auto* toolBar = f.findChild<QWidget*>("pnlToolBar");
+    ASSERT_NE(toolBar, nullptr);
+    const int top = toolBar->mapTo(&f, QPoint(0, 0)).y();
+    f.LogWindow1->trigger();
+    ASSERT_TRUE(f.mmoMessages->isHidden());
+    QApplication::processEvents();
+    EXPECT_EQ(toolBar->mapTo(&f, QPoint(0, 0)).y(), top);
+    EXPECT_EQ(toolBar->height(), 33);
+    EXPECT_EQ(toolBar->width(), f.centralWidget()->width()) << "the tool bar still spans the window";
+}
+
+// Files that take another's place by renaming under folder (each save of a settings file is one).
+class ReplacementCounter {
+public:
+    explicit ReplacementCounter(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        QDirIterator dirs(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        inotify_add_watch(fd_, folder.toLocal8Bit().constData(), IN_MOVED_TO);
+        while (dirs.hasNext())
+            inotify_add_watch(fd_, dirs.next().toLocal8Bit().constData(), IN_MOVED_TO);
+    }
+    ~ReplacementCounter() { close(fd_); }
+    int count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        int events = 0;
+        for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+                ++events;
+        return events;
+    }
+
+private:
+    int fd_;
+};
+
+TEST_F(MainTest, ExitSavesTheSettingsOnceAndReturnsAtOnce)
+{
+    auto& f = form();
+    f.show();
+    f.Timings1->trigger(); // the settings file exists from here on
+    ReplacementCounter saves(registry_.folder());
+    QElapsedTimer clock;
+    clock.start();
+    f.mnuFileExit->trigger();
+    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(saves.count(), 1) << "every save waits for the disk";
+    EXPECT_EQ(setting("SHOW_TIMINGS"), "yes");
+    EXPECT_EQ(setting("LEFT"), QString::number(f.x()));
+}
+
 TEST_F(MainTest, SettingsAreWrittenAfterChangesAndOnClose)
 {
     auto& f = form();
@@ -491,6 +553,30 @@ TEST_F(MainTest, SoundItemsKeepTheirMarksAndPlayTheChosenSound)
     EXPECT_FALSE(f.Failure1->isChecked());
     EXPECT_EQ(MainUnit().SuccessSound, "");
     EXPECT_EQ(setting("FAILURE_SOUND"), "");
+}
+
+TEST_F(MainTest, WithoutAnAudioOutputTheStatusLineSaysSoOnce)
+{
+    auto& f = form();
+    const SoundHook recording = SetSoundHook(nullptr);
+    SetAudioOutputProbe([] { return false; });
+    ResetNoAudioOutputNotice();
+    ui_.chooseFile("/wav/ok.wav");
+    f.Success1Click();
+    EXPECT_EQ(f.pnlStatusLine->currentMessage(), NoAudioOutputNotice);
+    f.pnlStatusLine->clearMessage();
+    MessageBeep(MB_OK);
+    ui_.chooseFile("/wav/bad.wav");
+    f.Failure1Click();
+    EXPECT_EQ(f.pnlStatusLine->currentMessage(), "") << "said once";
+    EXPECT_EQ(MainUnit().FailureSound, "/wav/bad.wav");
+    SetAudioOutputProbe(nullptr);
+    ResetNoAudioOutputNotice();
+    f.pnlStatusLine->clearMessage();
+    // The toolkit's own probe and player: heard, or the notice once.
+    PlaySoundAsync(VKX_TEST_BINARY_DIR "/share/vkx/wav/ok.wav");
+    EXPECT_EQ(f.pnlStatusLine->currentMessage(), AudioOutputAvailable() ? "" : NoAudioOutputNotice);
+    SetSoundHook(recording);
 }
 
 TEST_F(MainTest, TemporaryFilesSwitchBeepsAndSaysWhichModeIsOn)

@@ -106,7 +106,8 @@ TEST_F(PipeThreadTest, EngineNotFoundAfterFiveTriesGivesTheErrorBox)
     EXPECT_EQ(ui.messages[0].text, "Unable to start the VKX -- check that VKX.EXE is in your path");
     EXPECT_EQ(ui.messages[0].type, TMsgDlgType::mtError);
     EXPECT_EQ(ui.messages[0].buttons, TMsgDlgButtons(mbOK));
-    EXPECT_EQ(log.LineCount(), 0);
+    EXPECT_EQ(log.Lines(), QStringList({"Unable to start the VKX -- check that VKX.EXE is in your path"}))
+        << "the log says so beside the box";
 }
 
 TEST_F(PipeThreadTest, TerminatedBeforeTheStartRunsNoEngine)

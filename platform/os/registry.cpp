@@ -489,22 +489,34 @@ std::optional<std::int32_t> Registry::readInteger(std::string_view key, std::str
     return number;
 }
 
+namespace {
+
+void setValue(std::vector<Registry::Value>& values, std::string_view name, std::string_view text)
+{
+    for (auto& [valueName, value] : values) {
+        if (sameName(valueName, name)) {
+            value = text;
+            return;
+        }
+    }
+    values.emplace_back(std::string(name), std::string(text));
+}
+
+} // namespace
+
 bool Registry::writeString(std::string_view key, std::string_view name, std::string_view text)
+{
+    return writeStrings(key, {{std::string(name), std::string(text)}});
+}
+
+bool Registry::writeStrings(std::string_view key, const std::vector<Value>& values)
 {
     auto opened = openKey(hive_, key, lastError_);
     if (!opened)
         return false;
     auto& section = opened->file.ensure(opened->key.section);
-    bool replaced = false;
-    for (auto& [valueName, value] : section.values) {
-        if (sameName(valueName, name)) {
-            value = text;
-            replaced = true;
-            break;
-        }
-    }
-    if (!replaced)
-        section.values.emplace_back(std::string(name), std::string(text));
+    for (const auto& [name, text] : values)
+        setValue(section.values, name, text);
     return saveKeyFile(hive_, opened->path, opened->file, lastError_);
 }
 

@@ -52,6 +52,8 @@ public:
     // Writes a value, creating the key when needed.
     bool writeString(std::string_view key, std::string_view name, std::string_view text);
     bool writeInteger(std::string_view key, std::string_view name, std::int32_t number);
+    // Writes several values of one key with a single save of its file (each save waits for the disk).
+    bool writeStrings(std::string_view key, const std::vector<Value>& values);
     // True when the value is gone afterwards (a missing value or key is no failure).
     bool deleteValue(std::string_view key, std::string_view name);
 

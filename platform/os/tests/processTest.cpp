@@ -48,9 +48,15 @@ protected:
         setenv("PATH", savedPath_.c_str(), 1);
         unsetenv("VKX_STUB_RECORD");
         unsetenv("VKX_STUB_WAIT_FILE");
-        // Children still waiting for their release go on to their end.
+        // Children still waiting for their release go on to their end; one that is still writing its
+        // record can put a file into the folder while it is being removed, so removal is retried.
         release();
-        fs::remove_all(folder_);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+        std::error_code error;
+        while (fs::remove_all(folder_, error) == static_cast<std::uintmax_t>(-1) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(error) << error.message();
     }
     // Children started from now on run until release() (the stub waits for the file).
     void holdChildren() { setenv("VKX_STUB_WAIT_FILE", releaseFile().c_str(), 1); }
@@ -121,7 +127,11 @@ TEST_F(ProcessTest, PipedChildIsRefusedWhileAnotherIsOpen)
     EXPECT_EQ(line, "one");
     EXPECT_EQ(child.readLine(line, patienceMs), vkxos::PipedChild::Read::End);
     child.close();
-    EXPECT_TRUE(child.start({"vkx", script.string()}));
+    ASSERT_TRUE(child.start({"vkx", script.string()}));
+    // Read to its end, so that no child of this test writes into a folder a later test uses.
+    while (child.readLine(line, patienceMs) == vkxos::PipedChild::Read::Line) {
+    }
+    child.close();
 }
 
 TEST_F(ProcessTest, SoundStopsThePreviousOneAndNeedsAPlayer)

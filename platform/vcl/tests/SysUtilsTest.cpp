@@ -83,6 +83,11 @@ TEST(SysUtilsTest, FilterBecomesTheToolkitsForm)
     EXPECT_EQ(QtFilterFromVcl("Mapping files (*.vkx)|*.vkx|Text files (*.txt)|*.txt|Any file (*.*)|*.*"),
               "Mapping files (*.vkx);;Text files (*.txt);;Any file (*.*)");
     EXPECT_EQ(QtFilterFromVcl("DWG Files|*.dwg;*.dxf"), "DWG Files (*.dwg *.dxf)");
+    // Bare patterns, as a mapping file's FileName argument gives them, are an entry of their own.
+    EXPECT_EQ(QtFilterFromVcl("*.tfm"), "*.tfm (*.tfm)");
+    EXPECT_EQ(QtFilterFromVcl("*.dgn;*.dxf"), "*.dgn *.dxf (*.dgn *.dxf)");
+    EXPECT_EQ(QtFilterFromVcl("DWG Files|*.dwg|*.dxf"), "DWG Files (*.dwg);;*.dxf (*.dxf)");
+    EXPECT_EQ(QtFilterFromVcl(""), "");
 }
 
 } // namespace

@@ -150,10 +150,14 @@ QString QtFilterFromVcl(const QString& filter)
 {
     const QStringList parts = filter.split('|');
     QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        // A last part without its partner is bare patterns ("*.dgn"): they name their own entry.
+        const bool bare = i + 1 == parts.size();
+        QString patterns = bare ? parts[i].trimmed() : parts[i + 1];
+        if (bare && patterns.isEmpty())
+            break;
         patterns.replace(';', ' ');
-        QString description = parts[i];
+        QString description = bare ? patterns : parts[i];
         // The toolkit reads the patterns from the last parentheses of an entry.
         const qsizetype open = description.lastIndexOf('(');
         if (open >= 0 && description.endsWith(')'))

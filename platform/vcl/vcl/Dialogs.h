@@ -67,6 +67,7 @@ using FileDialogHook = std::function<FileDialogAnswer(const FileDialogRequest&)>
 FileDialogHook SetFileDialogHook(FileDialogHook hook);
 
 // "Desc|*.a;*.b|..." becomes "Desc (*.a *.b);;...", the form in which the toolkit reads patterns.
+// Bare patterns ("*.dgn", or a last part without its description) become an entry of their own.
 QString QtFilterFromVcl(const QString& filter);
 
 class TOpenDialog {

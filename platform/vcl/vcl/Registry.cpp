@@ -25,4 +25,14 @@ void TRegIniFile::WriteString(const QString& section, const QString& ident, cons
                                  "': " + registry.lastError());
 }
 
+void TRegIniFile::WriteStrings(const QString& section, const QStringList& namesAndValues)
+{
+    std::vector<vkxos::Registry::Value> values;
+    for (qsizetype i = 0; i + 1 < namesAndValues.size(); i += 2)
+        values.emplace_back(namesAndValues[i].toStdString(), namesAndValues[i + 1].toStdString());
+    vkxos::Registry registry(vkxos::RegistryHive::CurrentUser);
+    if (!registry.writeStrings(path(section).toStdString(), values))
+        throw ERegistryException("Failed to set data in '" + section.toStdString() + "': " + registry.lastError());
+}
+
 } // namespace vcl

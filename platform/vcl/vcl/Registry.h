@@ -3,6 +3,7 @@
 // subkey of it and every value a string.
 
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -23,6 +24,8 @@ public:
     QString ReadString(const QString& section, const QString& ident, const QString& defaultValue) const;
     // Throws ERegistryException when the value cannot be written.
     void WriteString(const QString& section, const QString& ident, const QString& value);
+    // Several values of a section, name and value as alternating items, written in one save.
+    void WriteStrings(const QString& section, const QStringList& namesAndValues);
 
 private:
     QString path(const QString& section) const;

@@ -1,5 +1,7 @@
 #pragma once
-// Sounds and beeps, through a hook that tests replace to see what would be heard.
+// Sounds and beeps, through a hook that tests replace to see what would be heard. Without the hook a
+// wave file plays through the toolkit's sound effects and a beep is the toolkit's beep. When the
+// machine has no audio output, nothing can be heard: the notice handler is told so, once.
 
 #include <QString>
 
@@ -23,5 +25,15 @@ SoundHook SetSoundHook(SoundHook hook);
 // Plays a wave file without waiting; a sound still playing stops.
 void PlaySoundAsync(const QString& file);
 void MessageBeep(unsigned type);
+
+// The text the notice handler gets when a sound cannot be heard for want of an audio output.
+inline const QString NoAudioOutputNotice = QStringLiteral("No audio output: sounds cannot be played");
+// Told once a process, when a sound is asked for and no audio output exists.
+void SetNoAudioOutputNotice(std::function<void(const QString&)> notice);
+// Whether an audio output exists; tests replace the probe (nullptr restores the toolkit's).
+bool AudioOutputAvailable();
+void SetAudioOutputProbe(std::function<bool()> probe);
+// Forgets that the notice was given (for tests).
+void ResetNoAudioOutputNotice();
 
 } // namespace vcl

@@ -1,0 +1,161 @@
+#include "SetTerrova.h"
+
+#include "ListerForms.h"
+
+#include "vcl/Dialogs.h"
+
+using namespace dbbox;
+using namespace vcl;
+
+SetTerrovaInState& SetTerrovaIn()
+{
+    static SetTerrovaInState unit;
+    return unit;
+}
+
+SetTerrovaOutState& SetTerrovaOut()
+{
+    static SetTerrovaOutState unit;
+    return unit;
+}
+
+void ResetSetTerrovaUnits()
+{
+    SetTerrovaIn() = {};
+    SetTerrovaOut() = {};
+}
+
+namespace {
+
+// The fields a browse needs, each with its warning; false at the first empty one.
+bool filled(const TDatabaseSettingsBox& box, std::initializer_list<std::pair<const char*, const char*>> fields,
+            const QString& browsing)
+{
+    for (const auto& [name, what] : fields)
+        if (box.Text(name).isEmpty()) {
+            MessageDlg(QString(what) + " must be specified before browsing for " + browsing, TMsgDlgType::mtWarning,
+                       mbOK);
+            return false;
+        }
+    return true;
+}
+
+void takeChoice(TDatabaseSettingsBox& box, const char* field, const TListerCommand& command, const QString& caption,
+                const QString& line1, const QString& line2, bool several)
+{
+    QString choice;
+    TfrmGeneralList(&box).RunForm(command, caption, line1, line2, several, choice);
+    if (!choice.isEmpty())
+        box.SetText(field, choice);
+}
+
+void browseServers(TDatabaseSettingsBox& box)
+{
+    takeChoice(box, "Server", DsnscoutCommand(), "ODBC Servers", "Obtaining ODBC Server List", "", false);
+}
+
+void browseSchemas(TDatabaseSettingsBox& box)
+{
+    if (!filled(box, {{"Server", "A server"}, {"UserID", "A user ID"}, {"Password", "A password"}}, "schemas"))
+        return;
+    const QString server = box.Text("Server");
+    takeChoice(box, "Schema", OwnerscoutCommand(server, box.Text("UserID"), box.Text("Password")), server + " Schemas",
+               "Obtaining Schema List From", "ODBC Server " + server, false);
+}
+
+void browseTables(TDatabaseSettingsBox& box)
+{
+    if (!filled(box, {{"Server", "A server"}, {"UserID", "A user ID"}, {"Password", "A password"}, {"Schema", "A schema"}},
+                "tables"))
+        return;
+    const QString place = box.Text("Server") + " - " + box.Text("Schema");
+    takeChoice(box, "TableList",
+               RelscoutCommand(box.Text("Server"), box.Text("UserID"), box.Text("Password"), box.Text("Schema")),
+               place + " Tables", "Obtaining Table List From", place, true);
+}
+
+std::vector<TBoxSetting> connection(QString* server, QString* user, QString* password, const QString& box,
+                                    const QString& serverHint)
+{
+    return {WithButton(Required(TBoxSetting::Text("Server", "ODBC Server:", {}, server),
+                                "A server must be specified in the " + box),
+                       "ODBCBrowse", serverHint, browseServers),
+            Required(TBoxSetting::Text("UserID", "User ID:", {}, user), "A user ID  must be specified in the " + box),
+            Password("Password", "Password:", password, "A password must be specified in the " + box)};
+}
+
+TBoxTable inTable()
+{
+    auto& u = SetTerrovaIn();
+    const QString box = "Terrova Input Settings box";
+    TBoxTable table;
+    table.Caption = "Terrova Input Settings";
+    AddGroup(table, "Database Connection:",
+             connection(&u.Server, &u.UserID, &u.Password, box, "Click to browse for an ODBC Server"));
+    AddGroup(table, "Tables:",
+             {WithButton(TBoxSetting::Text("TableList", "TableList:", {}, &u.TableList), "TableBrowse",
+                         "Click to browse for tables", browseTables),
+              WithButton(Required(TBoxSetting::Text("Schema", "Schema:", {}, &u.Schema),
+                                  "A schema must be specified in the " + box),
+                         "SchemaBrowse", "Click to browse for a schema", browseSchemas)});
+    AddGroup(table, "SQL Statement:", {TBoxSetting::Memo("SQLStatement", "SQL Statement:", {}, &u.SQLStatement)});
+    return table;
+}
+
+TDatabaseBoxSpec inSpec()
+{
+    auto& u = SetTerrovaIn();
+    TDatabaseBoxSpec spec;
+    spec.Pairs = {Stored("_TV_RD_Server", &u.Server),   Stored("_TV_RD_UserName", &u.UserID),
+                  Stored("_TV_RD_Password", &u.Password), Stored("_TV_RD_Schema", &u.Schema),
+                  Stored("_TV_RD_TableList", &u.TableList), Lines("_TV_RD_SQL_Statement", &u.SQLStatement)};
+    spec.MissingInAddMacros = "A missing parameters in the Terrova Input Settings";
+    return spec;
+}
+
+TBoxTable outTable()
+{
+    auto& u = SetTerrovaOut();
+    const QString box = "Terrova Output Settings box";
+    TBoxTable table;
+    table.Caption = "Terrova Output Settings";
+    std::vector<TBoxSetting> settings = connection(&u.Server, &u.UserID, &u.Password, box, "Click to browse for layers");
+    settings.push_back(WithButton(Required(TBoxSetting::Text("Schema", "Schema:", {}, &u.Schema),
+                                           "An schema must be specified in the " + box),
+                                  "SchemaBrowse", "Click to browse for layers", browseSchemas));
+    AddGroup(table, "Database Connection:", settings);
+    AddGroup(table, "On Error:",
+             {TBoxSetting::Switch("Abort", "Abort", {}, &u.Abort, {"CONTINUE", "ABORT"}),
+              TBoxSetting::Switch("Rollback", "Rollback", {}, &u.Rollback, {"COMMIT", "ROLLBACK"})});
+    table.Settings.push_back(TBoxSetting::Choice("Mode", "Writer Mode:", {}, &u.Mode, {"Insert", "Delete", "Update"},
+                                                 {"INSERT", "DELETE", "UPDATE"}));
+    return table;
+}
+
+TDatabaseBoxSpec outSpec()
+{
+    auto& u = SetTerrovaOut();
+    const TBoxTable table = outTable();
+    TDatabaseBoxSpec spec;
+    spec.Pairs = {Stored("_TV_WR_Server", &u.Server),
+                  Stored("_TV_WR_UserName", &u.UserID),
+                  Stored("_TV_WR_Password", &u.Password),
+                  Stored("_TV_WR_Schema", &u.Schema),
+                  FromSetting("_TV_WR_Abort", table.Settings[4]),
+                  FromSetting("_TV_WR_Rollback", table.Settings[5]),
+                  FromSetting("_TV_WR_Mode", table.Settings[6])};
+    spec.MissingInAddMacros = "A missing parameters in the Terrova Output Settings";
+    return spec;
+}
+
+} // namespace
+
+TTerrovaIn::TTerrovaIn(QWidget* Owner, const QString&) : TDatabaseSettingsBox(Owner, inTable(), inSpec())
+{
+    setObjectName("TerrovaIn");
+}
+
+TTerrovaOut::TTerrovaOut(QWidget* Owner, const QString&) : TDatabaseSettingsBox(Owner, outTable(), outSpec())
+{
+    setObjectName("TerrovaOut");
+}

@@ -1,0 +1,280 @@
+#include "TranslationRun.h"
+
+#include "BoxLinks.h"
+#include "EngineOutput.h"
+#include "Gui.h"
+#include "Main.h"
+#include "MapScan.h"
+#include "PipeThread.h"
+#include "RunFiles.h"
+#include "Tsmcode.h"
+#include "spawn.h"
+
+#include "vcl/Dialogs.h"
+#include "vcl/Sound.h"
+#include "vcl/SysUtils.h"
+
+#include <QLabel>
+#include <QStatusBar>
+
+using namespace vcl;
+
+namespace {
+
+// The Main unit with the lists a run fills; the window creates them, a run without one makes them.
+MainUnitState& runUnit()
+{
+    auto& unit = MainUnit();
+    for (auto* list : {&unit.GuiLines, &unit.DefaultMacros, &unit.RememberedArguments})
+        if (!*list)
+            *list = std::make_unique<TStringList>();
+    return unit;
+}
+
+} // namespace
+
+TTranslationRun::~TTranslationRun()
+{
+    EndForClose();
+}
+
+void TTranslationRun::RunFile(const QString& FileName)
+{
+    auto& unit = MainUnit();
+    unit.RunFromFile = true;
+    unit.MappingFileGenerated = false;
+    try {
+        ScanMappingFile(FileName);
+    } catch (const EFileError& failure) {
+        MessageDlg(QString::fromStdString(failure.what()), TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    TStringList macros;
+    const TStringList extraLines;
+    BuildUserGuiList(macros);
+    if (AskMappingFileArguments(macros) != mrCancel)
+        StartTranslation(macros, extraLines, FileName);
+}
+
+void TTranslationRun::Translate()
+{
+    auto& unit = MainUnit();
+    unit.MappingFileGenerated = false;
+    unit.RunFromFile = false;
+    TXlateAnswers request;
+    if (!AskTranslation || !AskTranslation(request))
+        return;
+    unit.TranslationDestDataset = request.DestDataset;
+    if (request.MappingFile == "*") {
+        unit.MappingFileGenerated = true;
+        try {
+            MakeTempFile(unit.GeneratedMappingFile);
+        } catch (const ETempFileError& failure) {
+            unit.MappingFileGenerated = false;
+            MessageDlg(QString::fromStdString(failure.what()), TMsgDlgType::mtError, mbOK);
+            return;
+        }
+        request.MappingFile = unit.GeneratedMappingFile;
+        if (!GenerateMappingFile ||
+            !GenerateMappingFile({request.SourceKeyword, request.DestFormat, request.SourceDataset,
+                                  request.MappingFile, request.PrefixedPairs, request.Identifiers}))
+            DeleteFile(request.MappingFile);
+    }
+    if (!FileExists(request.MappingFile)) {
+        MessageDlg(unit.MappingFileGenerated
+                       ? "Unable to generate mapping file for source dataset \"" + request.SourceDataset +
+                             "\"\r\n" +
+                             "\" -- check that the format is correct and that the dataset is not corrupt"
+                       : "Mapping file \"" + request.MappingFile +
+                             "\" could not be opened -- check to ensure that it exists",
+                   TMsgDlgType::mtError, mbOK);
+        dropGeneratedMappingFile();
+        return;
+    }
+    try {
+        ScanMappingFile(request.MappingFile);
+    } catch (const EFileError& failure) {
+        MessageDlg(QString::fromStdString(failure.what()), TMsgDlgType::mtError, mbOK);
+        dropGeneratedMappingFile();
+        return;
+    }
+    FixTrailingBackslash(request.SourceDataset);
+    FixTrailingBackslash(request.DestDataset);
+    // The destination of a GIF run is cleared only once the engine is about to start (StartTranslation).
+    TStringList& macros = request.PlainPairs;
+    macros.Add("SourceDataset");
+    macros.Add(request.SourceDataset);
+    macros.Add("DestDataset");
+    macros.Add(request.DestDataset);
+    BuildUserGuiList(macros);
+    if (AskMappingFileArguments(macros) == mrCancel) {
+        dropGeneratedMappingFile();
+        return;
+    }
+    StartTranslation(macros, request.ExtraLines, request.MappingFile);
+}
+
+void TTranslationRun::ScanMappingFile(const QString& FileName)
+{
+    auto& unit = runUnit();
+    if (FileName != unit.LastScannedMappingFile) {
+        unit.LastScannedMappingFile = FileName;
+        unit.RememberedArguments->Clear();
+    }
+    unit.GuiLines->Clear();
+    unit.DefaultMacros->Clear();
+    TMappingFileScan scan = ScanMappingFileText(FileName);
+    *unit.GuiLines = std::move(scan.GuiLines);
+    *unit.DefaultMacros = std::move(scan.DefaultMacros);
+}
+
+void TTranslationRun::BuildUserGuiList(const TStringList& Macros)
+{
+    auto& unit = runUnit();
+    ::BuildUserGuiList(*unit.GuiLines, Macros, unit.GuiTitle, unit.GuiItems);
+}
+
+int TTranslationRun::AskMappingFileArguments(TStringList& Macros)
+{
+    auto& unit = runUnit();
+    return ::AskMappingFileArguments(unit.GuiItems, Macros, *unit.RememberedArguments, *unit.DefaultMacros,
+                                     unit.GuiTitle);
+}
+
+void TTranslationRun::StartTranslation(const TStringList& Macros, const TStringList& ExtraLines,
+                                       const QString& MappingFile)
+{
+    auto& unit = MainUnit();
+    const TParameterFile parameters{Macros, MappingFile, ExtraLines};
+    // Refused before anything is written: a line break would let a value pass as a line of its own.
+    if (const QString refusal = ParameterFileRefusal(parameters); !refusal.isEmpty()) {
+        abandonRun(refusal);
+        return;
+    }
+    if (unit.DeleteTempFiles)
+        Controls.Log->ClearLines();
+    Controls.SetRunControlsEnabled(false);
+    try {
+        unit.ParameterFileName = WriteParameterFile(parameters);
+    } catch (const ETempFileError& failure) {
+        abandonRun(QString::fromStdString(failure.what()));
+        return;
+    }
+    setStatusLine(ReadingMappingFile);
+    Controls.Log->AddLine(ReadingMappingFile);
+    Controls.StatusLabel->setText(TranslatingStatus);
+    if (!unit.RunFromFile && IsGifDestination(unit.TranslationDestDataset))
+        DeleteFile(unit.TranslationDestDataset);
+
+    const bool timings = Controls.Timings && Controls.Timings();
+    TCommandLine command = {"VKX", unit.ParameterFileName, "LOG_STANDARDOUT", "YES"};
+    if (timings)
+        command << "LOG_TIMINGS"
+                << "YES";
+    auto* thread = new TPipeThread(Controls.Log, command, Controls.StatusBar, timings);
+    thread->OnTerminate = [this] { TranslationDone(); };
+    PipeThread = thread;
+    thread->Start();
+}
+
+void TTranslationRun::TranslationDone()
+{
+    auto& unit = MainUnit();
+    setStatusLine("");
+    dropGeneratedMappingFile();
+    if (!unit.RunFromFile && IsGifDestination(unit.TranslationDestDataset))
+        if (const QString viewer = GifViewerProgram(); !viewer.isEmpty())
+            RunDetached({viewer, unit.TranslationDestDataset});
+    if (unit.DeleteTempFiles)
+        DeleteFile(unit.ParameterFileName);
+    Controls.StatusLabel->setText(ReadyStatus);
+    playVerdict();
+    Controls.SetRunControlsEnabled(true);
+}
+
+void TTranslationRun::playVerdict()
+{
+    const auto& unit = MainUnit();
+    TSMemo* log = Controls.Log;
+    // The verdict reads the last lines only; a long log is not copied for it.
+    QStringList lastLines;
+    for (int line = std::max(0, log->LineCount() - 3); line < log->LineCount(); ++line)
+        lastLines.append(log->Line(line));
+    const TRunVerdict verdict = VerdictOf(lastLines);
+    if (verdict.Successful) {
+        if (!unit.SuccessSound.isEmpty())
+            PlaySoundAsync(unit.SuccessSound);
+        Controls.StatusLabel->setText(SuccessfulStatus);
+    }
+    if (verdict.Failed) {
+        if (!unit.FailureSound.isEmpty())
+            PlaySoundAsync(unit.FailureSound);
+        Controls.StatusLabel->setText(FailedStatus);
+    }
+}
+
+bool TTranslationRun::Active() const
+{
+    return ChildRunning() || (PipeThread && PipeThread->isRunning());
+}
+
+void TTranslationRun::Abort()
+{
+    Controls.Log->AddLine("Aborting Translation...");
+    // A thread still trying to start the engine must not start it after all.
+    if (PipeThread)
+        PipeThread->Terminate();
+    KillChild();
+    Controls.Log->AddLine(" ");
+    Controls.Log->AddLine("Translation Aborted.");
+}
+
+void TTranslationRun::EndForClose()
+{
+    if (!Active() && !PipeThread)
+        return;
+    // A thread still trying to start the engine must not start it, nor report that it could not.
+    if (PipeThread)
+        PipeThread->Terminate();
+    KillChild();
+    // The run's thread ends once it sees the end of the output. Its verdict, sound and controls
+    // belong to a window that is going away, so its termination handling is dropped.
+    if (PipeThread) {
+        PipeThread->OnTerminate = nullptr;
+        PipeThread->WaitFor();
+        delete PipeThread.data();
+        // The run's temporary files may hold passwords: they go as at the end of any run.
+        removeRunTempFiles();
+    }
+}
+
+void TTranslationRun::setStatusLine(const QString& text)
+{
+    if (text.isEmpty())
+        Controls.StatusBar->clearMessage();
+    else
+        Controls.StatusBar->showMessage(text);
+}
+
+void TTranslationRun::dropGeneratedMappingFile()
+{
+    auto& unit = MainUnit();
+    if (unit.MappingFileGenerated && unit.DeleteTempFiles)
+        DeleteFile(unit.GeneratedMappingFile);
+}
+
+void TTranslationRun::removeRunTempFiles()
+{
+    dropGeneratedMappingFile();
+    if (MainUnit().DeleteTempFiles)
+        DeleteFile(MainUnit().ParameterFileName);
+}
+
+void TTranslationRun::abandonRun(const QString& error)
+{
+    MessageDlg(error, TMsgDlgType::mtError, mbOK);
+    dropGeneratedMappingFile();
+    setStatusLine("");
+    Controls.StatusLabel->setText(ReadyStatus);
+    Controls.SetRunControlsEnabled(true);
+}

@@ -1,0 +1,111 @@
+// The engine run driven without a window: the run shows itself only on the controls it is handed.
+#include "TranslationRun.h"
+
+#include "Main.h"
+#include "Tsmcode.h"
+#include "spawn.h"
+
+#include "vcl/testing/QtTestApp.h"
+#include "vcl/testing/ScriptedUi.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vcl;
+
+namespace {
+
+const QString stubFolder = VKX_TEST_BINARY_DIR "/tests/stubs/bin";
+constexpr int patienceMs = 60000;
+
+class TranslationRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetMainUnit();
+        ResetSpawnUnit();
+        saved_ = {qgetenv("PATH"), qgetenv("TMPDIR")};
+        qputenv("PATH", (stubFolder + ":" + saved_[0]).toLocal8Bit());
+        QDir(folder_.path()).mkdir("tmp");
+        qputenv("TMPDIR", folder_.filePath("tmp").toLocal8Bit());
+        MainUnit().DeleteTempFiles = true;
+        run.Controls = {&log, &status, &label, [this](bool enabled) { controls.append(enabled); },
+                        [] { return false; }};
+    }
+    void TearDown() override
+    {
+        run.EndForClose();
+        ResetSpawnUnit();
+        ResetMainUnit();
+        qputenv("PATH", saved_[0]);
+        qputenv("TMPDIR", saved_[1]);
+    }
+    QString mapping(const QStringList& directives)
+    {
+        QFile file(folder_.filePath("map.vkx"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        for (const auto& directive : directives)
+            file.write(("#STUB " + directive + "\n").toUtf8());
+        return file.fileName();
+    }
+    bool ended() { return controls.size() == 2 && run.PipeThread.isNull(); }
+    QStringList tempFiles() const { return QDir(folder_.filePath("tmp")).entryList(QDir::Files); }
+
+    test::ScriptedUi ui;
+    TSMemo log;
+    QStatusBar status;
+    QLabel label;
+    QList<bool> controls; // each change of the run controls: false = a run started
+    TTranslationRun run;
+    QTemporaryDir folder_;
+    std::array<QByteArray, 2> saved_;
+};
+
+} // namespace
+
+TEST_F(TranslationRunTest, RunsAMappingFileToItsVerdict)
+{
+    MainUnit().SuccessSound = "/wav/ok.wav";
+    run.RunFile(mapping({"PRINT |STATRP|Reading features", "PRINT |INFORM|Translation was SUCCESSFUL",
+                         "PRINT |INFORM|ended"}));
+    EXPECT_EQ(label.text(), "Translating...");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ended(); }, patienceMs));
+    EXPECT_EQ(controls, QList<bool>({false, true}));
+    EXPECT_EQ(log.Lines(), QStringList({"Reading Mapping File...", "Translation was SUCCESSFUL", "ended"}));
+    EXPECT_EQ(label.text(), "Ready (Previous Translation Successful)");
+    EXPECT_EQ(status.currentMessage(), "");
+    ASSERT_EQ(ui.sounds.size(), 1u);
+    EXPECT_EQ(ui.sounds[0].file, "/wav/ok.wav");
+    EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+TEST_F(TranslationRunTest, AbortEndsTheRunAndClosingEndsItWithoutAVerdict)
+{
+    const QString never = folder_.filePath("never");
+    const QString held = mapping({"PRINT |INFORM|started", "WAITFILE " + never, "PRINT never"});
+    run.RunFile(held);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return log.LineCount() == 2; }, patienceMs));
+    EXPECT_TRUE(run.Active());
+    run.Abort();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ended(); }, patienceMs));
+    EXPECT_EQ(log.Lines(), QStringList({"Reading Mapping File...", "started", "Aborting Translation...", " ",
+                                        "Translation Aborted."}));
+    EXPECT_EQ(label.text(), "Ready");
+
+    controls.clear();
+    run.RunFile(held);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return log.LineCount() == 2; }, patienceMs));
+    run.EndForClose();
+    EXPECT_FALSE(run.Active());
+    EXPECT_TRUE(run.PipeThread.isNull());
+    QTest::qWait(20);
+    EXPECT_EQ(controls, QList<bool>({false})) << "no verdict and no controls for a closing window";
+    EXPECT_EQ(label.text(), "Translating...");
+    EXPECT_TRUE(tempFiles().isEmpty());
+}
