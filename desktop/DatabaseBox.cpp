@@ -138,6 +138,15 @@ std::vector<TBoxSetting> SearchEnvelope(const TSearchEnvelope& Envelope, int Dig
             TBoxSetting::Switch("ClipBox", "Clip to Search Envelope", {}, Envelope.Clip)};
 }
 
+std::vector<TBoxSetting> TableConstraints(QString* Tables, QString* WhereClause, QString Missing,
+                                          std::function<void(TDatabaseSettingsBox& Box)> Browse)
+{
+    TBoxSetting tables = Required(TBoxSetting::Text("LayerList", "Table List:", {}, Tables), std::move(Missing));
+    tables.Identifiers = true;
+    return {WithButton(tables, "LayerBrowse", "Click to browse for tables", std::move(Browse)),
+            TBoxSetting::Text("WhereClause", "Where Clause:", {}, WhereClause)};
+}
+
 std::vector<TBoxPair> SearchEnvelopePairs(const QString& Prefix, const TSearchEnvelope& Envelope)
 {
     return {StoredWhen(Prefix + "MINX", Envelope.LLX, Envelope.UseEnvelope),

@@ -93,6 +93,10 @@ std::vector<TBoxSetting> SearchEnvelope(const TSearchEnvelope& Envelope, int Dig
 // Its pairs after Prefix ("_SDE3", "_ORACLE_"): MINX, MINY, MAXX, MAXY (empty with the envelope
 // off) and CLIP ("no" with the envelope off).
 std::vector<TBoxPair> SearchEnvelopePairs(const QString& Prefix, const TSearchEnvelope& Envelope);
+// The constraints of an input box: the table list (the identifiers, required, with its browse
+// button LayerBrowse) and the where clause.
+std::vector<TBoxSetting> TableConstraints(QString* Tables, QString* WhereClause, QString Missing,
+                                          std::function<void(TDatabaseSettingsBox& Box)> Browse);
 // Width and height above 0 while the envelope is on; Box names the box in the warnings.
 std::vector<TBoxCheck> SearchEnvelopeChecks(const QString& Box);
 // The envelope fields and the clip switch follow "Use Search Envelope".

@@ -31,9 +31,10 @@ QString itemOf(const QStringList& items, int index)
     return index >= 0 && index < items.size() ? items[index] : QString();
 }
 
+// "Expand ..." of blocks or cells, in its group.
 TBoxSetting expandRow(const char* name, const char* caption, const char* suffix, bool* store)
 {
-    return TBoxSetting::Switch(name, caption, suffix, store);
+    return InGroup(TBoxSetting::Switch(name, caption, suffix, store), QString(name) == "ExpandBlocks" ? "Blocks" : "Cells");
 }
 
 TBoxTable autocadInTable()
@@ -87,14 +88,15 @@ const char* const mgeMissingDatasource = "A datasource must be specified";
 TBoxTable mgeInTable()
 {
     auto& u = SetMGEIn();
+    const QString connection = "Database Connection:";
     TBoxTable table;
     table.Caption = "MGE Input Settings";
     table.Settings = {
         expandRow("ExpandCells", "Expand Into Elements", "_XPNDCELL", &u.ExpandCells),
         DgnUnitsRow(&u.UnitType, "_IN_UNITS"),
-        TBoxSetting::Text("Datasource", "ODBC Datasource: ", "_DBSourceName", &u.Datasource),
-        TBoxSetting::Text("UserID", "User ID:", "_DBUserName", &u.UserID),
-        TBoxSetting::Text("Password", "Password:", "_DBPassword", &u.Password),
+        InGroup(TBoxSetting::Text("Datasource", "ODBC Datasource: ", "_DBSourceName", &u.Datasource), connection),
+        InGroup(TBoxSetting::Text("UserID", "User ID:", "_DBUserName", &u.UserID), connection),
+        InGroup(TBoxSetting::Text("Password", "Password:", "_DBPassword", &u.Password), connection),
     };
     table.Settings[2].Missing = QString(mgeMissingDatasource) + " in the MGE Input Settings box";
     table.Settings[4].Password = true;
@@ -106,7 +108,7 @@ TBoxTable arcInTable(const QString& caption, TArcInSettings& u)
     TBoxTable table;
     table.Caption = caption;
     table.Settings = {
-        expandRow("ExpandArcs", "Stroke into lines", "_STROKE_ARCS", &u.ExpandArcs),
+        InGroup(TBoxSetting::Switch("ExpandArcs", "Stroke into lines", "_STROKE_ARCS", &u.ExpandArcs), "Arc Handling:"),
         TBoxSetting::Number("Deviation", "Max. Deviation:", "_ARC_DEVIATION", &u.Deviation),
         TBoxSetting::Choice("ComplexFeatureHandle", "Complex Feature Handling:", "_COMPLEX_FEATURE",
                             &u.ComplexFeatureHandle, {"Combine Into Linear Features", "Split Into Separate Features"},
@@ -129,7 +131,7 @@ TBoxTable dsflInTable()
     points.Max = 10;
     points.Digits = 0;
     points.MaxLength = 2;
-    table.Settings = {points};
+    table.Settings = {InGroup(points, "Spline Interpolation:")};
     return table;
 }
 
@@ -268,12 +270,18 @@ TBoxSetting DgnGroupingRow(int* Store)
 
 TBoxSetting DgnLinkagesRow(bool* Store)
 {
-    return TBoxSetting::Switch("Linkages", "MSLinks", "_IGDS_MSLINKS", Store);
+    return InGroup(TBoxSetting::Switch("Linkages", "MSLinks", "_IGDS_MSLINKS", Store), "Linkage Extraction:");
 }
 
 TBoxSetting DgnFrammeRow(bool* Store)
 {
-    return TBoxSetting::Switch("Framme", "FRAMME", "_IGDS_FRAMME", Store);
+    return InGroup(TBoxSetting::Switch("Framme", "FRAMME", "_IGDS_FRAMME", Store), "Linkage Extraction:");
+}
+
+TBoxSetting InGroup(TBoxSetting Row, const QString& Group)
+{
+    Row.Group = Group;
+    return Row;
 }
 
 TBoxSetting DgnUnitsRow(int* Store, const QString& Suffix)

@@ -137,6 +137,9 @@ private:
 
 // ---- rows and keywords shared with the generation boxes ----
 
+// The row inside the group box titled Group.
+TBoxSetting InGroup(TBoxSetting Row, const QString& Group);
+
 // "Group Entities By:" of the AutoCAD and GRD readers: "Layer Name", "Geometry", "Attribute Schema".
 TBoxSetting EntityGroupByRow(int* Store, const QString& Suffix = {}, const QStringList& MacroValues = {});
 // The AutoCAD reader keyword of a grouping item: "autocad", "autocadGeom" or "autocadScan".

@@ -44,7 +44,7 @@ TBoxSetting fileRow(const char* name, const char* caption, const char* suffix, Q
     row.BrowseHint = hint;
     row.BrowseFilter = filter;
     row.BrowseTitle = title;
-    row.When = [store] { return FileExists(*store); }; // written only when the file is there
+    row.When = [store] { return FileExists(*store); }; // a named file is written only when it is there
     return row;
 }
 
@@ -137,9 +137,14 @@ TBoxTable ntxOutTable()
     TBoxTable table;
     table.Caption = "NTX Output Settings";
     table.Settings = {
-        ntxNumberRow("XYRes", "X/Y:", "_XYRES", &u.XYRes, "A floating point number is required for the X Resolution"),
-        ntxNumberRow("ZRes", "Z:", "_ZRES", &u.ZRes, "A floating point number is required for the Z Resolution"),
-        ntxNumberRow("Scale", "1:", "_SCALE", &u.Scale, "A floating point number is required for the Job Scale", 0),
+        InGroup(ntxNumberRow("XYRes", "X/Y:", "_XYRES", &u.XYRes,
+                             "A floating point number is required for the X Resolution"),
+                "File Resolution"),
+        InGroup(ntxNumberRow("ZRes", "Z:", "_ZRES", &u.ZRes, "A floating point number is required for the Z Resolution"),
+                "File Resolution"),
+        InGroup(ntxNumberRow("Scale", "1:", "_SCALE", &u.Scale, "A floating point number is required for the Job Scale",
+                             0),
+                "Job Scale"),
         storedAtOnce(TBoxSetting::Switch("Over", "Override Defaults", "", &u.Over)),
         TBoxSetting::Choice("Format", "Format", "_UNIX_FORMAT", &u.Format, {"PC ", "UNIX"}, {"no", "yes"}),
     };
@@ -182,16 +187,13 @@ TBoxTable gifOutTable()
     height.ErrorMessage = "Height must be between 16 and 2048";
     TBoxSetting width = numberRow("Width", "Width:", "_WIDTH", &u.Width, 0, 16, 2048);
     width.ErrorMessage = "Width must be between 16 and 2048";
-    TBoxSetting viewer = TBoxSetting::Text("Viewer", "Viewer Program (Optional)", "", &u.Viewer);
-    viewer.Browse = true;
-    viewer.BrowseHint = "Click to browse for a viewer program";
-    viewer.BrowseFilter = "Program Files(*.exe)|*.exe|All Files(*.*)|*.*";
-    viewer.BrowseTitle = "Select GIF Viewer Program";
     table.Settings = {
         TBoxSetting::Switch("SquarePixels", "Force Square Pixels", "_SQUARE", &u.SquarePixels),
-        height,
-        width,
-        viewer,
+        InGroup(height, "Image Size"),
+        InGroup(width, "Image Size"),
+        fileRow("Viewer", "Viewer Program (Optional)", "", &u.Viewer, "ViewerBrowse",
+                "Click to browse for a viewer program", "Program Files(*.exe)|*.exe|All Files(*.*)|*.*",
+                "Select GIF Viewer Program"),
     };
     return table;
 }
@@ -205,7 +207,7 @@ TBoxTable vrmlOutTable()
         TBoxSetting::Choice("AttributeDisplay", "Attribute Display:", "_DISPLAY_TYPE", &u.AttributeDisplay,
                             {"None", "Tip", "Click"}, {"none", "tip", "click"}),
         plainOnly(numberRow("TextSize", "Text Size:", "_TEXT_SIZE", &u.TextSize, 1)),
-        plainOnly(numberRow("ElevExag", "Exaggeration:", "_ZMULT", &u.ElevExag, 1, 1, 100)),
+        InGroup(plainOnly(numberRow("ElevExag", "Exaggeration:", "_ZMULT", &u.ElevExag, 1, 1, 100)), "Elevation:"),
     };
     return table;
 }

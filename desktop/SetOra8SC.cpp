@@ -63,12 +63,9 @@ TBoxTable inTable()
              {TBoxSetting::Text("Service", "Service:", {}, &u.Service),
               Required(TBoxSetting::Text("UserID", "User ID:", {}, &u.UserID), "A user ID  must be specified in the " + name),
               Password("Password", "Password:", &u.Password, "A password must be specified in the " + name)});
-    TBoxSetting layers = Required(TBoxSetting::Text("LayerList", "Table List:", {}, &u.LayerList),
-                                  "A list of tables must be specified in the " + name);
-    layers.Identifiers = true;
     AddGroup(table, "Constraints:",
-             {WithButton(layers, "LayerBrowse", "Click to browse for tables", browseTables),
-              TBoxSetting::Text("WhereClause", "Where Clause:", {}, &u.WhereClause)});
+             TableConstraints(&u.LayerList, &u.WhereClause, "A list of tables must be specified in the " + name,
+                              browseTables));
     AddGroup(table, "Envelope:", SearchEnvelope(envelope(), 9));
     return table;
 }

@@ -62,12 +62,9 @@ TBoxTable inTable()
     TBoxTable table;
     table.Caption = "SDE Input Settings";
     AddGroup(table, "Database Connection:", connection(&u.Server, &u.UserID, &u.Password, &u.Instance, name, "  "));
-    TBoxSetting layers = Required(TBoxSetting::Text("LayerList", "Table List:", {}, &u.LayerList),
-                                  "A list of tables must be specified in the " + name);
-    layers.Identifiers = true;
     AddGroup(table, "Constraints:",
-             {WithButton(layers, "LayerBrowse", "Click to browse for tables", browseTables),
-              TBoxSetting::Text("WhereClause", "Where Clause:", {}, &u.WhereClause)});
+             TableConstraints(&u.LayerList, &u.WhereClause, "A list of tables must be specified in the " + name,
+                              browseTables));
     AddGroup(table, "Envelope:", SearchEnvelope(envelope(), 10));
     return table;
 }

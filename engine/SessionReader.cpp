@@ -15,6 +15,18 @@ bool isEmpty(const EngineFeature& feature)
     return feature.featureType().empty() && feature.attributeCount() == 0 && feature.numCoords() == 0;
 }
 
+// A viewer draws a point by its "vkx_type"; a point (or an aggregate, whose parts may be points)
+// that a plug-in gave none is a plain point.
+void markPoints(EngineFeature& feature)
+{
+    const int code = feature.getGeometryType();
+    if (code != VKX_GEOM_POINT && code != VKX_GEOM_AGGREGATE)
+        return;
+    tvvkxString kind;
+    if (!feature.getAttribute("vkx_type", kind))
+        feature.setAttribute("vkx_type", "vkx_point");
+}
+
 } // namespace
 
 SessionReader::SessionReader(Session& session, const FormatEntry& format, bool viewing, std::vector<Words> settings)
@@ -83,6 +95,7 @@ int SessionReader::readEverything()
                         status);
         if (end || isEmpty(cached.feature))
             continue;
+        markPoints(cached.feature);
         Envelope& e = cached.envelope;
         cached.located = cached.feature.boundingBox(e.minX, e.maxX, e.minY, e.maxY) == 0;
         features_.push_back(std::move(cached));

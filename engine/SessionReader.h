@@ -1,7 +1,8 @@
 #pragma once
 // A reader of the viewer's session over a plug-in reader. Its mapping file holds the settings, one
 // line each. Plug-in readers run forward once, so a viewing reader reads the whole dataset when it
-// opens (schema first, as readers may rely on) and keeps every feature with its envelope; each
+// opens (schema first, as readers may rely on) and keeps every feature with its envelope (a point
+// without "vkx_type" gets "vkx_point", how a viewer draws a plain point); each
 // setConstraints then starts a new pass over the kept features. A schema-copying reader passes its
 // reads straight to the plug-in.
 

@@ -1,11 +1,23 @@
 #pragma once
-// The map window on a document: fits the dataset's extent into the window with a margin and hands
-// the document the area to paint. Save As and Reload go to the document.
+// The map window on a document: maps the dataset into a scrollable logical area (ViewMapping), keeps
+// a retained image of what it shows and repaints it through the document's drawing, and serves the
+// main frame's mouse tools (Zoom In, Zoom Out, Zoom Window, Info, Pan), Full Extent, Zoom to selected
+// feature, Save As and Reload. Under the mouse it shows the dataset position in the status bar.
+//
+// A paint that stops with a message shows the message after the paint, once, and never while
+// another of these messages is up.
 
+#include "Resource.h"
+#include "ViewMapping.h"
 #include "WorldBox.h"
 #include "mfc/View.h"
 
+#include <QImage>
+
+#include <functional>
+
 class CVKXDocument;
+class QRubberBand;
 
 class CFeatureView : public mfc::CScrollView {
 public:
@@ -18,16 +30,50 @@ public:
 
     // The dataset rectangle the window shows.
     void VisibleWorldRect(double& left, double& right, double& top, double& bottom) const;
-    double Scale() const { return scale_; }
+    // True when a zoom tool is on and a left-button press waits for the view.
+    bool ClickPending() const;
+    // Tests answer in place of the mouse.
+    void SetClickProbe(std::function<bool()> probe) { probe_ = std::move(probe); }
+    // Taller texts are far larger than the view.
+    double MaxTextHeight() const;
+
+    const ViewMapping& Mapping() const { return mapping_; }
+    double Scale() const { return mapping_.Scale(); }
+    // Draws the whole client into the retained image now.
+    void RepaintImage();
+    const QImage& Image() const { return image_; }
+    void UpdateCursor();
+
+    void OnFullExtent();
+    void OnZoomToSelected();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void ComputeFit();
-    double WorldX(int px) const;
-    double WorldY(int py) const;
+    void UpdateScrollSizes();
+    void InvalidateAll();
+    void Render(const QRect& device, bool erase);
+    void RepaintBox(const CWorldBox& box);
+    void ShowDrawMessage();
+    void ZoomAt(QPoint device, double x, double y, bool in);
+    lookwin::ToolMode Tool() const;
 
-    double scale_ = 1.0;
-    int marginX_ = 0, marginY_ = 0;
+    ViewMapping mapping_;
+    bool fitted_ = false;
+    bool shown_ = false;
+    bool capturing_ = false;
+    QPoint bandStart_, bandEnd_;
+    QRubberBand* rubberBand_ = nullptr;
+    QPoint anchor_;
+    QImage image_;
+    bool dirty_ = true;
+    std::function<bool()> probe_;
 };

@@ -178,6 +178,9 @@ void CLookwinApp::OnAppAbout()
 
 int CLookwinApp::ExitInstance()
 {
+    // The Info dialog's features are the session's.
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd.get()))
+        frame->CloseInfoDialog();
     CloseAllDocuments();
     if (dialog_ && session_)
         session_->destroyDialog(&dialog_);

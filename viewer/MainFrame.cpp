@@ -1,16 +1,35 @@
 #include "MainFrame.h"
 
-#include "Resource.h"
+#include "FeatureView.h"
+#include "InfoDialog.h"
 #include "mfc/Afx.h"
+#include "mfc/DocTemplate.h"
+#include "mfc/Document.h"
 #include "mfc/WinApp.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
 
 using namespace mfc;
 using namespace lookwin;
+
+namespace {
+
+// Commands shown only while a document window is active.
+constexpr int kDocumentCommands[] = {ID_VIEW_RELOAD, ID_VIEW_SAVE_AS, ID_FILE_CLOSE, ID_FILE_CLOSE_ALL};
+
+} // namespace
+
+CMainFrame* CMainFrame::Get()
+{
+    CWinApp* app = AfxGetApp();
+    return app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd.get()) : nullptr;
+}
 
 CMainFrame::CMainFrame()
 {
@@ -19,21 +38,35 @@ CMainFrame::CMainFrame()
     AddStatusPane("CoordSys", "Coord Sys")->setEnabled(false);
     groundPosition_ = AddStatusPane("GroundPosition", "Ground Position");
     buildMenus();
-    // The document's own commands enable themselves; Close All is the frame's.
-    OnCommand(ID_FILE_CLOSE_ALL, [this] {
+    buildToolBar();
+    OnCommand(ID_FILE_CLOSE_ALL, [] {
         if (CWinApp* app = AfxGetApp())
             app->CloseAllDocuments();
     });
+    OnUpdateCommand(ID_FILE_CLOSE_ALL, [this](CCmdUI& ui) { ui.Enable(!Children().empty()); });
     OnCommand(ID_APP_EXIT, [this] { close(); });
     OnCommand(ID_FILE_CLOSE, [this] {
         if (CMDIChildWnd* child = MDIGetActive())
             child->close();
     });
     OnUpdateCommand(ID_FILE_CLOSE, [this](CCmdUI& ui) { ui.Enable(MDIGetActive() != nullptr); });
+    OnCommand(ID_WINDOW_NEW, [this] { newWindow(); });
+    OnUpdateCommand(ID_WINDOW_NEW, [this](CCmdUI& ui) { ui.Enable(GetActiveDocument() != nullptr); });
     OnCommand(ID_WINDOW_CASCADE, [this] { MdiArea()->cascadeSubWindows(); });
     OnCommand(ID_WINDOW_TILE_HORZ, [this] { MdiArea()->tileSubWindows(); });
-    OnUpdateCommand(ID_FILE_CLOSE_ALL, [this](CCmdUI& ui) { ui.Enable(!Children().empty()); });
+    OnCommand(ID_VIEW_TOOLBAR, [this] {
+        QToolBar* bar = findChild<QToolBar*>("ToolBar");
+        bar->setVisible(!bar->isVisible());
+    });
+    OnUpdateCommand(ID_VIEW_TOOLBAR, [this](CCmdUI& ui) { ui.SetCheck(!findChild<QToolBar*>("ToolBar")->isHidden()); });
+    OnCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(statusBar()->isHidden()); });
+    OnUpdateCommand(ID_VIEW_STATUS_BAR, [this](CCmdUI& ui) { ui.SetCheck(!statusBar()->isHidden()); });
     resize(900, 650);
+}
+
+CMainFrame::~CMainFrame()
+{
+    CloseInfoDialog();
 }
 
 void CMainFrame::buildMenus()
@@ -52,15 +85,113 @@ void CMainFrame::buildMenus()
     AddCommand(file, ID_APP_EXIT, "Quit the application\nExit");
     // Opening a file as a document is reached by its key only, as the menus never offer it.
     addAction(AddCommand(nullptr, ID_FILE_OPEN, "Open an existing document\nOpen", QKeySequence("Ctrl+O")));
-    QMenu* window = menuBar()->addMenu("&Window");
-    AddCommand(window, ID_WINDOW_CASCADE, "Arrange windows so they overlap\nCascade");
-    AddCommand(window, ID_WINDOW_TILE_HORZ, "Arrange windows as non-overlapping tiles\nTile");
+    QMenu* view = menuBar()->addMenu("&View");
+    AddCommand(view, ID_VIEW_TOOLBAR, "Show or hide the toolbar\nToggle ToolBar");
+    AddCommand(view, ID_VIEW_STATUS_BAR, "Show or hide the status bar\nToggle StatusBar");
+    windowMenu_ = menuBar()->addMenu("&Window");
+    AddCommand(windowMenu_, ID_WINDOW_NEW, "Open another window for the active document\nNew Window");
+    AddCommand(windowMenu_, ID_WINDOW_CASCADE, "Arrange windows so they overlap\nCascade Windows");
+    AddCommand(windowMenu_, ID_WINDOW_TILE_HORZ, "Arrange windows as non-overlapping tiles\nTile Windows");
     QMenu* help = menuBar()->addMenu("&Help");
-    AddCommand(help, ID_APP_ABOUT, QString("&About ") + kAppTitle + "...");
-    for (QMenu* menu : {file, window, help})
+    AddCommand(help, ID_APP_ABOUT, QString("Display program information, version number and copyright\n&About ") +
+                                       kAppTitle + "...");
+    for (QMenu* menu : {file, view, windowMenu_, help})
         connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
-    for (int id : {int(ID_FILE_NEW), int(ID_VIEW_SAVE_AS), int(ID_VIEW_RELOAD), 0, int(ID_APP_ABOUT)})
+    // Each of these texts is "menu text" for the menus, "prompt\ntip" elsewhere: the tool bar's.
+    CommandAction(ID_VIEW_TOOLBAR)->setText("&Toolbar");
+    CommandAction(ID_VIEW_STATUS_BAR)->setText("&Status Bar");
+    CommandAction(ID_WINDOW_NEW)->setText("&New Window");
+    CommandAction(ID_WINDOW_CASCADE)->setText("&Cascade");
+    CommandAction(ID_WINDOW_TILE_HORZ)->setText("&Tile");
+    CommandAction(ID_APP_EXIT)->setText("E&xit");
+}
+
+void CMainFrame::addToolCommand(int id, ToolMode tool, const QString& text)
+{
+    AddCommand(nullptr, id, text)->setCheckable(true);
+    OnCommand(id, [this, tool] { OnTool(tool); });
+    OnUpdateCommand(id, [this, tool](CCmdUI& ui) { ui.SetCheck(tool_ == tool); });
+}
+
+void CMainFrame::buildToolBar()
+{
+    addToolCommand(ID_ZOOM_OUT, ToolZoomOut, "Zoom Out\n Zoom Out");
+    addToolCommand(ID_ZOOM_IN, ToolZoomIn, "Zoom In\nZoom In");
+    addToolCommand(ID_ZOOM_WINDOW, ToolZoomWindow, "Zoom Window\nZoom Window");
+    addToolCommand(ID_INFO, ToolInfo, "Info\nInfo");
+    addToolCommand(ID_PAN, ToolPan, "Pan\nPan");
+    AddCommand(nullptr, ID_VIEW_FULL_EXTENT, "Zoom to full extent\nZoom Full Extent");
+    AddCommand(nullptr, ID_ZOOM_SELECTED, "Zoom to selected feature\nZoom to selected feature");
+    AddCommand(nullptr, ID_UNUSED_BUTTON, "");
+    // The entries without the editing and printing buttons, which have nothing to do here.
+    for (int id : {int(ID_FILE_NEW), int(ID_VIEW_SAVE_AS), int(ID_VIEW_RELOAD), 0, int(ID_APP_ABOUT), 0, int(ID_PAN), 0,
+                   int(ID_INFO), int(ID_ZOOM_SELECTED), 0, int(ID_ZOOM_IN), int(ID_ZOOM_OUT), int(ID_ZOOM_WINDOW),
+                   int(ID_VIEW_FULL_EXTENT), 0, int(ID_UNUSED_BUTTON)})
         AddToolButton(id);
+}
+
+void CMainFrame::OnTool(ToolMode tool)
+{
+    tool_ = tool_ == tool ? ToolNone : tool;
+    for (CMDIChildWnd* child : Children())
+        if (auto* view = dynamic_cast<CFeatureView*>(child->GetView()))
+            view->UpdateCursor();
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    CMDIFrameWnd::UpdateCommandUI();
+    const bool document = GetActiveDocument() != nullptr;
+    for (int id : kDocumentCommands)
+        if (QAction* action = CommandAction(id))
+            action->setVisible(document);
+    if (windowMenu_)
+        windowMenu_->menuAction()->setVisible(document);
+}
+
+void CMainFrame::newWindow()
+{
+    if (CDocument* document = GetActiveDocument())
+        if (CDocTemplate* docTemplate = document->GetDocTemplate())
+            docTemplate->CreateNewView(document);
+}
+
+CInfoDialog* CMainFrame::InfoDialog() const
+{
+    return infoDialog_;
+}
+
+CInfoDialog* CMainFrame::GetInfoDialog()
+{
+    if (!infoDialog_) {
+        infoDialog_ = new CInfoDialog;
+        infoDialog_->show();
+    }
+    return infoDialog_;
+}
+
+void CMainFrame::SetInfoDialog(CInfoDialog* dialog)
+{
+    infoDialog_ = dialog;
+}
+
+void CMainFrame::OnInfoDialogClosed()
+{
+    infoDialog_ = nullptr;
+}
+
+void CMainFrame::CloseInfoDialog()
+{
+    if (CInfoDialog* dialog = infoDialog_)
+        delete dialog;
+    infoDialog_ = nullptr;
+}
+
+void CMainFrame::SetHasSelection(bool flag)
+{
+    hasSelection_ = flag;
+    if (QAction* action = CommandAction(ID_ZOOM_SELECTED))
+        action->setEnabled(flag && GetActiveView() != nullptr);
 }
 
 void CMainFrame::RememberSource(const QString& format, const QString& dataset)
@@ -71,7 +202,13 @@ void CMainFrame::RememberSource(const QString& format, const QString& dataset)
 
 void CMainFrame::SetGroundPosition(const QString& text)
 {
+    groundPosition_->setFixedWidth(QFontMetrics(statusBar()->font()).horizontalAdvance(text) + 4);
     groundPosition_->setText(text);
+}
+
+QString CMainFrame::GroundPosition() const
+{
+    return groundPosition_->text();
 }
 
 void CMainFrame::showRecentFiles()

@@ -1,5 +1,7 @@
 #include "ReloadDialog.h"
 
+#include "DirectivesDialog.h"
+
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -11,10 +13,15 @@ CReloadDialog::CReloadDialog(IVKXStringArray* directives, QWidget* parent) : CDi
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* directivesButton = buttons->addButton("Directives...", QDialogButtonBox::ActionRole);
     directivesButton->setObjectName("Directives");
-    // The directives editor comes with the viewer's dialogs.
-    directivesButton->setEnabled(false);
+    connect(directivesButton, &QPushButton::clicked, this, [this] { OnDirectives(); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buttons);
+}
+
+void CReloadDialog::OnDirectives()
+{
+    CDirectivesDialog dialog(directives_, -1, -1);
+    dialog.Run();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The Reload dialog: OK reloads the document with its directives, Cancel leaves it as it is.
+// The Reload dialog: OK reloads the document with its directives, Cancel leaves it as it is;
+// Directives... edits them.
 
 #include "mfc/Dialog.h"
 
@@ -10,6 +11,7 @@ public:
     explicit CReloadDialog(IVKXStringArray* directives, QWidget* parent = nullptr);
 
     IVKXStringArray* Directives() const { return directives_; }
+    void OnDirectives();
 
 private:
     IVKXStringArray* directives_;

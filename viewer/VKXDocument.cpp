@@ -1,5 +1,6 @@
 #include "VKXDocument.h"
 
+#include "FeatureDrawing.h"
 #include "FeatureView.h"
 #include "InfoDialog.h"
 #include "LookwinApp.h"
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 using namespace mfc;
 
@@ -139,6 +142,7 @@ int CVKXDocument::OpenReader()
         extent_[0] = extent_[1] = extent_[3] = extent_[4] = 0;
     }
     SetTitle(format_ + " - " + dataset_);
+    readerReady_ = true;
     return 1;
 }
 
@@ -196,6 +200,7 @@ void CVKXDocument::SetStatusText(const QString& prefix, long count)
 
 void CVKXDocument::DestroyReader()
 {
+    readerReady_ = false;
     if (reader_ && session_) {
         if (reader_->close() != 0)
             ReportEngineError();
@@ -272,39 +277,23 @@ void CVKXDocument::QueryClosest(double x, double y, double tolerance, std::vecto
 
 int CVKXDocument::DrawFeatures(CFeatureView* view, CDC& dc, double scale, const CWorldBox& box)
 {
-    (void)view;
-    if (!session_ || !reader_ || !query_)
+    // A document whose reload failed, or whose reader is still reading the dataset, has nothing to draw.
+    if (!session_ || !reader_ || !readerReady_ || !query_ || !value_)
         return 1;
-    if (!dc.SelectPen(Qt::black, 1))
-        return 0;
-    SetSearch("vkx_envelope_intersects");
-    query_->addCoordinate(box.minX, box.minY, 0);
-    query_->addCoordinate(box.maxX, box.maxY, 0);
-    if (reader_->setConstraints(*query_) != 0)
-        return 0;
-    // The plain drawing of every feature's coordinate chain; the drawing by geometry kind comes with
-    // the feature drawing.
-    const auto device = [&](int i, int& px, int& py) {
-        double x = 0, y = 0;
-        query_->getCoordinate(i, x, y);
-        px = int(std::clamp(scale * (x - extent_[0]), -1e9, 1e9));
-        py = int(std::clamp(scale * (extent_[4] - y), -1e9, 1e9));
-    };
-    for (int end = 0;;) {
-        if (reader_->read(*query_, end) != 0)
-            return 0;
-        if (end)
-            return 1;
-        int px = 0, py = 0;
-        device(0, px, py);
-        dc.MoveTo(px, py);
-        if (query_->numCoords() == 1)
-            dc.LineTo(px + 1, py + 1);
-        for (int i = 1; i < query_->numCoords(); ++i) {
-            device(i, px, py);
-            dc.LineTo(px, py);
-        }
+    CFeatureDrawing drawing(*session_, dc, scale, extent_[0], extent_[4], *value_);
+    if (view) {
+        drawing.SetClickProbe([view] { return view->ClickPending(); });
+        drawing.SetMaxTextHeight(view->MaxTextHeight());
     }
+    const int result = drawing.DrawFeatures(*reader_, *query_, box, {selected_, highlight_, selectionOnly_});
+    if (!drawMessage_)
+        drawMessage_ = drawing.Message();
+    return result;
+}
+
+std::optional<QString> CVKXDocument::TakeDrawMessage()
+{
+    return std::exchange(drawMessage_, std::nullopt);
 }
 
 bool CVKXDocument::HintBox(IVKXFeature* feature, CWorldBox& box)
@@ -494,9 +483,17 @@ void CVKXDocument::Reload(CFeatureView* view)
     (void)view;
     if (!session_ || !reader_ || !directives_)
         return;
+    // The directives as they were, for a cancelled dialog.
+    std::vector<std::string> kept;
+    for (int i = 0; i < directives_->entries(); ++i)
+        kept.emplace_back(directives_->elementAt(i));
     CReloadDialog dialog(directives_);
-    if (dialog.DoModal() == IDCANCEL)
+    if (dialog.DoModal() == IDCANCEL) {
+        directives_->clear();
+        for (const std::string& directive : kept)
+            directives_->append(directive.c_str());
         return;
+    }
     CWaitCursor wait;
     NotifyInfoDialog();
     CloseReader();

@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class CFeatureView;
@@ -45,6 +46,8 @@ public:
     void Reload(CFeatureView* view);
     void NotifyInfoDialog();
     void SetStatusText(const QString& text, long count);
+    // The message of the latest paint that stopped with one, once.
+    std::optional<QString> TakeDrawMessage();
 
     // For the views and tests.
     const double* Extent() const { return extent_; }
@@ -81,4 +84,7 @@ private:
     IVKXFeature* selected_ = nullptr;
     bool highlight_ = false;
     bool selectionOnly_ = false;
+    std::optional<QString> drawMessage_;
+    // The reader has read the dataset and answers searches.
+    bool readerReady_ = false;
 };

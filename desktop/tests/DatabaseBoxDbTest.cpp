@@ -9,6 +9,8 @@
 #include "spawn.h"
 
 #include "vcl/testing/IsolatedRegistry.h"
+#include "WaitForms.h"
+
 #include "vcl/testing/QtTestApp.h"
 #include "vcl/testing/ScriptedUi.h"
 
@@ -25,22 +27,13 @@
 #include <QToolButton>
 
 using desktoptest::TempHome;
+using desktoptest::waitUntilClosed;
 using namespace vcl;
 
 namespace {
 
 const QString toolFolder = VKX_TEST_BINARY_DIR "/bin";
 const QString stubFolder = VKX_TEST_BINARY_DIR "/tests/stubs/bin";
-
-int waitUntilClosed(QDialog& dialog)
-{
-    auto& form = static_cast<TForm&>(dialog);
-    QElapsedTimer timer;
-    timer.start();
-    while (form.ModalResult() == mrNone && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return form.ModalResult();
-}
 
 void choose(QComboBox* list, const QString& text)
 {

@@ -4,6 +4,7 @@
 #include "SetFileIn.h"
 #include "SetFileOut.h"
 #include "SetGenIn.h"
+#include "FileBoxesFixture.h"
 
 #include "vcl/testing/QtTestApp.h"
 #include "vcl/testing/ScriptedUi.h"
@@ -22,16 +23,8 @@ using namespace vcl;
 
 namespace {
 
-class FileBoxesGuiTest : public ::testing::Test {
+class FileBoxesGuiTest : public FileBoxesFixture {
 protected:
-    void SetUp() override { resetAll(); }
-    void TearDown() override { resetAll(); }
-    static void resetAll()
-    {
-        ResetFileInputBoxes();
-        ResetFileOutputBoxes();
-        ResetFileGenerationBoxes();
-    }
     TTableSettingsBox* box(TBoxSide side, const char* shortName)
     {
         return dynamic_cast<TTableSettingsBox*>(CreateSettingsBox(side, shortName, &owner_));
@@ -47,7 +40,6 @@ protected:
     }
 
     QWidget owner_;
-    test::ScriptedUi ui_;
 };
 
 template <class T> T* control(TTableSettingsBox& box, const char* name)

@@ -5,6 +5,7 @@
 #include "SetFileIn.h"
 #include "SetFileOut.h"
 #include "SetGenIn.h"
+#include "FileBoxesFixture.h"
 
 #include "vcl/testing/QtTestApp.h"
 #include "vcl/testing/ScriptedUi.h"
@@ -73,17 +74,8 @@ QString fixture(const char* name)
     return path;
 }
 
-class FileBoxesTest : public ::testing::Test {
+class FileBoxesTest : public FileBoxesFixture {
 protected:
-    void SetUp() override { resetAll(); }
-    void TearDown() override { resetAll(); }
-    static void resetAll()
-    {
-        ResetFileInputBoxes();
-        ResetFileOutputBoxes();
-        ResetFileGenerationBoxes();
-    }
-
     // AddMacros of the registered box of a case, on fresh lists.
     static void addMacros(TFormSettingsBox& box, TBoxSide side, QString& format, TStringList& prefixed,
                           TStringList& plain, bool* result = nullptr)
@@ -92,8 +84,6 @@ protected:
         if (result)
             *result = r;
     }
-
-    test::ScriptedUi ui_;
 };
 
 const std::vector<BoxCase>& cases()

@@ -5,6 +5,8 @@
 #include "ListerForms.h"
 
 #include "vcl/SysUtils.h"
+#include "WaitForms.h"
+
 #include "vcl/testing/QtTestApp.h"
 #include "vcl/testing/ScriptedUi.h"
 
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+using desktoptest::waitUntilClosed;
 using namespace vcl;
 
 void PrintTo(const QString& text, std::ostream* out)
@@ -46,17 +49,6 @@ private:
     QByteArray saved_;
     bool had_;
 };
-
-// The wait form is left to close by itself, as it does when the tool ends.
-int waitUntilClosed(QDialog& dialog)
-{
-    auto& form = static_cast<TForm&>(dialog);
-    QElapsedTimer timer;
-    timer.start();
-    while (form.ModalResult() == mrNone && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return form.ModalResult();
-}
 
 class ListersTest : public ::testing::Test {
 protected:

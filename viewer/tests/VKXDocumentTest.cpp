@@ -115,6 +115,7 @@ TEST_F(ViewerTest, SaveAsToAnotherFormatWritesWhatTheViewShowsAndReadsBack)
     const std::string out = (folder / "copy.cpy").string();
     answers("accept\tCOPYFMT\t" + out + "\n");
     viewOf(doc)->resize(400, 300);
+    frame()->ExecuteCommand(lookwin::ID_VIEW_FULL_EXTENT);
     frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
     EXPECT_EQ(asked(), "source\t\t\ndestination\t\t\n") << "the destination prompt never presets";
@@ -190,7 +191,7 @@ TEST_F(ViewerTest, AfterAFailedReloadTheDocumentDoesNothing)
     ASSERT_NE(doc, nullptr);
     std::filesystem::rename(dataset, dataset + ".away");
     frame()->ExecuteCommand(lookwin::ID_VIEW_RELOAD);
-    ASSERT_EQ(boxes.size(), 1);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join("|").toStdString();
     EXPECT_TRUE(boxes[0].startsWith("The TESTFMT reader could not open")) << boxes[0].toStdString();
     EXPECT_FALSE(doc->HasReader());
     std::filesystem::rename(dataset + ".away", dataset);
@@ -236,7 +237,7 @@ TEST_F(ViewerTest, InfoSupportFindsNearestAndSelectsOnlyLocatedFeatures)
     doc->SelectFeature(bare);
     EXPECT_EQ(doc->GetSelectedBox(box), 0) << "a feature without coordinates has no box";
     doc->DeselectFeature();
-    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
     app->Session()->destroyFeature(&bare);
     app->Session()->destroyString(&type);
     for (IVKXFeature*& feature : found)

@@ -47,6 +47,11 @@ CMDIFrameWnd::CMDIFrameWnd() : mdi_(new QMdiArea(this)), toolBar_(addToolBar("St
     message_->setObjectName("MessagePane");
     statusBar()->addWidget(message_, 1);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandUI(); });
+    // When a command's prompt leaves the status bar, the message pane says the program is idle.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
+        if (text.isEmpty())
+            message_->setText("Ready");
+    });
 }
 
 CMDIFrameWnd::~CMDIFrameWnd()

@@ -54,7 +54,7 @@ public:
     QAction* CommandAction(int id) const;
     // Runs the command through the routing chain; false when nobody handled it.
     bool ExecuteCommand(int id);
-    void UpdateCommandUI();
+    virtual void UpdateCommandUI();
 
     QMdiArea* MdiArea() const { return mdi_; }
     // Files dropped on the frame are opened as documents.
