@@ -173,6 +173,8 @@ bool terrovaLine(const std::string& writerKeyword, const EngineFeature& schema, 
 // SICAD: <keyword>_DEF <feature type> sicad_etyp sicad_<its first two characters> {<name> <type>}
 // where each name that carries none of the SICAD writer's prefixes ("sicad_", "child_", "satz_")
 // gets "sicad_", and the header fields the writer numbers itself (ETYP, STU, ENUM) are left out.
+constexpr std::string_view kGeometryAttribute = "vkx_geomattr{0}.";
+
 bool sicadLine(const std::string& writerKeyword, const EngineFeature& schema, DefinitionLines& result,
                std::string& error)
 {
@@ -185,14 +187,28 @@ bool sicadLine(const std::string& writerKeyword, const EngineFeature& schema, De
     schema.getAllAttributeNames(names);
     tvvkxString value;
     for (int i = 0; i < names.entries(); ++i) {
-        const std::string name = names.elementAt(i);
-        if (name.starts_with("vkx_") || name == "ETYP" || name == "STU" || name == "ENUM")
+        std::string name = names.elementAt(i);
+        // The reader lists text, height, radius and the like as attributes of the geometry; the
+        // writer takes them as plain attribute lines.
+        if (name.starts_with(kGeometryAttribute))
+            name.erase(0, kGeometryAttribute.size());
+        else if (name.starts_with("vkx_"))
             continue;
-        schema.getAttribute(name.c_str(), value);
+        // What the reader derives itself (an arc's start angle, rotation, semi-axis) is not data.
+        if (name.starts_with("SICAD_"))
+            continue;
+        if (name == "ETYP" || name == "STU" || name == "ENUM")
+            continue;
+        schema.getAttribute(names.elementAt(i), value);
         const bool prefixed = name.starts_with("sicad_") || name.starts_with("child_") || name.starts_with("satz_");
         if (!addWord(line, prefixed ? name : "sicad_" + name, type, error) || !addWord(line, value.c_str(), type, error))
             return false;
     }
+    // The writer defines element kinds and objects only: a type record (or an element of no known kind)
+    // is listed as a comment, so that the mapping still runs.
+    const auto geometry = numbered(schema, "vkx_geometry");
+    if (!type.starts_with("OB") && !geometry.empty() && geometry.front() == "SICAD_none")
+        line = "# no SICAD element kind, not defined for the writer: " + line;
     result.lines.push_back(std::move(line));
     return true;
 }

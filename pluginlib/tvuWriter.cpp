@@ -193,7 +193,7 @@ bool tvuFileWriter::flush()
             std::memmove(buffer_.get(), buffer_.get() + done, static_cast<std::size_t>(fill_ - done));
             total_ += done;
             fill_ -= done;
-            setError(tvsIOError);
+            setError(tvsIOError, n < 0 ? std::strerror(errno) : "nothing could be written");
             return false;
         }
         done += static_cast<std::int32_t>(n);

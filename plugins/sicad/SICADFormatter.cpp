@@ -80,8 +80,10 @@ bool SICADFormatter::close()
     if (!output_)
         return false;
     const bool ok = output_->close() && !output_->hasError() && !failed_;
-    if (!ok && !failed_)
-        messages_.setError(sicadNoteWriteFailed, fileName_.c_str(), std::strerror(EIO));
+    if (!ok && !failed_) {
+        const tvtString& reason = output_->errorText();
+        messages_.setError(sicadNoteWriteFailed, fileName_.c_str(), reason.length() > 0 ? reason.c_str() : std::strerror(EIO));
+    }
     output_.reset();
     return ok;
 }
@@ -157,12 +159,12 @@ bool SICADFormatter::addDefinition(const std::vector<std::string>& words)
             if (always || working.hasAttribute(("sicad_" + n).c_str()))
                 main.addAttribute(("sicad_" + n).c_str(), kToCome);
         }
-    } else {
-        // A kind without a default list writes the attributes its definition names, so that they are
-        // not lost.
-        for (const std::string& name : working.order())
-            main.addAttribute(name.c_str(), kToCome);
     }
+    // The attributes the definition names beyond the kind's default list (all of them for a kind
+    // without one) follow it, so that they are not lost.
+    for (const std::string& name : working.order())
+        if (!main.hasAttribute(name.c_str()))
+            main.addAttribute(name.c_str(), kToCome);
     for (const SICADRecord* record : {&main, &head, &satz, &childHead, &childBody})
         definitions_.addRecord(*record);
     return true;

@@ -61,7 +61,7 @@ int kindGeometry(int kind)
     switch (kind) {
     case sicadLI: case sicadLY: case sicadSN:
         return VKX_GEOM_LINE;
-    case sicadTX: case sicadPG: case sicadSY: case sicadFR: case sicadTP: case sicadTF: case sicadTA:
+    case sicadTX: case sicadKR: case sicadPG: case sicadSY: case sicadFR: case sicadTP: case sicadTF: case sicadTA:
     case sicadMT: case sicadMM: case sicadPA: case sicadPI: case sicadPR: case sicadPM: case sicadQD:
     case sicadFI: case sicadGE: case sicadPK:
         return VKX_GEOM_POINT;

@@ -266,3 +266,34 @@ TEST_F(SICADEngineTest, SICADRoundTripsThroughSICADWithAGeneratedMapping)
 }
 
 } // namespace
+
+// A set with a type record, texts and a circle: the generated mapping runs, and what the reader
+// lists as attributes of the geometry (the text, its height, the radius) and the circle's centre are
+// written again.
+TEST_F(SICADEngineTest, GeneratedMappingKeepsTextsAndCirclesAndSkipsTypeRecords)
+{
+    writeFile(folder_ / "gen.par", "Generate SICAD SICAD \"" + fixturePath("kinds.sqd") + "\" \"" + path("gen.vkx") +
+                                       "\" LOG_STANDARDOUT YES\r\n");
+    std::string output;
+    ASSERT_EQ(spawn({"PARAMETER_FILE", path("gen.par")}, output), 0) << output;
+    const std::string mapping = fileText(folder_ / "gen.vkx");
+    EXPECT_NE(mapping.find("# no SICAD element kind, not defined for the writer: SICAD_OUT_DEF ADRESSE"),
+              std::string::npos)
+        << mapping;
+    writeFile(folder_ / "run.par", "MACRO DestDataset " + path("once.sqd") + "\r\nINCLUDE " + path("gen.vkx") + "\r\n");
+    ASSERT_EQ(spawn({path("run.par"), "LOG_STANDARDOUT", "YES"}, output), 0) << output;
+
+    const auto byType = [](const std::vector<TfmFeature>& features, const std::string& type) {
+        for (const auto& f : features)
+            if (f.type == type)
+                return f;
+        return TfmFeature{};
+    };
+    const auto source = readDirectly(fixturePath("kinds.sqd")), once = readDirectly(path("once.sqd"));
+    const TfmFeature text = byType(once, "TX"), circle = byType(once, "KR");
+    EXPECT_EQ(text.attributes.at("TXT"), "Hello world");
+    EXPECT_EQ(toDouble(text.attributes.at("H")), 2.5);
+    EXPECT_EQ(circle.coords, byType(source, "KR").coords);
+    EXPECT_EQ(circle.geometry, VKX_GEOM_POINT);
+    EXPECT_EQ(toDouble(circle.attributes.at("R")), 3.0);
+}

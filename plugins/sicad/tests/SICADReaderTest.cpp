@@ -96,7 +96,7 @@ TEST(SICADReaderTest, SimpleKindsKeepTheirValuesAndGeometry)
     EXPECT_EQ(text(tx, "TXT"), "Hello world");
     EXPECT_EQ(text(tx, "EB"), "1");
     const auto& kr = r.features[1];
-    EXPECT_EQ(kr.geometryType, VKX_GEOM_UNDEFINED);
+    EXPECT_EQ(kr.geometryType, VKX_GEOM_POINT) << "a circle is its centre, as the writer takes it";
     EXPECT_EQ(text(kr, "SICAD_SAX"), "3.0");
     EXPECT_EQ(text(r.features[2], "NAM"), "ZAUN") << "a text column keeps a value that starts with Z";
     const auto& fr = r.features[3];

@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "SICADFormatter.h"
 #include "SICADMessages.h"
 #include "SICADReader.h"
@@ -103,6 +106,24 @@ TEST(SICADWriterTest, DefinitionLinesAreCheckedWordByWord)
             EXPECT_EQ(log.messages[0].level, VKX_LOG_FATAL);
         }
     }
+}
+
+// A name the definition lists beyond the kind's default list is written too, after it.
+TEST(SICADWriterTest, AttributesBeyondTheKindsListAreWritten)
+{
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = {{"SICAD_DEF", "SY01", "sicad_etyp", "sicad_SY", "sicad_ORT", "char(20)", "sicad_NAM", "char(8)"},
+                 {"SICAD_DATASET", (folder / "out.sqd").string()}};
+    run(r, {feature("SY01", VKX_GEOM_POINT, {{5, 6}}, {{"sicad_NAM", std::string("BAUM")}, {"sicad_ORT", std::string("Dorf")}})});
+    ASSERT_EQ(r.openStatus, 0);
+    EXPECT_EQ(fileText(folder / "out.sqd"), std::string(52, '*') + "\r\n"
+                                                "ETYP=SY01 STU=1 ENUM=1 EB=1 SM=1 ST=4\r\n"
+                                                "NAM BAUM\r\n"
+                                                "X 5.000000\r\n"
+                                                "Y 6.000000\r\n"
+                                                "ORT Dorf\r\n"
+                                                "*\r\n");
 }
 
 TEST(SICADWriterTest, FirstTextPointWritesHeaderAndCoordinates)
@@ -299,6 +320,14 @@ TEST(SICADWriterTest, FullDeviceIsReported)
     run(small, {feature("TX01", VKX_GEOM_POINT, {{1, 2}})});
     EXPECT_EQ(small.writeStatus, (std::vector<int>{0}));
     EXPECT_EQ(small.closeStatus, sicadWriterBase + sicadNoteWriteFailed) << "the failed flush at close";
+    // Both failures say why: the disk is full.
+    for (const WriterRun* run : {&r, &small}) {
+        const auto failed = std::find_if(run->log.messages.begin(), run->log.messages.end(), [](const auto& m) {
+            return m.number == sicadWriterBase + sicadNoteWriteFailed;
+        });
+        ASSERT_NE(failed, run->log.messages.end());
+        EXPECT_EQ(failed->params.back(), std::strerror(ENOSPC));
+    }
 }
 
 TEST(SICADWriterTest, SparFormatAndIdentity)
