@@ -1,5 +1,7 @@
 #include "Main.h"
 
+#include "About.h"
+#include "Advanced.h"
 #include "BoxLinks.h"
 #include "CoordSel.h"
 #include "EngineOutput.h"
@@ -12,6 +14,7 @@
 #include "RunFiles.h"
 #include "Tsmcode.h"
 #include "Xlatedlg.h"
+#include "hider.h"
 #include "spawn.h"
 
 #include "vcl/Clipbrd.h"
@@ -169,6 +172,7 @@ void TfrmMain::FormCreate()
     unit.CoordSystems->Load();
     SetXlateCoordSystems(unit.CoordSystems);
     SetHiddenFormats(unit.HiddenSourceFormats, unit.HiddenDestFormats);
+    InstallFunctionBuilder();
     setAcceptDrops(unit.AcceptDroppedFiles);
     // A machine without an audio output plays no sound; the user learns why, once.
     SetNoAudioOutputNotice([this](const QString& notice) { setSimpleText(notice); });
@@ -328,11 +332,12 @@ void TfrmMain::createMenus()
                             "Display timestamp information in the log window", &TfrmMain::Timings1Click},
                            separator,
                            {&SourceFormats1, "SourceFormats1", "S&ource Formats...", QKeySequence(),
-                            "Hide / make visible source formats", nullptr},
+                            "Hide / make visible source formats", &TfrmMain::SourceFormats1Click},
                            {&DestinationFormats1, "DestinationFormats1", "&Destination Formats...",
-                            QKeySequence(), "Hide / make visible destination formats", nullptr},
+                            QKeySequence(), "Hide / make visible destination formats", &TfrmMain::DestinationFormats1Click},
                            {&CoordinateSystems1, "CoordinateSystems1", "&Coordinate Systems...",
-                            QKeySequence(), "Hide / make visible coordinate system groups", nullptr}});
+                            QKeySequence(), "Hide / make visible coordinate system groups",
+                            &TfrmMain::CoordinateSystems1Click}});
     for (QAction* item : {Off1, Success1, Failure1, LogWindow1, Timings1})
         item->setCheckable(true);
     LogWindow1->setChecked(true);
@@ -345,11 +350,7 @@ void TfrmMain::createMenus()
                      &TfrmMain::SearchForHelp1Click},
                     separator,
                     {&About1, "About1", "&About...", QKeySequence(), "Display Version and System Status",
-                     nullptr}});
-
-    // The hider dialogs and the About box are not part of this program yet.
-    for (QAction* item : {SourceFormats1, DestinationFormats1, CoordinateSystems1, About1})
-        item->setEnabled(false);
+                     &TfrmMain::About1Click}});
 
     // The window's help context: F1 asks for context 1.
     auto* contextHelp = new QAction(this);
@@ -794,6 +795,69 @@ bool TfrmMain::AppHelp(int Command, long Data, bool& CallHelp)
     CallHelp = false;
     Application().HelpCommand(HELP_FINDER, 0);
     return true;
+}
+
+// ---- categorize menus and the About box ----
+
+namespace {
+
+// The formats of formats.db that serve a side, as keys and display texts; a file that cannot be
+// read gives the formats read so far.
+void formatsOfSide(bool input, TStringList& Keys, TStringList& Items)
+{
+    TFormatList formats;
+    try {
+        formats.Load();
+    } catch (const std::exception&) {
+    }
+    for (int i = 0; i < formats.Count(); ++i) {
+        const TFormat& format = formats.Items(i);
+        if (input ? format.IsInput() : format.IsOutput()) {
+            Keys.Add(format.ShortName);
+            Items.Add(format.LongName);
+        }
+    }
+}
+
+} // namespace
+
+void TfrmMain::categorize(QString& Hidden, const QString& Caption, const TStringList& Keys, const TStringList& Items)
+{
+    TfrmHider hider(this);
+    if (!hider.RunForm(Hidden, Caption, Keys, Items))
+        return;
+    SaveSettings();
+    const auto& unit = MainUnit();
+    SetHiddenFormats(unit.HiddenSourceFormats, unit.HiddenDestFormats);
+    SetHiddenCoordSysGroups(unit.HiddenCoordSysGroups);
+}
+
+void TfrmMain::SourceFormats1Click()
+{
+    TStringList keys, items;
+    formatsOfSide(true, keys, items);
+    categorize(MainUnit().HiddenSourceFormats, "Categorize Source Formats", keys, items);
+}
+
+void TfrmMain::DestinationFormats1Click()
+{
+    TStringList keys, items;
+    formatsOfSide(false, keys, items);
+    categorize(MainUnit().HiddenDestFormats, "Categorize Destination Formats", keys, items);
+}
+
+void TfrmMain::CoordinateSystems1Click()
+{
+    TStringList groups;
+    if (MainUnit().CoordSystems)
+        MainUnit().CoordSystems->Groups(groups);
+    categorize(MainUnit().HiddenCoordSysGroups, "Categorize Coordinate System Groups", groups, groups);
+}
+
+void TfrmMain::About1Click()
+{
+    TAboutBox box(this);
+    box.ShowModal();
 }
 
 void TfrmMain::HelpTopics1Click()

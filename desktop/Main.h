@@ -169,6 +169,10 @@ public:
     void Failure1Click();
     void LogWindow1Click();
     void Timings1Click();
+    void SourceFormats1Click();
+    void DestinationFormats1Click();
+    void CoordinateSystems1Click();
+    void About1Click();
     void HelpTopics1Click();
     void SearchForHelp1Click();
     void TmpFileDeleteFlaggerClick();
@@ -194,6 +198,9 @@ private:
     void setSimpleText(const QString& text);
     TGenerationWindow generationWindow();
     void showSettingsSoundMarks();
+    // Runs the hider on a hidden list; after OK the settings are saved and handed on.
+    void categorize(QString& Hidden, const QString& Caption, const vcl::TStringList& Keys,
+                    const vcl::TStringList& Items);
 
     // Centred on the screen when first shown, until the settings give a position.
     bool centreOnShow_ = true;

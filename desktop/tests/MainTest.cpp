@@ -197,12 +197,12 @@ TEST_F(MainTest, ShowsEveryMenuAndToolBarItem)
         {"Failure1", "", "Select the sound to signal a failed translation", true},
         {"LogWindow1", "", "Enable / disable display of the log message window", true},
         {"Timings1", "", "Display timestamp information in the log window", true},
-        {"SourceFormats1", "", "Hide / make visible source formats", false},
-        {"DestinationFormats1", "", "Hide / make visible destination formats", false},
-        {"CoordinateSystems1", "", "Hide / make visible coordinate system groups", false},
+        {"SourceFormats1", "", "Hide / make visible source formats", true},
+        {"DestinationFormats1", "", "Hide / make visible destination formats", true},
+        {"CoordinateSystems1", "", "Hide / make visible coordinate system groups", true},
         {"HelpTopics1", "", "View VKX Help", true},
         {"SearchForHelp1", "", "Search VKX Help", true},
-        {"About1", "", "Display Version and System Status", false},
+        {"About1", "", "Display Version and System Status", true},
     };
     for (const auto& item : items) {
         SCOPED_TRACE(item.name);

@@ -1,6 +1,8 @@
 // The Translate and Generate commands through the real engine and its test plug-in: a generated
 // mapping file that the translation then runs, and a mapping file the Generate dialog writes that
 // runs afterwards.
+#include "Advanced.h"
+#include "FlEdit.h"
 #include "Generate.h"
 #include "Main.h"
 #include "Xlatedlg.h"
@@ -104,6 +106,40 @@ TEST_F(XlateE2ETest, TranslateGeneratesAMappingFileAndRunsIt)
     EXPECT_EQ(QDir(home_.path("tmp")).entryList(QDir::Files | QDir::Hidden), QStringList({"keep"}))
         << "parameter, generation and mapping files are removed";
     form.close();
+}
+
+TEST_F(XlateE2ETest, TranslateWithProcessingFunctionsFromTheFunctionBuilder)
+{
+    ResetAdvancedUnit();
+    Xlatedlg().LastSourceDataset = input_;
+    ui_.answerModal([&](QDialog& d) {
+        auto& dialog = static_cast<TfrmXlate&>(d);
+        dialog.DestFormat->setCurrentText("Test Format");
+        emit dialog.DestFormat->activated(dialog.DestFormat->currentIndex());
+        dialog.DestDataset->setText(home_.path("out/scaled.tfm"));
+        EXPECT_TRUE(dialog.FunctionsButton->isEnabled()) << "the main window links the builder";
+        dialog.FunctionsButton->click();
+        EXPECT_EQ(dialog.Functions->text(), "@Scale(2,1,1) ");
+        dialog.btnOkay->click();
+        return dialog.ModalResult();
+    });
+    ui_.answerModal([](QDialog& d) {
+        auto& builder = static_cast<TfrmAdvanced&>(d);
+        builder.XScale->setText("2");
+        builder.btnOkay->click();
+        return builder.ModalResult();
+    });
+    TfrmMain form;
+    form.mnuFileTranslateClick();
+    waitForRun(form);
+
+    const QString log = form.mmoMessages->Lines().join('\n');
+    EXPECT_EQ(form.StatusLabel->text(), "Ready (Previous Translation Successful)") << log.toStdString();
+    EXPECT_TRUE(log.contains("FACTORY_DEF")) << "the engine saw the functions line: " << log.toStdString();
+    EXPECT_EQ(TempHome::read(home_.path("out/scaled.tfm")), source);
+    EXPECT_EQ(QDir(home_.path("tmp")).entryList(QDir::Files | QDir::Hidden), QStringList({"keep"}));
+    form.close();
+    ResetAdvancedUnit();
 }
 
 TEST_F(XlateE2ETest, GenerateWritesAMappingFileThatRuns)

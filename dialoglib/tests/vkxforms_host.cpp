@@ -1,0 +1,105 @@
+// A small host of the dialog library: loads it with dlopen and calls every export once, printing
+// each result. With --cancel every dialog is cancelled as soon as it opens (for unattended runs);
+// the host makes no application object of its own, so the library makes one.
+//
+//   vkxforms_host [--cancel] LIBRARY [DATASET]
+
+#include "FormsLibrary.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+using vkxformstest::FormsLibrary;
+
+namespace {
+
+// Rejects every modal dialog from the library's event loop until stopped.
+class Canceller {
+public:
+    Canceller()
+        : thread_([this] {
+              while (!stop_) {
+                  if (QCoreApplication* app = QCoreApplication::instance())
+                      QMetaObject::invokeMethod(
+                          app,
+                          [] {
+                              if (QWidget* dialog = QApplication::activeModalWidget())
+                                  dialog->close();
+                          },
+                          Qt::QueuedConnection);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              }
+          })
+    {
+    }
+    ~Canceller()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int first = 1;
+    const bool cancel = argc > 1 && std::strcmp(argv[1], "--cancel") == 0;
+    first += cancel;
+    if (argc <= first) {
+        std::fprintf(stderr, "usage: vkxforms_host [--cancel] LIBRARY [DATASET]\n");
+        return 2;
+    }
+    const char* dataset = argc > first + 1 ? argv[first + 1] : "";
+    try {
+        FormsLibrary lib(argv[first]);
+        int32_t size = 0;
+        {
+            std::unique_ptr<Canceller> canceller;
+            if (cancel)
+                canceller = std::make_unique<Canceller>();
+            std::printf("AboutDialog %d\n", lib.AboutDialog("Library Host"));
+            std::printf("Initialize %d\n", lib.Initialize());
+            std::vector<char> guess(4096, '\0');
+            std::printf("GuessFormat %d %s\n", lib.GuessFormat(dataset, guess.data()), guess.data());
+            size = lib.SourceDialog("", dataset);
+            std::printf("SourceDialog %d\n", size);
+            if (size > 0) {
+                std::vector<std::vector<char>> r(7, std::vector<char>(size_t(size)));
+                lib.SourceDialogResults(r[0].data(), r[1].data(), r[2].data(), r[3].data(), r[4].data(),
+                                        r[5].data(), r[6].data());
+                for (const auto& text : r)
+                    std::printf("  %s\n", text.data());
+            }
+            size = lib.DestDialog("", "");
+            std::printf("DestDialog %d\n", size);
+            if (size > 0) {
+                std::vector<std::vector<char>> r(6, std::vector<char>(size_t(size)));
+                lib.DestDialogResults(r[0].data(), r[1].data(), r[2].data(), r[3].data(), r[4].data(), r[5].data());
+                for (const auto& text : r)
+                    std::printf("  %s\n", text.data());
+            }
+            std::printf("GenerateDialogSourceDataset %d\n", lib.GenerateDialogSourceDataset(dataset));
+            std::vector<char> mapping(4096, '\0');
+            std::printf("GenerateDialog %d %s\n", lib.GenerateDialog(mapping.data()), mapping.data());
+        }
+        std::printf("Shutdown %d\n", lib.Shutdown());
+        std::printf("application left %s\n", QCoreApplication::instance() ? "yes" : "no");
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vkxforms_host: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
