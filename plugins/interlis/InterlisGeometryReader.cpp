@@ -20,16 +20,11 @@ tvShapeBuilder& sharedBuilder()
     return builder;
 }
 
-// The records that end a line walk: a line block never runs into the next object or table.
-bool isStructureRecord(int code)
-{
-    return code == ITF_OBJE || code == ITF_ETAB || code == ITF_TABL || code == ITF_ETOP || code == ITF_EMOD ||
-           code == ITF_ENDE;
-}
 
 } // namespace
 
-bool InterlisTransferReader::readCoordinate(tvtCoordinate& c, int dims, bool& valid)
+// ofValue: the coordinate is a value of the object record (a point or a centroid), not a line's vertex.
+bool InterlisTransferReader::readCoordinate(tvtCoordinate& c, int dims, bool& valid, bool ofValue)
 {
     double value[3] = {0.0, 0.0, 0.0};
     valid = true;
@@ -39,10 +34,16 @@ bool InterlisTransferReader::readCoordinate(tvtCoordinate& c, int dims, bool& va
             logMessage(702042, {"\n"});
             return false;
         }
-        if (code == ITF_UNDEFINED)
+        if (ofValue && objectEndsAt(code, "a coordinate")) {
             valid = false;
-        else
-            value[axis] = itfParseReal(word_);
+            break;
+        }
+        if (code == ITF_UNDEFINED) {
+            valid = false;
+        } else if (!itfReadReal(word_, value[axis])) {
+            unreadableNumber("a coordinate");
+            valid = false;
+        }
     }
     c = dims == 3 ? tvtCoordinate(value[0], value[1], value[2]) : tvtCoordinate(value[0], value[1]);
     return true;
@@ -55,7 +56,9 @@ bool InterlisTransferReader::readPoint(tvtPoint& point, int dims)
     point = tvtPoint();
     tvtCoordinate c;
     bool valid = false;
-    if (!readCoordinate(c, dims, valid))
+    if (objectCut_)
+        return true;
+    if (!readCoordinate(c, dims, valid, true))
         return false;
     if (valid)
         point.set(c);
@@ -63,21 +66,27 @@ bool InterlisTransferReader::readPoint(tvtPoint& point, int dims)
 }
 
 // 702040 names the table whose line could not be used; its last parameter is a line end.
-void InterlisTransferReader::lineFailure()
+tvtString InterlisTransferReader::tableText() const
 {
     tvtString table = topicName_;
     table += "_";
     table += tableName_;
-    logMessage(702040, {table.c_str(), "\n"});
+    return table;
+}
+
+void InterlisTransferReader::lineFailure()
+{
+    logMessage(702040, {tableText().c_str(), "\n"});
 }
 
 // The next record of a line; a structure record is given back to the record walk.
 int InterlisTransferReader::nextLineToken()
 {
     const int code = nextWord();
-    if (isStructureRecord(code)) {
+    if (itfIsStructureRecord(code)) {
         pushedToken_ = code;
         pushedWord_ = word_;
+        pushedStartsLine_ = wordStartsLine_;
     }
     return code;
 }
@@ -94,7 +103,7 @@ bool InterlisTransferReader::readLine(Line& line, int dims, double deviation)
         }
         if (code == ITF_STPT || code == ITF_ELIN)
             break;
-        if (isStructureRecord(code))
+        if (itfIsStructureRecord(code))
             return true; // no line block: the line is absent
     }
     auto run = std::make_unique<tvtPolyline>();
@@ -108,7 +117,7 @@ bool InterlisTransferReader::readLine(Line& line, int dims, double deviation)
             }
             return true;
         }
-        if (isStructureRecord(code)) {
+        if (itfIsStructureRecord(code)) {
             // A line block cut short: the line counts as absent, the record goes back to the walk.
             line.clear();
             lineFailure();
@@ -127,7 +136,7 @@ bool InterlisTransferReader::readLine(Line& line, int dims, double deviation)
         if (arc) {
             const tvtCoordinate middle = point;
             code = nextLineToken();
-            if (isStructureRecord(code)) {
+            if (itfIsStructureRecord(code)) {
                 line.clear();
                 lineFailure();
                 return true;

@@ -67,7 +67,8 @@ public:
     bool openModelFile(const tvtString& path);
     // The same from bytes in memory (tests, fuzzing).
     void openModelText(const char* data, std::size_t size);
-    // The whole model file; true when it was read to its CODE section's TID clause.
+    // The whole model file; true when it was read to its CODE section's TID clause. A failure names
+    // the line where reading stopped.
     bool parse();
 
     // Builders of the model generation: each makes the element current.
@@ -104,6 +105,7 @@ private:
                        std::int32_t parentId, int checkMessage);
     void logMessage(int number, std::initializer_list<const char*> params);
     tvtString idText(std::int32_t id) const;
+    bool parseTransfer();
     tvtString characterText(std::int32_t code) const;
 
     // The parser (model file structure and definitions).

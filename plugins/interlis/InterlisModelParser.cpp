@@ -119,6 +119,15 @@ std::int32_t InterlisModel::readUntil(std::initializer_list<std::int32_t> tokens
 
 bool InterlisModel::parse()
 {
+    if (parseTransfer())
+        return true;
+    if (scanner_ != nullptr)
+        logMessage(702115, {idText(static_cast<std::int32_t>(scanner_->lineNumber())).c_str()});
+    return false;
+}
+
+bool InterlisModel::parseTransfer()
+{
     InterlisElement transfer;
     transfer.setKind(KIND_TRANSFER);
     transfer.setBaseName("TRANSFER");
@@ -606,13 +615,19 @@ bool InterlisModel::parseTypeToken(std::int32_t token, TypeContext context, Inte
         return parseEnumeration(record, tvtString(), counter, 0);
     }
     case TOKEN_HALIGNMENT:
-        typeName("HALIGNMENT");
-        record.setKind(KIND_HALIGNMENT);
+    case TOKEN_VALIGNMENT: {
+        // An alignment is an enumeration of fixed values, which the predefined type holds: the writer
+        // checks codes and names against them.
+        const bool horizontal = token == TOKEN_HALIGNMENT;
+        typeName(horizontal ? "HALIGNMENT" : "VALIGNMENT");
+        InterlisAttribute predefined;
+        record.clearEnumeration();
+        if (dictionary_.findAttribute(rootId_, horizontal ? "HALIGNMENT" : "VALIGNMENT", predefined))
+            for (const auto& [code, value] : predefined.enumeration())
+                record.addEnumValue(code, value);
+        record.setKind(horizontal ? KIND_HALIGNMENT : KIND_VALIGNMENT);
         return true;
-    case TOKEN_VALIGNMENT:
-        typeName("VALIGNMENT");
-        record.setKind(KIND_VALIGNMENT);
-        return true;
+    }
     case TOKEN_POLYLINE:
     case TOKEN_SURFACE:
     case TOKEN_AREA:

@@ -3,6 +3,7 @@
 // one feature per part.
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <string_view>
 
@@ -34,6 +35,51 @@ std::int32_t parseInteger(std::string_view word)
     return static_cast<std::int32_t>(value);
 }
 
+// The word as a whole as a decimal integer of 32 bits; false when it is none.
+bool readInteger(std::string_view word, std::int32_t& value)
+{
+    const char* first = word.data();
+    const char* last = first + word.size();
+    if (first != last && *first == '+')
+        ++first;
+    const auto result = std::from_chars(first, last, value, 10);
+    return result.ec == std::errc() && result.ptr == last;
+}
+
+// Plain decimals of up to 15 digits, the usual coordinates and values, are an exact integer divided by
+// an exact power of ten: one rounding, the same result as the general parser's. False when the word is
+// not of that form.
+bool parsePlainDecimal(std::string_view word, double& value)
+{
+    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13,
+                                        1e14, 1e15};
+    std::size_t i = 0;
+    if (!word.empty() && (word[0] == '-' || word[0] == '+'))
+        ++i;
+    std::int64_t mantissa = 0;
+    int digits = 0;
+    int fraction = -1;
+    for (; i < word.size(); ++i) {
+        const char c = word[i];
+        if (c >= '0' && c <= '9') {
+            mantissa = mantissa * 10 + (c - '0');
+            ++digits;
+            if (fraction >= 0)
+                ++fraction;
+        } else if (c == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > 15 || fraction == 0)
+        return false;
+    value = static_cast<double>(mantissa) / powers[fraction < 0 ? 0 : fraction];
+    if (word[0] == '-')
+        value = -value;
+    return true;
+}
+
 const tvtString& typeText(const char* which)
 {
     static const tvtString none("interlis_none"), point("interlis_point"), polyline("interlis_polyline"),
@@ -59,47 +105,51 @@ bool isRealKind(std::int32_t kind)
 
 } // namespace
 
-// A leading decimal number of the word, locale-independent; 0 when there is none. Plain decimals of
-// up to 15 digits, the usual coordinates and values, are an exact integer divided by an exact power of
-// ten: one rounding, the same result as the general parser's.
+// A leading decimal number of the word, locale-independent; 0 when there is none.
 double itfParseReal(std::string_view word)
 {
-    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13,
-                                        1e14, 1e15};
-    {
-        std::size_t i = 0;
-        const bool negative = !word.empty() && (word[0] == '-' || word[0] == '+');
-        if (negative)
-            ++i;
-        std::int64_t mantissa = 0;
-        int digits = 0;
-        int fraction = -1;
-        for (; i < word.size(); ++i) {
-            const char c = word[i];
-            if (c >= '0' && c <= '9') {
-                mantissa = mantissa * 10 + (c - '0');
-                ++digits;
-                if (fraction >= 0)
-                    ++fraction;
-            } else if (c == '.' && fraction < 0) {
-                fraction = 0;
-            } else {
-                break;
-            }
-        }
-        if (i == word.size() && digits > 0 && digits <= 15 && fraction != 0) {
-            const double value = static_cast<double>(mantissa) / powers[fraction < 0 ? 0 : fraction];
-            return word[0] == '-' ? -value : value;
-        }
-    }
+    double value = 0.0;
+    if (parsePlainDecimal(word, value))
+        return value;
     const char* first = word.data();
     const char* last = first + word.size();
     if (first != last && *first == '+')
         ++first;
-    double value = 0.0;
     if (std::from_chars(first, last, value).ec != std::errc())
         return 0.0;
     return value;
+}
+
+bool itfReadReal(std::string_view word, double& value)
+{
+    if (parsePlainDecimal(word, value))
+        return true;
+    const char* first = word.data();
+    const char* last = first + word.size();
+    if (first != last && *first == '+')
+        ++first;
+    const auto result = std::from_chars(first, last, value);
+    return result.ec == std::errc() && result.ptr == last && std::isfinite(value);
+}
+
+// A structure record at the start of a line where a value was expected: the object's record ended
+// early. The values left are missing and the record goes back to the record walk.
+bool InterlisTransferReader::objectEndsAt(int code, const char* what)
+{
+    if (!wordStartsLine_ || !itfIsStructureRecord(code))
+        return false;
+    pushedToken_ = code;
+    pushedWord_ = word_;
+    pushedStartsLine_ = true;
+    objectCut_ = true;
+    logMessage(702114, {objectId_.c_str(), tableText().c_str(), what});
+    return true;
+}
+
+// A value word that is no number leaves its attribute (or point) unset, and says so.
+void InterlisTransferReader::unreadableNumber(const char* what)
+{
+    logMessage(702113, {word_.c_str(), what, objectId_.c_str(), tableText().c_str()});
 }
 
 void InterlisTransferReader::setObjectId(tvuFeature& feature)
@@ -203,6 +253,7 @@ int InterlisTransferReader::readObject(tvuFeature& feature)
         return 702043;
     }
     objectId_ = word_;
+    objectCut_ = false;
     for (std::size_t i = 0; i < attributes_.size(); ++i)
         if (const int status = readValue(feature, i); status != 0)
             return status;
@@ -231,12 +282,14 @@ int InterlisTransferReader::readValue(tvuFeature& feature, std::size_t index)
     const bool text = kind == KIND_TEXT || kind == KIND_DATE || (kind == KIND_OID && !model_.numericTids());
     if (!text && kind != KIND_OID && !isIntegerKind(kind) && !isRealKind(kind))
         return 0; // lines, surfaces and anything else take no word here
+    if (objectCut_)
+        return 0;
     const int code = nextWord();
     if (code == ITF_FAILURE) {
         logMessage(702043, {"\n"});
         return 702043;
     }
-    if (code == ITF_UNDEFINED)
+    if (code == ITF_UNDEFINED || objectEndsAt(code, name))
         return 0;
     Value v;
     v.attribute = index;
@@ -252,11 +305,17 @@ int InterlisTransferReader::readValue(tvuFeature& feature, std::size_t index)
         setText(feature, name, v.text);
     } else if (isRealKind(kind)) {
         v.kind = 1;
-        v.real = itfParseReal(word_);
+        if (!itfReadReal(word_, v.real)) {
+            unreadableNumber(name);
+            return 0;
+        }
         feature.setAttribute(name, v.real);
     } else {
         v.kind = 0;
-        v.integer = parseInteger(word_);
+        if (!readInteger(word_, v.integer)) {
+            unreadableNumber(name);
+            return 0;
+        }
         feature.setAttribute(name, v.integer);
     }
     remembered_.push_back(v);

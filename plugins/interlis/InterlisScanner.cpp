@@ -1,5 +1,7 @@
 #include "InterlisScanner.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -319,4 +321,10 @@ std::int32_t InterlisScanner::nextToken()
     if (inComment_ || inExplanation_)
         return scanInMode();
     return scanToken();
+}
+
+std::size_t InterlisScanner::lineNumber() const
+{
+    const auto end = text_.begin() + static_cast<std::ptrdiff_t>(std::min(position_, text_.size()));
+    return 1 + static_cast<std::size_t>(std::count(text_.begin(), end, '\n'));
 }

@@ -57,6 +57,9 @@ public:
     bool hex() const { return hex_; }
     bool scaled() const { return scaled_; }
 
+    // The line of the model file the scanner stands in, from 1.
+    std::size_t lineNumber() const;
+
     // A keyword's code, or 0 for any other text.
     static std::int32_t keywordCode(const char* text, std::size_t length);
 

@@ -129,11 +129,13 @@ int InterlisTransferReader::nextWord()
     if (pushedToken_ != ITF_FAILURE) {
         const int code = pushedToken_;
         word_.swap(pushedWord_);
+        wordStartsLine_ = pushedStartsLine_;
         pushedToken_ = ITF_FAILURE;
         return code;
     }
     if (!input_.readable() || !input_.readWord(word_))
         return ITF_FAILURE;
+    wordStartsLine_ = input_.wordStartsLine();
     if (!word_.empty() && static_cast<unsigned char>(word_[0]) == (model_.continueCode() & 0xFF)) {
         // A continuation mark: the rest of the word is dropped, CONT must follow, and the word after it
         // stands in its place.
@@ -225,6 +227,17 @@ int InterlisTransferReader::advanceTo(int wanted, tvtString& word)
     return found;
 }
 
+// A MODL, TOPI or TABL record whose name the model does not define (or that has no name): the walk
+// cannot go on.
+int InterlisTransferReader::unknownName(const char* what, int code)
+{
+    if (code == ITF_FAILURE)
+        logMessage(702111, {});
+    else
+        logMessage(702110, {what, word_.c_str()});
+    return 0;
+}
+
 int InterlisTransferReader::advanceTo(int wanted)
 {
     std::string& word = word_;
@@ -234,23 +247,30 @@ int InterlisTransferReader::advanceTo(int wanted)
             return 1;
         switch (code) {
         case ITF_FAILURE:
+            logMessage(702111, {});
+            return 0;
         case ITF_MOTR:
+            logMessage(702112, {});
             return 0;
         case ITF_SCNT:
             for (int c = nextWord(); c != ITF_COMMENT_END; c = nextWord())
-                if (c == ITF_FAILURE)
+                if (c == ITF_FAILURE) {
+                    logMessage(702111, {});
                     return 0;
+                }
             break;
         case ITF_MTID:
-            if (nextWord() != ITF_WORD)
+            if (nextWord() != ITF_WORD) {
+                logMessage(702111, {});
                 return 0;
+            }
             break;
         case ITF_ENDE:
             return ITF_ENDE;
         case ITF_MODL:
-            if (nextWord() != ITF_WORD ||
-                (modelId_ = dictionary_.childByName(transferId_, word.c_str())) == NO_ID)
-                return 0;
+            if (const int name = nextWord();
+                name != ITF_WORD || (modelId_ = dictionary_.childByName(transferId_, word.c_str())) == NO_ID)
+                return unknownName("model", name);
             break;
         case ITF_EMOD:
             modelId_ = NO_ID;
@@ -259,7 +279,7 @@ int InterlisTransferReader::advanceTo(int wanted)
             const int name = nextWord();
             logMessage(702082, {word.c_str(), "0"});
             if (name != ITF_WORD || (topicId_ = dictionary_.childByName(modelId_, word.c_str())) == NO_ID)
-                return 0;
+                return unknownName("topic", name);
             break;
         }
         case ITF_ETOP:
@@ -269,7 +289,7 @@ int InterlisTransferReader::advanceTo(int wanted)
             const int name = nextWord();
             logMessage(702083, {word.c_str(), "1"});
             if (name != ITF_WORD || !enterTable(word))
-                return 0;
+                return unknownName("table", name);
             break;
         }
         case ITF_ETAB:

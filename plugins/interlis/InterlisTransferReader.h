@@ -23,6 +23,8 @@ class tvuFeature;
 
 // A leading decimal number of a word of the transfer file, locale-independent; 0 when there is none.
 double itfParseReal(std::string_view word);
+// The word as a whole as a finite decimal number; false when it is none ("12x", "3,5", "nan", "1e999").
+bool itfReadReal(std::string_view word, double& value);
 class tvtCurve;
 
 // Results of nextToken: 0 failure or end, 1 the comment end "////", 2 the undefined value, 11 any
@@ -37,6 +39,13 @@ enum ItfTokenCode : int {
     ITF_STPT = 180, ITF_LIPT, ITF_ARCP, ITF_ELIN, ITF_EDGE, ITF_EEDG, ITF_EFLA, ITF_LATT, ITF_TABA, ITF_SOBJ,
     ITF_ETBA, // 190
 };
+
+// The records that end an object or a line: OBJE, ETAB, TABL, ETOP, EMOD, ENDE.
+inline bool itfIsStructureRecord(int code)
+{
+    return code == ITF_OBJE || code == ITF_ETAB || code == ITF_TABL || code == ITF_ETOP || code == ITF_EMOD ||
+           code == ITF_ENDE;
+}
 
 class InterlisTransferReader {
 public:
@@ -92,6 +101,7 @@ private:
     // nextToken and advanceTo on the reader's own word buffer.
     int nextWord();
     int advanceTo(int wanted);
+    int unknownName(const char* what, int code);
     bool enterTable(const std::string& name);
     void clearTable();
     bool isGeometryOfTable(const InterlisAttribute& a) const;
@@ -119,12 +129,15 @@ private:
     std::size_t lineIndexOf(std::size_t geometry) const;
     bool readPoint(tvtPoint& point, int dims);
     // The coordinate words of a point; valid is false when one of them is undefined.
-    bool readCoordinate(tvtCoordinate& c, int dims, bool& valid);
+    bool readCoordinate(tvtCoordinate& c, int dims, bool& valid, bool ofValue = false);
     bool readLine(Line& line, int dims, double deviation);
     bool addArc(Line& line, std::unique_ptr<tvtPolyline>& run, const tvtCoordinate& start, const tvtCoordinate& middle,
                 const tvtCoordinate& end, double deviation);
     int nextLineToken();
     void lineFailure();
+    tvtString tableText() const;
+    void unreadableNumber(const char* what);
+    bool objectEndsAt(int code, const char* what);
 
     IVKXLogFile* log_;
     tvvkxStringArray parameters_;
@@ -171,6 +184,9 @@ private:
     // A structure record that ended a line walk, given back to the record walk.
     int pushedToken_ = ITF_FAILURE;
     std::string pushedWord_;
+    bool pushedStartsLine_ = false;
+    bool wordStartsLine_ = false; // the last word of nextWord began its line
+    bool objectCut_ = false;      // the current object's record ended before its last value
 
     SchemaState schema_;
 };

@@ -29,6 +29,7 @@ void ItfInput::close()
     file_ = nullptr;
     memory_ = false;
     failed_ = false;
+    wordStartsLine_ = atLineStart_ = true;
     position_ = size_ = 0;
 }
 
@@ -73,10 +74,14 @@ bool ItfInput::readWord(std::string& word)
 {
     word.clear();
     int c = get();
-    while (c == ' ' || c == '\n')
+    while (c == ' ' || c == '\n') {
+        atLineStart_ = atLineStart_ || c == '\n';
         c = get();
+    }
     if (c < 0)
         return false;
+    wordStartsLine_ = atLineStart_;
+    atLineStart_ = false;
     // Most words are short runs inside the buffer: take them in one piece.
     for (;;) {
         std::size_t end = position_;
@@ -89,7 +94,7 @@ bool ItfInput::readWord(std::string& word)
         word.append(buffer_.data() + position_, end - position_);
         position_ = end;
         if (position_ < size_ || !refill()) {
-            get(); // the separator, or nothing at the end
+            atLineStart_ = get() == '\n'; // the separator, or nothing at the end
             return true;
         }
     }
@@ -111,5 +116,6 @@ bool ItfInput::readShapeWord(std::string& word)
     }
     while ((c = peek()) >= 0 && !separator(c) && !delimiter(c))
         word.push_back(static_cast<char>(get()));
+    atLineStart_ = false;
     return true;
 }

@@ -24,6 +24,8 @@ public:
     // Skips blanks and line feeds, then takes characters up to a blank or line feed, which is consumed.
     // False when the input ends before a word begins.
     bool readWord(std::string& word);
+    // Whether the last word of readWord was the first of its line.
+    bool wordStartsLine() const { return wordStartsLine_; }
     // The word form of the shape text: blanks, tabs and line feeds separate; a word also ends before
     // one of , ( ) [ ], each of which is a word of its own.
     bool readShapeWord(std::string& word);
@@ -36,6 +38,8 @@ private:
     std::FILE* file_ = nullptr;
     bool memory_ = false;
     bool failed_ = false;
+    bool wordStartsLine_ = true;
+    bool atLineStart_ = true; // nothing but blanks since the last line end
     std::vector<char> buffer_;
     std::size_t position_ = 0;
     std::size_t size_ = 0;

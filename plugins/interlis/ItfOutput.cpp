@@ -11,6 +11,7 @@
 #include "InterlisKind.h"
 #include "ItfValues.h"
 #include "tvNumbers.h"
+#include "tvShapeBuilder.h"
 #include "tvtCArc.h"
 #include "tvtPolygon.h"
 #include "tvuFeature.h"
@@ -250,6 +251,21 @@ bool ItfOutput::writeVertex(std::string& out, const char* keyword, const tvtCoor
            (out += kLineEnd, true);
 }
 
+// The arc as straight segments that stay within half a unit of the last decimal the vertices are
+// written with.
+bool ItfOutput::strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& attribute, double z,
+                                     std::vector<tvtCoordinate>& points)
+{
+    const int decimals = std::clamp(attribute.range1().real ? attribute.range1().decimals : 0, 0, 9);
+    std::vector<tvtCoordinate> stroked;
+    tvShapeBuilder builder;
+    if (!builder.strokeArcToList(arc, 0.5 * std::pow(10.0, -decimals), stroked))
+        return false;
+    for (const tvtCoordinate& c : stroked)
+        points.emplace_back(c.x(), c.y(), z);
+    return true;
+}
+
 void ItfOutput::writeEmptyLine()
 {
     record_ += kLineEnd;
@@ -272,6 +288,8 @@ ItfOutput::Value ItfOutput::writeLine(tvuFeature& feature, const InterlisElement
     }
     double radius = 0.0;
     feature.getAttribute("radius", radius);
+    // POLYLINE WITH (STRAIGHTS) takes no ARCP record: arcs are written as straight segments.
+    const bool arcsAllowed = attribute.kind() != KIND_LINE_STRAIGHTS;
 
     std::vector<tvtCoordinate> points;
     bool arc = false;
@@ -289,18 +307,24 @@ ItfOutput::Value ItfOutput::writeLine(tvuFeature& feature, const InterlisElement
             return Value::refused;
         }
         const double z = list[0].z();
-        for (const tvtCoordinate& c : {circle.startPoint(), circle.midPoint(), circle.endPoint()})
-            points.emplace_back(c.x(), c.y(), z);
-        arc = true;
+        if (arcsAllowed) {
+            for (const tvtCoordinate& c : {circle.startPoint(), circle.midPoint(), circle.endPoint()})
+                points.emplace_back(c.x(), c.y(), z);
+            arc = true;
+        } else if (!strokeWithinDecimals(circle, attribute, z, points)) {
+            logMessage(702040, {featureType_.c_str(), "arc"});
+            return Value::refused;
+        }
     } else if (list.size() == 2) {
         logMessage(702051, {tvTypeName(type).c_str(), "2", numberText(radius)});
         points = list;
     } else {
         // start, middle and end of the arc, in the line's own direction; three points that make no arc
         // stay the straight line they are
+        // A line type of straights only keeps every point as a vertex.
         const std::size_t middle = (list.size() - 1) / 2;
         tvtCArc probe;
-        arc = probe.set(list.front(), list[middle], list.back());
+        arc = arcsAllowed && probe.set(list.front(), list[middle], list.back());
         points = arc ? std::vector<tvtCoordinate>{list.front(), list[middle], list.back()} : list;
     }
 

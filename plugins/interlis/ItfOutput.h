@@ -26,6 +26,7 @@ class InterlisAttribute;
 class InterlisDictionary;
 class InterlisElement;
 struct InterlisRange;
+class tvtCArc;
 class tvtCoordinate;
 class tvuFeature;
 
@@ -89,6 +90,8 @@ private:
     bool writeVertex(std::string& out, const char* keyword, const tvtCoordinate& c,
                      const InterlisElement& attribute);
     void writeEmptyLine();
+    static bool strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& attribute, double z,
+                                     std::vector<tvtCoordinate>& points);
     bool storeRecords(const TablePlan& plan);
     void logMessage(int number, std::initializer_list<std::string_view> params);
 

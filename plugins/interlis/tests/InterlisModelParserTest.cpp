@@ -150,7 +150,10 @@ TEST(InterlisModelParserTest, CadastreModelBuildsTheWholeTree)
     EXPECT_TRUE(owner.optional());
     EXPECT_EQ(p.child("Base_Building", "Roof").kind(), KIND_SURFACE_STRAIGHTS);
     EXPECT_EQ(p.child("Base_Building", "Built").range1().digits, 8);
-    EXPECT_EQ(p.child("Base_Building", "Align").kind(), KIND_HALIGNMENT);
+    const InterlisElement& align = p.child("Base_Building", "Align");
+    EXPECT_EQ(align.kind(), KIND_HALIGNMENT);
+    ASSERT_EQ(align.enumeration().size(), 3u) << "the writer checks codes and names against the fixed values";
+    EXPECT_EQ(align.codeOf("Right"), 2);
     EXPECT_EQ(p.childNames(p.dict().idOf("Base_Building_Roof")), (std::vector<std::string>{"Building", "Roof", "Material"}));
     EXPECT_EQ(p.child("Base_Building_Roof", "Building").kind(), KIND_OID);
     EXPECT_EQ(p.child("Base_Building_Roof", "Roof").kind(), KIND_LINE_STRAIGHTS);
@@ -280,8 +283,14 @@ TEST(InterlisModelParserTest, RefusalsAndTheirMessages)
         std::vector<int> numbers = p.numbers();
         if (!numbers.empty() && numbers.front() == 702080)
             numbers.erase(numbers.begin());
+        ASSERT_FALSE(numbers.empty());
+        EXPECT_EQ(numbers.back(), 702115) << "a failure names the line where reading stopped";
+        numbers.pop_back();
         EXPECT_EQ(numbers, c.messages);
     }
+    Parsed unknown("TRANSFER T;\r\nMODEL M\r\n  TOPIC A =\n    TABLE B =\n      K: Unknown;\n    END B;\n");
+    ASSERT_NE(unknown.log.find(702115), nullptr);
+    EXPECT_EQ(unknown.log.find(702115)->params.at(0), "5");
 }
 
 TEST(InterlisModelParserTest, WhatWasAddedBeforeAFailureStays)

@@ -212,6 +212,70 @@ TEST(InterlisTransferReaderTest, ValuesByKindAndTheBlankCharacter)
     EXPECT_EQ(text(o, "interlis_type"), "interlis_none");
 }
 
+// A value or coordinate word that is no number leaves its attribute or point unset and is named in the
+// log; the object's other values are read.
+TEST(InterlisTransferReaderTest, AWordThatIsNoNumberIsLeftUnsetAndNamed)
+{
+    const std::string tables = "TABLE B = D: DIM1 0.0 10.0; E: (a, b); P: COORD2 0 0 10 10; N: TEXT*5; NO IDENT END B;";
+    for (const char* bad : {"2x", "3,5", "abc", "nan", "inf", "1e999", "-", "99999999999"}) {
+        SCOPED_TRACE(bad);
+        for (int column = 0; column < 3; ++column) {
+            if (std::string(bad) == "99999999999" && column != 1)
+                continue; // a number, only too large for an enumeration code
+            std::string words[] = {"2.5", "1", "3 4"};
+            words[column] = column == 2 ? std::string("1 ") + bad : bad;
+            Reader r(model(tables), transfer("B", "OBJE 7 " + words[0] + " " + words[1] + " " + words[2] + " ok"));
+            ASSERT_TRUE(r.opened);
+            const std::vector<MemoryFeature> f = r.all();
+            ASSERT_EQ(r.status, 0) << column;
+            const MemoryFeature& o = f.back();
+            EXPECT_EQ(o.attributes.count("D"), column == 0 ? 0u : 1u);
+            EXPECT_EQ(o.attributes.count("E"), column == 1 ? 0u : 1u);
+            EXPECT_EQ(o.geometryType, column == 2 ? 0 : 1);
+            EXPECT_EQ(text(o, "N"), "ok");
+            const RecordingLog::Entry* why = r.log.find(702113);
+            ASSERT_NE(why, nullptr) << column;
+            EXPECT_EQ(why->params.at(0), bad);
+            EXPECT_EQ(why->params.at(1), column == 0 ? "D" : column == 1 ? "E" : "a coordinate");
+            EXPECT_EQ(why->params.at(2), "7");
+            EXPECT_EQ(why->params.at(3), "A_B");
+        }
+    }
+}
+
+// An object record with fewer values than its table has attributes never takes the records that follow
+// it: a structure record at the start of a line ends the object, the values left are missing. Inside a
+// line, or after a continuation, a word spelled like a record is still a value.
+TEST(InterlisTransferReaderTest, AShortObjectRecordNeverTakesTheNextRecords)
+{
+    const std::string tables = "TABLE B = N: TEXT*5; D: DIM1 0.0 10.0; P: COORD2 0 0 10 10; NO IDENT END B; "
+                               "TABLE C = M: TEXT*5; NO IDENT END C;";
+    const std::string itf = "SCNT\n////\nMTID T\nMODL M\nTOPI A\nTABL B\n"
+                             "OBJE 1 ETAB 2.5 1 2\n"
+                             "OBJE 2 aa \\\nCONT OBJE 1 2\n"
+                             "OBJE 3 bb 3.5\n"
+                             "OBJE 4 cc\r\n"
+                             "ETAB\nTABL C\nOBJE 5 dd\nETAB\nETOP\nEMOD\nENDE\n";
+    Reader r(model(tables), itf);
+    ASSERT_TRUE(r.opened);
+    const std::vector<MemoryFeature> f = r.all();
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(f.size(), 5u);
+    EXPECT_EQ(text(f[0], "N"), "ETAB");
+    EXPECT_EQ(f[0].geometryType, 1);
+    EXPECT_EQ(text(f[1], "D"), "<none>") << "OBJE after CONT is a value, and no number";
+    EXPECT_EQ(f[1].geometryType, 1);
+    EXPECT_EQ(std::get<double>(f[2].attributes.at("D")), 3.5);
+    EXPECT_EQ(f[2].geometryType, 0);
+    EXPECT_EQ(text(f[3], "N"), "cc");
+    EXPECT_EQ(f[3].attributes.count("D"), 0u);
+    EXPECT_EQ(f[4].featureType, "A_C");
+    EXPECT_EQ(text(f[4], "M"), "dd");
+    const RecordingLog::Entry* first = r.log.find(702114);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->params, (std::vector<std::string>{"3", "A_B", "a coordinate"}));
+}
+
 TEST(InterlisTransferReaderTest, AnObjectOutsideATableIsAReadError)
 {
     Reader r(model("TABLE B = N: TEXT*3; NO IDENT END B;"), "MTID T MODL M TOPI A OBJE 1 x ETOP EMOD ENDE");
@@ -223,10 +287,24 @@ TEST(InterlisTransferReaderTest, AnObjectOutsideATableIsAReadError)
 
 TEST(InterlisTransferReaderTest, OpeningFailsOnAnUnknownModelOrTable)
 {
-    for (const char* text : {"MODL Other", "MODL M TOPI Z", "MODL M TOPI A TABL Z", "MOTR", "MTID"}) {
-        SCOPED_TRACE(text);
-        Reader r(model("TABLE B = N: TEXT*3; NO IDENT END B;"), text);
+    struct Case {
+        const char* text;
+        int message; // the message that says why
+        const char* name;
+    } cases[] = {
+        {"MODL Other", 702110, "Other"}, {"MODL M TOPI Z", 702110, "Z"}, {"MODL M TOPI A TABL Z", 702110, "Z"},
+        {"MOTR", 702112, nullptr},       {"MTID", 702111, nullptr},      {"", 702111, nullptr},
+        {"\x01\xff garbage", 702111, nullptr}, {"SCNT no end", 702111, nullptr}, {"MODL M TOPI", 702111, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Reader r(model("TABLE B = N: TEXT*3; NO IDENT END B;"), c.text);
         EXPECT_FALSE(r.opened);
+        const RecordingLog::Entry* why = r.log.find(c.message);
+        ASSERT_NE(why, nullptr);
+        if (c.name != nullptr) {
+            EXPECT_EQ(why->params.at(1), c.name);
+        }
     }
     Reader noObjects(model("TABLE B = N: TEXT*3; NO IDENT END B;"), "MODL M TOPI A TABL B ENDE");
     EXPECT_TRUE(noObjects.opened);

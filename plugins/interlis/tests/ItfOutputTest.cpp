@@ -1,5 +1,7 @@
 // Features as transfer objects: values of every kind, identifiers, lines, arcs and surfaces, and what
 // a failing value leaves in the transfer file.
+#include <algorithm>
+
 #include "WriterHarness.h"
 
 namespace {
@@ -92,6 +94,32 @@ TEST_F(ItfOutputTest, LinesArcsAndLinesThatCannotBeWritten)
                           "OBJE 6 @ \r\nELIN\r\n"
                           "OBJE 7 @ \r\nELIN\r\n"
                           "ETAB\r\n");
+}
+
+// A line type of straights only (interlis_polyline) takes no ARCP: a stroked arc keeps all its points,
+// an arc given by its centre is stroked within the written decimals.
+TEST_F(ItfOutputTest, ArcsOfAStraightsOnlyLineAreWrittenAsStraights)
+{
+    ASSERT_EQ(open({"INTERLIS_DEF P interlis_type interlis_polyline"}), 0);
+    MemoryFeature arc = lineFeature("P", {{0, 0}, {1, 3}, {5, 5}, {9, 3}, {10, 0}});
+    arc.setAttribute("radius", 5.0);
+    EXPECT_EQ(write(arc), 0);
+    MemoryFeature centred = pointFeature("P", 10, 10, 0);
+    centred.setAttribute("radius", 2.0);
+    centred.setAttribute("ellipse_pax", 2.0);
+    centred.setAttribute("ellipse_stangle", 0.0);
+    centred.setAttribute("ellipse_swangle", 90.0);
+    EXPECT_EQ(write(centred), 0);
+    ASSERT_EQ(writer->close(), 0);
+    const std::string out = table("P");
+    EXPECT_EQ(out.find("ARCP"), std::string::npos) << out;
+    EXPECT_NE(out.find("OBJE 1 \r\nSTPT 0.000 0.000 0.000 \r\nLIPT 1.000 3.000 0.000 \r\nLIPT 5.000 5.000 0.000 \r\n"
+                       "LIPT 9.000 3.000 0.000 \r\nLIPT 10.000 0.000 0.000 \r\nELIN\r\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("OBJE 2 \r\nSTPT 12.000 10.000 0.000 \r\n"), std::string::npos) << out;
+    EXPECT_GT(std::count(out.begin(), out.end(), '\n'), 20) << out;
+    EXPECT_NE(out.find("LIPT 10.000 12.000 0.000 \r\nELIN"), std::string::npos) << out;
 }
 
 MemoryFeature parcel(const char* oid, const char* number, const char* kind)
