@@ -9,14 +9,14 @@ std::vector<QPushButton*> AddButtonRow(QWidget* Form, QBoxLayout* Layout, std::i
 {
     auto* row = new QHBoxLayout;
     std::vector<QPushButton*> made;
-    for (const TButtonSpec& spec : Buttons) {
-        if (!spec.Name) {
+    for (const TButtonSpec& entry : Buttons) {
+        if (!entry.Name) {
             row->addStretch();
             made.push_back(nullptr);
             continue;
         }
-        auto* button = new QPushButton(spec.Caption, Form);
-        button->setObjectName(spec.Name);
+        auto* button = new QPushButton(entry.Caption, Form);
+        button->setObjectName(entry.Name);
         row->addWidget(button);
         made.push_back(button);
     }

@@ -51,16 +51,16 @@ TBoxTable inTable()
 TDatabaseBoxSpec inSpec()
 {
     auto& u = SetGothIn();
-    TDatabaseBoxSpec spec;
-    spec.Pairs = {Stored("_GOTHIC_IN_USERNAME", &u.UserName), Stored("_GOTHIC_IN_DATABASE", &u.DatabaseName),
+    TDatabaseBoxSpec design;
+    design.Pairs = {Stored("_GOTHIC_IN_USERNAME", &u.UserName), Stored("_GOTHIC_IN_DATABASE", &u.DatabaseName),
                   Stored("_GOTHIC_IN_PASSWORD", &u.Password), Lines("_GOTHIC_IN_STATEMENT", &u.QueryStatement)};
-    spec.MissingInAddMacros = "A required parameter is missing in the Gothic Input Settings";
-    spec.BeforeShow = [](TDatabaseSettingsBox& box) {
+    design.MissingInAddMacros = "A required parameter is missing in the Gothic Input Settings";
+    design.BeforeShow = [](TDatabaseSettingsBox& box) {
         static_cast<TGothIn&>(box).AllClick();
         if (!box.Checked("All"))
             box.SetLines("QueryStatement", SetGothIn().QueryStatement);
     };
-    return spec;
+    return design;
 }
 
 TBoxTable outTable()
@@ -75,10 +75,10 @@ TBoxTable outTable()
 TDatabaseBoxSpec outSpec()
 {
     auto& u = SetGothOut();
-    TDatabaseBoxSpec spec;
-    spec.Pairs = {Stored("_GOTHIC_OUT_USERNAME", &u.UserName), Stored("_GOTHIC_OUT_PASSWORD", &u.Password),
+    TDatabaseBoxSpec design;
+    design.Pairs = {Stored("_GOTHIC_OUT_USERNAME", &u.UserName), Stored("_GOTHIC_OUT_PASSWORD", &u.Password),
                   Stored("_GOTHIC_OUT_DATABASE", &u.DatabaseName)};
-    return spec;
+    return design;
 }
 
 } // namespace

@@ -85,17 +85,17 @@ TBoxCheck above(QString message, QString maximum, QString minimum)
             }};
 }
 
-TDatabaseBoxSpec spec()
+TDatabaseBoxSpec design()
 {
     auto& u = SetOGDIIn();
-    TDatabaseBoxSpec spec;
-    spec.Checks = {above("The maximum X must be greater than the minimum X in the ODGI Input Settings box", "MaxX", "LLX"),
+    TDatabaseBoxSpec design;
+    design.Checks = {above("The maximum X must be greater than the minimum X in the ODGI Input Settings box", "MaxX", "LLX"),
                    above("The maximum Y must be greater than the minimum Y in the ODGI Input Settings box", "MaxY", "LLY")};
-    spec.Pairs = {Stored("_OGDILayerList", &u.LayerList), StoredWhen("_OGDIMINX", &u.LLX, &u.UseEnvelope),
+    design.Pairs = {Stored("_OGDILayerList", &u.LayerList), StoredWhen("_OGDIMINX", &u.LLX, &u.UseEnvelope),
                   StoredWhen("_OGDIMINY", &u.LLY, &u.UseEnvelope), maximum("_OGDIMAXX", "MaxX"),
                   maximum("_OGDIMAXY", "MaxY")};
-    spec.MissingInAddMacros = "A required parameter is missing in the OGDI Input Settings";
-    spec.SetDataset = [](TDatabaseSettingsBox& box, const QString& url) {
+    design.MissingInAddMacros = "A required parameter is missing in the OGDI Input Settings";
+    design.SetDataset = [](TDatabaseSettingsBox& box, const QString& url) {
         auto& unit = SetOGDIIn();
         if (url != unit.Url) {
             for (QString* bound : bounds())
@@ -104,16 +104,16 @@ TDatabaseBoxSpec spec()
         }
         unit.Url = url;
     };
-    spec.Update = [](TDatabaseSettingsBox& box) {
+    design.Update = [](TDatabaseSettingsBox& box) {
         for (const char* name : {"LLX", "LLY", "MaxX", "MaxY"})
             box.Control(name)->setEnabled(box.Checked("UseEnvelope"));
     };
-    return spec;
+    return design;
 }
 
 } // namespace
 
-TOGDIIn::TOGDIIn(QWidget* Owner, const QString&) : TDatabaseSettingsBox(Owner, table(), spec())
+TOGDIIn::TOGDIIn(QWidget* Owner, const QString&) : TDatabaseSettingsBox(Owner, table(), design())
 {
     setObjectName("OGDIIn");
 }

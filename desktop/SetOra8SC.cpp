@@ -27,13 +27,13 @@ void ResetSetOra8SCUnits()
 namespace {
 
 // Both boxes take the dialog's dataset text as their service and give it back.
-void serviceAsDataset(TDatabaseBoxSpec& spec, QString* service)
+void serviceAsDataset(TDatabaseBoxSpec& design, QString* service)
 {
-    spec.SetDataset = [service](TDatabaseSettingsBox& box, const QString& dataset) {
+    design.SetDataset = [service](TDatabaseSettingsBox& box, const QString& dataset) {
         *service = dataset;
         box.SetText("Service", dataset);
     };
-    spec.GetDataset = [service](TDatabaseSettingsBox&, QString& dataset) {
+    design.GetDataset = [service](TDatabaseSettingsBox&, QString& dataset) {
         dataset = *service;
         return true;
     };
@@ -73,19 +73,19 @@ TBoxTable inTable()
 TDatabaseBoxSpec inSpec()
 {
     auto& u = SetOra8SCIn();
-    TDatabaseBoxSpec spec;
-    spec.Checks = SearchEnvelopeChecks("Oracle Spatial Input Settings box");
-    spec.Pairs = {Stored("_ORACLE_Service", &u.Service),
+    TDatabaseBoxSpec design;
+    design.Checks = SearchEnvelopeChecks("Oracle Spatial Input Settings box");
+    design.Pairs = {Stored("_ORACLE_Service", &u.Service),
                   Stored("_ORACLE_UserName", &u.UserID),
                   Stored("_ORACLE_Password", &u.Password),
                   Stored("_ORACLE_WhereClause", &u.WhereClause),
                   Stored("_ORACLE_LayerList", &u.LayerList)};
     for (TBoxPair& pair : SearchEnvelopePairs("_ORACLE_", envelope()))
-        spec.Pairs.push_back(std::move(pair));
-    spec.MissingInAddMacros = "A required parameter is missing in the Oracle Spatial Input Settings";
-    serviceAsDataset(spec, &u.Service);
-    spec.Update = EnableSearchEnvelope;
-    return spec;
+        design.Pairs.push_back(std::move(pair));
+    design.MissingInAddMacros = "A required parameter is missing in the Oracle Spatial Input Settings";
+    serviceAsDataset(design, &u.Service);
+    design.Update = EnableSearchEnvelope;
+    return design;
 }
 
 TBoxTable outTable()
@@ -111,14 +111,14 @@ TBoxTable outTable()
 TDatabaseBoxSpec outSpec()
 {
     auto& u = SetOra8SCOut();
-    TDatabaseBoxSpec spec;
-    spec.Checks = {{"Dimension must be either 2 or 3 in the Oracle Spatial Output Settings box",
+    TDatabaseBoxSpec design;
+    design.Checks = {{"Dimension must be either 2 or 3 in the Oracle Spatial Output Settings box",
                     [](const TDatabaseSettingsBox& box) {
                         const long double dimension = box.Number("Dimension");
                         return dimension == 2 || dimension == 3;
                     }}};
     const TBoxSetting indexing = outTable().Settings.back();
-    spec.Pairs = {Stored("_ORACLE_Service", &u.Service),
+    design.Pairs = {Stored("_ORACLE_Service", &u.Service),
                   Stored("_ORACLE_UserName", &u.UserID),
                   Stored("_ORACLE_Password", &u.Password),
                   Number("_ORACLE_Levels", &u.Levels),
@@ -129,9 +129,9 @@ TDatabaseBoxSpec outSpec()
                   Number("_ORACLE_Maxy", &u.Maxy),
                   Number("_ORACLE_Dimension", &u.Dimension),
                   FromSetting("_ORACLE_Indicies", indexing)};
-    spec.MissingInAddMacros = "A missing parameter is present in the Oracle Spatial Output Settings";
-    serviceAsDataset(spec, &u.Service);
-    return spec;
+    design.MissingInAddMacros = "A missing parameter is present in the Oracle Spatial Output Settings";
+    serviceAsDataset(design, &u.Service);
+    return design;
 }
 
 } // namespace

@@ -72,20 +72,20 @@ TBoxTable inTable()
 TDatabaseBoxSpec inSpec()
 {
     auto& u = SetSDE3In();
-    TDatabaseBoxSpec spec;
-    spec.Checks = SearchEnvelopeChecks("SDE 3 Input Settings box");
-    spec.Pairs = {Stored("_SDE3Server", &u.Server),
+    TDatabaseBoxSpec design;
+    design.Checks = SearchEnvelopeChecks("SDE 3 Input Settings box");
+    design.Pairs = {Stored("_SDE3Server", &u.Server),
                   Stored("_SDE3UserName", &u.UserID),
                   Stored("_SDE3Password", &u.Password),
                   Stored("_SDE3Instance", &u.Instance),
                   Stored("_SDE3WhereClause", &u.WhereClause),
                   Stored("_SDE3LayerList", &u.LayerList)};
     for (TBoxPair& pair : SearchEnvelopePairs("_SDE3", envelope()))
-        spec.Pairs.push_back(std::move(pair));
-    spec.MissingInAddMacros = "A required parameter is missing in the SDE3 Input Settings";
-    spec.SetDataset = [](TDatabaseSettingsBox&, const QString& dataset) { SetSDE3In().Dataset = dataset; };
-    spec.Update = EnableSearchEnvelope;
-    return spec;
+        design.Pairs.push_back(std::move(pair));
+    design.MissingInAddMacros = "A required parameter is missing in the SDE3 Input Settings";
+    design.SetDataset = [](TDatabaseSettingsBox&, const QString& dataset) { SetSDE3In().Dataset = dataset; };
+    design.Update = EnableSearchEnvelope;
+    return design;
 }
 
 TBoxTable outTable()
@@ -108,20 +108,20 @@ TBoxTable outTable()
 TDatabaseBoxSpec outSpec()
 {
     auto& u = SetSDE3Out();
-    TDatabaseBoxSpec spec;
-    spec.Checks = {{"Dimension must be either 2 or 3 in the SDE 3 Output Settings box",
+    TDatabaseBoxSpec design;
+    design.Checks = {{"Dimension must be either 2 or 3 in the SDE 3 Output Settings box",
                     [](const TDatabaseSettingsBox& box) {
                         const long double dimension = box.Number("Dimension");
                         return dimension == 2 || dimension == 3;
                     }}};
-    spec.Pairs = {Stored("_SDE3Server", &u.Server),     Stored("_SDE3UserName", &u.UserID),
+    design.Pairs = {Stored("_SDE3Server", &u.Server),     Stored("_SDE3UserName", &u.UserID),
                   Stored("_SDE3Password", &u.Password), Stored("_SDE3Instance", &u.Instance),
                   Stored("_SDE3Config", &u.Config),     Number("_SDE3Scale", &u.Scale),
                   Number("_SDE3Grid0", &u.Grid0),       Number("_SDE3Grid1", &u.Grid1),
                   Number("_SDE3Grid2", &u.Grid2),       Number("_SDE3XOrigin", &u.XOrigin),
                   Number("_SDE3YOrigin", &u.YOrigin),   Number("_SDE3Dimension", &u.Dimension)};
-    spec.MissingInAddMacros = "A missing parameters in the SDE3 Output Settings";
-    return spec;
+    design.MissingInAddMacros = "A missing parameters in the SDE3 Output Settings";
+    return design;
 }
 
 void setNumber(TTableSettingsBox& box, const char* name, long double value)

@@ -69,13 +69,13 @@ TBoxTable table()
     return table;
 }
 
-TDatabaseBoxSpec spec()
+TDatabaseBoxSpec design()
 {
     auto& u = SetSwareIn();
-    TDatabaseBoxSpec spec;
+    TDatabaseBoxSpec design;
     const QString width = "The width must be greater than 0 in the " + box;
     const QString height = "The height must be greater than 0 in the " + box;
-    spec.Checks = {
+    design.Checks = {
         {"A list of tables OR SQL Statement must be specified in the " + box,
          [](const TDatabaseSettingsBox& form) {
              return !form.Text("TableList").isEmpty() || !form.Lines("SQLStatement").isEmpty();
@@ -92,7 +92,7 @@ TDatabaseBoxSpec spec()
     const auto unless = [](QString suffix, const bool* on, QString off) {
         return TBoxPair{std::move(suffix), [=](const TDatabaseSettingsBox&) { return *on ? QString() : off; }};
     };
-    spec.Pairs = {Fixed("_SPATIALWARE_SERVER_VERSION", "3.5"),
+    design.Pairs = {Fixed("_SPATIALWARE_SERVER_VERSION", "3.5"),
                   Fixed("_SPATIALWARE_SERVER_TYPE", "informix"),
                   Fixed("_SPATIALWARE_USERID", ""),
                   Fixed("_SPATIALWARE_PASSWORD", ""),
@@ -105,21 +105,21 @@ TDatabaseBoxSpec spec()
                   Stored("_SPATIALWARE_MINY", &u.LLY),
                   EnvelopeMaximum("_SPATIALWARE_MAXX", "LLX", "Width"),
                   EnvelopeMaximum("_SPATIALWARE_MAXY", "LLY", "Height")};
-    spec.MissingInAddMacros = "A required parameter is missing in the Spatialware Input Settings";
-    spec.SetDataset = [](TDatabaseSettingsBox& form, const QString& dataset) {
+    design.MissingInAddMacros = "A required parameter is missing in the Spatialware Input Settings";
+    design.SetDataset = [](TDatabaseSettingsBox& form, const QString& dataset) {
         SetSwareIn().DatabaseName = dataset;
         form.SetText("DatabaseName", dataset);
     };
-    spec.GetDataset = [](TDatabaseSettingsBox&, QString& dataset) {
+    design.GetDataset = [](TDatabaseSettingsBox&, QString& dataset) {
         dataset = SetSwareIn().DatabaseName;
         return true;
     };
-    return spec;
+    return design;
 }
 
 } // namespace
 
-TSwareIn::TSwareIn(QWidget* Owner, const QString&) : TDatabaseSettingsBox(Owner, table(), spec())
+TSwareIn::TSwareIn(QWidget* Owner, const QString&) : TDatabaseSettingsBox(Owner, table(), design())
 {
     setObjectName("SwareIn");
     // Clip and Clip2 show one setting: either follows the other.

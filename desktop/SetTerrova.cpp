@@ -105,12 +105,12 @@ TBoxTable inTable()
 TDatabaseBoxSpec inSpec()
 {
     auto& u = SetTerrovaIn();
-    TDatabaseBoxSpec spec;
-    spec.Pairs = {Stored("_TV_RD_Server", &u.Server),   Stored("_TV_RD_UserName", &u.UserID),
+    TDatabaseBoxSpec design;
+    design.Pairs = {Stored("_TV_RD_Server", &u.Server),   Stored("_TV_RD_UserName", &u.UserID),
                   Stored("_TV_RD_Password", &u.Password), Stored("_TV_RD_Schema", &u.Schema),
                   Stored("_TV_RD_TableList", &u.TableList), Lines("_TV_RD_SQL_Statement", &u.SQLStatement)};
-    spec.MissingInAddMacros = "A missing parameters in the Terrova Input Settings";
-    return spec;
+    design.MissingInAddMacros = "A missing parameters in the Terrova Input Settings";
+    return design;
 }
 
 TBoxTable outTable()
@@ -136,16 +136,16 @@ TDatabaseBoxSpec outSpec()
 {
     auto& u = SetTerrovaOut();
     const TBoxTable table = outTable();
-    TDatabaseBoxSpec spec;
-    spec.Pairs = {Stored("_TV_WR_Server", &u.Server),
+    TDatabaseBoxSpec design;
+    design.Pairs = {Stored("_TV_WR_Server", &u.Server),
                   Stored("_TV_WR_UserName", &u.UserID),
                   Stored("_TV_WR_Password", &u.Password),
                   Stored("_TV_WR_Schema", &u.Schema),
                   FromSetting("_TV_WR_Abort", table.Settings[4]),
                   FromSetting("_TV_WR_Rollback", table.Settings[5]),
                   FromSetting("_TV_WR_Mode", table.Settings[6])};
-    spec.MissingInAddMacros = "A missing parameters in the Terrova Output Settings";
-    return spec;
+    design.MissingInAddMacros = "A missing parameters in the Terrova Output Settings";
+    return design;
 }
 
 } // namespace
