@@ -802,16 +802,22 @@ void TfrmXlate::showHalf(bool source)
     DestOnly = !source;
 }
 
-bool TfrmXlate::GetSourceInfo(QString& Format, QString& SourceKeyword, QString& Dataset, QString& CoordSys,
-                              TStringList& PrefixedPairs, TStringList& Identifiers, TStringList& PlainPairs)
+bool TfrmXlate::showHalfModal(bool source)
 {
     auto& unit = Xlatedlg();
-    showHalf(true);
+    showHalf(source);
     unit.DialogAccepted = false;
     ShowModal();
     QApplication::processEvents();
     QApplication::processEvents();
-    if (!unit.DialogAccepted)
+    return unit.DialogAccepted;
+}
+
+bool TfrmXlate::GetSourceInfo(QString& Format, QString& SourceKeyword, QString& Dataset, QString& CoordSys,
+                              TStringList& PrefixedPairs, TStringList& Identifiers, TStringList& PlainPairs)
+{
+    auto& unit = Xlatedlg();
+    if (!showHalfModal(true))
         return false;
     Format = SourceKeyword = unit.LastSourceFormat;
     Dataset = SourceDataset->text();
@@ -829,12 +835,7 @@ bool TfrmXlate::GetDestInfo(QString& Format, QString& DestKeyword, QString& Data
                             TStringList& PrefixedPairs, TStringList& PlainPairs)
 {
     auto& unit = Xlatedlg();
-    showHalf(false);
-    unit.DialogAccepted = false;
-    ShowModal();
-    QApplication::processEvents();
-    QApplication::processEvents();
-    if (!unit.DialogAccepted)
+    if (!showHalfModal(false))
         return false;
     Format = DestKeyword = unit.LastDestFormat;
     Dataset = DestDataset->text();

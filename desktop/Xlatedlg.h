@@ -174,6 +174,8 @@ private:
     void settingsClick(TFormSettingsBox* box, QLineEdit* dataset);
     void selectLongName(QComboBox* list, const QString& longName, bool addWhenMissing);
     void showHalf(bool source);
+    // Shows the half dialog modally; true when it was closed with OK.
+    bool showHalfModal(bool source);
     bool warn(const QString& text);
     bool error(const QString& text);
     bool coordSysDefined(const QString& name) const;
