@@ -1,5 +1,6 @@
 #include "Generation.h"
 
+#include "DatasetCheck.h"
 #include "DefinitionForms.h"
 #include "EngineContext.h"
 #include "EngineFeature.h"
@@ -155,6 +156,8 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
         return fail(error);
     PluginReader reader = plugin->createReader(objects, source->readerType, readerKeyword, error);
     if (!reader)
+        return fail(error);
+    if (!readerMayOpen(source, request.dataset, error))
         return fail(error);
     tvvkxStringArray params;
     params.append(readerKeyword.c_str());

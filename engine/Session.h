@@ -58,6 +58,8 @@ public:
     EngineObjects engineObjects(EngineMappingFile& mapping);
     // The format registry; nothing, with the session's error set, when it cannot be read.
     const FormatRegistry* registry();
+    // The registry's entry of a format the session made a reader or writer of.
+    const FormatEntry* formatEntry(const std::string& name);
 
 private:
     const FormatEntry* format(const char* name, bool reader);

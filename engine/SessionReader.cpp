@@ -1,5 +1,6 @@
 #include "SessionReader.h"
 
+#include "DatasetCheck.h"
 #include "Session.h"
 #include "tvvkxString.h"
 
@@ -57,6 +58,8 @@ int SessionReader::openUnguarded(const char* dataset, IVKXStringArray& params)
     if (open_)
         return fail("The " + formatName_ + " reader is open already");
     dataset_ = dataset ? dataset : "";
+    if (std::string problem; !readerMayOpen(session_.formatEntry(formatName_), dataset_, problem))
+        return fail(problem);
     // Plug-ins find their settings as pairs from the second entry on; the first is the keyword.
     tvvkxStringArray readerParams;
     readerParams.append(keyword_.c_str());

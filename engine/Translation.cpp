@@ -1,5 +1,6 @@
 #include "Translation.h"
 
+#include "DatasetCheck.h"
 #include "EngineContext.h"
 #include "EngineFeature.h"
 #include "MappingFile.h"
@@ -121,6 +122,8 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         return fail(error);
 
     log.write(VKX_LOG_INFORM, "Reading " + in.format->name + " dataset `" + in.dataset + "' with keyword " + in.keyword);
+    if (!readerMayOpen(in.format, in.dataset, error))
+        return fail(error);
     tvvkxStringArray readerParams;
     readerParams.append(in.keyword.c_str());
     if (const int status = call("the reader's open", [&] { return reader->open(in.dataset.c_str(), readerParams); }); status != 0)

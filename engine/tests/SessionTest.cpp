@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -175,6 +177,8 @@ TEST_F(SessionTest, LastErrorSaysWhichObjectFailedAndWhy)
     failFirst->append("SINK_FAIL_AT 1");
     IVKXFeature* f = session->createFeature();
     const std::string missing = (folder / "missing.tst").string();
+    const std::string fifo = (folder / "pipe.tst").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         const char* name;
         std::function<bool()> fails;
@@ -189,6 +193,9 @@ TEST_F(SessionTest, LastErrorSaysWhichObjectFailedAndWhy)
         {"dataset missing",
          [&] { return session->createReader("TESTFMT", 1, *empty)->open(missing.c_str(), *empty) != 0; },
          "The TESTFMT reader could not open `" + missing + "' (status 990001): Message 990001: " + missing},
+        {"dataset is a FIFO, which would block the open",
+         [&] { return session->createReader("TESTFMT", 1, *empty)->open(fifo.c_str(), *empty) != 0; },
+         "The TESTFMT dataset `" + fifo + "' is a FIFO: the TESTFMT reader reads only regular files"},
         {"plug-in throws while creating", [&] { return !session->createReader("THROWER", 1, *empty); },
          "The plug-in `" + misbehavingPlugin() + "' threw out of VKX_createReader: the misbehaving plug-in threw while creating"},
         {"plug-in throws while opening", [&] { return session->createReader("WILD", 1, *empty)->open("throw", *empty) != 0; },

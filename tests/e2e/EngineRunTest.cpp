@@ -297,6 +297,7 @@ TEST_F(EngineRunTest, AMisbehavingPlugInStillEndsInTheFailedVerdict)
         {"exception in create", "THROWING", "x", 0, "threw out of VKX_createReader: the misbehaving plug-in threw while creating"},
         {"abort in open", "MISBEHAVE", "abort", SIGABRT, "|FATAL |The engine was stopped by a crash signal"},
         {"crash in open", "MISBEHAVE", "crash", SIGSEGV, "|FATAL |The engine was stopped by a crash signal"},
+        {"stack overflow in open", "MISBEHAVE", "overflow", SIGSEGV, "|FATAL |The engine was stopped by a crash signal"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,4 +410,104 @@ TEST_F(EngineRunTest, ALargeMappingFileReadsWithinASmallMultipleOfItsSize)
     const long fileKb = long(text.size() / 1024);
     RecordProperty("peak_kb", std::to_string(run.maxRssKb));
     EXPECT_LT(run.maxRssKb, 3 * fileKb + 32 * 1024) << "peak " << run.maxRssKb << " kB for a file of " << fileKb << " kB";
+}
+
+// Forty macros, each twice the one before, would grow to terabytes.
+TEST_F(EngineRunTest, AMacroGrowingPastTheLimitEndsInTheFailedVerdict)
+{
+    std::string mapping = "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
+                          "DEFAULT_MACRO D0 0123456789abcdef\n";
+    for (int n = 1; n < 40; ++n)
+        mapping += "DEFAULT_MACRO D" + std::to_string(n) + " $(D" + std::to_string(n - 1) + ")$(D" +
+                   std::to_string(n - 1) + ")\n";
+    writeFile("map.vkx", mapping + "SRC_DATASET $(D39)\nDST_DATASET \"$(DestDataset)\"\n");
+    const EngineOutput run = vkx({parameterFile("map.vkx"), "LOG_STANDARDOUT", "YES"});
+    EXPECT_TRUE(failed(run)) << run.all();
+    EXPECT_TRUE(run.has("|FATAL |The macro $(D23) on " + path("map.vkx") + " line 45 expands to more than 64 MB"))
+        << run.all();
+}
+
+// Whatever form a password takes, it reaches neither standard output nor the log file.
+TEST_F(EngineRunTest, SecretsReachNoLineInAnyForm)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> parameterLines;
+        std::string mappingLines;
+        std::string secret;
+    } cases[] = {
+        {"password holding a control character", {"MACRO DB_PASSWORD pa\x01ss7"},
+         "SRC_DATASET \"/nowhere/$(DB_PASSWORD).tfm\"\n", "pa\x01ss7"},
+        {"password ending in a blank, logged trimmed by a plug-in", {"MACRO DB_PASSWORD tiger7 "},
+         "SRC_DATASET \"$(SourceDataset)\"\nDST_PASSWORD $(DB_PASSWORD)\n", "tiger7"},
+        {"connect string as the dataset, no password setting", {}, "SRC_DATASET scott/orcl4@ORCL\n", "orcl4"},
+        {"macro named ..._PASSWD", {"MACRO DB_PASSWD passwd5"}, "SRC_DATASET /nowhere/$(DB_PASSWD)\n", "passwd5"},
+        {"setting named ..._PWD", {}, "SRC_DB_PWD pwd6\nSRC_DATASET /nowhere/pwd6\n", "pwd6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("map.vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
+                             "DST_DATASET \"$(DestDataset)\"\nLOG_FILENAME \"" + path("run.log") + "\"\n" +
+                             c.mappingLines);
+        const EngineOutput run = vkx({parameterFile("map.vkx", c.parameterLines), "LOG_STANDARDOUT", "YES"});
+        EXPECT_TRUE(run.has("********")) << run.all();
+        const std::string log = readFile("run.log");
+        EXPECT_FALSE(log.empty());
+        for (const std::string& shown : {c.secret, std::string("pa\\x01ss7")}) {
+            EXPECT_FALSE(run.has(shown)) << run.all();
+            EXPECT_EQ(log.find(shown), std::string::npos) << log;
+        }
+    }
+
+    writeFile("gen.par", "Generate TESTFMT TESTFMT \"scott/gen8@ORCL\" \"" + path("gen.vkx") +
+                             "\" LOG_STANDARDOUT YES --Source_DB_PWD \"pwd9\"\r\n");
+    const EngineOutput generation = vkx({"PARAMETER_FILE", path("gen.par")});
+    EXPECT_TRUE(generation.has("from the TESTFMT dataset `scott/********@ORCL'")) << generation.all();
+    EXPECT_FALSE(generation.has("gen8")) << generation.all();
+}
+
+// A device would never end or flood the log, and a FIFO would block the open for good: the engine
+// refuses them before the plug-in sees them, for the formats the installed registry says read files.
+TEST_F(EngineRunTest, FileFormatsAreHandedOnlyRegularFiles)
+{
+    {
+        std::ofstream registry(path("home/engineformats.db"), std::ios::app);
+        std::ifstream installed(kBuild + "/share/vkx/engineformats.db");
+        registry << installed.rdbuf();
+    }
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    writeFile("set.001", "");
+    ASSERT_EQ(mkfifo(path("set.002").c_str(), 0600), 0);
+    struct Case {
+        const char* format;
+        std::string dataset;
+        bool generate;
+        std::string message;
+    } cases[] = {
+        {"SICAD", "/dev/zero", false, "The SICAD dataset `/dev/zero' is a character device"},
+        {"SICAD", "/dev/urandom", false, "The SICAD dataset `/dev/urandom' is a character device"},
+        {"SICAD", path("pipe"), false, "The SICAD dataset `" + path("pipe") + "' is a FIFO"},
+        {"SICAD", path("set.001"), false, "goes on in `" + path("set.002") + "', which is a FIFO"},
+        {"SICAD", path("pipe"), true, "is a FIFO: the SICAD reader reads only regular files"},
+        {"INTERLIS", "/dev/zero", false, "The INTERLIS dataset `/dev/zero' is a character device"},
+        {"INTERLIS", "/dev/urandom", false, "The INTERLIS dataset `/dev/urandom' is a character device"},
+        {"INTERLIS", path("pipe"), false, "The INTERLIS dataset `" + path("pipe") + "' is a FIFO"},
+        {"INTERLIS", "/dev/zero", true, "is a character device: the INTERLIS reader reads only regular files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.dataset + (c.generate ? " (generation)" : ""));
+        if (c.generate) {
+            writeFile("gen.par", std::string("Generate ") + c.format + " TESTFMT \"" + c.dataset + "\" \"" +
+                                     path("gen.vkx") + "\" LOG_STANDARDOUT YES\r\n");
+        } else {
+            writeFile("map.vkx", std::string("READER_TYPE ") + c.format + "\nWRITER_TYPE TESTFMT\n" +
+                                     "WRITER_KEYWORD DST\n" + c.format + "_DATASET \"" + c.dataset + "\"\n" +
+                                     "DST_DATASET \"$(DestDataset)\"\n");
+        }
+        const EngineOutput run = vkx({c.generate ? path("gen.par") : parameterFile("map.vkx")});
+        EXPECT_TRUE(failed(run)) << run.all();
+        EXPECT_TRUE(run.has("|FATAL |" + c.message)) << run.all();
+        EXPECT_FALSE(std::filesystem::exists(path("out dir/out.tfm")));
+        EXPECT_FALSE(std::filesystem::exists(path("gen.vkx")));
+    }
 }
