@@ -487,12 +487,15 @@ TEST_F(EngineRunTest, FileFormatsAreHandedOnlyRegularFiles)
         {"SICAD", "/dev/zero", false, "The SICAD dataset `/dev/zero' is a character device"},
         {"SICAD", "/dev/urandom", false, "The SICAD dataset `/dev/urandom' is a character device"},
         {"SICAD", path("pipe"), false, "The SICAD dataset `" + path("pipe") + "' is a FIFO"},
-        {"SICAD", path("set.001"), false, "goes on in `" + path("set.002") + "', which is a FIFO"},
-        {"SICAD", path("pipe"), true, "is a FIFO: the SICAD reader reads only regular files"},
+        {"SICAD", path("set.001"), false,
+         "The SICAD dataset `" + path("set.001") + "' goes on in `" + path("set.002") + "', which is a FIFO"},
+        {"SICAD", path("pipe"), true,
+         "The SICAD dataset `" + path("pipe") + "' is a FIFO: the SICAD reader reads only regular files"},
         {"INTERLIS", "/dev/zero", false, "The INTERLIS dataset `/dev/zero' is a character device"},
         {"INTERLIS", "/dev/urandom", false, "The INTERLIS dataset `/dev/urandom' is a character device"},
         {"INTERLIS", path("pipe"), false, "The INTERLIS dataset `" + path("pipe") + "' is a FIFO"},
-        {"INTERLIS", "/dev/zero", true, "is a character device: the INTERLIS reader reads only regular files"},
+        {"INTERLIS", "/dev/zero", true,
+         "The INTERLIS dataset `/dev/zero' is a character device: the INTERLIS reader reads only regular files"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.format) + " " + c.dataset + (c.generate ? " (generation)" : ""));
