@@ -77,8 +77,8 @@ std::string problemOf(const FormatEntry& format, const std::string& dataset)
         if (kind.empty())
             return {};
         if (!regular)
-            return "The " + format.name + " dataset `" + dataset + "' goes on in `" + volume + "', which is " +
-                   kind + reads(format);
+            return "The " + format.name + " dataset `" + dataset + "' goes on in `" + volume +
+                   "', which is " + kind + reads(format);
     }
 }
 

@@ -58,7 +58,8 @@ bool FormatRegistry::load(const std::string& path, std::string& error)
                     ", which is none of FILE, VOLUMES, FOLDER and DATABASE";
             return false;
         }
-        entries_.push_back({fields[0], fields[1], fields[2], fields[3], fields[4].empty() ? fields[0] : fields[4],
+        entries_.push_back({fields[0], fields[1], fields[2], fields[3],
+                            fields[4].empty() ? fields[0] : fields[4],
                             fields[5].empty() ? "GENERIC" : fields[5], kind});
     }
     return true;

@@ -125,14 +125,16 @@ void EngineLogFile::addSecret(std::string_view value)
                 secrets_.push_back(shown);
     }
     // The longest first, so that a secret holding a shorter one is masked whole.
-    std::stable_sort(secrets_.begin(), secrets_.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    std::stable_sort(secrets_.begin(), secrets_.end(),
+                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
 }
 
 namespace {
 void mask(std::string& text, const std::vector<std::string>& secrets)
 {
     for (const std::string& secret : secrets)
-        for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + kMask.size()))
+        for (size_t at = text.find(secret); at != std::string::npos;
+             at = text.find(secret, at + kMask.size()))
             text.replace(at, secret.size(), kMask);
 }
 } // namespace

@@ -28,7 +28,8 @@ MacroExpander::MacroExpander(const std::map<std::string, std::string>& macros, M
 {
 }
 
-bool MacroExpander::expand(std::string_view text, std::string_view where, std::string& result, std::string& error)
+bool MacroExpander::expand(std::string_view text, std::string_view where, std::string& result,
+                           std::string& error)
 {
     onChain_.clear();
     std::vector<Frame> stack;
@@ -74,7 +75,8 @@ bool MacroExpander::enter(const std::string& name, std::vector<Frame>& stack, st
         std::string loop;
         for (size_t i = 1; i < stack.size(); ++i)
             loop += "$(" + *stack[i].name + ") -> ";
-        error = "The macro $(" + name + ") refers to itself (" + loop + "$(" + name + ")) on " + std::string(where);
+        error = "The macro $(" + name + ") refers to itself (" + loop + "$(" + name + ")) on " +
+                std::string(where);
         return false;
     }
     stack.push_back({&found->first, found->second, 0, {}});

@@ -33,7 +33,8 @@ public:
 private:
     struct Frame;
     bool append(Frame& frame, std::string_view part, std::string_view where, std::string& error);
-    bool enter(const std::string& name, std::vector<Frame>& stack, std::string_view where, std::string& error);
+    bool enter(const std::string& name, std::vector<Frame>& stack, std::string_view where,
+               std::string& error);
     const std::string& leave(std::vector<Frame>& stack);
 
     const std::map<std::string, std::string>& macros_;

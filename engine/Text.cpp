@@ -219,7 +219,8 @@ std::string connectStringPassword(std::string_view text)
     text = trim(text);
     const size_t slash = text.find('/');
     const size_t at = text.rfind('@');
-    if (slash == std::string_view::npos || at == std::string_view::npos || at < slash + 2 || at + 1 == text.size())
+    if (slash == std::string_view::npos || at == std::string_view::npos || at < slash + 2 ||
+        at + 1 == text.size())
         return {};
     const std::string_view user = text.substr(0, slash);
     if (user.empty() || user == "." || user == ".." || user.front() == '~' ||

@@ -13,7 +13,8 @@ Macros doubling(int count)
 {
     Macros macros{{"D0", "ab"}};
     for (int n = 1; n < count; ++n)
-        macros["D" + std::to_string(n)] = "$(D" + std::to_string(n - 1) + ")$(D" + std::to_string(n - 1) + ")";
+        macros["D" + std::to_string(n)] =
+            "$(D" + std::to_string(n - 1) + ")$(D" + std::to_string(n - 1) + ")";
     return macros;
 }
 
@@ -30,16 +31,26 @@ TEST(MacroExpanderTest, ValuesAndAllThatIsWrittenStayWithinTheLimits)
         const char* name;
         std::string text;
         MacroLimits limits;
-        size_t size;        // of the result, when it is expanded
-        const char* error;  // else a part of the error
+        size_t size;       // of the result, when it is expanded
+        const char* error; // else a part of the error
     } cases[] = {
         {"a value just at the limit", "$(D9)", {1024, 1 << 20}, 1024, nullptr},
-        {"doubling past the limit", "$(D39)", {1000, 1 << 20}, 0,
+        {"doubling past the limit",
+         "$(D39)",
+         {1000, 1 << 20},
+         0,
          "The macro $(D9) on here expands to more than 1000 bytes, the longest value this engine takes"},
-        {"the text itself past the limit", "$(D8)-$(D8)", {1000, 1 << 20}, 0,
+        {"the text itself past the limit",
+         "$(D8)-$(D8)",
+         {1000, 1 << 20},
+         0,
          "A value on here expands to more than 1000 bytes"},
-        {"a chain of copies past the total", "$(C99)", {1000, 20000}, 0,
-         "The macros expand to more than 20000 bytes of text in all, the most this engine takes (reached on here)"},
+        {"a chain of copies past the total",
+         "$(C99)",
+         {1000, 20000},
+         0,
+         "The macros expand to more than 20000 bytes of text in all, the most this engine takes (reached on "
+         "here)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,7 +94,8 @@ TEST(MacroExpanderTest, AnyDepthExpandsWithoutTheStack)
     macros["M0"] = "$(M" + std::to_string(depth - 1) + ")";
     MacroExpander looping(macros);
     EXPECT_FALSE(looping.expand("$(M5)", "here", result, error));
-    EXPECT_EQ(error.rfind("The macro $(M5) refers to itself ($(M5) -> $(M4) -> ", 0), 0u) << error.substr(0, 200);
+    EXPECT_EQ(error.rfind("The macro $(M5) refers to itself ($(M5) -> $(M4) -> ", 0), 0u)
+        << error.substr(0, 200);
     EXPECT_NE(error.find("$(M0) -> $(M199999) -> $(M199998) -> "), std::string::npos);
     EXPECT_TRUE(error.ends_with(" -> $(M7) -> $(M6) -> $(M5)) on here")) << "the whole chain is named";
 }

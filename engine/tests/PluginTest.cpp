@@ -100,7 +100,8 @@ TEST(PluginTest, RegistrySaysWhatAFormatsDatasetIs)
 {
     const TestFolder folder;
     const std::string path = (folder / "engineformats.db").string();
-    std::ofstream(path) << "A|a.so|AR|AW\nB|b.so|BR||||volumes\nC|c.so|CR|||GENERIC|DATABASE\nD|d.so|DR||||FOLDER\n";
+    std::ofstream(path)
+        << "A|a.so|AR|AW\nB|b.so|BR||||volumes\nC|c.so|CR|||GENERIC|DATABASE\nD|d.so|DR||||FOLDER\n";
     FormatRegistry registry;
     std::string error;
     ASSERT_TRUE(registry.load(path, error)) << error;

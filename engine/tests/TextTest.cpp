@@ -92,7 +92,8 @@ TEST(TextTest, EchoedTextsStayOneLineWithControlsEscaped)
 
 TEST(TextTest, SecretNamesAndConnectStrings)
 {
-    for (const char* name : {"DB_PASSWORD", "_SDE3Password", "X_PASSWD", "_sdePasswd", "TERROVA_PWD", "a_pwd"})
+    for (const char* name :
+         {"DB_PASSWORD", "_SDE3Password", "X_PASSWD", "_sdePasswd", "TERROVA_PWD", "a_pwd"})
         EXPECT_TRUE(isSecretName(name)) << name;
     for (const char* name : {"PWD", "PWD_DIR", "USERID", "PASS"})
         EXPECT_FALSE(isSecretName(name)) << name;
