@@ -94,6 +94,7 @@ void tvdTableWrite::useAutoKey(const tvtString& keyName)
 {
     addColumn(int32Type, true);
     lastColumn->setName(keyName.length() > 0 ? keyName.c_str() : "KEY_ID");
+    generatedKey_ = lastColumn;
     autoKey = true;
 }
 

@@ -46,6 +46,8 @@ public:
     bool exists() const { return tableExists; }
     bool isPrepared() const { return prepared; }
     bool isAutoKey() const { return autoKey; }
+    // The key column useAutoKey made; null without one.
+    const tvdColumn* generatedKey() const { return generatedKey_; }
     const std::deque<tvtString>& queue() const { return queuedStatements; }
 
 protected:
@@ -75,6 +77,7 @@ private:
     bool prepared = false;
     bool typedGeometry = true;
     bool autoKey = false;
+    const tvdColumn* generatedKey_ = nullptr;
     bool registered = false;
     bool deleteMark = false;
     std::int32_t nextKey = 0;
