@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -27,10 +28,16 @@ struct LossCase {
     long committed;
 };
 
+void PrintTo(const LossCase& c, std::ostream* out)
+{
+    *out << c.rows << " rows, then " << (c.closing ? "close" : "a write");
+}
+
 class tvWriterDbTest : public testdb::SchemaTest, public ::testing::WithParamInterface<LossCase>
 {
 protected:
-    std::string schemaName() const override { return "TV_WLOST"; }
+    // One schema for each case: ctest runs the cases side by side.
+    std::string schemaName() const override { return GetParam().closing ? "TV_LOSTC" : "TV_LOSTW"; }
 
     void SetUp() override
     {
@@ -114,6 +121,9 @@ TEST_P(tvWriterDbTest, LostConnectionIsReportedWithTheRowsCommittedBefore)
 // In the middle of a write after the commit that follows the 99th row; before close, with only the new
 // table's registration committed.
 INSTANTIATE_TEST_SUITE_P(Moments, tvWriterDbTest,
-                         ::testing::Values(LossCase{150, false, 99}, LossCase{10, true, 0}));
+                         ::testing::Values(LossCase{150, false, 99}, LossCase{10, true, 0}),
+                         [](const ::testing::TestParamInfo<LossCase>& info) {
+                             return info.param.closing ? "AtClose" : "WhileWriting";
+                         });
 
 } // namespace
