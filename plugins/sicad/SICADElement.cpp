@@ -32,6 +32,17 @@ std::string_view skipBlanks(std::string_view text)
     return text.substr(i);
 }
 
+// A type names a record: it is not empty and holds no control character.
+bool isUsableType(std::string_view type)
+{
+    if (type.empty())
+        return false;
+    for (char c : type)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+    return true;
+}
+
 bool isCoordinateName(std::string_view name)
 {
     return name == "X" || name == "XD" || name == "Y" || name == "YD";
@@ -57,6 +68,12 @@ SICADLineKind sicadLineKind(std::string_view line)
     return SICADLineKind::other;
 }
 
+bool sicadIsCoordinateLine(std::string_view line)
+{
+    const std::string_view name = firstToken(skipBlanks(line));
+    return name == "X" || name == "XD";
+}
+
 bool sicadScanHeader(std::string_view line, SICADHeaderView& header)
 {
     const std::string_view keyword = firstToken(line);
@@ -72,9 +89,10 @@ bool sicadScanHeader(std::string_view line, SICADHeaderView& header)
         ++end;
     header.type = rest.substr(0, end);
     header.fieldCount = 0;
+    header.more.clear();
     header.level = 1;
     header.enumText = {};
-    if (header.type.empty())
+    if (!isUsableType(header.type))
         return false;
     if (header.isTypeRecord)
         return true;
@@ -126,11 +144,29 @@ bool sicadParseHeader(std::string_view line, SICADElement& element)
     return true;
 }
 
-std::string sicadAttributeValue(const std::string& name, std::string_view raw)
+void SICADElement::clear()
+{
+    isTypeRecord = false;
+    type.clear();
+    kind.clear();
+    kindCode = sicadNoKind;
+    level = 1;
+    hasEnum = false;
+    enumText.clear();
+    fields.clear();
+    attributes.clear();
+    points.clear();
+    fieldValues.clear();
+    hasAttributeLines = false;
+    offset = 0;
+    line = 0;
+}
+
+std::string sicadAttributeValue(std::string_view name, std::string_view raw)
 {
     if (!raw.empty() && raw[0] == 'Z') {
         const SICADCatalogue& catalogue = sicadAttributeCatalogue();
-        const auto known = catalogue.find(name);
+        const auto known = catalogue.find(std::string(name));
         const bool decode = known != catalogue.end() ? sicadIsNumericColumn(known->second) : sicadIsHexForm(raw);
         if (decode)
             return sicadFormat(sicadNumberValue(raw));
@@ -173,7 +209,7 @@ void SICADBlockParser::attributeLine(std::string_view line)
         ++end;
     if (end == 0)
         return;
-    const std::string name(line.substr(0, end));
+    const std::string_view name = line.substr(0, end);
     const std::string_view raw = skipBlanks(line.substr(end));
     element_.hasAttributeLines = true;
     if (name == "FLD") {
@@ -183,24 +219,14 @@ void SICADBlockParser::attributeLine(std::string_view line)
         return;
     }
     if (isCoordinateName(name)) {
-        coordinateLines_.emplace_back(name, std::string(raw));
+        if (name[0] == 'X') {
+            x_ = sicadNumberValue(raw);
+            hasX_ = true;
+        } else if (hasX_) {
+            element_.points.push_back({x_, sicadNumberValue(raw)});
+            hasX_ = false;
+        }
         return;
     }
     element_.attributes.emplace_back(name, sicadAttributeValue(name, raw));
-}
-
-void SICADBlockParser::finish()
-{
-    // An X (XD) line and the Y (YD) line right after it form a pair; a line without its partner is
-    // dropped.
-    for (std::size_t i = 0; i + 1 < coordinateLines_.size(); ++i) {
-        const std::string& first = coordinateLines_[i].first;
-        const std::string& second = coordinateLines_[i + 1].first;
-        if ((first == "X" || first == "XD") && (second == "Y" || second == "YD")) {
-            element_.points.push_back(
-                {sicadNumberValue(coordinateLines_[i].second), sicadNumberValue(coordinateLines_[i + 1].second)});
-            ++i;
-        }
-    }
-    coordinateLines_.clear();
 }

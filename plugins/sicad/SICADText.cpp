@@ -1,9 +1,9 @@
 #include "SICADText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "tvNumbers.h"
 
 namespace {
 
@@ -80,7 +80,14 @@ double sicadNumberValue(std::string_view value)
 
 std::string sicadFormat(double value)
 {
-    return tvFormatDouble(value).c_str();
+    char buffer[400]; // the longest fixed form of a double (a tiny one) with sign and point
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    double back = 0.0;
+    std::from_chars(buffer, written.ptr, back);
+    // Six decimals where they hold the value; else as many as it takes to read the same value back.
+    if (back != value && std::isfinite(value))
+        written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, written.ptr);
 }
 
 std::string sicadUnquote(std::string value)

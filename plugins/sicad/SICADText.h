@@ -16,7 +16,7 @@ bool sicadIsHexForm(std::string_view value);
 double sicadParseNumber(std::string_view text);
 // A coordinate or numeric value: the "Z" form when the value starts with "Z", else decimal.
 double sicadNumberValue(std::string_view value);
-// Six decimals, as "%f" writes them.
+// Six decimals, as "%f" writes them, or more where six would not read back as the same value.
 std::string sicadFormat(double value);
 // The value without a closing apostrophe, and then without an opening one.
 std::string sicadUnquote(std::string value);
