@@ -5,12 +5,13 @@
 // volume. Coordinates: an "X" (or "XD") line followed by a "Y" (or "YD") line is a pair; an "FLD" line
 // starts a list of values that continues on the following lines that begin with a blank or a tab.
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "SICADValues.h"
 
 struct SICADPoint {
     double x = 0.0;
@@ -18,7 +19,6 @@ struct SICADPoint {
     bool operator==(const SICADPoint& other) const { return x == other.x && y == other.y; }
 };
 
-using SICADValues = std::vector<std::pair<std::string, std::string>>;
 
 struct SICADElement {
     bool isTypeRecord = false;   // "SATZTYP"
@@ -52,15 +52,11 @@ struct SICADHeaderView {
     std::string_view type;
     unsigned level = 1;
     std::string_view enumText;
-    std::array<std::pair<std::string_view, std::string_view>, 12> fields;
-    std::size_t fieldCount = 0;
-    std::vector<std::pair<std::string_view, std::string_view>> more; // fields beyond the twelfth
+    std::vector<std::pair<std::string_view, std::string_view>> fields; // NAME=VALUE in their order
 
     template <typename Visit> void forEachField(Visit visit) const
     {
-        for (std::size_t i = 0; i < fieldCount; ++i)
-            visit(fields[i].first, fields[i].second);
-        for (const auto& [name, value] : more)
+        for (const auto& [name, value] : fields)
             visit(name, value);
     }
 };
@@ -93,3 +89,5 @@ private:
 // numeric, and for names the catalogue lacks when all after the "Z" are two or more hexadecimal
 // digits; the apostrophes around a text are removed.
 std::string sicadAttributeValue(std::string_view name, std::string_view raw);
+// Whether the value is one that sicadAttributeValue decodes.
+bool sicadDecodesValue(std::string_view name, std::string_view raw);

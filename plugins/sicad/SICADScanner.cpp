@@ -15,14 +15,6 @@ bool isLineKind(int kind)
     return kind == sicadLI || kind == sicadLY || kind == sicadSN;
 }
 
-const char* valueOf(const SICADValues& values, const char* name)
-{
-    for (const auto& [key, value] : values)
-        if (key == name)
-            return value.c_str();
-    return nullptr;
-}
-
 // The geometry code of a simple element of each kind (FL and BO are decided elsewhere).
 int kindGeometry(int kind)
 {
@@ -39,6 +31,17 @@ int kindGeometry(int kind)
 }
 
 const char* const kGeometryAttributes[] = {"W", "TXT", "H", "M", "R"};
+
+// Short texts compared in place: a library call would cost more than the comparison.
+bool sameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
 
 std::string_view withoutBlanks(std::string_view line)
 {
@@ -348,12 +351,14 @@ void SICADScanner::readDefinitions()
 // ---------------------------------------------------------------------------------------------
 // Schema pass
 
-// Records of a kind mostly carry the same names: a list is looked at only when it differs from the
-// last list of that kind.
+// Records of a kind mostly carry one of a few lists of names: a list is looked at only when the kind
+// has not shown it lately.
 void SICADScanner::noteNames(const std::string& kind, const std::string& names, bool typeRecord)
 {
-    auto [last, fresh] = seenNames_.try_emplace(kind);
-    if (!fresh && last->second == names)
+    constexpr std::size_t kListsKept = 16;
+    auto [seen, fresh] = seenNames_.try_emplace(kind);
+    std::vector<std::string>& lists = seen->second;
+    if (!fresh && std::find(lists.begin(), lists.end(), names) != lists.end())
         return;
     SICADRecord& record = schema_.recordFor(kind, complexHandling_);
     for (std::size_t at = 0, end; (end = names.find('\n', at)) != std::string::npos; at = end + 1) {
@@ -363,7 +368,9 @@ void SICADScanner::noteNames(const std::string& kind, const std::string& names, 
         const std::string columnType = !typeRecord && name == "ETYP" ? "char(5)" : sicadColumnType(catalogue_, name);
         record.addAttribute(name.c_str(), columnType.c_str());
     }
-    last->second = names;
+    if (lists.size() == kListsKept)
+        lists.erase(lists.begin());
+    lists.push_back(names);
 }
 
 bool SICADScanner::scanSchemaVolume(std::uint64_t& records)
@@ -429,9 +436,9 @@ bool SICADScanner::scanSchemaVolume(std::uint64_t& records)
             continue;
         }
         const std::string_view name = lineName(withoutBlanks(line));
-        if (name.empty() || name == "X" || name == "Y" || name == "XD" || name == "YD")
+        if (name.empty() || sicadIs(name, "X") || sicadIs(name, "Y") || sicadIs(name, "XD") || sicadIs(name, "YD"))
             continue;
-        if (name == "FLD")
+        if (sicadIs(name, "FLD"))
             inList = true;
         else
             note(name);
@@ -559,17 +566,18 @@ void SICADScanner::fill(IVKXFeature& feature, const SICADFeature& source)
     feature.setFeatureType(source.type.c_str());
     feature.setGeometryType(source.geometry);
     feature.setDimension(2);
-    for (const auto& [name, value] : source.attributes)
-        feature.setAttribute(name.c_str(), value.c_str());
+    for (std::size_t i = 0; i < source.attributes.size(); ++i)
+        feature.setAttribute(source.attributes.nameText(i), source.attributes.valueText(i));
     if (source.startAngle)
         feature.setAttribute("SICAD_STA", *source.startAngle);
     for (const SICADPoint& p : source.coordinates)
         feature.addCoordinate(p.x, p.y, 0.0);
 }
 
-// A feature in the next free slot, with the element's header fields and attribute lines; a radius
-// is the arc's or circle's semi-axis too, and an arc's sweep is kept as its length.
-SICADFeature& SICADScanner::newFeature(const SICADElement& element, const std::string& type)
+// A feature in the next free slot, with the element's header fields and attribute lines, which the
+// element gives up; a radius is the arc's or circle's semi-axis too, and an arc's sweep is kept as its
+// length.
+SICADFeature& SICADScanner::newFeature(SICADElement& element, const std::string& type)
 {
     if (ready_.tail == ready_.slots.size())
         ready_.slots.emplace_back();
@@ -578,20 +586,47 @@ SICADFeature& SICADScanner::newFeature(const SICADElement& element, const std::s
     feature.geometry = VKX_GEOM_UNDEFINED;
     feature.startAngle.reset();
     feature.coordinates.clear();
+    // The lists change hands, so that both keep their room for the next records.
     SICADValues& values = feature.attributes;
-    values.clear();
-    for (const auto& [name, value] : element.fields)
-        values.emplace_back(name, value);
+    values.swap(element.fields);
+    element.fields.clear();
     const bool arcOrCircle = element.kindCode == sicadBO || element.kindCode == sicadKR;
-    for (const auto& [name, value] : element.attributes) {
-        if (arcOrCircle && name == "R")
-            values.emplace_back("SICAD_SAX", value);
-        if (element.kindCode == sicadBO && name == "W")
-            values.emplace_back(name, sicadFormat(std::fabs(sicadParseNumber(value))));
+    const SICADValues& lines = element.attributes;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view name = lines.name(i);
+        if (arcOrCircle && sicadIs(name, "R"))
+            values.add("SICAD_SAX", lines.value(i));
+        if (element.kindCode == sicadBO && sicadIs(name, "W"))
+            values.add(name, sicadFormat(std::fabs(sicadParseNumber(lines.value(i)))));
         else
-            values.emplace_back(name, value);
+            values.add(name, lines.value(i));
     }
     return feature;
+}
+
+void SICADScanner::OpenLine::clear()
+{
+    element.clear();
+    ends.clear();
+    hasChildren = false;
+    followers.clear();
+}
+
+void SICADScanner::OpenArc::clear()
+{
+    element.clear();
+    arc.centre.reset();
+    arc.radius.reset();
+    arc.sweep = 0.0;
+    arc.ends.clear();
+}
+
+void SICADScanner::OpenSurface::clear()
+{
+    element.clear();
+    rings.clear();
+    ringMembers.clear();
+    loosePoints.clear();
 }
 
 void SICADScanner::closeComposites(unsigned level)
@@ -645,8 +680,7 @@ void SICADScanner::process(SICADElement& element)
     if (isLineKind(kind)) {
         if (line_)
             finishLine();
-        line_.emplace();
-        line_->element = std::move(element);
+        std::swap(line_.open().element, element);
         return;
     }
     if (kind == sicadBO) {
@@ -656,8 +690,7 @@ void SICADScanner::process(SICADElement& element)
     if (kind == sicadFL && complexHandling_) {
         if (surface_)
             finishSurface();
-        surface_.emplace();
-        surface_->element = std::move(element);
+        std::swap(surface_.open().element, element);
         return;
     }
     emitSimple(element);
@@ -686,9 +719,8 @@ void SICADScanner::openArc(SICADElement& element)
 {
     if (arc_)
         finishArc();
-    arc_.emplace();
-    arc_->element = std::move(element);
-    SICADElement& arc = arc_->element;
+    SICADElement& arc = arc_.open().element;
+    std::swap(arc, element);
     if (!arc.hasAttributeLines && arc.hasEnum) {
         if (auto target = referencedRecord(arc.enumText)) {
             arc.points = std::move(target->points);
@@ -697,9 +729,9 @@ void SICADScanner::openArc(SICADElement& element)
     }
     if (!arc.points.empty())
         arc_->arc.centre = arc.points.front();
-    if (const char* r = valueOf(arc.attributes, "R"))
+    if (const char* r = arc.attributes.find("R"))
         arc_->arc.radius = sicadParseNumber(r);
-    if (const char* w = valueOf(arc.attributes, "W"))
+    if (const char* w = arc.attributes.find("W"))
         arc_->arc.sweep = sicadParseNumber(w);
 }
 
@@ -756,24 +788,27 @@ void SICADScanner::emitSimple(SICADElement& element)
 
 void SICADScanner::finishLine()
 {
-    OpenLine line = std::move(*line_);
     line_.reset();
-    std::vector<SICADPoint> points;
-    if (!line.ends.empty())
-        points.push_back(line.ends[0]);
-    if (line.element.kindCode != sicadLI) {
-        const std::vector<double>& values = line.element.fieldValues;
-        for (std::size_t i = 0; i + 1 < values.size(); i += 2)
-            points.push_back({values[i], values[i + 1]});
-    }
-    if (line.ends.size() > 1)
-        points.push_back(line.ends[1]);
+    OpenLine& line = *line_;
+    const auto linePoints = [&](std::vector<SICADPoint>& points) {
+        if (!line.ends.empty())
+            points.push_back(line.ends[0]);
+        if (line.element.kindCode != sicadLI) {
+            const std::vector<double>& values = line.element.fieldValues;
+            for (std::size_t i = 0; i + 1 < values.size(); i += 2)
+                points.push_back({values[i], values[i + 1]});
+        }
+        if (line.ends.size() > 1)
+            points.push_back(line.ends[1]);
+    };
     if (surface_ && line.element.level > surface_->element.level) {
-        addMember(std::move(points));
+        std::vector<SICADPoint> member;
+        linePoints(member);
+        addMember(std::move(member));
     } else {
         SICADFeature& feature = newFeature(line.element, line.element.kind);
         feature.geometry = VKX_GEOM_LINE;
-        feature.coordinates = std::move(points);
+        linePoints(feature.coordinates);
         addDefaults(feature);
     }
     for (SICADElement& point : line.followers)
@@ -782,8 +817,8 @@ void SICADScanner::finishLine()
 
 void SICADScanner::finishArc()
 {
-    OpenArc open = std::move(*arc_);
     arc_.reset();
+    OpenArc& open = *arc_;
     const SICADArcGeometry geometry = sicadArcGeometry(open.arc, strokeArcs_, deviation_);
     if (surface_ && open.element.level > surface_->element.level) {
         if (geometry.stroked)
@@ -796,7 +831,7 @@ void SICADScanner::finishArc()
     if (open.arc.centre && open.arc.radius && open.arc.ends.size() == 2 &&
         sicadStartAngle(*open.arc.centre, *open.arc.radius, open.arc.ends[0]))
         feature.startAngle = geometry.startAngle;
-    feature.attributes.emplace_back("SICAD_ROT", "0");
+    feature.attributes.add("SICAD_ROT", "0");
     if (geometry.stroked) {
         feature.geometry = VKX_GEOM_LINE;
         feature.coordinates = geometry.points;
@@ -843,8 +878,8 @@ void SICADScanner::addMember(std::vector<SICADPoint> member)
 
 void SICADScanner::finishSurface()
 {
-    OpenSurface surface = std::move(*surface_);
     surface_.reset();
+    OpenSurface& surface = *surface_;
     if (!surface.ringMembers.empty())
         surface.rings.push_back(joinMembers(surface.ringMembers));
     SICADFeature& feature = newFeature(surface.element, surface.element.kind);
@@ -861,7 +896,7 @@ void SICADScanner::finishSurface()
 void SICADScanner::addDefaults(SICADFeature& feature)
 {
     if (const SICADValues* defaults = missingDefaults(feature))
-        feature.attributes.insert(feature.attributes.end(), defaults->begin(), defaults->end());
+        feature.attributes.append(*defaults);
 }
 
 // Features of a type mostly carry the same names: the defaults are worked out again only when the
@@ -871,14 +906,21 @@ const SICADValues* SICADScanner::missingDefaults(const SICADFeature& feature)
     const SICADRecord* record = schema_.record(feature.type);
     if (!record)
         return nullptr;
-    Defaults& last = defaults_[feature.type];
-    const auto sameName = [](const std::string& name, const auto& attribute) { return name == attribute.first; };
-    if (last.names.size() == feature.attributes.size() &&
-        std::equal(last.names.begin(), last.names.end(), feature.attributes.begin(), sameName))
+    if (!lastDefaults_ || !sameText(lastDefaultsType_, feature.type)) {
+        lastDefaults_ = &defaults_[feature.type];
+        lastDefaultsType_ = feature.type;
+    }
+    Defaults& last = *lastDefaults_;
+    const SICADValues& carried = feature.attributes;
+    bool same = last.names.size() == carried.size();
+    for (std::size_t i = 0; same && i < carried.size(); ++i) {
+        same = sameText(last.names[i], carried.name(i));
+    }
+    if (same)
         return &last.values;
     last.names.clear();
-    for (const auto& attribute : feature.attributes)
-        last.names.push_back(attribute.first);
+    for (std::size_t i = 0; i < carried.size(); ++i)
+        last.names.emplace_back(carried.name(i));
     std::vector<std::string_view> present(last.names.begin(), last.names.end());
     std::sort(present.begin(), present.end());
     last.values.clear();
@@ -894,7 +936,7 @@ const SICADValues* SICADScanner::missingDefaults(const SICADFeature& feature)
             value = "4";
         else if (name == "SM")
             value = "1";
-        last.values.emplace_back(name, value);
+        last.values.add(name, value);
     }
     return &last.values;
 }

@@ -67,16 +67,41 @@ private:
         std::vector<SICADPoint> ends;
         bool hasChildren = false;            // a record below the line's level came after it
         std::vector<SICADElement> followers; // same-level end points that are points of their own too
+
+        void clear();
     };
     struct OpenArc {
         SICADElement element;
         SICADArc arc;
+
+        void clear();
     };
     struct OpenSurface {
         SICADElement element;
         std::vector<std::vector<SICADPoint>> rings;       // closed rings
         std::vector<std::vector<SICADPoint>> ringMembers; // members of the ring being chained
         std::vector<SICADPoint> loosePoints;              // member ends given by single points
+
+        void clear();
+    };
+    // A composite being assembled. Its object outlives the assembly, so that the lists keep their
+    // room for the next one; open hands it back emptied, and it stays readable after reset until then.
+    template <typename Composite> class Slot {
+    public:
+        explicit operator bool() const { return open_; }
+        Composite* operator->() { return &value_; }
+        Composite& operator*() { return value_; }
+        Composite& open()
+        {
+            value_.clear();
+            open_ = true;
+            return value_;
+        }
+        void reset() { open_ = false; }
+
+    private:
+        Composite value_;
+        bool open_ = false;
     };
     // Features ready to go, [head, tail) of the slots; spent slots keep the room of their lists.
     struct Queue {
@@ -84,8 +109,8 @@ private:
         std::size_t head = 0;
         std::size_t tail = 0;
     };
-    // The names a record of one kind carried last time, one per line.
-    using NameLists = std::unordered_map<std::string, std::string>;
+    // The lists of names records of one kind carried lately, a name a line.
+    using NameLists = std::unordered_map<std::string, std::vector<std::string>>;
 
     void log(int number, std::initializer_list<std::string> params = {});
     // Unreadable lines and headers are told one by one up to a few; endSkipped tells how many more.
@@ -119,7 +144,7 @@ private:
     void finishSurface();
     void addMember(std::vector<SICADPoint> member);
     void emitSimple(SICADElement& element);
-    SICADFeature& newFeature(const SICADElement& element, const std::string& type);
+    SICADFeature& newFeature(SICADElement& element, const std::string& type);
     // Appends the schema defaults of the attributes the feature lacks.
     void addDefaults(SICADFeature& feature);
     const SICADValues* missingDefaults(const SICADFeature& feature);
@@ -146,6 +171,8 @@ private:
         SICADValues values;             // the defaults of the others
     };
     std::unordered_map<std::string, Defaults> defaults_; // by type: the last list of names seen
+    Defaults* lastDefaults_ = nullptr;                   // those of the type met last
+    std::string lastDefaultsType_;
     Queue ready_;
     unsigned skippedTold_ = 0;
     std::uint64_t skippedMore_ = 0;
@@ -163,7 +190,7 @@ private:
     bool indexOk_ = true;
     bool dataEnded_ = false;
 
-    std::optional<OpenLine> line_;
-    std::optional<OpenArc> arc_;
-    std::optional<OpenSurface> surface_;
+    Slot<OpenLine> line_;
+    Slot<OpenArc> arc_;
+    Slot<OpenSurface> surface_;
 };
