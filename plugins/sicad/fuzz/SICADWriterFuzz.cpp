@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "SICADReader.h"
 #include "SICADTestSupport.h"
 #include "SICADWriter.h"
 
 namespace {
+
+// Kept in vectors: a final class, so that destroying one is plainly right.
+struct Feature final : MemoryFeature {};
 
 const char* const kKinds[] = {"PK", "PA", "FR", "TA", "TX", "SY", "KR", "PG", "BO", "LI", "LY", "SN", "FL", "QQ"};
 constexpr std::size_t kPointKinds = 8; // the first ones, which hold a point and read back as one
@@ -55,9 +57,9 @@ private:
     size_t at_ = 0;
 };
 
-MemoryFeature nextFeature(Input& in, bool clean, std::vector<std::vector<std::string>>& mapping)
+Feature nextFeature(Input& in, bool clean, std::vector<std::vector<std::string>>& mapping)
 {
-    MemoryFeature f;
+    Feature f;
     const std::string kind = kKinds[in.byte() % (clean ? kPointKinds : std::size(kKinds))];
     const std::string type = kind + "0" + std::to_string(in.byte() % 3);
     f.setFeatureType(type.c_str());
@@ -83,30 +85,6 @@ MemoryFeature nextFeature(Input& in, bool clean, std::vector<std::vector<std::st
     return f;
 }
 
-std::vector<MemoryFeature> readBack(const std::string& path)
-{
-    RecordingLog log;
-    LineMapping mapping;
-    SICADReader reader(&log, &mapping, "SICAD", "SICAD");
-    tvvkxStringArray params;
-    std::vector<MemoryFeature> features;
-    if (reader.open(path.c_str(), params) != 0)
-        return features;
-    for (int end = 0; !end;) {
-        MemoryFeature schema;
-        if (reader.readSchema(schema, end) != 0)
-            break;
-    }
-    for (int end = 0; !end && features.size() < 100000;) {
-        MemoryFeature f;
-        reader.read(f, end);
-        if (!end)
-            features.push_back(std::move(f));
-    }
-    reader.close();
-    return features;
-}
-
 void check(bool holds)
 {
     if (!holds)
@@ -122,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Input in(data, size);
     const bool clean = in.byte() % 2 == 0;
     std::vector<std::vector<std::string>> lines{{"SICAD_DATASET", path}, {"SICAD", "PK01", "sicad_NAM", "%x"}};
-    std::vector<MemoryFeature> features;
+    std::vector<Feature> features;
     while (!in.empty() && features.size() < 64)
         features.push_back(nextFeature(in, clean, lines));
 
@@ -132,11 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tvvkxStringArray params;
     if (writer.open("fuzz", params) != 0)
         return 0;
-    for (const MemoryFeature& f : features)
+    for (const Feature& f : features)
         writer.write(f);
     writer.close();
 
-    const std::vector<MemoryFeature> back = readBack(path);
+    RecordingLog readLog;
+    const std::vector<Feature> back = readAll<Feature>(path, readLog).features;
     if (!clean)
         return 0;
     check(back.size() == features.size());

@@ -61,22 +61,8 @@ std::vector<TfmFeature> parseTfm(const std::string& text)
 // What the reader object delivers, in the same form.
 std::vector<TfmFeature> readDirectly(const std::string& dataset, bool strokeArcs = true)
 {
-    RecordingLog log;
-    LineMapping mapping({{"SICAD_STROKE_ARCS", strokeArcs ? "yes" : "no"}});
-    SICADReader reader(&log, &mapping, "SICAD", "SICAD");
-    tvvkxStringArray params;
     std::vector<TfmFeature> features;
-    if (reader.open(dataset.c_str(), params) != 0)
-        return features;
-    for (int end = 0; !end;) {
-        MemoryFeature schema;
-        reader.readSchema(schema, end);
-    }
-    for (int end = 0; !end;) {
-        MemoryFeature f;
-        reader.read(f, end);
-        if (end)
-            break;
+    for (const MemoryFeature& f : readSet(dataset, strokeArcs)) {
         TfmFeature t{f.featureType, f.geometryType, {}, {}};
         for (const auto& c : f.coords)
             t.coords.emplace_back(c.x, c.y);
@@ -88,7 +74,6 @@ std::vector<TfmFeature> readDirectly(const std::string& dataset, bool strokeArcs
         }
         features.push_back(std::move(t));
     }
-    reader.close();
     return features;
 }
 
@@ -120,6 +105,18 @@ protected:
         const EngineOutput run = runVkx(kBuild + "/bin/vkx", path("home") + "/", args);
         output = run.all();
         return run.status;
+    }
+
+    // The test-format text through the SICAD writer into set.sqd, with the definition lines given.
+    void toSicad(const std::string& source, const std::string& definitions)
+    {
+        writeFile(folder_ / "src.tfm", source);
+        std::string output;
+        ASSERT_EQ(vkx("READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE SICAD\nSRC_DATASET \"" + path("src.tfm") +
+                          "\"\nSICAD_DATASET \"" + path("set.sqd") + "\"\n" + definitions,
+                      output),
+                  0)
+            << output;
     }
 
     std::string toTestFormat(const std::string& dataset, const char* out, const std::string& settings = "")
@@ -208,18 +205,11 @@ TEST_F(SICADEngineTest, TestFormatRoundTripsThroughSICAD)
                                "FEATURE FL01\nGEOMETRY 4 2\nCOORD 0 0 0\nCOORD 4 0 0\nCOORD 4 4 0\nCOORD 0 0 0\n"
                                "TEXT sicad_NAM Feld\nEND\n"
                                "FEATURE TX01\nGEOMETRY 1 2\nCOORD 2600000.125 1200000.5 0\nTEXT sicad_TXT two words\nEND\n";
-    writeFile(folder_ / "src.tfm", source);
-    const std::string definitions = "SICAD_DEF PG01 sicad_etyp sicad_PG sicad_PNR integer\n"
-                                    "SICAD_DEF LI01 sicad_etyp sicad_LI sicad_NAM char(8)\n"
-                                    "SICAD_DEF LY01 sicad_etyp sicad_LY sicad_NAM char(8)\n"
-                                    "SICAD_DEF FL01 sicad_etyp sicad_FL sicad_NAM char(8)\n"
-                                    "SICAD_DEF TX01 sicad_etyp sicad_TX sicad_TXT char(254)\n";
-    std::string output;
-    ASSERT_EQ(vkx("READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE SICAD\nSRC_DATASET \"" + path("src.tfm") +
-                      "\"\nSICAD_DATASET \"" + path("set.sqd") + "\"\n" + definitions,
-                  output),
-              0)
-        << output;
+    toSicad(source, "SICAD_DEF PG01 sicad_etyp sicad_PG sicad_PNR integer\n"
+                    "SICAD_DEF LI01 sicad_etyp sicad_LI sicad_NAM char(8)\n"
+                    "SICAD_DEF LY01 sicad_etyp sicad_LY sicad_NAM char(8)\n"
+                    "SICAD_DEF FL01 sicad_etyp sicad_FL sicad_NAM char(8)\n"
+                    "SICAD_DEF TX01 sicad_etyp sicad_TX sicad_TXT char(254)\n");
     toTestFormat(path("set.sqd"), "back.tfm");
     const std::vector<TfmFeature> in = parseTfm(source), back = parseTfm(fileText(folder_ / "back.tfm"));
     ASSERT_EQ(back.size(), in.size()) << fileText(folder_ / "set.sqd");
@@ -322,16 +312,9 @@ TEST_F(SICADEngineTest, TestFormatArcsCirclesAndPointKindsRoundTripThroughSICAD)
                                "FEATURE KR01\nGEOMETRY 1 2\nCOORD 5 6 0\nDOUBLE sicad_R 2.5\nEND\n"
                                "FEATURE BO01\nGEOMETRY 1 2\nCOORD 10 20 0\nDOUBLE sicad_R 4\nDOUBLE start_angle 30\n"
                                "DOUBLE sicad_W 120\nEND\n";
-    writeFile(folder_ / "src.tfm", source);
-    const std::string definitions = "SICAD_DEF PK01 sicad_etyp sicad_PK sicad_NAM char(20)\n"
-                                    "SICAD_DEF KR01 sicad_etyp sicad_KR\n"
-                                    "SICAD_DEF BO01 sicad_etyp sicad_BO\n";
-    std::string output;
-    ASSERT_EQ(vkx("READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE SICAD\nSRC_DATASET \"" + path("src.tfm") +
-                      "\"\nSICAD_DATASET \"" + path("set.sqd") + "\"\n" + definitions,
-                  output),
-              0)
-        << output;
+    toSicad(source, "SICAD_DEF PK01 sicad_etyp sicad_PK sicad_NAM char(20)\n"
+                    "SICAD_DEF KR01 sicad_etyp sicad_KR\n"
+                    "SICAD_DEF BO01 sicad_etyp sicad_BO\n");
     toTestFormat(path("set.sqd"), "back.tfm", "SICAD_STROKE_ARCS no\n");
     const std::vector<TfmFeature> back = parseTfm(fileText(folder_ / "back.tfm"));
     ASSERT_EQ(back.size(), 3u) << fileText(folder_ / "set.sqd");

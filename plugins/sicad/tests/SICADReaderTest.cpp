@@ -11,50 +11,11 @@
 
 namespace {
 
-struct ReadResult {
-    int openStatus = 0;
-    int status = 0; // the first non-zero status of read
-    std::vector<MemoryFeature> features;
-};
-
-ReadResult readAll(const std::string& dataset, RecordingLog& log, LineMapping mapping = LineMapping(),
-                   std::vector<std::string> params = {}, bool schemaFirst = true)
-{
-    ReadResult result;
-    SICADReader reader(&log, &mapping, "SICAD", "SICAD");
-    tvvkxStringArray list;
-    list.append("SICAD");
-    for (const std::string& p : params)
-        list.append(p.c_str());
-    result.openStatus = reader.open(dataset.c_str(), list);
-    if (result.openStatus != 0)
-        return result;
-    for (int end = 0; schemaFirst && !end;) {
-        MemoryFeature schema;
-        if (reader.readSchema(schema, end) != 0)
-            break;
-    }
-    for (int i = 0; i < 100000; ++i) {
-        MemoryFeature feature;
-        int end = 0;
-        const int status = reader.read(feature, end);
-        if (status != 0 && result.status == 0)
-            result.status = status;
-        if (end)
-            break;
-        result.features.push_back(std::move(feature));
-    }
-    reader.close();
-    return result;
-}
+using ReadResult = SICADRead<MemoryFeature>;
 
 std::string text(const MemoryFeature& f, const char* name)
 {
-    if (!f.has(name))
-        return "<missing>";
-    tvvkxString value;
-    f.getAttribute(name, value);
-    return value.c_str();
+    return textOf(f, name);
 }
 
 std::vector<std::pair<double, double>> coords(const MemoryFeature& f)

@@ -65,36 +65,6 @@ void run(WriterRun& r, const std::vector<MemoryFeature>& features)
     r.closeStatus = writer.close();
 }
 
-// What the reader makes of a set, arcs stroked or not.
-std::vector<MemoryFeature> readSet(const std::string& path, bool strokeArcs = true)
-{
-    RecordingLog log;
-    LineMapping mapping({{"SICAD_STROKE_ARCS", strokeArcs ? "yes" : "no"}});
-    SICADReader reader(&log, &mapping, "SICAD", "SICAD");
-    tvvkxStringArray params;
-    std::vector<MemoryFeature> features;
-    if (reader.open(path.c_str(), params) != 0)
-        return features;
-    for (int end = 0; !end;) {
-        MemoryFeature f;
-        if (reader.read(f, end) != 0)
-            break;
-        if (!end)
-            features.push_back(std::move(f));
-    }
-    reader.close();
-    return features;
-}
-
-std::string textOf(const MemoryFeature& f, const char* name)
-{
-    if (!f.has(name))
-        return "<missing>";
-    tvvkxString value;
-    f.getAttribute(name, value);
-    return value.c_str();
-}
-
 const std::vector<std::vector<std::string>> kDefinitions = {
     {"SICAD_DEF", "TX01", "sicad_etyp", "sicad_TX", "sicad_X", "float", "sicad_Y", "float", "sicad_TXT", "char(254)"},
     {"SICAD_DEF", "PG01", "sicad_etyp", "sicad_PG", "sicad_PNR", "integer"},
@@ -211,17 +181,10 @@ TEST(SICADWriterTest, WhatIsWrittenReadsBackWhole)
     run(r, input);
     ASSERT_EQ(r.openStatus, 0);
     RecordingLog log;
-    LineMapping mapping;
-    SICADReader reader(&log, &mapping, "SICAD", "SICAD");
-    tvvkxStringArray params;
-    ASSERT_EQ(reader.open((folder / "out.sqd").c_str(), params), 0);
-    std::vector<MemoryFeature> back;
-    for (int end = 0; !end;) {
-        MemoryFeature f;
-        ASSERT_EQ(reader.read(f, end), 0);
-        if (!end)
-            back.push_back(std::move(f));
-    }
+    const SICADRead<MemoryFeature> read = readAll((folder / "out.sqd").string(), log);
+    ASSERT_EQ(read.openStatus, 0);
+    ASSERT_EQ(read.status, 0);
+    const std::vector<MemoryFeature>& back = read.features;
     ASSERT_EQ(back.size(), input.size()) << fileText(folder / "out.sqd");
     for (std::size_t i = 0; i < input.size(); ++i) {
         SCOPED_TRACE(input[i].featureType);
