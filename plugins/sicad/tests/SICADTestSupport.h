@@ -156,10 +156,11 @@ SICADRead<Feature> readAll(const std::string& dataset, RecordingLog& log, LineMa
 }
 
 // What the reader makes of a set, arcs stroked or not.
-inline std::vector<MemoryFeature> readSet(const std::string& dataset, bool strokeArcs = true)
+template <typename Feature = MemoryFeature>
+std::vector<Feature> readSet(const std::string& dataset, bool strokeArcs = true)
 {
     RecordingLog log;
-    return readAll(dataset, log, LineMapping({{"SICAD_STROKE_ARCS", strokeArcs ? "yes" : "no"}})).features;
+    return readAll<Feature>(dataset, log, LineMapping({{"SICAD_STROKE_ARCS", strokeArcs ? "yes" : "no"}})).features;
 }
 
 // A text attribute, or "<missing>".
