@@ -1,5 +1,6 @@
 #include "CheckedFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -70,7 +71,7 @@ bool CheckedFile::write(std::string_view bytes)
     return buffer_.size() < kBlockSize || flush();
 }
 
-bool CheckedFile::copyFrom(const std::string& path)
+bool CheckedFile::copyFrom(const std::string& path, char from, char to)
 {
     if (!flush())
         return false;
@@ -85,6 +86,8 @@ bool CheckedFile::copyFrom(const std::string& path)
             continue;
         if (n < 0)
             ok = fail(path, errno);
+        if (from != to && n > 0)
+            std::replace(block, block + n, from, to);
         if (n <= 0 || !ok || !writeAll(block, static_cast<std::size_t>(n)))
             break;
     }

@@ -67,7 +67,8 @@ void InterlisTransferReader::logMessage(int number, std::initializer_list<const 
 bool InterlisTransferReader::open(const tvtString& dataset)
 {
     dataset_ = dataset;
-    partsPending_ = false;
+    partsPending_ = advancePending_ = failed_ = hasAhead_ = false;
+    pushedToken_ = ITF_FAILURE;
     partIndex_ = 0;
     moreObjects_ = false;
     if (!model_.openModelFile(withExtension(dataset, ".ili")) || !model_.parse())
@@ -84,7 +85,8 @@ bool InterlisTransferReader::open(const tvtString& dataset)
 
 bool InterlisTransferReader::openText(const std::string& modelText, const std::string& transferText)
 {
-    partsPending_ = false;
+    partsPending_ = advancePending_ = failed_ = hasAhead_ = false;
+    pushedToken_ = ITF_FAILURE;
     partIndex_ = 0;
     moreObjects_ = false;
     model_.openModelText(modelText.data(), modelText.size());
@@ -124,6 +126,21 @@ int InterlisTransferReader::classify(const std::string& word) const
     return ITF_WORD;
 }
 
+// The next word of the input, the one looked at ahead first.
+bool InterlisTransferReader::readRawWord(std::string& word, bool& startsLine)
+{
+    if (hasAhead_) {
+        hasAhead_ = false;
+        word.swap(aheadWord_);
+        startsLine = aheadStartsLine_;
+        return true;
+    }
+    if (!input_.readable() || !input_.readWord(word))
+        return false;
+    startsLine = input_.wordStartsLine();
+    return true;
+}
+
 int InterlisTransferReader::nextWord()
 {
     if (pushedToken_ != ITF_FAILURE) {
@@ -133,14 +150,24 @@ int InterlisTransferReader::nextWord()
         pushedToken_ = ITF_FAILURE;
         return code;
     }
-    if (!input_.readable() || !input_.readWord(word_))
+    if (!readRawWord(word_, wordStartsLine_))
         return ITF_FAILURE;
-    wordStartsLine_ = input_.wordStartsLine();
-    if (!word_.empty() && static_cast<unsigned char>(word_[0]) == (model_.continueCode() & 0xFF)) {
-        // A continuation mark: the rest of the word is dropped, CONT must follow, and the word after it
-        // stands in its place.
-        if (!input_.readShapeWord(word_) || word_ != "CONT" || !input_.readWord(word_))
+    // A continuation is the continuation character as the last word of a line and CONT at the start of
+    // the next; the word after CONT stands in its place. Anywhere else the character is a value.
+    const char mark = static_cast<char>(model_.continueCode() & 0xFF);
+    while (word_.size() == 1 && word_[0] == mark) {
+        bool contStartsLine = false;
+        if (!readRawWord(aheadWord_, contStartsLine))
+            break;
+        if (aheadWord_ != "CONT" || !contStartsLine) {
+            hasAhead_ = true;
+            aheadStartsLine_ = contStartsLine;
+            break;
+        }
+        bool ignored = false;
+        if (!readRawWord(word_, ignored))
             return ITF_FAILURE;
+        wordStartsLine_ = false;
     }
     return classify(word_);
 }
@@ -211,7 +238,8 @@ bool InterlisTransferReader::enterTable(const std::string& name)
             type += "_";
             type += attributeNames_[geometries_[j]];
         }
-        if (combine_ && interlisIsAreaKind(attributes_[geometries_[j]].kind()))
+        // An area's centroids: the area's line table takes the name <table>_<area> for its boundaries.
+        if (interlisIsAreaKind(attributes_[geometries_[j]].kind()) && (combine_ || j > 0))
             type += "_RAW";
         if (combine_ && tableKind_ == KIND_SURFACETABLE)
             type += "_SURF";

@@ -99,23 +99,3 @@ bool ItfInput::readWord(std::string& word)
         }
     }
 }
-
-bool ItfInput::readShapeWord(std::string& word)
-{
-    auto separator = [](int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    auto delimiter = [](int c) { return c == ',' || c == '(' || c == ')' || c == '[' || c == ']'; };
-    word.clear();
-    while (separator(peek()))
-        get();
-    int c = peek();
-    if (c < 0)
-        return false;
-    if (delimiter(c)) {
-        word.push_back(static_cast<char>(get()));
-        return true;
-    }
-    while ((c = peek()) >= 0 && !separator(c) && !delimiter(c))
-        word.push_back(static_cast<char>(get()));
-    atLineStart_ = false;
-    return true;
-}

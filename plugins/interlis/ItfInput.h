@@ -26,9 +26,6 @@ public:
     bool readWord(std::string& word);
     // Whether the last word of readWord was the first of its line.
     bool wordStartsLine() const { return wordStartsLine_; }
-    // The word form of the shape text: blanks, tabs and line feeds separate; a word also ends before
-    // one of , ( ) [ ], each of which is a word of its own.
-    bool readShapeWord(std::string& word);
 
 private:
     int peek();
