@@ -1,6 +1,5 @@
 #include "CheckedFile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -86,8 +85,9 @@ bool CheckedFile::copyFrom(const std::string& path, char from, char to)
             continue;
         if (n < 0)
             ok = fail(path, errno);
-        if (from != to && n > 0)
-            std::replace(block, block + n, from, to);
+        if (from != to)
+            for (char* p = block; n > 0 && (p = static_cast<char*>(std::memchr(p, from, block + n - p))) != nullptr;)
+                *p++ = to;
         if (n <= 0 || !ok || !writeAll(block, static_cast<std::size_t>(n)))
             break;
     }

@@ -2,6 +2,7 @@
 // geometry attribute of every transfer object (one when it has none), a line of several parts giving
 // one feature per part.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -35,33 +36,46 @@ IntegerWord readInteger(std::string_view word, std::int32_t& value)
 // Plain decimals of up to 15 digits, the usual coordinates and values, are an exact integer divided by
 // an exact power of ten: one rounding, the same result as the general parser's. False when the word is
 // not of that form.
+// The value of the digits from p to end; false when a character is no digit.
+bool readDigits(const char* p, const char* end, std::uint64_t& value)
+{
+    std::uint64_t v = 0;
+    for (; p != end; ++p) {
+        const auto d = static_cast<unsigned>(*p - '0');
+        if (d > 9)
+            return false;
+        v = v * 10 + d;
+    }
+    value = v;
+    return true;
+}
+
 bool parsePlainDecimal(std::string_view word, double& value)
 {
     static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13,
                                         1e14, 1e15};
-    std::size_t i = 0;
-    if (!word.empty() && (word[0] == '-' || word[0] == '+'))
-        ++i;
-    std::int64_t mantissa = 0;
-    int digits = 0;
-    int fraction = -1;
-    for (; i < word.size(); ++i) {
-        const char c = word[i];
-        if (c >= '0' && c <= '9') {
-            mantissa = mantissa * 10 + (c - '0');
-            ++digits;
-            if (fraction >= 0)
-                ++fraction;
-        } else if (c == '.' && fraction < 0) {
-            fraction = 0;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0 || digits > 15 || fraction == 0)
+    static constexpr std::uint64_t scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                               1000000000, 10000000000, 100000000000, 1000000000000,
+                                               10000000000000, 100000000000000, 1000000000000000};
+    const char* p = word.data();
+    const char* const end = p + word.size();
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
+    const char* point = p;
+    while (point != end && *point != '.')
+        ++point;
+    const auto whole = static_cast<std::size_t>(point - p);
+    const std::size_t fraction = point == end ? 0 : static_cast<std::size_t>(end - point - 1);
+    if ((point != end && fraction == 0) || whole + fraction == 0 || whole + fraction > 15)
         return false;
-    value = static_cast<double>(mantissa) / powers[fraction < 0 ? 0 : fraction];
-    if (word[0] == '-')
+    // the whole part and the fraction are two short chains of their own
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    if (!readDigits(p, point, high) || !readDigits(point + (fraction != 0 ? 1 : 0), end, low))
+        return false;
+    value = static_cast<double>(high * scales[fraction] + low) / powers[fraction];
+    if (negative)
         value = -value;
     return true;
 }
@@ -325,14 +339,18 @@ int InterlisTransferReader::readValue(tvuFeature& feature, std::size_t index)
 // The word as text: the model's blank character as a blank (not in identifiers), ISO 8859-1 as UTF-8.
 void InterlisTransferReader::readText(std::string& text, bool blanks, const char* what)
 {
-    if (blanks) {
-        const char blank = static_cast<char>(model_.blankCode());
-        for (char& c : word_)
-            if (c == blank)
-                c = ' ';
+    const char blank = static_cast<char>(model_.blankCode());
+    const bool asciiBlank = static_cast<unsigned char>(blank) < 0x80;
+    if (blanks && !asciiBlank) {
+        // a blank character beyond ASCII is found among the file's bytes, before they become UTF-8
+        wordStore_.assign(word_);
+        std::replace(wordStore_.begin(), wordStore_.end(), blank, ' ');
+        word_ = wordStore_;
     }
     if (!itfLatin1ToUtf8(word_, text))
         logMessage(702117, {what, objectId_.c_str(), tableText().c_str()});
+    if (blanks && asciiBlank)
+        std::replace(text.begin(), text.end(), blank, ' ');
 }
 
 // The word as an integer of 32 bits. One beyond them, or no integer at all, leaves its attribute unset
@@ -382,7 +400,7 @@ int InterlisTransferReader::advanceToNextObject()
     moreObjects_ = false;
     const int found = advanceTo(ITF_OBJE);
     if (found == 0) {
-        logMessage(702049, {word_.c_str()});
+        logMessage(702049, {std::string(word_).c_str()});
         return 702001;
     }
     moreObjects_ = found != ITF_ENDE;

@@ -110,7 +110,7 @@ bool InterlisTransferReader::start()
     return true;
 }
 
-int InterlisTransferReader::classify(const std::string& word) const
+int InterlisTransferReader::classify(std::string_view word) const
 {
     if (word.size() == 4) {
         // Every record keyword is four capitals: anything else is a plain word at once.
@@ -127,11 +127,12 @@ int InterlisTransferReader::classify(const std::string& word) const
 }
 
 // The next word of the input, the one looked at ahead first.
-bool InterlisTransferReader::readRawWord(std::string& word, bool& startsLine)
+bool InterlisTransferReader::readRawWord(std::string_view& word, bool& startsLine)
 {
     if (hasAhead_) {
         hasAhead_ = false;
-        word.swap(aheadWord_);
+        wordStore_.swap(aheadWord_);
+        word = wordStore_;
         startsLine = aheadStartsLine_;
         return true;
     }
@@ -145,7 +146,8 @@ int InterlisTransferReader::nextWord()
 {
     if (pushedToken_ != ITF_FAILURE) {
         const int code = pushedToken_;
-        word_.swap(pushedWord_);
+        wordStore_.swap(pushedWord_);
+        word_ = wordStore_;
         wordStartsLine_ = pushedStartsLine_;
         pushedToken_ = ITF_FAILURE;
         return code;
@@ -156,10 +158,15 @@ int InterlisTransferReader::nextWord()
     // the next; the word after CONT stands in its place. Anywhere else the character is a value.
     const char mark = static_cast<char>(model_.continueCode() & 0xFF);
     while (word_.size() == 1 && word_[0] == mark) {
+        // the word after the mark may take the input's buffer away from under the mark
+        wordStore_.assign(1, mark);
+        word_ = wordStore_;
         bool contStartsLine = false;
-        if (!readRawWord(aheadWord_, contStartsLine))
+        std::string_view next;
+        if (!readRawWord(next, contStartsLine))
             break;
-        if (aheadWord_ != "CONT" || !contStartsLine) {
+        if (next != "CONT" || !contStartsLine) {
+            aheadWord_.assign(next);
             hasAhead_ = true;
             aheadStartsLine_ = contStartsLine;
             break;
@@ -175,7 +182,7 @@ int InterlisTransferReader::nextWord()
 int InterlisTransferReader::nextToken(tvtString& word)
 {
     const int code = nextWord();
-    word = word_.c_str();
+    word = std::string(word_).c_str();
     return code;
 }
 
@@ -251,7 +258,7 @@ bool InterlisTransferReader::enterTable(const std::string& name)
 int InterlisTransferReader::advanceTo(int wanted, tvtString& word)
 {
     const int found = advanceTo(wanted);
-    word = word_.c_str();
+    word = std::string(word_).c_str();
     return found;
 }
 
@@ -262,13 +269,13 @@ int InterlisTransferReader::unknownName(const char* what, int code)
     if (code == ITF_FAILURE)
         logMessage(702111, {});
     else
-        logMessage(702110, {what, word_.c_str()});
+        logMessage(702110, {what, std::string(word_).c_str()});
     return 0;
 }
 
 int InterlisTransferReader::advanceTo(int wanted)
 {
-    std::string& word = word_;
+    std::string word; // a model, topic or table name
     for (;;) {
         const int code = nextWord();
         if (code == wanted)
@@ -297,7 +304,8 @@ int InterlisTransferReader::advanceTo(int wanted)
             return ITF_ENDE;
         case ITF_MODL:
             if (const int name = nextWord();
-                name != ITF_WORD || (modelId_ = dictionary_.childByName(transferId_, word.c_str())) == NO_ID)
+                name != ITF_WORD ||
+                (modelId_ = dictionary_.childByName(transferId_, (word = word_).c_str())) == NO_ID)
                 return unknownName("model", name);
             break;
         case ITF_EMOD:
@@ -305,6 +313,7 @@ int InterlisTransferReader::advanceTo(int wanted)
             break;
         case ITF_TOPI: {
             const int name = nextWord();
+            word = word_;
             logMessage(702082, {word.c_str(), "0"});
             if (name != ITF_WORD || (topicId_ = dictionary_.childByName(modelId_, word.c_str())) == NO_ID)
                 return unknownName("topic", name);
@@ -315,6 +324,7 @@ int InterlisTransferReader::advanceTo(int wanted)
             break;
         case ITF_TABL: {
             const int name = nextWord();
+            word = word_;
             logMessage(702083, {word.c_str(), "1"});
             if (name != ITF_WORD || !enterTable(word))
                 return unknownName("table", name);

@@ -98,10 +98,10 @@ private:
     bool loadModel(const tvtString& modelPath);
     bool start();
     void logMessage(int number, std::initializer_list<const char*> params, int level = VKX_LOG_INFORM);
-    int classify(const std::string& word) const;
+    int classify(std::string_view word) const;
     // nextToken and advanceTo on the reader's own word buffer.
     int nextWord();
-    bool readRawWord(std::string& word, bool& startsLine);
+    bool readRawWord(std::string_view& word, bool& startsLine);
     int advanceTo(int wanted);
     int unknownName(const char* what, int code);
     bool enterTable(const std::string& name);
@@ -178,7 +178,8 @@ private:
     std::vector<tvtString> featureTypeNames_;
 
     // data pass
-    std::string word_;
+    std::string_view word_; // the current word: in the input, or in wordStore_
+    std::string wordStore_;
     std::string objectId_;        // as text, UTF-8
     std::int32_t objectNumber_ = 0; // with numeric identifiers, when objectNumbered_
     bool objectNumbered_ = false;

@@ -67,9 +67,13 @@ bool itfIsDate(std::string_view value)
 
 bool itfLatin1ToUtf8(std::string_view latin1, std::string& utf8)
 {
-    utf8.clear();
+    // Most texts are ASCII: they are taken as they are, up to the first byte that is not.
+    const auto plain = std::find_if(latin1.begin(), latin1.end(), [](char c) {
+        return c == '\0' || static_cast<unsigned char>(c) >= 0x80;
+    });
+    utf8.assign(latin1.begin(), plain);
     bool clean = true;
-    for (const char byte : latin1) {
+    for (const char byte : latin1.substr(static_cast<std::size_t>(plain - latin1.begin()))) {
         const auto c = static_cast<unsigned char>(byte);
         if (c == 0) {
             utf8 += "\xEF\xBF\xBD";
@@ -125,9 +129,11 @@ char32_t utf8Character(std::string_view text, std::size_t at, std::size_t& lengt
 
 bool itfUtf8ToLatin1(std::string_view utf8, std::string& latin1, std::string& problem)
 {
-    latin1.clear();
     problem.clear();
-    for (std::size_t at = 0; at < utf8.size();) {
+    // Most texts are ASCII: they are taken as they are, up to the first byte that is not.
+    const auto plain = std::find_if(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    latin1.assign(utf8.begin(), plain);
+    for (auto at = static_cast<std::size_t>(plain - utf8.begin()); at < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[at]);
         if (lead < 0x80) {
             latin1 += utf8[at++];
