@@ -159,3 +159,9 @@ bool itfUtf8ToLatin1(std::string_view utf8, std::string& latin1, std::string& pr
     }
     return problem.empty();
 }
+
+bool itfIsOneWord(std::string_view text)
+{
+    return !text.empty() &&
+           std::none_of(text.begin(), text.end(), [](char c) { return c == ' ' || static_cast<unsigned char>(c) < 0x20; });
+}

@@ -6,6 +6,13 @@
 #include <string>
 #include <string_view>
 
+// Every record of a transfer file ends with CR LF.
+inline constexpr const char* itfLineEnd = "\r\n";
+
+// One word of at least one character and no control character: a transfer identifier that can be
+// written as it is.
+bool itfIsOneWord(std::string_view text);
+
 // Finite and within minimum to maximum.
 bool itfInRange(double value, double minimum, double maximum);
 
