@@ -352,7 +352,6 @@ bool tvtPolyline::checkVertex(const tvtCoordinate& c)
 bool tvtPolyline::crossesSegments(const tvtCoordinate& from, const tvtCoordinate& to, std::size_t first,
                                   std::size_t last)
 {
-    segmentIndex_.extend(vertices_);
     tvSegmentIndex::Box near = tvSegmentIndex::Box::of(from, to);
     const double magnitude =
         std::max({std::fabs(near.minX), std::fabs(near.maxX), std::fabs(near.minY), std::fabs(near.maxY)});
@@ -361,9 +360,31 @@ bool tvtPolyline::crossesSegments(const tvtCoordinate& from, const tvtCoordinate
     near.minY -= margin;
     near.maxX += margin;
     near.maxY += margin;
-    return segmentIndex_.anyCandidate(vertices_, near, first, last, [&](std::size_t i) {
+    const auto crosses = [&](std::size_t i) {
         return tvSegmentsIntersect(from, to, vertices_[i], vertices_[i + 1], precision_);
-    });
+    };
+    if (vertices_.size() <= directSearchVertices)
+        return crossesNearby(near, first, last, crosses);
+    segmentIndex_.extend(vertices_);
+    return segmentIndex_.anyCandidate(vertices_, near, first, last, crosses);
+}
+
+// The segments of a short line one after the other: an index would cost more than the tests it saves.
+// Both ends of a segment on one side of the box keep it out; a coordinate that is not a finite number
+// never does, nor a box that is not finite.
+template <typename Test>
+bool tvtPolyline::crossesNearby(const tvSegmentIndex::Box& near, std::size_t first, std::size_t last, Test&& test) const
+{
+    const bool everything = !near.isFinite();
+    for (std::size_t i = first; i <= last && i + 1 < vertices_.size(); ++i) {
+        const tvtCoordinate& a = vertices_[i];
+        const tvtCoordinate& b = vertices_[i + 1];
+        const bool apart = (a.x() < near.minX && b.x() < near.minX) || (a.x() > near.maxX && b.x() > near.maxX) ||
+                           (a.y() < near.minY && b.y() < near.minY) || (a.y() > near.maxY && b.y() > near.maxY);
+        if ((everything || !apart) && test(i))
+            return true;
+    }
+    return false;
 }
 
 // ---- tvtRing
