@@ -109,6 +109,21 @@ TEST_F(ViewerTest, OpenFailuresShowTheEngineTextAndDiscardTheDocument)
     }
 }
 
+TEST_F(ViewerTest, AFailedOpenKeepsTheTypedDirectivesForTheNextTry)
+{
+    ASSERT_TRUE(start(""));
+    const std::string missing = (folder / "missing.tst").string();
+    EXPECT_EQ(viewDataset("accept\tTESTFMT\t" + missing + "\tTESTFMT_A 1\tTESTFMT_B two\n"), nullptr);
+    ASSERT_NE(viewDataset("accept\tTESTFMT\t" + dataset + "\tTESTFMT_A 1\n"), nullptr);
+    ASSERT_EQ(document()->Directives()->entries(), 1) << "the answer replaces what the prompt offered";
+    EXPECT_STREQ(document()->Directives()->elementAt(0), "TESTFMT_A 1");
+    EXPECT_EQ(viewDataset("cancel\n"), nullptr);
+    EXPECT_EQ(asked(), "source\t\t\n"
+                       "source\tTESTFMT\t" + missing + "\tTESTFMT_A 1\tTESTFMT_B two\n"
+                       "source\tTESTFMT\t" + dataset + "\n")
+        << "offered again after the failure, not after a source that opened";
+}
+
 TEST_F(ViewerTest, CommandsAreEnabledAsSoonAsADocumentIsOpen)
 {
     ASSERT_TRUE(start(""));
