@@ -260,7 +260,10 @@ TEST(SessionStartTest, ScriptedDialogAnswersInOrderAndRecordsThePresets)
     EXPECT_EQ(dialog->destinationPrompt("", "", format, dataset, settings), 0) << "cancel";
     EXPECT_EQ(dialog->sourcePrompt("", "", format, dataset, settings), 0) << "past the script";
     dialog->about("Viewer");
-    EXPECT_EQ(fileText(script + ".asked"), "source\tFMT\tds\ndestination\t\t\nsource\t\t\nabout\tViewer\n");
+    EXPECT_EQ(settings.entries(), 2) << "a cancelled prompt leaves its presets";
+    EXPECT_EQ(fileText(script + ".asked"), "source\tFMT\tds\ndestination\t\t\tTESTFMT_X 1\tTESTFMT_Y 2\n"
+                                           "source\t\t\tTESTFMT_X 1\tTESTFMT_Y 2\nabout\tViewer\n")
+        << "the settings a prompt is handed are its presets";
     EXPECT_EQ(session.destroyDialog(&dialog), 0);
     unsetenv("VKX_DIALOG_SCRIPT");
 }
