@@ -66,6 +66,9 @@ public:
     const std::string& featureType() const { return type_; }
     void setCoordSys(std::string name) { coordSys_ = std::move(name); }
     int attributeCount() const { return int(used_); }
+    // The value, of its kind, under a second name; false when there is none to copy.
+    bool copyAttribute(const std::string& from, const std::string& to);
+    void removeAttribute(const std::string& name);
 
 private:
     enum class Kind { Integer, Double, Text };

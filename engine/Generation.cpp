@@ -163,6 +163,7 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
                     formatNumber(status) + ")");
 
     std::string text = headText(request, *source, *dest, readerKeyword, writerKeyword, settings);
+    DestinationTypes destinationTypes(dest->definitionForm);
     for (;;) {
         schema.reset();
         int end = 0;
@@ -174,7 +175,7 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
         if (end)
             break;
         DefinitionLines definition;
-        if (!definitionLines(dest->definitionForm, writerKeyword, schema, definition, error)) {
+        if (!definitionLines(dest->definitionForm, writerKeyword, schema, destinationTypes, definition, error)) {
             call("the reader's abort", [&] { reader->abort(); });
             return fail(log.filter(error));
         }
@@ -182,12 +183,18 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
             log.write(VKX_LOG_WARN, "This engine runs no factories: the " + formatNumber(definition.factories) +
                                         " factory definitions of `" + log.filter(schema.featureType()) +
                                         "' are kept as comments");
+        for (const std::string& warning : definition.warnings)
+            log.write(VKX_LOG_WARN, "The feature type `" + log.filter(schema.featureType()) + "' " + warning);
         text += "\n";
         for (const std::string& line : definition.lines)
             text += line + "\n";
         ++result.featureTypes;
     }
     call("the reader's close", [&] { return reader->close(); });
+    // A mapping file without a definition would translate nothing and still succeed.
+    if (result.featureTypes == 0)
+        return fail("The " + source->name + " dataset `" + request.dataset +
+                    "' has no feature types: no mapping file was written");
     if (!writeAtomically(request.mappingFile, text, error))
         return fail(error);
     log.write(VKX_LOG_INFORM, "Mapping file `" + request.mappingFile + "' written with " +

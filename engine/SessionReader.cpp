@@ -1,9 +1,12 @@
 #include "SessionReader.h"
 
+#include "GeometryWords.h"
 #include "Session.h"
 #include "tvvkxString.h"
 
+#include <map>
 #include <numeric>
+#include <optional>
 
 namespace vkxengine {
 
@@ -15,16 +18,48 @@ bool isEmpty(const EngineFeature& feature)
     return feature.featureType().empty() && feature.attributeCount() == 0 && feature.numCoords() == 0;
 }
 
-// A viewer draws a point by its "vkx_type"; a point (or an aggregate, whose parts may be points)
-// that a plug-in gave none is a plain point.
-void markPoints(EngineFeature& feature)
+// The roles of the source's geometry attributes under the viewer's names; a second axis missing is
+// the first (a circle), a rotation missing is none. False when a role the drawing needs has no value.
+bool copyRoles(EngineFeature& feature, const GeometryWord& word, GeometryClass viewerKind)
+{
+    for (const RoleName& source : sourceRoles(word.family, word.kind))
+        for (const RoleName& viewer : destinationRoles("VIEWER", viewerKind))
+            if (viewer.role == source.role)
+                feature.copyAttribute(std::string(source.name), std::string(viewer.name));
+    double value = 0;
+    if (!feature.getAttribute("vkx_secondary_axis", value))
+        feature.copyAttribute("vkx_primary_axis", "vkx_secondary_axis");
+    if (!feature.getAttribute("vkx_rotation", value))
+        feature.setAttribute("vkx_rotation", 0.0);
+    for (const RoleName& viewer : destinationRoles("VIEWER", viewerKind))
+        if (viewer.role != GeometryRole::TextString && viewer.role != GeometryRole::TextHeight &&
+            !feature.getAttribute(std::string(viewer.name).c_str(), value))
+            return false;
+    return true;
+}
+
+// A viewer draws a point by its "vkx_type": a text, an ellipse (a circle is one) or an arc where the
+// schema's geometry word says the type is one and the values are there, else a plain point. An
+// aggregate, whose parts may be points, is a plain point too. What a plug-in set itself stays.
+void markPoints(EngineFeature& feature, const std::optional<GeometryWord>& word)
 {
     const int code = feature.getGeometryType();
     if (code != VKX_GEOM_POINT && code != VKX_GEOM_AGGREGATE)
         return;
     tvvkxString kind;
-    if (!feature.getAttribute("vkx_type", kind))
-        feature.setAttribute("vkx_type", "vkx_point");
+    if (feature.getAttribute("vkx_type", kind))
+        return;
+    const char* type = "vkx_point";
+    if (word && code == VKX_GEOM_POINT) {
+        const GeometryClass drawn = word->kind == GeometryClass::Circle ? GeometryClass::Ellipse : word->kind;
+        if (drawn == GeometryClass::Text && copyRoles(feature, *word, GeometryClass::Text))
+            type = "vkx_text";
+        else if (drawn == GeometryClass::Ellipse && copyRoles(feature, *word, GeometryClass::Ellipse))
+            type = "vkx_ellipse";
+        else if (drawn == GeometryClass::Arc && copyRoles(feature, *word, GeometryClass::Arc))
+            type = "vkx_arc";
+    }
+    feature.setAttribute("vkx_type", type);
 }
 
 } // namespace
@@ -87,6 +122,12 @@ int SessionReader::readEverything()
             schema_.push_back(std::move(feature));
     }
     schemaEnded_ = true;
+    // The geometry word of each type, by its first alternative.
+    std::map<std::string, std::optional<GeometryWord>> words;
+    tvvkxString word;
+    for (const EngineFeature& schema : schema_)
+        if (schema.getAttribute("vkx_geometry{0}", word))
+            words[schema.featureType()] = geometryWord(word.c_str());
     for (int end = 0; !end;) {
         CachedFeature cached;
         if (const int status = reader_->read(cached.feature, end); status != 0)
@@ -95,7 +136,8 @@ int SessionReader::readEverything()
                         status);
         if (end || isEmpty(cached.feature))
             continue;
-        markPoints(cached.feature);
+        const auto found = words.find(cached.feature.featureType());
+        markPoints(cached.feature, found == words.end() ? std::nullopt : found->second);
         Envelope& e = cached.envelope;
         cached.located = cached.feature.boundingBox(e.minX, e.maxX, e.minY, e.maxY) == 0;
         features_.push_back(std::move(cached));
