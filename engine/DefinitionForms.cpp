@@ -241,7 +241,7 @@ bool ownLine(std::string_view form, const std::string& writerKeyword, const Engi
             // The SICAD writer takes these from its layouts; the others from the feature itself.
             if (sicad && !names.taken(roleName)) {
                 names.reserve(roleName);
-                if (!declare(roleName, "float"))
+                if (!declare(roleName, destinationType(form, valueType(attribute.type), attribute.type)))
                     return false;
             }
         }
