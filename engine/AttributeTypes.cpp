@@ -19,7 +19,8 @@ std::string lower(std::string_view text)
 // "name(a)" or "name(a,b)": the numbers, false when the text is not of that form.
 bool parenthesised(const std::string& type, std::string_view name, int& first, int& second)
 {
-    if (!type.starts_with(name) || type.size() <= name.size() || type[name.size()] != '(' || type.back() != ')')
+    if (!type.starts_with(name) || type.size() <= name.size() || type[name.size()] != '(' ||
+        type.back() != ')')
         return false;
     const std::string inner = type.substr(name.size() + 1, type.size() - name.size() - 2);
     const size_t comma = inner.find(',');
@@ -65,7 +66,8 @@ ValueType valueType(std::string_view typeName)
     return result;
 }
 
-std::string destinationType(std::string_view form, const ValueType& type, std::string_view sourceName)
+std::string destinationType(std::string_view form, const ValueType& type, std::string_view sourceName,
+                            bool lengthInCharacters)
 {
     const bool interlis = equalsIgnoreCase(form, "INTERLIS");
     const bool terrova = equalsIgnoreCase(form, "TERROVA");
@@ -83,15 +85,18 @@ std::string destinationType(std::string_view form, const ValueType& type, std::s
         // the integer part.
         return terrova ? "DOUBLE" : interlis ? "decimal(17,6)" : "float";
     case ValueType::Decimal:
-        return terrova ? withSize("NUMBER", type.length, type.scale)
-                       : interlis ? withSize("decimal", type.length, type.scale) : withSize("number", type.length, type.scale);
+        return terrova    ? withSize("NUMBER", type.length, type.scale)
+               : interlis ? withSize("decimal", type.length, type.scale)
+                          : withSize("number", type.length, type.scale);
     case ValueType::Date:
         // The INTERLIS date is eight digits; elsewhere a date is kept as its text, whatever its form.
         return interlis ? "date" : terrova ? "CHAR(10)" : "char(10)";
     case ValueType::Text:
         break;
     }
-    return withSize(terrova ? "CHAR" : "char", type.length);
+    if (terrova)
+        return withSize("CHAR", lengthInCharacters ? 2 * type.length : type.length);
+    return withSize("char", type.length);
 }
 
 int declaredTextLength(std::string_view typeWord)

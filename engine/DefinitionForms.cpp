@@ -111,7 +111,8 @@ std::string sicadTypeName(const std::string& sourceType, GeometryClass kind, Nam
 {
     const auto kinds = sicadKinds(kind);
     for (std::string_view k : kinds)
-        if (sourceType.size() > 2 && sourceType.starts_with(k) && isPlainName(sourceType) && !names.taken(sourceType)) {
+        if (sourceType.size() >= 2 && sourceType.starts_with(k) && isPlainName(sourceType) &&
+            !names.taken(sourceType)) {
             names.reserve(sourceType);
             return sourceType;
         }
@@ -129,8 +130,9 @@ std::string sicadTypeName(const std::string& sourceType, GeometryClass kind, Nam
 void reserveWriterNames(std::string_view form, bool sicadSource, NameSet& names)
 {
     if (equalsIgnoreCase(form, "INTERLIS"))
-        for (const char* name : {"Geometrie", "interlis_oid", "radius", "ellipse_pax", "ellipse_sax", "ellipse_rot",
-                                 "ellipse_rotation", "ellipse_stangle", "ellipse_swangle", "e00_centroid_x"})
+        for (const char* name :
+             {"Geometrie", "interlis_oid", "radius", "ellipse_pax", "ellipse_sax", "ellipse_rot",
+              "ellipse_rotation", "ellipse_stangle", "ellipse_swangle", "e00_centroid_x"})
             names.reserve(name);
     if (equalsIgnoreCase(form, "TERROVA"))
         names.reserve("GEOM_ID");
@@ -146,7 +148,7 @@ void reserveWriterNames(std::string_view form, bool sicadSource, NameSet& names)
 struct Geometry {
     GeometryClass sourceKind = GeometryClass::None;
     std::string family;
-    std::string word;         // the writer's word
+    std::string word; // the writer's word
     GeometryClass destinationKind = GeometryClass::None;
 };
 
@@ -154,24 +156,31 @@ Geometry geometryOf(std::string_view form, const EngineFeature& schema, Definiti
 {
     Geometry geometry;
     const auto words = numbered(schema, "vkx_geometry");
-    if (!words.empty()) {
-        if (const auto row = geometryWord(words.front())) {
-            geometry.sourceKind = row->kind;
-            geometry.family = std::string(row->family);
-        } else {
-            result.lines.push_back("# geometry " + oneLine(words.front()) + " is not known to this engine");
-            result.warnings.push_back("its geometry " + oneLine(words.front()) +
-                                      " is not known to this engine: written without geometry");
+    std::vector<GeometryClass> alternatives;
+    for (const std::string& word : words)
+        if (const auto row = geometryWord(word)) {
+            alternatives.push_back(row->kind);
+            if (geometry.family.empty())
+                geometry.family = std::string(row->family);
         }
-        for (size_t i = 1; i < words.size(); ++i)
-            result.lines.push_back("# the alternative geometry " + oneLine(words[i]) + " is written in the form of " +
-                                   oneLine(words.front()));
+    if (!words.empty() && !geometryWord(words.front())) {
+        result.lines.push_back("# geometry " + oneLine(words.front()) + " is not known to this engine");
+        result.warnings.push_back("its geometry " + oneLine(words.front()) +
+                                  " is not known to this engine: written without geometry");
+        alternatives.clear();
     }
+    geometry.sourceKind = writtenClass(form, alternatives);
     geometry.word = destinationWord(form, geometry.sourceKind);
     geometry.destinationKind = destinationClass(form, geometry.word).value_or(GeometryClass::None);
+    for (size_t i = 1; i < words.size(); ++i)
+        result.lines.push_back("# the alternative geometry " + oneLine(words[i]) + " is written as " +
+                               geometryClassName(geometry.sourceKind) + " geometry");
+    if (!alternatives.empty() && alternatives.front() != geometry.sourceKind)
+        result.lines.push_back("# its arcs are written as lines: the writer's arcs take no straight parts");
     if (geometry.sourceKind == GeometryClass::Aggregate) {
         result.lines.push_back("# aggregate geometry has no form of this writer: written without geometry");
-        result.warnings.push_back("its aggregate geometry has no form of the writer: written without geometry");
+        result.warnings.push_back(
+            "its aggregate geometry has no form of the writer: written without geometry");
     }
     return geometry;
 }
@@ -208,16 +217,19 @@ bool ownLine(std::string_view form, const std::string& writerKeyword, const Engi
     const Geometry geometry = geometryOf(form, schema, result);
     const bool sicad = equalsIgnoreCase(form, "SICAD");
     const bool terrova = equalsIgnoreCase(form, "TERROVA");
-    const std::string type = sicad ? sicadTypeName(sourceType, geometry.destinationKind, types.names())
-                                   : types.names().take(destinationTypeName(form, sourceType), maxTypeNameLength(form));
+    const std::string type =
+        sicad ? sicadTypeName(sourceType, geometry.destinationKind, types.names())
+              : types.names().take(destinationTypeName(form, sourceType), maxTypeNameLength(form));
     result.destinationType = type;
     Renaming renaming{type, {}};
 
     std::string line = writerKeyword + "_DEF";
     if (!addWord(line, type, sourceType, error))
         return false;
+    // A SICAD type names the element kind it begins with, which the writer checks.
     const std::string marker = sicad ? "sicad_etyp" : terrova ? "TV_GEOMETRY" : "interlis_type";
-    if (!addWord(line, marker, sourceType, error) || !addWord(line, sicad ? "sicad_" + geometry.word : geometry.word, sourceType, error))
+    if (!addWord(line, marker, sourceType, error) ||
+        !addWord(line, sicad ? "sicad_" + type.substr(0, 2) : geometry.word, sourceType, error))
         return false;
 
     NameSet names(std::string(form), terrova);
@@ -229,7 +241,8 @@ bool ownLine(std::string_view form, const std::string& writerKeyword, const Engi
     };
     // The point of a SICAD kind without a layout of its own is written only when its definition
     // names it.
-    if (sicad && geometry.destinationKind != GeometryClass::None && geometry.destinationKind != GeometryClass::Line &&
+    if (sicad && geometry.destinationKind != GeometryClass::None &&
+        geometry.destinationKind != GeometryClass::Line &&
         (!declare("sicad_X", "float") || !declare("sicad_Y", "float")))
         return false;
     for (const SchemaAttribute& attribute : schemaAttributes(schema)) {
@@ -248,11 +261,13 @@ bool ownLine(std::string_view form, const std::string& writerKeyword, const Engi
         if (!plan.roleNames.empty())
             continue;
         const ValueType valueKind = valueType(attribute.type);
-        const std::string typeWord = destinationType(form, valueKind, attribute.type);
+        const std::string typeWord =
+            destinationType(form, valueKind, attribute.type, geometry.family != "TERROVA");
         if (!valueKind.known)
-            result.lines.push_back("# " + oneLine(attribute.name) + ": type " + oneLine(attribute.type) + " written as " +
-                                   typeWord);
-        const std::string name = names.take(destinationAttributeName(form, attribute.name), maxAttributeNameLength(form));
+            result.lines.push_back("# " + oneLine(attribute.name) + ": type " + oneLine(attribute.type) +
+                                   " written as " + typeWord);
+        const std::string name =
+            names.take(destinationAttributeName(form, attribute.name), maxAttributeNameLength(form));
         if (name != attribute.name && !(sicad && name == "sicad_" + attribute.name))
             renaming.pairs.emplace_back(attribute.name, name);
         if (!declare(name, typeWord))
@@ -260,7 +275,8 @@ bool ownLine(std::string_view form, const std::string& writerKeyword, const Engi
     }
     if (sicad && type != sourceType) {
         renaming.pairs.emplace_back(kFeatureTypeSource, kSourceTypeAttribute);
-        if (!declare(kSourceTypeAttribute, "char(" + formatNumber(int(std::max<size_t>(sourceType.size(), 1))) + ")"))
+        if (!declare(kSourceTypeAttribute,
+                     "char(" + formatNumber(int(std::max<size_t>(sourceType.size(), 1))) + ")"))
             return false;
     }
     if (type != sourceType || !renaming.pairs.empty()) {
@@ -275,8 +291,8 @@ bool ownLine(std::string_view form, const std::string& writerKeyword, const Engi
 
 bool knownDefinitionForm(std::string_view form)
 {
-    return equalsIgnoreCase(form, "GENERIC") || equalsIgnoreCase(form, "INTERLIS") || equalsIgnoreCase(form, "TERROVA") ||
-           equalsIgnoreCase(form, "SICAD");
+    return equalsIgnoreCase(form, "GENERIC") || equalsIgnoreCase(form, "INTERLIS") ||
+           equalsIgnoreCase(form, "TERROVA") || equalsIgnoreCase(form, "SICAD");
 }
 
 bool definitionLines(std::string_view form, const std::string& writerKeyword, const EngineFeature& schema,

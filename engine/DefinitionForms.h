@@ -29,9 +29,9 @@ namespace vkxengine {
 class EngineFeature;
 
 struct DefinitionLines {
-    std::vector<std::string> lines;  // comment lines, the renaming line, then the _DEF line
+    std::vector<std::string> lines;    // comment lines, the renaming line, then the _DEF line
     std::vector<std::string> warnings; // what the destination cannot take, for the log
-    int factories = 0;               // factory definitions that were only kept as comments
+    int factories = 0;                 // factory definitions that were only kept as comments
     std::string destinationType;
     std::optional<Renaming> renaming;
 };
@@ -42,7 +42,9 @@ bool knownDefinitionForm(std::string_view form);
 class DestinationTypes {
 public:
     explicit DestinationTypes(std::string_view form)
-        : names_(std::string(form), equalsIgnoreCase(form, "TERROVA")) {}
+        : names_(std::string(form), equalsIgnoreCase(form, "TERROVA"))
+    {
+    }
     NameSet& names() { return names_; }
 
 private:

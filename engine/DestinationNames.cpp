@@ -3,8 +3,9 @@
 #include "Text.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cctype>
+#include <iterator>
+#include <optional>
 
 namespace vkxengine {
 
@@ -12,12 +13,14 @@ namespace {
 
 // The words of an INTERLIS model that cannot name a table or an attribute.
 constexpr std::string_view kInterlisKeywords[] = {
-    "NO", "ANY", "END", "FIX", "I16", "I32", "TID", "ARCS", "AREA", "BASE", "CODE", "DIM1", "DIM2", "DATE",
-    "FONT", "FREE", "ISO8", "TEXT", "VIEW", "WITH", "BLANK", "GRADS", "IDENT", "MODEL", "TABLE", "TOPIC",
-    "COORD2", "COORD3", "DOMAIN", "FORMAT", "LAYOUT", "ROMAN8", "VERTEX", "CIRCLES", "CONTOUR", "DEFAULT",
-    "DEGREES", "RADIANS", "SURFACE", "TIDSIZE", "WITHOUT", "CONTINUE", "LINEATTR", "LINESIZE", "OPTIONAL",
-    "OVERLAPS", "POLYLINE", "TRANSFER", "PERIPHERY", "STRAIGHTS", "UNDEFINED", "HALIGNMENT", "VALIGNMENT",
-    "VERTEXINFO", "DERIVATIVES", "OVERLAPPING"};
+    "NO",        "ANY",       "END",        "FIX",        "I16",        "I32",         "TID",
+    "ARCS",      "AREA",      "BASE",       "CODE",       "DIM1",       "DIM2",        "DATE",
+    "FONT",      "FREE",      "ISO8",       "TEXT",       "VIEW",       "WITH",        "BLANK",
+    "GRADS",     "IDENT",     "MODEL",      "TABLE",      "TOPIC",      "COORD2",      "COORD3",
+    "DOMAIN",    "FORMAT",    "LAYOUT",     "ROMAN8",     "VERTEX",     "CIRCLES",     "CONTOUR",
+    "DEFAULT",   "DEGREES",   "RADIANS",    "SURFACE",    "TIDSIZE",    "WITHOUT",     "CONTINUE",
+    "LINEATTR",  "LINESIZE",  "OPTIONAL",   "OVERLAPS",   "POLYLINE",   "TRANSFER",    "PERIPHERY",
+    "STRAIGHTS", "UNDEFINED", "HALIGNMENT", "VALIGNMENT", "VERTEXINFO", "DERIVATIVES", "OVERLAPPING"};
 
 bool isAsciiAlnum(char c)
 {
@@ -45,7 +48,8 @@ std::string upper(std::string text)
 
 bool isInterlisKeyword(const std::string& name)
 {
-    return std::find(std::begin(kInterlisKeywords), std::end(kInterlisKeywords), name) != std::end(kInterlisKeywords);
+    return std::find(std::begin(kInterlisKeywords), std::end(kInterlisKeywords), name) !=
+           std::end(kInterlisKeywords);
 }
 
 } // namespace
@@ -69,25 +73,32 @@ std::string NameSet::take(const std::string& wanted, size_t maxLength)
     return name;
 }
 
-std::string destinationTypeName(std::string_view form, const std::string& sourceType)
+namespace {
+
+// A name in the rules of INTERLIS or Terrova (led by the letter where it begins with none); nothing
+// for a form without such rules.
+std::optional<std::string> ruledName(std::string_view form, const std::string& name, char lead)
 {
     if (equalsIgnoreCase(form, "INTERLIS")) {
-        std::string name = plainName(sourceType, 'T');
-        return isInterlisKeyword(name) ? name + "_" : name;
+        std::string plain = plainName(name, lead);
+        return isInterlisKeyword(plain) ? plain + "_" : plain;
     }
     if (equalsIgnoreCase(form, "TERROVA"))
-        return upper(plainName(sourceType, 'T'));
-    return sourceType;
+        return upper(plainName(name, lead));
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string destinationTypeName(std::string_view form, const std::string& sourceType)
+{
+    return ruledName(form, sourceType, 'T').value_or(sourceType);
 }
 
 std::string destinationAttributeName(std::string_view form, const std::string& sourceName)
 {
-    if (equalsIgnoreCase(form, "INTERLIS")) {
-        std::string name = plainName(sourceName, 'A');
-        return isInterlisKeyword(name) ? name + "_" : name;
-    }
-    if (equalsIgnoreCase(form, "TERROVA"))
-        return upper(plainName(sourceName, 'A'));
+    if (const auto name = ruledName(form, sourceName, 'A'))
+        return *name;
     if (equalsIgnoreCase(form, "SICAD")) {
         const bool prefixed = sourceName.starts_with("sicad_") || sourceName.starts_with("child_") ||
                               sourceName.starts_with("satz_");

@@ -17,7 +17,10 @@ namespace vkxengine {
 
 class NameSet {
 public:
-    explicit NameSet(std::string form, bool ignoreCase = false) : form_(std::move(form)), ignoreCase_(ignoreCase) {}
+    explicit NameSet(std::string form, bool ignoreCase = false)
+        : form_(std::move(form)), ignoreCase_(ignoreCase)
+    {
+    }
 
     // The name that stands for wanted, made unique and reserved.
     std::string take(const std::string& wanted, size_t maxLength = 0);

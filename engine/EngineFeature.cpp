@@ -49,12 +49,12 @@ EngineFeature::Attribute& EngineFeature::slotFor(const char* name)
     return slot;
 }
 
-bool EngineFeature::copyAttribute(const std::string& from, const std::string& to)
+bool EngineFeature::copyAttribute(const EngineFeature& source, const std::string& from, const std::string& to)
 {
-    const Attribute* source = find(from.c_str());
-    if (!source || from == to)
-        return source != nullptr;
-    const Attribute copy = *source; // the slot may move when the target is new
+    const Attribute* found = source.find(from.c_str());
+    if (!found || (&source == this && from == to))
+        return found != nullptr;
+    const Attribute copy = *found; // the slot may move when the target is new
     Attribute& target = slotFor(to.c_str());
     target.kind = copy.kind;
     target.integer = copy.integer;

@@ -156,13 +156,14 @@ struct RoleRow {
 
 using R = GeometryRole;
 constexpr std::array kRoles = {
-    // SICAD reader: texts, circles and arcs keep their attribute lines; the second axis, the rotation
-    // and the start angle are worked out by the reader
+    // SICAD reader: texts, circles and arcs keep their attribute lines; the second axis and the
+    // rotation are worked out by the reader
     RoleRow{"SICAD", true, C::Text, R::TextString, "TXT", false},
     RoleRow{"SICAD", true, C::Text, R::TextHeight, "H", false},
     RoleRow{"SICAD", true, C::Text, R::TextAngle, "W", false},
     RoleRow{"SICAD", true, C::Circle, R::PrimaryAxis, "R", false},
     RoleRow{"SICAD", true, C::Circle, R::SecondaryAxis, "SICAD_SAX", true},
+    RoleRow{"SICAD", true, C::Circle, R::Rotation, "SICAD_ROT", true},
     RoleRow{"SICAD", true, C::Arc, R::PrimaryAxis, "R", false},
     RoleRow{"SICAD", true, C::Arc, R::SecondaryAxis, "SICAD_SAX", true},
     RoleRow{"SICAD", true, C::Arc, R::Rotation, "SICAD_ROT", true},
@@ -233,8 +234,8 @@ std::vector<RoleName> roles(std::string_view family, bool source, GeometryClass 
 
 bool isCentred(GeometryClass kind)
 {
-    return kind == C::Point || kind == C::Text || kind == C::Symbol || kind == C::Circle || kind == C::Ellipse ||
-           kind == C::Arc;
+    return kind == C::Point || kind == C::Text || kind == C::Symbol || kind == C::Circle ||
+           kind == C::Ellipse || kind == C::Arc;
 }
 
 } // namespace
@@ -242,16 +243,26 @@ bool isCentred(GeometryClass kind)
 const char* geometryClassName(GeometryClass kind)
 {
     switch (kind) {
-    case C::None: return "none";
-    case C::Point: return "point";
-    case C::Text: return "text";
-    case C::Symbol: return "symbol";
-    case C::Circle: return "circle";
-    case C::Ellipse: return "ellipse";
-    case C::Line: return "line";
-    case C::Arc: return "arc";
-    case C::Area: return "area";
-    case C::Aggregate: return "aggregate";
+    case C::None:
+        return "none";
+    case C::Point:
+        return "point";
+    case C::Text:
+        return "text";
+    case C::Symbol:
+        return "symbol";
+    case C::Circle:
+        return "circle";
+    case C::Ellipse:
+        return "ellipse";
+    case C::Line:
+        return "line";
+    case C::Arc:
+        return "arc";
+    case C::Area:
+        return "area";
+    case C::Aggregate:
+        return "aggregate";
     }
     return "none";
 }
@@ -259,14 +270,22 @@ const char* geometryClassName(GeometryClass kind)
 const char* geometryRoleName(GeometryRole role)
 {
     switch (role) {
-    case R::TextString: return "text";
-    case R::TextHeight: return "text height";
-    case R::TextAngle: return "text angle";
-    case R::PrimaryAxis: return "radius";
-    case R::SecondaryAxis: return "second axis";
-    case R::Rotation: return "rotation";
-    case R::StartAngle: return "start angle";
-    case R::SweepAngle: return "sweep angle";
+    case R::TextString:
+        return "text";
+    case R::TextHeight:
+        return "text height";
+    case R::TextAngle:
+        return "text angle";
+    case R::PrimaryAxis:
+        return "radius";
+    case R::SecondaryAxis:
+        return "second axis";
+    case R::Rotation:
+        return "rotation";
+    case R::StartAngle:
+        return "start angle";
+    case R::SweepAngle:
+        return "sweep angle";
     }
     return "";
 }
@@ -309,6 +328,20 @@ std::optional<GeometryClass> destinationClass(std::string_view form, std::string
     return std::nullopt;
 }
 
+GeometryClass writtenClass(std::string_view form, const std::vector<GeometryClass>& alternatives)
+{
+    if (alternatives.empty())
+        return C::None;
+    const auto only = [&](C a, C b) {
+        return std::all_of(alternatives.begin(), alternatives.end(),
+                           [&](C kind) { return kind == a || kind == b; });
+    };
+    const bool arcsAndLines = only(C::Arc, C::Line) && !only(C::Arc, C::Arc) && !only(C::Line, C::Line);
+    if (arcsAndLines && !classTakes(form, C::Arc, VKX_GEOM_LINE))
+        return C::Line;
+    return alternatives.front();
+}
+
 bool classTakes(std::string_view form, GeometryClass kind, int geometryCode)
 {
     if (equalsIgnoreCase(form, "GENERIC"))
@@ -326,7 +359,8 @@ bool classTakes(std::string_view form, GeometryClass kind, int geometryCode)
         return geometryCode == VKX_GEOM_POLYGON || geometryCode == VKX_GEOM_DONUT ||
                (equalsIgnoreCase(form, "SICAD") && geometryCode == VKX_GEOM_POINT);
     case C::Arc:
-        return geometryCode == VKX_GEOM_POINT || (equalsIgnoreCase(form, "INTERLIS") && geometryCode == VKX_GEOM_LINE);
+        return geometryCode == VKX_GEOM_POINT ||
+               (equalsIgnoreCase(form, "INTERLIS") && geometryCode == VKX_GEOM_LINE);
     default:
         return isCentred(kind) && geometryCode == VKX_GEOM_POINT;
     }
@@ -340,6 +374,19 @@ std::vector<RoleName> sourceRoles(std::string_view family, GeometryClass kind)
 std::vector<RoleName> destinationRoles(std::string_view form, GeometryClass kind)
 {
     return roles(form, false, kind);
+}
+
+std::vector<std::vector<RoleName>> sourceArcRoles()
+{
+    std::vector<std::vector<RoleName>> sets;
+    std::vector<std::string_view> families;
+    for (const RoleRow& row : kRoles)
+        if (row.source && row.kind == C::Arc &&
+            std::find(families.begin(), families.end(), row.family) == families.end()) {
+            families.push_back(row.family);
+            sets.push_back(roles(row.family, true, C::Arc));
+        }
+    return sets;
 }
 
 bool isGeometryAttributeName(std::string_view form, std::string_view name)

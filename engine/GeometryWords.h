@@ -38,14 +38,27 @@ std::vector<std::string_view> sicadKinds(GeometryClass kind);
 // classed by its first two characters.
 std::optional<GeometryClass> destinationClass(std::string_view form, std::string_view word);
 
+// The class a type of several geometry alternatives is written as: that of the first, but where the
+// alternatives are arcs and lines and the form's arcs take no lines, lines (the arcs stroked), so that
+// the straight parts are not lost.
+GeometryClass writtenClass(std::string_view form, const std::vector<GeometryClass>& alternatives);
+
 // Whether a feature of the engine's geometry code fits a destination of the class: points, texts,
 // symbols, circles, ellipses and arcs are a centre point; areas are polygons and donuts; INTERLIS
 // arcs (a line of arc pieces) also take straight lines. None takes only features without geometry;
 // GENERIC takes everything.
 bool classTakes(std::string_view form, GeometryClass kind, int geometryCode);
 
-enum class GeometryRole { TextString, TextHeight, TextAngle, PrimaryAxis, SecondaryAxis, Rotation, StartAngle,
-                          SweepAngle };
+enum class GeometryRole {
+    TextString,
+    TextHeight,
+    TextAngle,
+    PrimaryAxis,
+    SecondaryAxis,
+    Rotation,
+    StartAngle,
+    SweepAngle
+};
 
 const char* geometryRoleName(GeometryRole role);
 
@@ -61,6 +74,8 @@ std::vector<RoleName> sourceRoles(std::string_view family, GeometryClass kind);
 // "radius" and as its primary axis). Empty where the destination carries no such value in its
 // geometry.
 std::vector<RoleName> destinationRoles(std::string_view form, GeometryClass kind);
+// The names under which the readers keep an arc's values on its features, one set per reader.
+std::vector<std::vector<RoleName>> sourceArcRoles();
 // A name that carries geometry rather than data for the destination: one under which the form's
 // writer reads a role, or a value a reader works out from the others.
 bool isGeometryAttributeName(std::string_view form, std::string_view name);

@@ -5,6 +5,7 @@
 #include "tvvkxString.h"
 
 #include <cctype>
+#include <cstring>
 
 namespace vkxengine {
 
@@ -20,12 +21,18 @@ std::string upper(std::string text)
 const char* geometryName(int code)
 {
     switch (code) {
-    case VKX_GEOM_POINT: return "point";
-    case VKX_GEOM_LINE: return "line";
-    case VKX_GEOM_POLYGON: return "polygon";
-    case VKX_GEOM_DONUT: return "polygon with holes";
-    case VKX_GEOM_AGGREGATE: return "aggregate";
-    default: return "geometry";
+    case VKX_GEOM_POINT:
+        return "point";
+    case VKX_GEOM_LINE:
+        return "line";
+    case VKX_GEOM_POLYGON:
+        return "polygon";
+    case VKX_GEOM_DONUT:
+        return "polygon with holes";
+    case VKX_GEOM_AGGREGATE:
+        return "aggregate";
+    default:
+        return "geometry";
     }
 }
 
@@ -40,7 +47,8 @@ size_t characters(const std::string& text)
 
 } // namespace
 
-DestinationSchema::DestinationSchema(std::string form, const std::string& writerKeyword, const WordLines& lines)
+DestinationSchema::DestinationSchema(std::string form, const std::string& writerKeyword,
+                                     const WordLines& lines)
     : form_(std::move(form))
 {
     const std::string key = writerKeyword + "_DEF";
@@ -60,8 +68,9 @@ void DestinationSchema::addLine(const Words& line)
     if (sicad) {
         kind = destinationClass(form_, line[1]);
         pairs = 4;
-    } else if (line.size() > 3 && (equalsIgnoreCase(line[2], "interlis_type") || equalsIgnoreCase(line[2], "TV_GEOMETRY") ||
-                                   equalsIgnoreCase(line[2], "vkx_geometry"))) {
+    } else if (line.size() > 3 &&
+               (equalsIgnoreCase(line[2], "interlis_type") || equalsIgnoreCase(line[2], "TV_GEOMETRY") ||
+                equalsIgnoreCase(line[2], "vkx_geometry"))) {
         kind = destinationClass(form_, line[3]);
         pairs = 4;
     } else {
@@ -82,46 +91,52 @@ const DestinationType* DestinationSchema::find(const std::string& type) const
 
 bool LossAccount::isBookkeeping(const std::string& name) const
 {
-    static const char* const names[] = {"interlis_oid", "interlis_type", "tv_type", "radius", "ETYP", "STU", "ENUM"};
+    static const char* const names[] = {"interlis_oid", "interlis_type", "tv_type", "radius",
+                                        "ETYP",         "STU",           "ENUM"};
     for (const char* n : names)
         if (name == n)
             return true;
     return name.starts_with("vkx_") || isGeometryAttributeName(schema_.form(), name);
 }
 
-void LossAccount::tell(const std::string& type, Kind kind, const std::string& text)
+void LossAccount::tell(const std::string& type, const std::string& written, Kind kind,
+                       const std::string& text)
 {
     long& count = byType_[type][kind];
     ++count;
+    const std::string renamed = written == type ? "" : " (written as `" + written + "')";
     if (count <= kShownPerType)
-        report_(VKX_LOG_WARN, "A feature of type `" + type + "' " + text +
-                                  (count == kShownPerType ? " (further ones of this type are only counted)" : ""));
+        report_(VKX_LOG_WARN,
+                "A feature of type `" + type + "'" + renamed + " " + text +
+                    (count == kShownPerType ? " (further ones of this type are only counted)" : ""));
 }
 
-void LossAccount::check(EngineFeature& feature)
+void LossAccount::check(EngineFeature& feature, const std::string& sourceType)
 {
-    const std::string& type = feature.featureType();
+    const std::string type = feature.featureType();
     const DestinationType* destination = schema_.find(type);
     // A type the writer was given no definition for is the writer's to refuse or keep.
     if (!destination || equalsIgnoreCase(schema_.form(), "GENERIC"))
         return;
     const int code = feature.getGeometryType();
-    if (feature.numCoords() > 0 && destination->geometryKnown && !classTakes(schema_.form(), destination->kind, code)) {
-        tell(type, Geometry, std::string("lost its ") + geometryName(code) + " geometry: the destination type holds " +
-                                 geometryClassName(destination->kind) + " geometry only");
+    if (feature.numCoords() > 0 && destination->geometryKnown &&
+        !classTakes(schema_.form(), destination->kind, code)) {
+        tell(sourceType, type, Geometry,
+             std::string("lost its ") + geometryName(code) + " geometry: the destination type holds " +
+                 geometryClassName(destination->kind) + " geometry only");
         feature.resetCoords();
         feature.setGeometryType(VKX_GEOM_UNDEFINED);
         ++geometry_;
     }
     const bool sicad = equalsIgnoreCase(schema_.form(), "SICAD");
-    const bool anyCase = equalsIgnoreCase(schema_.form(), "TERROVA");
+    const bool terrova = equalsIgnoreCase(schema_.form(), "TERROVA");
     tvvkxStringArray names;
     feature.getAllAttributeNames(names);
     std::string dropped, cut;
     tvvkxString value;
     for (int i = 0; i < names.entries(); ++i) {
         const std::string name = names.elementAt(i);
-        auto found = destination->attributes.find(anyCase ? upper(name) : name);
+        auto found = destination->attributes.find(terrova ? upper(name) : name);
         if (found == destination->attributes.end() && sicad)
             found = destination->attributes.find("sicad_" + name);
         if (found == destination->attributes.end()) {
@@ -130,16 +145,19 @@ void LossAccount::check(EngineFeature& feature)
             continue;
         }
         feature.getAttribute(name.c_str(), value);
-        if (found->second > 0 && characters(value.c_str()) > size_t(found->second))
-            cut += (cut.empty() ? "" : ", ") + name + " (" + formatNumber(int(characters(value.c_str()))) + " characters, " +
-                   formatNumber(found->second) + " kept)";
+        // A Terrova column holds bytes (its names ignore case); the others hold characters.
+        const size_t length = terrova ? std::strlen(value.c_str()) : characters(value.c_str());
+        if (found->second > 0 && length > size_t(found->second))
+            cut += (cut.empty() ? "" : ", ") + name + " (" + std::to_string(length) +
+                   (terrova ? " bytes, " : " characters, ") + formatNumber(found->second) + " kept)";
     }
     if (!dropped.empty()) {
-        tell(type, Values, "lost the values of " + dropped + ": the destination type has no attribute for them");
+        tell(sourceType, type, Values,
+             "lost the values of " + dropped + ": the destination type has no attribute for them");
         ++values_;
     }
     if (!cut.empty()) {
-        tell(type, Cut, "had texts cut to the destination's length: " + cut);
+        tell(sourceType, type, Cut, "had texts cut to the destination's length: " + cut);
         ++cut_;
     }
 }
@@ -157,7 +175,8 @@ std::vector<std::string> LossAccount::summary() const
     for (const auto& [type, counts] : byType_)
         for (int kind = 0; kind < Kinds; ++kind)
             if (counts[kind] > 0)
-                lines.push_back("Features of type `" + type + "' that " + what[kind] + ": " + std::to_string(counts[kind]));
+                lines.push_back("Features of type `" + type + "' that " + what[kind] + ": " +
+                                std::to_string(counts[kind]));
     return lines;
 }
 

@@ -20,7 +20,7 @@ namespace vkxengine {
 
 struct DestinationType {
     GeometryClass kind = GeometryClass::None;
-    bool geometryKnown = false;           // false: the line names no geometry the engine knows
+    bool geometryKnown = false;            // false: the line names no geometry the engine knows
     std::map<std::string, int> attributes; // name -> the most characters of a text (0: no limit)
 };
 
@@ -43,10 +43,16 @@ public:
     // How many lines of each type and kind of loss are written before they are only counted.
     static constexpr int kShownPerType = 3;
 
-    LossAccount(DestinationSchema schema, Report report) : schema_(std::move(schema)), report_(std::move(report)) {}
+    LossAccount(DestinationSchema schema, Report report)
+        : schema_(std::move(schema)), report_(std::move(report))
+    {
+    }
 
-    // Takes from the feature what the destination cannot hold, and tells it.
-    void check(EngineFeature& feature);
+    // Takes from the feature (named for its destination) what the destination cannot hold, and tells
+    // it under the type the source gave it.
+    void check(EngineFeature& feature, const std::string& sourceType);
+    void check(EngineFeature& feature) { check(feature, feature.featureType()); }
+    const DestinationType* destination(const std::string& type) const { return schema_.find(type); }
     // The statistics lines; none when nothing was lost.
     std::vector<std::string> summary() const;
     long featuresLosingGeometry() const { return geometry_; }
@@ -54,7 +60,7 @@ public:
 
 private:
     enum Kind { Geometry, Values, Cut, Kinds };
-    void tell(const std::string& type, Kind kind, const std::string& text);
+    void tell(const std::string& type, const std::string& written, Kind kind, const std::string& text);
     bool isBookkeeping(const std::string& name) const;
 
     DestinationSchema schema_;

@@ -2,6 +2,8 @@
 
 #include "WordLines.h"
 
+#include <algorithm>
+
 namespace vkxengine {
 
 bool Renamings::add(const Words& line, std::string& error)
@@ -9,7 +11,8 @@ bool Renamings::add(const Words& line, std::string& error)
     if (line.size() < 3 || line.size() % 2 == 0 || line[1].empty() || line[2].empty()) {
         error = std::string("A ") + kRenameKeyword +
                 " line needs a source type, a destination type and pairs of source and destination "
-                "attribute: " + (line.size() > 1 ? line[1] : std::string("(no type)"));
+                "attribute: " +
+                (line.size() > 1 ? line[1] : std::string("(no type)"));
         return false;
     }
     Renaming renaming{line[2], {}};
@@ -52,21 +55,21 @@ void Renamings::apply(EngineFeature& feature) const
     const Renaming* renaming = find(feature.featureType());
     if (!renaming)
         return;
-    const std::string sourceType = feature.featureType();
-    std::vector<std::string> moved;
-    for (const auto& [from, to] : renaming->pairs) {
-        if (from == kFeatureTypeSource)
-            feature.setAttribute(to.c_str(), sourceType.c_str());
-        else if (feature.copyAttribute(from, to))
-            moved.push_back(from);
-    }
-    for (const std::string& from : moved) {
-        bool alsoTarget = false;
-        for (const auto& pair : renaming->pairs)
-            alsoTarget = alsoTarget || pair.second == from;
+    // Every pair reads the values as they came: a destination may be another pair's source ("a b" to
+    // "a_b" while "a_b" goes to "a_b_1").
+    EngineFeature sources;
+    sources.setAttribute(kFeatureTypeSource, feature.featureType().c_str());
+    for (const auto& pair : renaming->pairs)
+        if (pair.first != kFeatureTypeSource)
+            sources.copyAttribute(feature, pair.first, pair.first);
+    for (const auto& pair : renaming->pairs) {
+        const bool alsoTarget = std::any_of(renaming->pairs.begin(), renaming->pairs.end(),
+                                            [&](const auto& other) { return other.second == pair.first; });
         if (!alsoTarget)
-            feature.removeAttribute(from);
+            feature.removeAttribute(pair.first);
     }
+    for (const auto& [from, to] : renaming->pairs)
+        feature.copyAttribute(sources, from, to);
     feature.setFeatureType(renaming->destinationType.c_str());
 }
 

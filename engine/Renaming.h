@@ -3,10 +3,11 @@
 //
 //   VKX_RENAME <source type> <destination type> {<source attribute> <destination attribute>}
 //
-// Every feature of the source type reaches the writer as the destination type. Each pair copies the
-// source attribute's value (of its kind) to the destination name; a source attribute named in a pair
-// and not itself a destination is then removed, so that a pair renames, and one source attribute in
-// several pairs gives its value to several names. The source attribute "vkx_feature_type" stands for
+// Every feature of the source type reaches the writer as the destination type. Each pair gives the
+// source attribute's value (of its kind, as the feature came: a destination may be another pair's
+// source) to the destination name; a source attribute named in a pair and not itself a destination
+// goes, so that a pair renames, and one source attribute in several pairs gives its value to several
+// names. The source attribute "vkx_feature_type" stands for
 // the source type, so that a pair can keep it as a value. Attributes named in no pair stay as they
 // are. Of several lines for one source type the last one counts.
 

@@ -41,6 +41,14 @@ int SessionWriter::fail(const std::string& text, int status)
     return 1;
 }
 
+// A failure of the write itself: the user learns it from the outcome too, with the writer's reason.
+int SessionWriter::failWithOutcome(const std::string& text, int status)
+{
+    fail(text, status);
+    tellOutcome(session_.lastErrorMessage());
+    return 1;
+}
+
 int SessionWriter::openUnguarded(const char* dataset, IVKXStringArray& params)
 {
     if (state_ != State::Created)
@@ -87,19 +95,18 @@ int SessionWriter::startPlugin()
     std::string error;
     if (!renamings_.addAll(mapping_.lines(), error)) {
         state_ = State::Failed;
-        return fail(error);
+        return failWithOutcome(error);
     }
-    losses_ = std::make_unique<LossAccount>(DestinationSchema(definitionForm_, keyword_, mapping_.lines()),
-                                            [this](int level, const std::string& text) {
-                                                session_.engineLog().write(level, text);
-                                            });
+    delivery_ = std::make_unique<Delivery>(
+        renamings_, LossAccount(DestinationSchema(definitionForm_, keyword_, mapping_.lines()),
+                                [this](int level, const std::string& text) { session_.engineLog().write(level, text); }));
     tvvkxStringArray writerParams;
     writerParams.append(keyword_.c_str());
     for (const std::string& param : params_)
         writerParams.append(param.c_str());
     if (const int status = writer_->open(dataset_.c_str(), writerParams); status != 0) {
         state_ = State::Failed;
-        return fail("The " + formatName_ + " writer could not open `" + dataset_ + "'", status);
+        return failWithOutcome("The " + formatName_ + " writer could not open `" + dataset_ + "'", status);
     }
     state_ = State::Writing;
     return 0;
@@ -115,13 +122,11 @@ int SessionWriter::writeUnguarded(const IVKXFeature& feature)
     if (!engineFeature)
         return fail("The feature was not made by this session");
     renamed_ = *engineFeature;
-    renamings_.apply(renamed_);
-    losses_->check(renamed_);
+    delivery_->deliver(renamed_);
     if (const int status = writer_->write(renamed_); status != 0) {
         writer_->abort();
         state_ = State::Failed;
-        tellOutcome("The " + formatName_ + " writer refused a feature: `" + dataset_ + "' is incomplete");
-        return fail("The " + formatName_ + " writer refused a feature for `" + dataset_ + "'", status);
+        return failWithOutcome("The " + formatName_ + " writer refused a feature for `" + dataset_ + "'", status);
     }
     ++written_;
     return 0;
@@ -137,8 +142,7 @@ int SessionWriter::closeUnguarded()
     }
     state_ = State::Closed;
     if (const int status = writer_->close(); status != 0) {
-        tellOutcome("The " + formatName_ + " writer could not finish `" + dataset_ + "'");
-        return fail("The " + formatName_ + " writer could not finish `" + dataset_ + "'", status);
+        return failWithOutcome("The " + formatName_ + " writer could not finish `" + dataset_ + "'", status);
     }
     tellOutcome("Written to `" + dataset_ + "'");
     return 0;
@@ -147,8 +151,8 @@ int SessionWriter::closeUnguarded()
 void SessionWriter::tellOutcome(const std::string& ending)
 {
     outcome_ = ending + "\nFeatures written: " + std::to_string(written_);
-    if (losses_)
-        for (const std::string& line : losses_->summary())
+    if (delivery_)
+        for (const std::string& line : delivery_->summary())
             outcome_ += "\n" + line;
 }
 

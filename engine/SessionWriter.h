@@ -4,11 +4,12 @@
 // then "<keyword>_DATASET <dataset>" and, for every schema feature given before the first feature,
 // the "<keyword>_DEF" line of the writer's definition form (unless a setting defines that feature
 // type already). The plug-in writer is therefore opened with the first feature (or at close). As in a
-// translation, each feature is renamed to its definition's names and loses, with a WARN line, what its
-// destination type cannot hold; the outcome says how many features were written and what was dropped.
+// translation, each feature goes to the writer as Delivery.h says: renamed to its definition's names,
+// without what its destination type cannot hold (told in a WARN line); the outcome says how the write
+// ended, how many features were written and what was dropped.
 
 #include "DefinitionForms.h"
-#include "Losses.h"
+#include "Delivery.h"
 #include "MappingFile.h"
 #include "Plugin.h"
 #include "SessionGuard.h"
@@ -60,6 +61,7 @@ private:
     int openUnguarded(const char* dataset, IVKXStringArray& params);
     enum class State { Created, Opened, Writing, Closed, Failed };
     int fail(const std::string& text, int status = 0);
+    int failWithOutcome(const std::string& text, int status = 0);
     int startPlugin();
     void tellOutcome(const std::string& ending);
 
@@ -73,7 +75,7 @@ private:
     State state_ = State::Created;
     DestinationTypes destinationTypes_;
     Renamings renamings_;
-    std::unique_ptr<LossAccount> losses_; // made when the plug-in opens, from the definitions then known
+    std::unique_ptr<Delivery> delivery_; // made when the plug-in opens, from the definitions then known
     EngineFeature renamed_;
     long written_ = 0;
     std::string outcome_;

@@ -2,12 +2,11 @@
 
 #include "EngineContext.h"
 #include "EngineFeature.h"
-#include "Losses.h"
+#include "Delivery.h"
 #include "MappingFile.h"
 #include "ParameterFile.h"
 #include "PluginCall.h"
 #include "Plugin.h"
-#include "Renaming.h"
 #include "Text.h"
 #include "tvvkxString.h"
 
@@ -107,8 +106,9 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     Renamings renamings;
     if (!renamings.addAll(mapping.lines(), error))
         return fail(error);
-    LossAccount losses(DestinationSchema(out.format->definitionForm, out.keyword, mapping.lines()),
-                       [&](int level, const std::string& text) { log.write(level, log.filter(text)); });
+    Delivery delivery(std::move(renamings),
+                      LossAccount(DestinationSchema(out.format->definitionForm, out.keyword, mapping.lines()),
+                                  [&](int level, const std::string& text) { log.write(level, log.filter(text)); }));
 
     // Declared in this order so that the plug-in objects go first, then the plug-ins, then the
     // features and the mapping file they were handed (a reader may keep the feature it last filled).
@@ -163,8 +163,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         }
         if (end)
             break;
-        renamings.apply(feature);
-        losses.check(feature);
+        delivery.deliver(feature);
         if (const int status = call("the writer's write", [&] { return writer->write(feature); }); status != 0) {
             call("the reader's abort", [&] { reader->abort(); });
             call("the writer's abort", [&] { writer->abort(); });
@@ -180,7 +179,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     if (readerStatus != 0)
         log.write(VKX_LOG_WARN, "The " + in.format->name + " reader reported " + statusText(readerStatus) + " on closing");
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.losses = losses.summary();
+    result.losses = delivery.summary();
     result.ok = true;
     return result;
 }

@@ -2,8 +2,8 @@
 // Translation mode: the parameter file names the mapping file, the mapping file names the reader and
 // the writer (READER_TYPE, WRITER_TYPE, optional READER_KEYWORD and WRITER_KEYWORD, the datasets on
 // the "<keyword>_DATASET" lines). The reader is asked for its schema until the end flag, then for its
-// features, each of which goes to the writer renamed by the mapping file's renaming lines (Renaming.h),
-// without what its destination type cannot hold (Losses.h).
+// features, each of which goes to the writer as Delivery.h says: renamed by the mapping file's renaming
+// lines, without what its destination type cannot hold.
 
 #include <string>
 #include <vector>

@@ -94,6 +94,30 @@ TEST(GeometryWordsTest, DestinationsTakeTheGeometriesOfTheirClass)
     EXPECT_TRUE(classTakes("GENERIC", GeometryClass::None, VKX_GEOM_LINE));
 }
 
+// A line of arcs and straight parts (an unstroked INTERLIS arc line) stays an arc only where the
+// writer's arcs take straight parts too; elsewhere it is a line, so that no part is lost.
+TEST(GeometryWordsTest, ArcsWithStraightPartsAreLinesWhereTheWritersArcsTakeNoLines)
+{
+    using C = GeometryClass;
+    struct Case {
+        const char* form;
+        std::vector<C> alternatives;
+        C written;
+    };
+    const Case cases[] = {
+        {"INTERLIS", {C::Arc, C::Line}, C::Arc},
+        {"TERROVA", {C::Arc, C::Line}, C::Line},
+        {"SICAD", {C::Arc, C::Line}, C::Line},
+        {"TERROVA", {C::Arc}, C::Arc},
+        {"TERROVA", {C::Point, C::Line, C::Area}, C::Point},
+        {"SICAD", {}, C::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        EXPECT_EQ(writtenClass(c.form, c.alternatives), c.written);
+    }
+}
+
 TEST(GeometryWordsTest, ArcValuesPassFromEachReadersNamesToEachWritersNames)
 {
     // The radius of a SICAD arc reaches the INTERLIS writer both as its radius and as its first axis.

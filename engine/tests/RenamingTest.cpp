@@ -44,9 +44,35 @@ TEST(RenamingTest, RenamesTypeAndAttributesKeepingKindsAndTheRest)
     EXPECT_EQ(other.featureType(), "Wells") << "a type of no line stays";
 }
 
+// Names made unique in the destination: one attribute's new name is another's old one. Each pair
+// takes the value the feature came with.
+TEST(RenamingTest, PairsReadTheValuesAsTheFeatureCameWithThem)
+{
+    Renamings renamings;
+    std::string error;
+    ASSERT_TRUE(
+        renamings.add(splitWords("VKX_RENAME t T \"a b\" a_b a_b a_b_1 Name NAME NAME NAME_1"), error))
+        << error;
+    EngineFeature feature;
+    feature.setFeatureType("t");
+    feature.setAttribute("a b", "blank");
+    feature.setAttribute("a_b", "underscore");
+    feature.setAttribute("Name", "mixed");
+    feature.setAttribute("NAME", "upper");
+    renamings.apply(feature);
+    EXPECT_EQ(text(feature, "a_b"), "blank");
+    EXPECT_EQ(text(feature, "a_b_1"), "underscore");
+    EXPECT_EQ(text(feature, "NAME"), "mixed");
+    EXPECT_EQ(text(feature, "NAME_1"), "upper");
+    EXPECT_EQ(text(feature, "a b"), "(absent)");
+    EXPECT_EQ(text(feature, "Name"), "(absent)");
+    EXPECT_EQ(feature.attributeCount(), 4);
+}
+
 TEST(RenamingTest, LinesOfTheWrongFormAreRefused)
 {
-    for (const char* line : {"VKX_RENAME", "VKX_RENAME Roads", "VKX_RENAME Roads LY01 R", "VKX_RENAME Roads \"\""}) {
+    for (const char* line :
+         {"VKX_RENAME", "VKX_RENAME Roads", "VKX_RENAME Roads LY01 R", "VKX_RENAME Roads \"\""}) {
         Renamings renamings;
         std::string error;
         EXPECT_FALSE(renamings.add(splitWords(line), error)) << line;

@@ -46,7 +46,8 @@ protected:
         IVKXStringArray* params = session->createStringArray();
         params->append("STROKE_ARCS");
         params->append("no");
-        EXPECT_EQ(reader->open(ENGINE_FIXTURES "/text_circle_arc.sqd", *params), 0) << session->lastErrorMessage();
+        EXPECT_EQ(reader->open(ENGINE_FIXTURES "/text_circle_arc.sqd", *params), 0)
+            << session->lastErrorMessage();
         session->destroyStringArray(&params);
         return reader;
     }
@@ -101,10 +102,11 @@ TEST_F(SessionDrawingTest, TextsCirclesAndArcsReachTheDrawingWithTheirValues)
         }
     }
     session->destroyString(&type);
-    EXPECT_EQ(drawn["TX01"]["vkx_type"], "vkx_text");
-    EXPECT_EQ(drawn["TX01"]["string"], "Dorfstrasse");
-    EXPECT_EQ(drawn["KR01"]["vkx_type"], "vkx_ellipse");
-    EXPECT_EQ(drawn["BO01"]["vkx_type"], "vkx_arc");
+    // The reader names each element by its kind; the full element type stays in its ETYP.
+    EXPECT_EQ(drawn["TX"]["vkx_type"], "vkx_text");
+    EXPECT_EQ(drawn["TX"]["string"], "Dorfstrasse");
+    EXPECT_EQ(drawn["KR"]["vkx_type"], "vkx_ellipse");
+    EXPECT_EQ(drawn["BO"]["vkx_type"], "vkx_arc");
     EXPECT_EQ(reader->close(), 0);
     session->destroyReader(&reader);
 }

@@ -421,8 +421,9 @@ TEST_F(EngineRunTest, RenamingLinesApplyAndLossesAreToldAndCounted)
     writeFile("map.vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TVFORM\n"
                          "SRC_DATASET \"$(SourceDataset)\"\nTVFORM_DATASET \"$(DestDataset)\"\n"
                          "VKX_RENAME roads ROADS name NAME vkx_feature_type SOURCE\n"
-                         "TVFORM_DEF ROADS TV_GEOMETRY TV_POINT NAME CHAR(4) lanes INTEGER width DOUBLE code CHAR(3) "
-                         "SOURCE CHAR(5)\n");
+                         // the test writer knows its texts by the lower-case word
+                         "TVFORM_DEF ROADS TV_GEOMETRY TV_POINT NAME char(4) lanes INTEGER width DOUBLE code char(3) "
+                         "SOURCE char(5)\n");
     const EngineOutput run = vkx({parameterFile("map.vkx"), "LOG_STANDARDOUT", "YES"});
     EXPECT_TRUE(succeeded(run)) << run.all();
     const std::string out = readFile("out dir/out.tfm");
@@ -430,14 +431,14 @@ TEST_F(EngineRunTest, RenamingLinesApplyAndLossesAreToldAndCounted)
                        "TEXT NAME Main Street\nTEXT SOURCE roads\nEND\n"),
               std::string::npos)
         << out;
-    EXPECT_TRUE(run.has("|WARN  |A feature of type `ROADS' lost its line geometry: the destination type holds "
-                        "point geometry only"))
+    EXPECT_TRUE(run.has("|WARN  |A feature of type `roads' (written as `ROADS') lost its line geometry: the "
+                        "destination type holds point geometry only"))
         << run.all();
-    EXPECT_TRUE(run.has("|WARN  |A feature of type `ROADS' had texts cut to the destination's length: NAME (11 "
-                        "characters, 4 kept)"))
+    EXPECT_TRUE(run.has("|WARN  |A feature of type `roads' (written as `ROADS') had texts cut to the "
+                        "destination's length: NAME (11 bytes, 4 kept)"))
         << run.all();
     EXPECT_TRUE(run.has("|STATS |Features that lost their geometry: 2")) << run.all();
-    EXPECT_TRUE(run.has("|STATS |Features of type `ROADS' that had texts cut: 1")) << run.all();
+    EXPECT_TRUE(run.has("|STATS |Features of type `roads' that had texts cut: 1")) << run.all();
 
     writeFile("bad.vkx", "READER_TYPE TESTFMT\nWRITER_TYPE TVFORM\nTESTFMT_DATASET x\nTVFORM_DATASET y\n"
                          "VKX_RENAME roads\n");
@@ -464,12 +465,14 @@ TEST_F(EngineRunTest, SicadToInterlisAndBackKeepsTextsCirclesAndArcs)
     writeFile("plan.sqd", "ETYP=TX01 STU=1 ENUM=1 EB=1 SM=1 ST=4\nX 10.0\nY 20.0\nTXT Dorfstrasse\nH 2.5\nW 30.0\n*\n"
                           "ETYP=KR01 STU=1 ENUM=2\nX 5.0\nY 6.0\nR 3.0\n*\n"
                           "ETYP=LI01 STU=1 ENUM=3\n*\nETYP=PG01 STU=2 ENUM=4\nX 100.0\nY 200.0\n*\n"
-                          "ETYP=PG01 STU=2 ENUM=5\nX 150.0\nY 250.0\n*\n");
+                          "ETYP=PG01 STU=2 ENUM=5\nX 150.0\nY 250.0\n*\n"
+                          "ETYP=BO01 STU=1 ENUM=6\nX 0.0\nY 0.0\nR 10.0\nW 90.0\n*\nETYP=PG01 STU=2 ENUM=7\n"
+                          "X 10.0\nY 0.0\n*\nETYP=PG01 STU=2 ENUM=8\nX 0.0\nY 10.0\n*\n");
     std::filesystem::create_directories(path("il"));
     const auto translate = [&](const std::string& from, const std::string& to, const std::string& source,
-                               const std::string& dest, const std::string& mapping) {
+                               const std::string& dest, const std::string& mapping, const std::string& settings) {
         writeFile("gen.par", "Generate " + from + " " + to + " \"" + path(source) + "\" \"" + path(mapping) +
-                                 "\" LOG_STANDARDOUT YES\r\n");
+                                 "\" LOG_STANDARDOUT YES" + settings + "\r\n");
         const EngineOutput generation = vkx({"PARAMETER_FILE", path("gen.par")});
         EXPECT_TRUE(succeeded(generation)) << generation.all();
         writeFile("run.par", "MACRO SourceDataset " + path(source) + "\r\nMACRO DestDataset " + path(dest) +
@@ -479,13 +482,15 @@ TEST_F(EngineRunTest, SicadToInterlisAndBackKeepsTextsCirclesAndArcs)
         EXPECT_FALSE(run.has("|WARN  |A feature")) << run.all();
         return run;
     };
-    translate("SICAD", "INTERLIS", "plan.sqd", "il/plan.itf", "toil.vkx");
+    // The arc read unstroked: its centre, radius and angles.
+    translate("SICAD", "INTERLIS", "plan.sqd", "il/plan.itf", "toil.vkx", " --Source_STROKE_ARCS \"no\"");
     const std::string transfer = readFile("il/plan.itf");
+    EXPECT_NE(transfer.find("ARCP"), std::string::npos) << "the arc stays an arc\n" << transfer;
     EXPECT_NE(transfer.find("Dorfstrasse"), std::string::npos) << transfer;
     EXPECT_NE(transfer.find("3.000000"), std::string::npos) << "the circle's radius\n" << transfer;
     EXPECT_NE(transfer.find("150.000"), std::string::npos) << "the line's end\n" << transfer;
 
-    translate("INTERLIS", "SICAD", "il/plan.itf", "back.sqd", "tosicad.vkx");
+    translate("INTERLIS", "SICAD", "il/plan.itf", "back.sqd", "tosicad.vkx", "");
     const std::string back = readFile("back.sqd");
     EXPECT_NE(back.find("ETYP=PK"), std::string::npos) << back;
     EXPECT_NE(back.find("Dorfstrasse"), std::string::npos) << back;
