@@ -117,4 +117,9 @@ size_t maxAttributeNameLength(std::string_view form)
     return equalsIgnoreCase(form, "TERROVA") ? 18 : 0;
 }
 
+size_t maxSchemaNameLength(std::string_view form)
+{
+    return equalsIgnoreCase(form, "TERROVA") ? 8 : 0;
+}
+
 } // namespace vkxengine

@@ -42,5 +42,7 @@ std::string destinationAttributeName(std::string_view form, const std::string& s
 // The longest names the form takes (0: no limit).
 size_t maxTypeNameLength(std::string_view form);
 size_t maxAttributeNameLength(std::string_view form);
+// The longest schema name the form's writer takes (0: no limit, or no schema).
+size_t maxSchemaNameLength(std::string_view form);
 
 } // namespace vkxengine

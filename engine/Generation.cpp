@@ -1,6 +1,7 @@
 #include "Generation.h"
 
 #include "DefinitionForms.h"
+#include "DestinationNames.h"
 #include "EngineContext.h"
 #include "EngineFeature.h"
 #include "GenerateLine.h"
@@ -146,6 +147,12 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
     const std::string readerKeyword = sameKeyword ? request.sourceKeyword + "_IN" : request.sourceKeyword;
     const std::string writerKeyword = sameKeyword ? dest->keyword + "_OUT" : dest->keyword;
     const std::vector<SettingLine> settings = settingLines(request, readerKeyword, writerKeyword);
+    const size_t schemaLength = maxSchemaNameLength(dest->definitionForm);
+    for (const SettingLine& setting : settings)
+        if (schemaLength > 0 && equalsIgnoreCase(setting.keyword, writerKeyword + "_SCHEMA") &&
+            setting.value.size() > schemaLength)
+            log.write(VKX_LOG_WARN, "The " + dest->name + " schema `" + log.filter(setting.value) + "' is longer than " +
+                                        std::to_string(schemaLength) + " characters, the most its writer takes");
     EngineMappingFile mapping(readerLines(request, readerKeyword, settings));
     const EngineObjects objects{&log, &mapping, &context.coordSys()};
     // Before the reader, so that it outlives the reader that may keep it.

@@ -6,7 +6,7 @@
 
 #include <map>
 #include <numeric>
-#include <optional>
+#include <vector>
 
 namespace vkxengine {
 
@@ -19,29 +19,62 @@ bool isEmpty(const EngineFeature& feature)
 }
 
 // The roles of the source's geometry attributes under the viewer's names; a second axis missing is
-// the first (a circle), a rotation missing is none. False when a role the drawing needs has no value.
+// the first (a circle), a rotation missing is none, a text's string or height missing is drawn
+// without. False, and nothing changes, when another role the drawing needs has no value.
 bool copyRoles(EngineFeature& feature, const GeometryWord& word, GeometryClass viewerKind)
 {
-    for (const RoleName& source : sourceRoles(word.family, word.kind))
-        for (const RoleName& viewer : destinationRoles("VIEWER", viewerKind))
-            if (viewer.role == source.role)
-                feature.copyAttribute(std::string(source.name), std::string(viewer.name));
+    const std::vector<RoleName> sources = sourceRoles(word.family, word.kind);
+    const std::vector<RoleName> viewer = destinationRoles("VIEWER", viewerKind);
+    // A text's string may be any text; every other role is a number.
+    const auto sourceOf = [&](GeometryRole role) -> const RoleName* {
+        tvvkxString text;
+        double number = 0;
+        for (const RoleName& source : sources) {
+            const std::string name(source.name);
+            if (source.role == role &&
+                (role == GeometryRole::TextString ? feature.getAttribute(name.c_str(), text)
+                                                  : feature.getAttribute(name.c_str(), number)))
+                return &source;
+        }
+        return nullptr;
+    };
+    for (const RoleName& role : viewer)
+        if (role.role != GeometryRole::TextString && role.role != GeometryRole::TextHeight &&
+            role.role != GeometryRole::SecondaryAxis && role.role != GeometryRole::Rotation &&
+            role.role != GeometryRole::TextAngle && !sourceOf(role.role))
+            return false;
+    for (const RoleName& role : viewer)
+        if (const RoleName* source = sourceOf(role.role))
+            feature.copyAttribute(std::string(source->name), std::string(role.name));
     double value = 0;
     if (!feature.getAttribute("vkx_secondary_axis", value))
         feature.copyAttribute("vkx_primary_axis", "vkx_secondary_axis");
     if (!feature.getAttribute("vkx_rotation", value))
         feature.setAttribute("vkx_rotation", 0.0);
-    for (const RoleName& viewer : destinationRoles("VIEWER", viewerKind))
-        if (viewer.role != GeometryRole::TextString && viewer.role != GeometryRole::TextHeight &&
-            !feature.getAttribute(std::string(viewer.name).c_str(), value))
-            return false;
     return true;
 }
 
-// A viewer draws a point by its "vkx_type": a text, an ellipse (a circle is one) or an arc where the
-// schema's geometry word says the type is one and the values are there, else a plain point. An
-// aggregate, whose parts may be points, is a plain point too. What a plug-in set itself stays.
-void markPoints(EngineFeature& feature, const std::optional<GeometryWord>& word)
+// The viewer's drawing type of a point of the word's class whose values are there, or null.
+const char* drawingType(EngineFeature& feature, const GeometryWord& word)
+{
+    switch (word.kind) {
+    case GeometryClass::Text:
+        return copyRoles(feature, word, GeometryClass::Text) ? "vkx_text" : nullptr;
+    case GeometryClass::Circle:
+    case GeometryClass::Ellipse:
+        return copyRoles(feature, word, GeometryClass::Ellipse) ? "vkx_ellipse" : nullptr;
+    case GeometryClass::Arc:
+        return copyRoles(feature, word, GeometryClass::Arc) ? "vkx_arc" : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+// A viewer draws a point by its "vkx_type": a text, an ellipse (a circle is one) or an arc where one
+// of the schema's geometry words for the type says it may be one and the values are there, else a
+// plain point. An aggregate, whose parts may be points, is a plain point too. What a plug-in set
+// itself stays.
+void markPoints(EngineFeature& feature, const std::vector<GeometryWord>& words)
 {
     const int code = feature.getGeometryType();
     if (code != VKX_GEOM_POINT && code != VKX_GEOM_AGGREGATE)
@@ -49,22 +82,16 @@ void markPoints(EngineFeature& feature, const std::optional<GeometryWord>& word)
     tvvkxString kind;
     if (feature.getAttribute("vkx_type", kind))
         return;
-    const char* type = "vkx_point";
-    if (word && code == VKX_GEOM_POINT) {
-        const GeometryClass drawn = word->kind == GeometryClass::Circle ? GeometryClass::Ellipse : word->kind;
-        if (drawn == GeometryClass::Text && copyRoles(feature, *word, GeometryClass::Text))
-            type = "vkx_text";
-        else if (drawn == GeometryClass::Ellipse && copyRoles(feature, *word, GeometryClass::Ellipse))
-            type = "vkx_ellipse";
-        else if (drawn == GeometryClass::Arc && copyRoles(feature, *word, GeometryClass::Arc))
-            type = "vkx_arc";
-    }
-    feature.setAttribute("vkx_type", type);
+    const char* type = nullptr;
+    for (size_t i = 0; code == VKX_GEOM_POINT && !type && i < words.size(); ++i)
+        type = drawingType(feature, words[i]);
+    feature.setAttribute("vkx_type", type ? type : "vkx_point");
 }
 
 } // namespace
 
-SessionReader::SessionReader(Session& session, const FormatEntry& format, bool viewing, std::vector<Words> settings)
+SessionReader::SessionReader(Session& session, const FormatEntry& format, bool viewing,
+                             std::vector<Words> settings)
     : session_(session), formatName_(format.name), readerType_(format.readerType), keyword_(format.keyword),
       viewing_(viewing), mapping_(std::move(settings))
 {
@@ -117,17 +144,19 @@ int SessionReader::readEverything()
     for (int end = 0; !end;) {
         EngineFeature feature;
         if (const int status = reader_->readSchema(feature, end); status != 0)
-            return fail("The " + formatName_ + " reader failed to deliver the schema of `" + dataset_ + "'", status);
+            return fail("The " + formatName_ + " reader failed to deliver the schema of `" + dataset_ + "'",
+                        status);
         if (!end)
             schema_.push_back(std::move(feature));
     }
     schemaEnded_ = true;
-    // The geometry word of each type, by its first alternative.
-    std::map<std::string, std::optional<GeometryWord>> words;
+    // The geometry words of each type, every alternative (a column of any shape may hold arcs).
+    std::map<std::string, std::vector<GeometryWord>> words;
     tvvkxString word;
     for (const EngineFeature& schema : schema_)
-        if (schema.getAttribute("vkx_geometry{0}", word))
-            words[schema.featureType()] = geometryWord(word.c_str());
+        for (int i = 0; schema.getAttribute(("vkx_geometry{" + std::to_string(i) + "}").c_str(), word); ++i)
+            if (const auto known = geometryWord(word.c_str()))
+                words[schema.featureType()].push_back(*known);
     for (int end = 0; !end;) {
         CachedFeature cached;
         if (const int status = reader_->read(cached.feature, end); status != 0)
@@ -137,7 +166,7 @@ int SessionReader::readEverything()
         if (end || isEmpty(cached.feature))
             continue;
         const auto found = words.find(cached.feature.featureType());
-        markPoints(cached.feature, found == words.end() ? std::nullopt : found->second);
+        markPoints(cached.feature, found == words.end() ? std::vector<GeometryWord>{} : found->second);
         Envelope& e = cached.envelope;
         cached.located = cached.feature.boundingBox(e.minX, e.maxX, e.minY, e.maxY) == 0;
         features_.push_back(std::move(cached));
@@ -160,7 +189,8 @@ int SessionReader::drainSchema(IVKXFeature& scratch)
     for (int end = 0; !schemaEnded_;) {
         scratch.reset();
         if (const int status = reader_->readSchema(scratch, end); status != 0)
-            return fail("The " + formatName_ + " reader failed to deliver the schema of `" + dataset_ + "'", status);
+            return fail("The " + formatName_ + " reader failed to deliver the schema of `" + dataset_ + "'",
+                        status);
         schemaEnded_ = end != 0;
     }
     scratch.reset();
@@ -202,7 +232,8 @@ int SessionReader::readSchemaUnguarded(IVKXFeature& feature, int& endOfSchema)
             return 0;
         }
         if (const int status = reader_->readSchema(feature, endOfSchema); status != 0)
-            return fail("The " + formatName_ + " reader failed to deliver the schema of `" + dataset_ + "'", status);
+            return fail("The " + formatName_ + " reader failed to deliver the schema of `" + dataset_ + "'",
+                        status);
         schemaEnded_ = endOfSchema != 0;
         return 0;
     }

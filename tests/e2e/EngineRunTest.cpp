@@ -458,6 +458,36 @@ TEST_F(EngineRunTest, GenerationFromASourceWithoutFeatureTypesFails)
     EXPECT_FALSE(std::filesystem::exists(path("gen.vkx")));
 }
 
+// Terrova names: tables and columns in upper case within 18 characters, unique; a schema name longer
+// than its writer takes is told.
+TEST_F(EngineRunTest, GenerationForTerrovaNamesWhatItsWriterTakes)
+{
+    writeFile("long.tfm", "FEATURE roads of the canton\nGEOMETRY 2 2\nCOORD 0 0 0\nCOORD 1 1 0\n"
+                          "TEXT Street-Name Main\nTEXT STREET_NAME Side\nEND\n"
+                          "FEATURE roads of the canton 2\nGEOMETRY 1 2\nCOORD 0 0 0\nEND\n");
+    writeFile("gen.par", "Generate TESTFMT TVFORM \"" + path("long.tfm") + "\" \"" + path("gen.vkx") +
+                             "\" LOG_STANDARDOUT YES --Dest_SCHEMA \"CANTONROADS\"\r\n");
+    const EngineOutput run = vkx({"PARAMETER_FILE", path("gen.par")});
+    EXPECT_TRUE(succeeded(run)) << run.all();
+    EXPECT_TRUE(run.has("|WARN  |The TVFORM schema `CANTONROADS' is longer than 8 characters, the most its writer "
+                        "takes"))
+        << run.all();
+    const std::string mapping = readFile("gen.vkx");
+    EXPECT_NE(mapping.find("VKX_RENAME \"roads of the canton\" ROADS_OF_THE_CANTO Street-Name STREET_NAME "
+                           "STREET_NAME STREET_NAME_1\n"),
+              std::string::npos)
+        << mapping;
+    EXPECT_NE(mapping.find("VKX_RENAME \"roads of the canton 2\" ROADS_OF_THE_CAN_1\n"), std::string::npos) << mapping;
+
+    // Each value under its new name, though one's new name is the other's old one.
+    writeFile("run.par", "MACRO SourceDataset " + path("long.tfm") + "\r\nMACRO DestDataset " + path("out.tfm") +
+                             "\r\nINCLUDE " + path("gen.vkx") + "\r\n");
+    const EngineOutput translation = vkx({path("run.par"), "LOG_STANDARDOUT", "YES"});
+    EXPECT_TRUE(succeeded(translation)) << translation.all();
+    EXPECT_NE(readFile("out.tfm").find("TEXT STREET_NAME Main\nTEXT STREET_NAME_1 Side\n"), std::string::npos)
+        << readFile("out.tfm");
+}
+
 // A SICAD plan to INTERLIS and back through generated mapping files: the text, the circle's radius
 // and the arc arrive, with their places.
 TEST_F(EngineRunTest, SicadToInterlisAndBackKeepsTextsCirclesAndArcs)
