@@ -76,11 +76,13 @@ void DestinationSchema::addLine(const Words& line)
     } else {
         kind = GeometryClass::None;
     }
-    DestinationType& type = types_[equalsIgnoreCase(form_, "TERROVA") ? upper(line[1]) : line[1]];
+    // Terrova names ignore case.
+    const bool terrova = equalsIgnoreCase(form_, "TERROVA");
+    DestinationType& type = types_[terrova ? upper(line[1]) : line[1]];
     type.geometryKnown = kind.has_value();
     type.kind = kind.value_or(GeometryClass::None);
     for (size_t i = pairs; i + 1 < line.size(); i += 2)
-        type.attributes[line[i]] = declaredTextLength(line[i + 1]);
+        type.attributes[terrova ? upper(line[i]) : line[i]] = declaredTextLength(line[i + 1]);
 }
 
 const DestinationType* DestinationSchema::find(const std::string& type) const
@@ -145,7 +147,7 @@ void LossAccount::check(EngineFeature& feature, const std::string& sourceType)
             continue;
         }
         feature.getAttribute(name.c_str(), value);
-        // A Terrova column holds bytes (its names ignore case); the others hold characters.
+        // A Terrova column holds bytes; the others hold characters.
         const size_t length = terrova ? std::strlen(value.c_str()) : characters(value.c_str());
         if (found->second > 0 && length > size_t(found->second))
             cut += (cut.empty() ? "" : ", ") + name + " (" + std::to_string(length) +

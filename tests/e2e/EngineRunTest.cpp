@@ -438,6 +438,7 @@ TEST_F(EngineRunTest, RenamingLinesApplyAndLossesAreToldAndCounted)
                         "destination's length: NAME (11 bytes, 4 kept)"))
         << run.all();
     EXPECT_TRUE(run.has("|STATS |Features that lost their geometry: 2")) << run.all();
+    EXPECT_FALSE(run.has("lost the values")) << "every value has its column, whatever the case\n" << run.all();
     EXPECT_TRUE(run.has("|STATS |Features of type `roads' that had texts cut: 1")) << run.all();
 
     writeFile("bad.vkx", "READER_TYPE TESTFMT\nWRITER_TYPE TVFORM\nTESTFMT_DATASET x\nTVFORM_DATASET y\n"
