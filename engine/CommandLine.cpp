@@ -111,6 +111,8 @@ int run(EngineContext& context, const std::vector<std::string>& args)
 
     const TranslationResult result = runTranslation(context, options.parameterFile);
     log.write(VKX_LOG_STATISTICS, "Features translated: " + std::to_string(result.features));
+    for (const std::string& line : result.losses)
+        log.write(VKX_LOG_STATISTICS, log.filter(line));
     if (result.ok)
         log.write(VKX_LOG_STATISTICS, "Translation time: " + seconds(result.seconds) + " seconds");
     return finish(log, "Translation", result.ok);

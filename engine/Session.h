@@ -48,6 +48,8 @@ public:
     int createDialog(IVKXDialog** dialog) override;
     int destroyDialog(IVKXDialog** dialog) override;
     IVKXLogFile* logFile() override { return &log_; }
+    // The engine's own lines (the session writer's losses) go here.
+    EngineLogFile& engineLog() { return context_.log(); }
     const char* lastErrorMessage() override { return lastError_.c_str(); }
 
     // For the session's own objects.

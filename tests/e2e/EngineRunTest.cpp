@@ -58,7 +58,10 @@ protected:
                                            "NOREADER|" + kPlugin + "|NOREADER|TESTFMT\n"
                                            "GONE|" + dir_ + "/missing.so|TESTFMT|TESTFMT\n"
                                            "MISBEHAVE|" + kMisbehaving + "|MISBEHAVE|TESTFMT\n"
-                                           "THROWING|" + kMisbehaving + "|THROW_CREATE|TESTFMT\n");
+                                           "THROWING|" + kMisbehaving + "|THROW_CREATE|TESTFMT\n"
+                                           "TVFORM|" + kPlugin + "|TESTFMT|TESTFMT|TVFORM|TERROVA\n"
+                                           "SICAD|" + kBuild + "/lib/pivplug.so|SICAD|SICAD|SICAD|SICAD\n"
+                                           "INTERLIS|" + kBuild + "/lib/alpplug.so|INTERLIS|INTERLIS|INTERLIS|INTERLIS\n");
         writeFile("home/messages/testformat.msg", "/ the test plug-in's messages\n"
                                                   "990001,Unable to open the test dataset %0\n"
                                                   "990010, The test writer was told to refuse feature %0\n");
@@ -513,4 +516,119 @@ TEST_F(EngineRunTest, FileFormatsAreHandedOnlyRegularFiles)
         EXPECT_FALSE(std::filesystem::exists(path("out dir/out.tfm")));
         EXPECT_FALSE(std::filesystem::exists(path("gen.vkx")));
     }
+}
+
+// A hand-written renaming line renames type and attributes; what the destination type cannot hold is
+// told, counted, and its geometry kept from the writer.
+TEST_F(EngineRunTest, RenamingLinesApplyAndLossesAreToldAndCounted)
+{
+    writeFile("map.vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TVFORM\n"
+                         "SRC_DATASET \"$(SourceDataset)\"\nTVFORM_DATASET \"$(DestDataset)\"\n"
+                         "VKX_RENAME roads ROADS name NAME vkx_feature_type SOURCE\n"
+                         // the test writer knows its texts by the lower-case word
+                         "TVFORM_DEF ROADS TV_GEOMETRY TV_POINT NAME char(4) lanes INTEGER width DOUBLE code char(3) "
+                         "SOURCE char(5)\n");
+    const EngineOutput run = vkx({parameterFile("map.vkx"), "LOG_STANDARDOUT", "YES"});
+    EXPECT_TRUE(succeeded(run)) << run.all();
+    const std::string out = readFile("out dir/out.tfm");
+    EXPECT_NE(out.find("FEATURE ROADS\nGEOMETRY 0 2\nINT lanes 2\nDOUBLE width 7.125\nTEXT code 042\n"
+                       "TEXT NAME Main Street\nTEXT SOURCE roads\nEND\n"),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(run.has("|WARN  |A feature of type `roads' (written as `ROADS') lost its line geometry: the "
+                        "destination type holds point geometry only"))
+        << run.all();
+    EXPECT_TRUE(run.has("|WARN  |A feature of type `roads' (written as `ROADS') had texts cut to the "
+                        "destination's length: NAME (11 bytes, 4 kept)"))
+        << run.all();
+    EXPECT_TRUE(run.has("|STATS |Features that lost their geometry: 2")) << run.all();
+    EXPECT_FALSE(run.has("lost the values")) << "every value has its column, whatever the case\n" << run.all();
+    EXPECT_TRUE(run.has("|STATS |Features of type `roads' that had texts cut: 1")) << run.all();
+
+    writeFile("bad.vkx", "READER_TYPE TESTFMT\nWRITER_TYPE TVFORM\nTESTFMT_DATASET x\nTVFORM_DATASET y\n"
+                         "VKX_RENAME roads\n");
+    const EngineOutput bad = vkx({parameterFile("bad.vkx"), "LOG_STANDARDOUT", "YES"});
+    EXPECT_TRUE(failed(bad)) << bad.all();
+    EXPECT_TRUE(bad.has("A VKX_RENAME line needs a source type")) << bad.all();
+}
+
+TEST_F(EngineRunTest, GenerationFromASourceWithoutFeatureTypesFails)
+{
+    writeFile("empty.tfm", "");
+    writeFile("gen.par", "Generate TESTFMT TVFORM \"" + path("empty.tfm") + "\" \"" + path("gen.vkx") +
+                             "\" LOG_STANDARDOUT YES\r\n");
+    const EngineOutput run = vkx({"PARAMETER_FILE", path("gen.par")});
+    EXPECT_TRUE(failed(run)) << run.all();
+    EXPECT_TRUE(run.has("has no feature types: no mapping file was written")) << run.all();
+    EXPECT_FALSE(std::filesystem::exists(path("gen.vkx")));
+}
+
+// Terrova names: tables and columns in upper case within 18 characters, unique; a schema name longer
+// than its writer takes is told.
+TEST_F(EngineRunTest, GenerationForTerrovaNamesWhatItsWriterTakes)
+{
+    writeFile("long.tfm", "FEATURE roads of the canton\nGEOMETRY 2 2\nCOORD 0 0 0\nCOORD 1 1 0\n"
+                          "TEXT Street-Name Main\nTEXT STREET_NAME Side\nEND\n"
+                          "FEATURE roads of the canton 2\nGEOMETRY 1 2\nCOORD 0 0 0\nEND\n");
+    writeFile("gen.par", "Generate TESTFMT TVFORM \"" + path("long.tfm") + "\" \"" + path("gen.vkx") +
+                             "\" LOG_STANDARDOUT YES --Dest_SCHEMA \"CANTONROADS\"\r\n");
+    const EngineOutput run = vkx({"PARAMETER_FILE", path("gen.par")});
+    EXPECT_TRUE(succeeded(run)) << run.all();
+    EXPECT_TRUE(run.has("|WARN  |The TVFORM schema `CANTONROADS' is longer than 8 characters, the most its writer "
+                        "takes"))
+        << run.all();
+    const std::string mapping = readFile("gen.vkx");
+    EXPECT_NE(mapping.find("VKX_RENAME \"roads of the canton\" ROADS_OF_THE_CANTO Street-Name STREET_NAME "
+                           "STREET_NAME STREET_NAME_1\n"),
+              std::string::npos)
+        << mapping;
+    EXPECT_NE(mapping.find("VKX_RENAME \"roads of the canton 2\" ROADS_OF_THE_CAN_1\n"), std::string::npos) << mapping;
+
+    // Each value under its new name, though one's new name is the other's old one.
+    writeFile("run.par", "MACRO SourceDataset " + path("long.tfm") + "\r\nMACRO DestDataset " + path("out.tfm") +
+                             "\r\nINCLUDE " + path("gen.vkx") + "\r\n");
+    const EngineOutput translation = vkx({path("run.par"), "LOG_STANDARDOUT", "YES"});
+    EXPECT_TRUE(succeeded(translation)) << translation.all();
+    EXPECT_NE(readFile("out.tfm").find("TEXT STREET_NAME Main\nTEXT STREET_NAME_1 Side\n"), std::string::npos)
+        << readFile("out.tfm");
+}
+
+// A SICAD plan to INTERLIS and back through generated mapping files: the text, the circle's radius
+// and the arc arrive, with their places.
+TEST_F(EngineRunTest, SicadToInterlisAndBackKeepsTextsCirclesAndArcs)
+{
+    writeFile("plan.sqd", "ETYP=TX01 STU=1 ENUM=1 EB=1 SM=1 ST=4\nX 10.0\nY 20.0\nTXT Dorfstrasse\nH 2.5\nW 30.0\n*\n"
+                          "ETYP=KR01 STU=1 ENUM=2\nX 5.0\nY 6.0\nR 3.0\n*\n"
+                          "ETYP=LI01 STU=1 ENUM=3\n*\nETYP=PG01 STU=2 ENUM=4\nX 100.0\nY 200.0\n*\n"
+                          "ETYP=PG01 STU=2 ENUM=5\nX 150.0\nY 250.0\n*\n"
+                          "ETYP=BO01 STU=1 ENUM=6\nX 0.0\nY 0.0\nR 10.0\nW 90.0\n*\nETYP=PG01 STU=2 ENUM=7\n"
+                          "X 10.0\nY 0.0\n*\nETYP=PG01 STU=2 ENUM=8\nX 0.0\nY 10.0\n*\n");
+    std::filesystem::create_directories(path("il"));
+    const auto translate = [&](const std::string& from, const std::string& to, const std::string& source,
+                               const std::string& dest, const std::string& mapping, const std::string& settings) {
+        writeFile("gen.par", "Generate " + from + " " + to + " \"" + path(source) + "\" \"" + path(mapping) +
+                                 "\" LOG_STANDARDOUT YES" + settings + "\r\n");
+        const EngineOutput generation = vkx({"PARAMETER_FILE", path("gen.par")});
+        EXPECT_TRUE(succeeded(generation)) << generation.all();
+        writeFile("run.par", "MACRO SourceDataset " + path(source) + "\r\nMACRO DestDataset " + path(dest) +
+                                 "\r\nINCLUDE " + path(mapping) + "\r\n");
+        const EngineOutput run = vkx({path("run.par"), "LOG_STANDARDOUT", "YES"});
+        EXPECT_TRUE(succeeded(run)) << readFile(mapping) << run.all();
+        EXPECT_FALSE(run.has("|WARN  |A feature")) << run.all();
+        return run;
+    };
+    // The arc read unstroked: its centre, radius and angles.
+    translate("SICAD", "INTERLIS", "plan.sqd", "il/plan.itf", "toil.vkx", " --Source_STROKE_ARCS \"no\"");
+    const std::string transfer = readFile("il/plan.itf");
+    EXPECT_NE(transfer.find("ARCP"), std::string::npos) << "the arc stays an arc\n" << transfer;
+    EXPECT_NE(transfer.find("Dorfstrasse"), std::string::npos) << transfer;
+    EXPECT_NE(transfer.find("3.000000"), std::string::npos) << "the circle's radius\n" << transfer;
+    EXPECT_NE(transfer.find("150.000"), std::string::npos) << "the line's end\n" << transfer;
+
+    translate("INTERLIS", "SICAD", "il/plan.itf", "back.sqd", "tosicad.vkx", "");
+    const std::string back = readFile("back.sqd");
+    EXPECT_NE(back.find("ETYP=PK"), std::string::npos) << back;
+    EXPECT_NE(back.find("Dorfstrasse"), std::string::npos) << back;
+    EXPECT_NE(back.find("SOURCE_TYPE"), std::string::npos) << back;
+    EXPECT_NE(back.find("150.000000"), std::string::npos) << back;
 }

@@ -112,7 +112,8 @@ TEST_F(InterlisRunTest, TestFormatToTransferFile)
     EXPECT_NE(mapping.find("INTERLIS_DEF wells interlis_type interlis_point depth integer note char(8)\n"),
               std::string::npos)
         << mapping;
-    EXPECT_NE(mapping.find("INTERLIS_DEF roads interlis_type interlis_polyline lanes integer width float name char(9)\n"),
+    EXPECT_NE(mapping.find("INTERLIS_DEF roads interlis_type interlis_polyline lanes integer width decimal(17,6) name "
+                           "char(9)\n"),
               std::string::npos);
     EXPECT_NE(mapping.find("INTERLIS_DEF zones interlis_type interlis_region kind char(4)\n"), std::string::npos);
 
@@ -126,9 +127,9 @@ TEST_F(InterlisRunTest, TestFormatToTransferFile)
               "OBJE 1 120 dry_well 2600100.500 1200200.250 500.125 \r\n"
               "ETAB\r\n"
               "TABL roads\r\n"
-              "OBJE 2 4 12.500 Ring_Road \r\n"
+              "OBJE 2 4 12.500000 Ring_Road \r\n"
               "STPT 10.000 20.000 \r\nLIPT 13.500 -4.250 \r\nLIPT 20.000 0.000 \r\nELIN\r\n"
-              "OBJE 5 1 0.250 @ \r\nSTPT 0.000 0.000 \r\nLIPT 0.000 10000000.000 \r\nELIN\r\n"
+              "OBJE 5 1 0.250000 @ \r\nSTPT 0.000 0.000 \r\nLIPT 0.000 10000000.000 \r\nELIN\r\n"
               "ETAB\r\n"
               "TABL zones_Geometrie\r\n"
               "OBJE 3 3 \r\n"
@@ -159,9 +160,10 @@ TEST_F(InterlisRunTest, FailuresAreReportedAndLeaveNoTransferFile)
     EXPECT_TRUE(run.has("INTERLIS writer: cannot write `" + path("full.itf") + "'")) << run.all();
     EXPECT_FALSE(fs::exists(dir / "full.ili"));
 
-    // an attribute named like a keyword
+    // an attribute named like a keyword (generation renames it; a hand-written definition keeps it)
     std::ofstream(dir / "src.tfm") << "FEATURE roads\nGEOMETRY 0 2\nTEXT AREA big\nEND\n";
     ASSERT_EQ(generate().status, 0);
+    std::ofstream(dir / "gen.vkx", std::ios::app) << "INTERLIS_DEF roads interlis_type interlis_none AREA char(3)\n";
     run = translate(path("kw.itf"));
     EXPECT_TRUE(engineFailed(run)) << run.all();
     EXPECT_TRUE(run.has("the attribute name `AREA' cannot stand in an INTERLIS model: it is an INTERLIS keyword"))

@@ -232,7 +232,9 @@ TEST_F(SICADEngineTest, SICADRoundTripsThroughSICADWithAGeneratedMapping)
     ASSERT_EQ(spawn({"PARAMETER_FILE", path("gen.par")}, output), 0) << output;
     const std::string mapping = fileText(folder_ / "gen.vkx");
     EXPECT_NE(mapping.find("_DEF LI sicad_etyp sicad_LI sicad_NAM char(8)"), std::string::npos) << mapping;
-    EXPECT_NE(mapping.find("_DEF PG sicad_etyp sicad_PG sicad_PNR integer"), std::string::npos) << mapping;
+    EXPECT_NE(mapping.find("_DEF PG sicad_etyp sicad_PG sicad_X float sicad_Y float sicad_PNR integer"),
+              std::string::npos)
+        << mapping;
 
     // Twice through the writer: the second file is the first again.
     const auto translate = [&](const std::string& from, const char* to) {
@@ -341,7 +343,9 @@ TEST_F(SICADEngineTest, GeneratedMappingKeepsTextsAndCirclesAndSkipsTypeRecords)
     std::string output;
     ASSERT_EQ(spawn({"PARAMETER_FILE", path("gen.par")}, output), 0) << output;
     const std::string mapping = fileText(folder_ / "gen.vkx");
-    EXPECT_NE(mapping.find("# no SICAD element kind, not defined for the writer: SICAD_OUT_DEF ADRESSE"),
+    // A type record has no element kind: it is written as an object element keeping its values.
+    EXPECT_NE(mapping.find("VKX_RENAME ADRESSE OB01 vkx_feature_type sicad_SOURCE_TYPE\n"
+                           "SICAD_OUT_DEF OB01 sicad_etyp sicad_OB sicad_STR char(254)"),
               std::string::npos)
         << mapping;
     writeFile(folder_ / "run.par", "MACRO DestDataset " + path("once.sqd") + "\r\nINCLUDE " + path("gen.vkx") + "\r\n");

@@ -195,10 +195,10 @@ TEST_F(TerrovaRunTest, GeneratedMappingFileDefinesTheTablesAndRuns)
     const EngineOutput generation = runVkx(kBuild + "/bin/vkx", dir + "/home/", {"PARAMETER_FILE", dir + "/gen.par"});
     ASSERT_EQ(generation.status, 0) << generation.all();
     const std::string mapping = read("gen.vkx");
-    EXPECT_NE(mapping.find("_DEF roads TV_GEOMETRY TV_POLYLINE LANES INTEGER WIDTH FLOAT NAME CHAR(4)\n"),
+    EXPECT_NE(mapping.find("_DEF ROADS TV_GEOMETRY TV_POLYLINE LANES INTEGER WIDTH DOUBLE NAME CHAR(8)\n"),
               std::string::npos)
         << mapping;
-    EXPECT_NE(mapping.find("_DEF wells TV_GEOMETRY TV_POINT DEPTH INTEGER\n"), std::string::npos) << mapping;
+    EXPECT_NE(mapping.find("_DEF WELLS TV_GEOMETRY TV_POINT DEPTH INTEGER\n"), std::string::npos) << mapping;
 
     const EngineOutput written = vkx("gen.vkx", dir + "/src.tfm", "terrova");
     ASSERT_EQ(written.status, 0) << written.all();
