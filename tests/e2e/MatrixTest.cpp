@@ -183,6 +183,12 @@ protected:
     {
         const Cell& cell = GetParam();
         std::string error;
+        e2e::Dataset source, destination;
+        if (!readSource(source, error))
+            return {"the source cannot be read: " + error};
+        if (source.withGeometry() != cell.source->fixtureGeometries)
+            return {"the source reads as " + std::to_string(source.withGeometry()) + " features with geometry, not " +
+                    std::to_string(cell.source->fixtureGeometries)};
         if (cell.destination == &kTerrova && !schemas_.dropSchema(destinationSchema(), error))
             return {"cannot empty the destination schema: " + error};
         const EngineOutput generation = generate();
@@ -191,12 +197,6 @@ protected:
         const EngineOutput translation = translate();
         if (!engineSucceeded(translation))
             return {"the translation did not end SUCCESSFUL:\n" + translation.all()};
-        e2e::Dataset source, destination;
-        if (!readSource(source, error))
-            return {"the source cannot be read back: " + error};
-        if (source.withGeometry() != cell.source->fixtureGeometries)
-            return {"the source reads as " + std::to_string(source.withGeometry()) + " features with geometry, not " +
-                    std::to_string(cell.source->fixtureGeometries)};
         if (!readDestination(destination, error))
             return {"the destination cannot be read back: " + error};
         return e2e::translationLosses(source, destination);
