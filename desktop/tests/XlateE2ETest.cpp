@@ -188,10 +188,13 @@ TEST_F(XlateE2ETest, GenerateWritesAMappingFileThatRuns)
 TEST_F(XlateE2ETest, TranslatesTheSampleSicadPlanIntoInterlis)
 {
     const QString share = build + "/share/vkx/";
-    home_.write("engineformats.db", "SICAD|" + build + "/lib/pivplug.so|SICAD|SICAD|SICAD|SICAD\n"
-                                    "INTERLIS|" + build + "/lib/alpplug.so|INTERLIS|INTERLIS|INTERLIS|INTERLIS\n");
-    home_.write("formats.db", "SICAD|SICAD Sequential Data|FILE|BOTH|YES|NO|SICAD Files (*.sqd)%*.sqd\n"
-                              "INTERLIS|INTERLIS Transfer File (ITF)|FILE|BOTH|YES|NO|INTERLIS Files (*.itf)%*.itf\n");
+    home_.write("engineformats.db", "SICAD|" + build +
+                                        "/lib/pivplug.so|SICAD|SICAD|SICAD|SICAD\n"
+                                        "INTERLIS|" +
+                                        build + "/lib/alpplug.so|INTERLIS|INTERLIS|INTERLIS|INTERLIS\n");
+    home_.write("formats.db",
+                "SICAD|SICAD Sequential Data|FILE|BOTH|YES|NO|SICAD Files (*.sqd)%*.sqd\n"
+                "INTERLIS|INTERLIS Transfer File (ITF)|FILE|BOTH|YES|NO|INTERLIS Files (*.itf)%*.itf\n");
     home_.write("gallery.db", "*|SICAD||Generate a mapping file from SICAD Sequential Data\n");
     QDir().mkpath(home_.path("messages"));
     for (const QString& catalogue : QDir(share + "messages").entryList(QDir::Files))
@@ -205,7 +208,8 @@ TEST_F(XlateE2ETest, TranslatesTheSampleSicadPlanIntoInterlis)
         dialog.DestFormat->setCurrentText("INTERLIS Transfer File (ITF)");
         emit dialog.DestFormat->activated(dialog.DestFormat->currentIndex());
         dialog.DestDataset->setText(transfer);
-        EXPECT_EQ(dialog.GalleryBox->currentItem()->text(), "Generate a mapping file from SICAD Sequential Data");
+        EXPECT_EQ(dialog.GalleryBox->currentItem()->text(),
+                  "Generate a mapping file from SICAD Sequential Data");
         dialog.btnOkay->click();
         return dialog.ModalResult();
     });
@@ -224,7 +228,8 @@ TEST_F(XlateE2ETest, TranslatesTheSampleSicadPlanIntoInterlis)
     std::string error;
     if (!e2e::readDataset(*session, "SICAD", plan.toStdString(), {}, source, error))
         problems.push_back("the plan cannot be read: " + error);
-    else if (problems.empty() && !e2e::readDataset(*session, "INTERLIS", transfer.toStdString(), {}, destination, error))
+    else if (problems.empty() &&
+             !e2e::readDataset(*session, "INTERLIS", transfer.toStdString(), {}, destination, error))
         problems.push_back("the transfer cannot be read: " + error);
     else if (problems.empty())
         problems = e2e::translationLosses(source, destination);

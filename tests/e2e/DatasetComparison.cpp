@@ -16,7 +16,8 @@ constexpr size_t kVerticesNamed = 3;
 std::string trimmed(const std::string& text)
 {
     const size_t first = text.find_first_not_of(" \t");
-    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    return first == std::string::npos ? std::string()
+                                      : text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 bool number(const std::string& text, double& value)
@@ -145,7 +146,8 @@ std::vector<std::pair<std::string, std::string>> sourceValues(const DatasetFeatu
 bool sameName(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
            });
 }
 
@@ -199,7 +201,8 @@ struct Match {
     size_t misses() const { return missedPoints.size() * 1000 + missedValues.size(); }
 };
 
-Match matchWith(const DatasetFeature& source, const DatasetFeature& candidate, const std::vector<CheckPoint>& points)
+Match matchWith(const DatasetFeature& source, const DatasetFeature& candidate,
+                const std::vector<CheckPoint>& points)
 {
     Match match{&candidate, {}, {}};
     for (const CheckPoint& p : points)
@@ -234,14 +237,15 @@ void describeMatch(const DatasetFeature& source, const Match& match, std::vector
     }
     const std::string where = "destination " + match.feature->label();
     for (size_t i = 0; i < match.missedPoints.size() && i < kVerticesNamed; ++i)
-        losses.push_back(who + "vertex " + pointText(match.missedPoints[i].at) + " is not on the geometry of " + where +
-                         ", its closest match");
+        losses.push_back(who + "vertex " + pointText(match.missedPoints[i].at) +
+                         " is not on the geometry of " + where + ", its closest match");
     if (match.missedPoints.size() > kVerticesNamed)
-        losses.push_back(who + std::to_string(match.missedPoints.size() - kVerticesNamed) + " more vertices are off " +
-                         where);
+        losses.push_back(who + std::to_string(match.missedPoints.size() - kVerticesNamed) +
+                         " more vertices are off " + where);
     for (const MissingValue& missed : match.missedValues)
-        losses.push_back(who + "value `" + missed.value + "' of " + missed.name + " is missing from " + where +
-                         (missed.kept ? ", whose " + missed.name + " holds `" + *missed.kept + "'" : std::string()));
+        losses.push_back(
+            who + "value `" + missed.value + "' of " + missed.name + " is missing from " + where +
+            (missed.kept ? ", whose " + missed.name + " holds `" + *missed.kept + "'" : std::string()));
 }
 
 std::string typeCounts(const Dataset& dataset)
@@ -290,9 +294,10 @@ std::vector<std::string> translationLosses(const Dataset& source, const Dataset&
 {
     std::vector<std::string> losses;
     if (source.withGeometry() != destination.withGeometry())
-        losses.push_back(std::to_string(source.withGeometry()) + " features with geometry in the " + source.format +
-                         " source (" + typeCounts(source) + "), " + std::to_string(destination.withGeometry()) +
-                         " in the " + destination.format + " destination (" + typeCounts(destination) + ")");
+        losses.push_back(std::to_string(source.withGeometry()) + " features with geometry in the " +
+                         source.format + " source (" + typeCounts(source) + "), " +
+                         std::to_string(destination.withGeometry()) + " in the " + destination.format +
+                         " destination (" + typeCounts(destination) + ")");
     for (const DatasetFeature& feature : source.features) {
         if (!feature.hasGeometry() && sourceValues(feature).empty())
             continue;

@@ -81,9 +81,10 @@ TEST(DatasetComparisonTest, VerticesLieOnPointsSegmentsAndArcs)
 
 TEST(DatasetComparisonTest, LossesNameWhatWasLost)
 {
-    const Dataset source{"SRC",
-                         {feature("ROADS", {{{0, 0}, {10, 0}}}, {{"NAME", "Grünweg"}, {"WIDTH", "3.75"}, {"GEOM_ID", "1"}}),
-                          feature("WELLS", {{{5, 5}}}, {{"DEPTH", "40"}})}};
+    const Dataset source{
+        "SRC",
+        {feature("ROADS", {{{0, 0}, {10, 0}}}, {{"NAME", "Grünweg"}, {"WIDTH", "3.75"}, {"GEOM_ID", "1"}}),
+         feature("WELLS", {{{5, 5}}}, {{"DEPTH", "40"}})}};
     struct Case {
         const char* name;
         Dataset destination;
@@ -95,15 +96,19 @@ TEST(DatasetComparisonTest, LossesNameWhatWasLost)
            feature("Roads", {{{0, 0}, {5, 0}, {10, 0}}}, {{"width", "3.750"}, {"name", "Grünweg  "}})}},
          {}},
         {"a value cut",
-         {"DST", {feature("ROADS", {{{0, 0}, {10, 0}}}, {{"NAME", "Grü"}, {"WIDTH", "3.75"}}), source.features[1]}},
-         {"source #1 `ROADS': value `Grünweg' of NAME is missing from destination #1 `ROADS', whose NAME holds `Grü'"}},
+         {"DST",
+          {feature("ROADS", {{{0, 0}, {10, 0}}}, {{"NAME", "Grü"}, {"WIDTH", "3.75"}}), source.features[1]}},
+         {"source #1 `ROADS': value `Grünweg' of NAME is missing from destination #1 `ROADS', whose NAME "
+          "holds `Grü'"}},
         {"a vertex moved",
          {"DST", {feature("ROADS", {{{0, 0}, {10, 1}}}, source.features[0].attributes), source.features[1]}},
-         {"source #1 `ROADS': vertex (10, 0) is not on the geometry of destination #1 `ROADS', its closest match"}},
+         {"source #1 `ROADS': vertex (10, 0) is not on the geometry of destination #1 `ROADS', its closest "
+          "match"}},
         {"a feature gone",
          {"DST", {source.features[0]}},
          {"2 features with geometry in the SRC source (ROADS 1, WELLS 1), 1 in the DST destination (ROADS 1)",
-          "source #1 `WELLS': vertex (5, 5) is not on the geometry of destination #1 `ROADS', its closest match",
+          "source #1 `WELLS': vertex (5, 5) is not on the geometry of destination #1 `ROADS', its closest "
+          "match",
           "source #1 `WELLS': value `40' of DEPTH is missing from destination #1 `ROADS'"}},
     };
     for (const Case& c : cases) {

@@ -67,9 +67,11 @@ void addParts(IVKXSession& session, const IVKXFeature& feature, std::vector<std:
 {
     const int code = feature.getGeometryType();
     if (code == VKX_GEOM_DONUT || code == VKX_GEOM_AGGREGATE) {
-        SessionObject<IVKXFeatureVector> split{session.createFeatureVector(),
-                                               [&session](IVKXFeatureVector* v) { session.destroyFeatureVector(&v); }};
-        const int status = code == VKX_GEOM_DONUT ? feature.getDonutParts(*split) : feature.splitAggregate(*split, 0);
+        SessionObject<IVKXFeatureVector> split{
+            session.createFeatureVector(),
+            [&session](IVKXFeatureVector* v) { session.destroyFeatureVector(&v); }};
+        const int status =
+            code == VKX_GEOM_DONUT ? feature.getDonutParts(*split) : feature.splitAggregate(*split, 0);
         if (status == 0) {
             for (int i = 0; i < split->entries(); ++i)
                 addParts(session, *split->elementAt(i), parts);

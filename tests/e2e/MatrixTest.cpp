@@ -28,13 +28,13 @@ const char* const kSourceSchema = "MXSRC";
 const char* const kSourceTables = "VERMESSUNGSPUNKTE:BESCHRIFTUNGEN:STRASSENACHSEN:RANDSTEINBOGEN:PARZELLEN";
 
 struct Format {
-    const char* name;       // in the engine's format registry
-    const char* code;       // two letters for names of cells and schemas
-    const char* fixture;    // source dataset in tests/fixtures/matrix; none for the database
-    const char* extension;  // of a destination file
-    int fixtureGeometries;  // features with geometry that its fixture reads as, so that a reader that
-                            // reads nothing cannot pass a cell
-    bool arcSetting;        // its reader takes STROKE_ARCS: the translator asks for arcs as arcs
+    const char* name;      // in the engine's format registry
+    const char* code;      // two letters for names of cells and schemas
+    const char* fixture;   // source dataset in tests/fixtures/matrix; none for the database
+    const char* extension; // of a destination file
+    int fixtureGeometries; // features with geometry that its fixture reads as, so that a reader that
+                           // reads nothing cannot pass a cell
+    bool arcSetting;       // its reader takes STROKE_ARCS: the translator asks for arcs as arcs
 };
 
 const Format kSicad{"SICAD", "SQ", "survey.sqd", ".sqd", 8, true};
@@ -55,12 +55,12 @@ void PrintTo(const Cell& cell, std::ostream* out)
 }
 
 const Cell kCells[] = {
-    {&kSicad, &kSicad},       {&kSicad, &kInterlis},    {&kSicad, &kTerrova},
-    {&kInterlis, &kSicad},    {&kInterlis, &kInterlis}, {&kInterlis, &kTerrova},
-    {&kTerrova, &kSicad},     {&kTerrova, &kInterlis},  {&kTerrova, &kTerrova},
+    {&kSicad, &kSicad},    {&kSicad, &kInterlis},    {&kSicad, &kTerrova},
+    {&kInterlis, &kSicad}, {&kInterlis, &kInterlis}, {&kInterlis, &kTerrova},
+    {&kTerrova, &kSicad},  {&kTerrova, &kInterlis},  {&kTerrova, &kTerrova},
 };
 
-std::string shellWord(const std::string& value)
+std::string quoted(const std::string& value)
 {
     return "\"" + value + "\"";
 }
@@ -113,16 +113,18 @@ protected:
     std::string terrovaSettings(const char* side, const std::string& schema, bool withTables) const
     {
         const std::string prefix = std::string(" --") + side + "_";
-        std::string text = prefix + "SERVER " + shellWord(database_.dsn) + prefix + "USERID " + shellWord(database_.user) +
-                           prefix + "PASSWORD " + shellWord(database_.password) + prefix + "SCHEMA " + shellWord(schema);
-        return withTables ? text + prefix + "TABLES " + shellWord(kSourceTables) : text;
+        std::string text = prefix + "SERVER " + quoted(database_.dsn) + prefix + "USERID " +
+                           quoted(database_.user) + prefix + "PASSWORD " + quoted(database_.password) +
+                           prefix + "SCHEMA " + quoted(schema);
+        return withTables ? text + prefix + "TABLES " + quoted(kSourceTables) : text;
     }
 
     EngineOutput generate() const
     {
         const Cell& cell = GetParam();
         std::string line = std::string("Generate ") + cell.source->name + " " + cell.destination->name + " " +
-                           shellWord(sourceDataset()) + " " + shellWord(path("generated.vkx")) + " LOG_STANDARDOUT YES";
+                           quoted(sourceDataset()) + " " + quoted(path("generated.vkx")) +
+                           " LOG_STANDARDOUT YES";
         if (cell.source->arcSetting)
             line += " --Source_STROKE_ARCS \"no\"";
         if (cell.source == &kTerrova)
@@ -149,7 +151,8 @@ protected:
     std::vector<std::string> terrovaReading(const std::string& schema, const std::string& tables) const
     {
         return {"TERROVA_SERVER " + database_.dsn, "TERROVA_USERID " + database_.user,
-                "TERROVA_PASSWORD " + database_.password, "TERROVA_SCHEMA " + schema, "TERROVA_TABLES " + tables};
+                "TERROVA_PASSWORD " + database_.password, "TERROVA_SCHEMA " + schema,
+                "TERROVA_TABLES " + tables};
     }
 
     bool readSource(e2e::Dataset& dataset, std::string& error)
@@ -170,7 +173,8 @@ protected:
             for (const std::string& table : schemas_.tables(destinationSchema(), error))
                 tables += (tables.empty() ? "" : ":") + table;
             if (tables.empty()) {
-                error = "the translation made no table in schema " + destinationSchema() + (error.empty() ? "" : ": ") + error;
+                error = "the translation made no table in schema " + destinationSchema() +
+                        (error.empty() ? "" : ": ") + error;
                 return false;
             }
             settings = terrovaReading(destinationSchema(), tables);
@@ -187,8 +191,8 @@ protected:
         if (!readSource(source, error))
             return {"the source cannot be read: " + error};
         if (source.withGeometry() != cell.source->fixtureGeometries)
-            return {"the source reads as " + std::to_string(source.withGeometry()) + " features with geometry, not " +
-                    std::to_string(cell.source->fixtureGeometries)};
+            return {"the source reads as " + std::to_string(source.withGeometry()) +
+                    " features with geometry, not " + std::to_string(cell.source->fixtureGeometries)};
         if (cell.destination == &kTerrova && !schemas_.dropSchema(destinationSchema(), error))
             return {"cannot empty the destination schema: " + error};
         const EngineOutput generation = generate();

@@ -37,8 +37,12 @@ TEST(SampleDatasetsTest, ReadWholeWithoutWarnings)
         std::map<std::string, int> features;
     } cases[] = {
         {"SICAD", "plan.sqd", {{"LI", 1}, {"LY", 1}, {"TX", 2}, {"BO", 1}, {"FL", 2}, {"KR", 2}, {"PK", 3}}},
-        {"INTERLIS", "plan.itf",
-         {{"Plan_Fixpunkt", 3}, {"Plan_Strassenname", 2}, {"Plan_Strasse", 4}, {"Plan_Parzelle_Geometrie_SURF", 2}}},
+        {"INTERLIS",
+         "plan.itf",
+         {{"Plan_Fixpunkt", 3},
+          {"Plan_Strassenname", 2},
+          {"Plan_Strasse", 4},
+          {"Plan_Parzelle_Geometrie_SURF", 2}}},
     };
     const std::string log = testing::TempDir() + "/samples_" + std::to_string(getpid()) + ".log";
     for (const Case& c : cases) {
@@ -48,7 +52,8 @@ TEST(SampleDatasetsTest, ReadWholeWithoutWarnings)
         ASSERT_EQ(session->logFile()->setFileName(log.c_str(), 0), 0);
         e2e::Dataset dataset;
         std::string error;
-        EXPECT_TRUE(e2e::readDataset(*session, c.format, installedSample(c.sample), {}, dataset, error)) << error;
+        EXPECT_TRUE(e2e::readDataset(*session, c.format, installedSample(c.sample), {}, dataset, error))
+            << error;
         VKX_destroySession(&session);
         EXPECT_EQ(typeCounts(dataset), c.features);
         std::ifstream in(log);

@@ -105,8 +105,8 @@ std::vector<std::string> TestSchemas::tables(const std::string& schema, std::str
 {
     std::vector<std::string> names;
     SQLHSTMT handle = SQL_NULL_HSTMT;
-    if (!execute("SELECT DISTINCT tabname FROM syscat.columns WHERE tabschema = ? ORDER BY tabname", schema, handle,
-                 error))
+    if (!execute("SELECT DISTINCT tabname FROM syscat.columns WHERE tabschema = ? ORDER BY tabname", schema,
+                 handle, error))
         return names;
     char name[129] = {};
     SQLLEN length = 0;

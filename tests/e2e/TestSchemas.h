@@ -31,7 +31,8 @@ public:
     std::vector<std::string> tables(const std::string& schema, std::string& error);
 
 private:
-    bool execute(const std::string& statement, const std::string& value, SQLHSTMT& handle, std::string& error);
+    bool execute(const std::string& statement, const std::string& value, SQLHSTMT& handle,
+                 std::string& error);
 
     SQLHENV environment_ = SQL_NULL_HENV;
     SQLHDBC connection_ = SQL_NULL_HDBC;
