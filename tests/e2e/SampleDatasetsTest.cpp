@@ -58,6 +58,7 @@ TEST(SampleDatasetsTest, ReadWholeWithoutWarnings)
         EXPECT_EQ(typeCounts(dataset), c.features);
         std::ifstream in(log);
         const std::string lines{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_NE(lines.find("|INFORM|"), std::string::npos) << "the log file caught no line of the reader";
         EXPECT_EQ(lines.find("|WARN  |"), std::string::npos) << lines;
         EXPECT_EQ(lines.find("|ERROR |"), std::string::npos) << lines;
         std::filesystem::remove(log);
