@@ -474,9 +474,16 @@ TEST_F(EngineRunTest, SecretsReachNoLineInAnyForm)
 TEST_F(EngineRunTest, FileFormatsAreHandedOnlyRegularFiles)
 {
     {
-        std::ofstream registry(path("home/engineformats.db"), std::ios::app);
+        // The installed lines of SICAD and INTERLIS, with their dataset kinds, in place of the fixture's.
+        std::istringstream fixture(readFile("home/engineformats.db"));
+        std::string kept;
+        for (std::string line; std::getline(fixture, line);)
+            if (!line.starts_with("SICAD|") && !line.starts_with("INTERLIS|"))
+                kept += line + "\n";
         std::ifstream installed(kBuild + "/share/vkx/engineformats.db");
-        registry << installed.rdbuf();
+        std::ostringstream installedText;
+        installedText << installed.rdbuf();
+        writeFile("home/engineformats.db", kept + installedText.str());
     }
     ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
     writeFile("set.001", "");
