@@ -188,11 +188,20 @@ Geometry geometryOf(std::string_view form, const EngineFeature& schema, Definiti
 // What becomes of one source attribute: pairs to the writer's role names, nothing (a derived value,
 // a field the writer fills itself), or a plain attribute of the definition.
 struct AttributePlan {
-    std::vector<std::string> roleNames;
+    std::vector<RoleName> roles; // the writer's names of its role
     bool skip = false;
 };
 
-AttributePlan planAttribute(std::string_view form, const Geometry& geometry, const std::string& name)
+bool holds(const std::vector<SchemaAttribute>& attributes, std::string_view name)
+{
+    return std::any_of(attributes.begin(), attributes.end(),
+                       [&](const SchemaAttribute& a) { return a.name == name; });
+}
+
+// A writer's name that another source attribute holds itself is that attribute's, not the role's: an
+// INTERLIS line part keeps its own signed radius, which gives its direction.
+AttributePlan planAttribute(std::string_view form, const Geometry& geometry,
+                            const std::vector<SchemaAttribute>& attributes, const std::string& name)
 {
     AttributePlan plan;
     if (equalsIgnoreCase(form, "INTERLIS") && name == "interlis_oid")
@@ -203,9 +212,9 @@ AttributePlan planAttribute(std::string_view form, const Geometry& geometry, con
         if (source.name != name)
             continue;
         for (const RoleName& destination : destinationRoles(form, geometry.destinationKind))
-            if (destination.role == source.role)
-                plan.roleNames.emplace_back(destination.name);
-        plan.skip = plan.skip || (plan.roleNames.empty() && source.derived);
+            if (destination.role == source.role && (destination.name == name || !holds(attributes, destination.name)))
+                plan.roles.push_back(destination);
+        plan.skip = plan.skip || (plan.roles.empty() && source.derived);
     }
     return plan;
 }
@@ -245,20 +254,27 @@ bool ownLine(std::string_view form, const std::string& writerKeyword, const Engi
         geometry.destinationKind != GeometryClass::Line &&
         (!declare("sicad_X", "float") || !declare("sicad_Y", "float")))
         return false;
-    for (const SchemaAttribute& attribute : schemaAttributes(schema)) {
-        const AttributePlan plan = planAttribute(form, geometry, attribute.name);
+    const std::vector<SchemaAttribute> attributes = schemaAttributes(schema);
+    for (const SchemaAttribute& attribute : attributes) {
+        const AttributePlan plan = planAttribute(form, geometry, attributes, attribute.name);
         if (plan.skip)
             continue;
-        for (const std::string& roleName : plan.roleNames) {
-            renaming.pairs.emplace_back(attribute.name, roleName);
-            // The SICAD writer takes these from its layouts; the others from the feature itself.
-            if (sicad && !names.taken(roleName)) {
+        for (const RoleName& role : plan.roles) {
+            const std::string roleName(role.name);
+            if (roleName != attribute.name)
+                renaming.pairs.emplace_back(attribute.name, roleName);
+            // The SICAD writer takes these from its layouts, the INTERLIS writer learns from a declared
+            // radius that its lines hold arcs; the others take them from the feature itself.
+            if (role.role == GeometryRole::PartRadius) {
+                if (!declare(roleName, "float"))
+                    return false;
+            } else if (sicad && !names.taken(roleName)) {
                 names.reserve(roleName);
                 if (!declare(roleName, destinationType(form, valueType(attribute.type), attribute.type)))
                     return false;
             }
         }
-        if (!plan.roleNames.empty())
+        if (!plan.roles.empty())
             continue;
         const ValueType valueKind = valueType(attribute.type);
         const std::string typeWord =

@@ -41,7 +41,7 @@ constexpr std::array kSchemaWords = {
     WordRow{"tv_polygon", C::Area, "TERROVA"},
     WordRow{"tv_arc", C::Arc, "TERROVA"},
     WordRow{"tv_ellipse", C::Ellipse, "TERROVA"},
-    // SICAD: "SICAD_" and the element kind; a stroked arc is a line, an unstroked one its centre with
+    // SICAD: "SICAD_" and the element kind; a stroked arc is a line of arc values, an unstroked one its centre with
     // radius and angles; FL is a point unless its boundary is assembled into a surface
     WordRow{"SICAD_none", C::None, "SICAD"},
     WordRow{"SICAD_PK", C::Point, "SICAD"},
@@ -66,7 +66,7 @@ constexpr std::array kSchemaWords = {
     WordRow{"SICAD_LI", C::Line, "SICAD"},
     WordRow{"SICAD_LY", C::Line, "SICAD"},
     WordRow{"SICAD_SN", C::Line, "SICAD"},
-    WordRow{"SICAD_BO_STROKE", C::Line, "SICAD"},
+    WordRow{"SICAD_BO_STROKE", C::StrokedArc, "SICAD"},
     WordRow{"SICAD_BO", C::Arc, "SICAD"},
     WordRow{"SICAD_surface", C::Area, "SICAD"},
     WordRow{"SICAD_AW", C::None, "SICAD"},
@@ -95,6 +95,7 @@ constexpr std::array kDestinationWords = {
     FormRow{"INTERLIS", C::Ellipse, "interlis_point"},
     FormRow{"INTERLIS", C::Line, "interlis_polyline"},
     FormRow{"INTERLIS", C::Arc, "interlis_arc"},
+    FormRow{"INTERLIS", C::StrokedArc, "interlis_polyline"},
     FormRow{"INTERLIS", C::Area, "interlis_region"},
     FormRow{"INTERLIS", C::Aggregate, "interlis_none"},
     FormRow{"TERROVA", C::None, "TV_NONE"},
@@ -105,6 +106,7 @@ constexpr std::array kDestinationWords = {
     FormRow{"TERROVA", C::Ellipse, "TV_ELLIPSE"},
     FormRow{"TERROVA", C::Line, "TV_POLYLINE"},
     FormRow{"TERROVA", C::Arc, "TV_ARC"},
+    FormRow{"TERROVA", C::StrokedArc, "TV_POLYLINE"},
     FormRow{"TERROVA", C::Area, "TV_POLYGON"},
     FormRow{"TERROVA", C::Aggregate, "TV_NONE"},
     // SICAD: the element kinds; the first row of a class is the kind a new type name begins with
@@ -141,6 +143,7 @@ constexpr std::array kDestinationWords = {
     FormRow{"SICAD", C::Line, "LI"},
     FormRow{"SICAD", C::Line, "SN"},
     FormRow{"SICAD", C::Arc, "BO"},
+    FormRow{"SICAD", C::StrokedArc, "BO"},
     FormRow{"SICAD", C::Area, "FL"},
     FormRow{"SICAD", C::Aggregate, "OB"},
 };
@@ -169,6 +172,11 @@ constexpr std::array kRoles = {
     RoleRow{"SICAD", true, C::Arc, R::Rotation, "SICAD_ROT", true},
     RoleRow{"SICAD", true, C::Arc, R::StartAngle, "SICAD_STA", false},
     RoleRow{"SICAD", true, C::Arc, R::SweepAngle, "W", false},
+    RoleRow{"SICAD", true, C::StrokedArc, R::PrimaryAxis, "R", false},
+    RoleRow{"SICAD", true, C::StrokedArc, R::SecondaryAxis, "SICAD_SAX", true},
+    RoleRow{"SICAD", true, C::StrokedArc, R::Rotation, "SICAD_ROT", true},
+    RoleRow{"SICAD", true, C::StrokedArc, R::StartAngle, "SICAD_STA", false},
+    RoleRow{"SICAD", true, C::StrokedArc, R::SweepAngle, "W", false},
     // SICAD writer: the attribute lines of its layouts; an arc's end points from radius and angles
     RoleRow{"SICAD", false, C::Text, R::TextString, "sicad_TXT", false},
     RoleRow{"SICAD", false, C::Text, R::TextHeight, "sicad_H", false},
@@ -177,7 +185,12 @@ constexpr std::array kRoles = {
     RoleRow{"SICAD", false, C::Arc, R::PrimaryAxis, "sicad_R", false},
     RoleRow{"SICAD", false, C::Arc, R::StartAngle, "start_angle", false},
     RoleRow{"SICAD", false, C::Arc, R::SweepAngle, "sicad_W", false},
-    // INTERLIS: the reader's names; the writer takes a centre with a radius as an arc
+    // INTERLIS: the reader's names; the writer takes a centre with a radius as an arc, and a line's
+    // parts with their radii as one line of straights and arcs
+    RoleRow{"INTERLIS", true, C::Line, R::PartRadius, "radius", false},
+    RoleRow{"INTERLIS", true, C::Arc, R::PartRadius, "radius", false},
+    RoleRow{"INTERLIS", false, C::Line, R::PartRadius, "radius", false},
+    RoleRow{"INTERLIS", false, C::Arc, R::PartRadius, "radius", false},
     RoleRow{"INTERLIS", true, C::Arc, R::PrimaryAxis, "ellipse_pax", false},
     RoleRow{"INTERLIS", true, C::Arc, R::SecondaryAxis, "ellipse_sax", true},
     RoleRow{"INTERLIS", true, C::Arc, R::Rotation, "ellipse_rot", true},
@@ -232,6 +245,12 @@ std::vector<RoleName> roles(std::string_view family, bool source, GeometryClass 
     return found;
 }
 
+// An INTERLIS arc is a line of arc pieces, which may have straight parts too.
+bool arcsTakeStraights(std::string_view form)
+{
+    return equalsIgnoreCase(form, "INTERLIS");
+}
+
 bool isCentred(GeometryClass kind)
 {
     return kind == C::Point || kind == C::Text || kind == C::Symbol || kind == C::Circle ||
@@ -259,6 +278,8 @@ const char* geometryClassName(GeometryClass kind)
         return "line";
     case C::Arc:
         return "arc";
+    case C::StrokedArc:
+        return "stroked arc";
     case C::Area:
         return "area";
     case C::Aggregate:
@@ -286,6 +307,8 @@ const char* geometryRoleName(GeometryRole role)
         return "start angle";
     case R::SweepAngle:
         return "sweep angle";
+    case R::PartRadius:
+        return "radius of a line part";
     }
     return "";
 }
@@ -337,7 +360,7 @@ GeometryClass writtenClass(std::string_view form, const std::vector<GeometryClas
                            [&](C kind) { return kind == a || kind == b; });
     };
     const bool arcsAndLines = only(C::Arc, C::Line) && !only(C::Arc, C::Arc) && !only(C::Line, C::Line);
-    if (arcsAndLines && !classTakes(form, C::Arc, VKX_GEOM_LINE))
+    if (arcsAndLines && !arcsTakeStraights(form))
         return C::Line;
     return alternatives.front();
 }
@@ -353,6 +376,7 @@ bool classTakes(std::string_view form, GeometryClass kind, int geometryCode)
     case C::Aggregate:
         return false;
     case C::Line:
+    case C::StrokedArc:
         return geometryCode == VKX_GEOM_LINE;
     case C::Area:
         // A SICAD FL element is also written about its point.
@@ -360,7 +384,7 @@ bool classTakes(std::string_view form, GeometryClass kind, int geometryCode)
                (equalsIgnoreCase(form, "SICAD") && geometryCode == VKX_GEOM_POINT);
     case C::Arc:
         return geometryCode == VKX_GEOM_POINT ||
-               (equalsIgnoreCase(form, "INTERLIS") && geometryCode == VKX_GEOM_LINE);
+               (geometryCode == VKX_GEOM_LINE && (arcsTakeStraights(form) || equalsIgnoreCase(form, "SICAD")));
     default:
         return isCentred(kind) && geometryCode == VKX_GEOM_POINT;
     }

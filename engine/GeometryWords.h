@@ -15,7 +15,9 @@
 
 namespace vkxengine {
 
-enum class GeometryClass { None, Point, Text, Symbol, Circle, Ellipse, Line, Arc, Area, Aggregate };
+// A stroked arc is an arc that reaches the writer as a line: a writer whose arcs are refitted from
+// their stroked lines (SICAD's BO) keeps it an arc, every other writer takes it as a line.
+enum class GeometryClass { None, Point, Text, Symbol, Circle, Ellipse, Line, Arc, StrokedArc, Area, Aggregate };
 
 // "none", "point", "text" ... for messages and comments.
 const char* geometryClassName(GeometryClass kind);
@@ -45,8 +47,8 @@ GeometryClass writtenClass(std::string_view form, const std::vector<GeometryClas
 
 // Whether a feature of the engine's geometry code fits a destination of the class: points, texts,
 // symbols, circles, ellipses and arcs are a centre point; areas are polygons and donuts; INTERLIS
-// arcs (a line of arc pieces) also take straight lines. None takes only features without geometry;
-// GENERIC takes everything.
+// arcs (a line of arc pieces) also take straight lines, SICAD arcs the line of a stroked arc, which
+// the writer refits. None takes only features without geometry; GENERIC takes everything.
 bool classTakes(std::string_view form, GeometryClass kind, int geometryCode);
 
 enum class GeometryRole {
@@ -57,7 +59,8 @@ enum class GeometryRole {
     SecondaryAxis,
     Rotation,
     StartAngle,
-    SweepAngle
+    SweepAngle,
+    PartRadius // the radius of the arc a part of a line was read from; 0 for a straight part
 };
 
 const char* geometryRoleName(GeometryRole role);

@@ -129,6 +129,23 @@ TEST(DefinitionFormsTest, ArcsWithStraightPartsBecomeLinesWhereTheWritersArcsTak
     }
 }
 
+// The parts of an INTERLIS line carry their signed radius: the INTERLIS writer is told by a declared
+// radius that the line holds arcs, and no arc value overwrites it; other writers keep it as a value.
+TEST(DefinitionFormsTest, InterlisLinePartsKeepTheirRadiusForTheInterlisWriter)
+{
+    EngineFeature line = schema("Network_Road", "interlis_arc",
+                                {{"Name", "char(40)"}, {"ellipse_pax", "float"}, {"radius", "float"}});
+    line.setAttribute("vkx_geometry{1}", "interlis_polyline");
+    const DefinitionLines interlis = define("INTERLIS", line);
+    EXPECT_EQ(interlis.lines.back(), "INTERLIS_DEF Network_Road interlis_type interlis_arc Name char(40) radius float");
+    for (const std::string& l : interlis.lines)
+        EXPECT_FALSE(l.starts_with("VKX_RENAME")) << l;
+    const DefinitionLines straight = define("INTERLIS", schema("Road", "interlis_polyline", {{"radius", "float"}}));
+    EXPECT_EQ(straight.lines.back(), "INTERLIS_DEF Road interlis_type interlis_polyline radius float");
+    EXPECT_EQ(define("TERROVA", line).lines.back(),
+              "TERROVA_DEF NETWORK_ROAD TV_GEOMETRY TV_POLYLINE NAME CHAR(80) ELLIPSE_PAX DOUBLE RADIUS DOUBLE");
+}
+
 TEST(DefinitionFormsTest, NamesFollowTheWritersRulesAndStayUnique)
 {
     DestinationTypes terrova("TERROVA");

@@ -25,7 +25,7 @@ TEST(GeometryWordsTest, EveryReadersWordReachesEachWritersForm)
         {"SICAD_LI", GeometryClass::Line, "interlis_polyline", "TV_POLYLINE", "LY"},
         {"SICAD_LY", GeometryClass::Line, "interlis_polyline", "TV_POLYLINE", "LY"},
         {"SICAD_SN", GeometryClass::Line, "interlis_polyline", "TV_POLYLINE", "LY"},
-        {"SICAD_BO_STROKE", GeometryClass::Line, "interlis_polyline", "TV_POLYLINE", "LY"},
+        {"SICAD_BO_STROKE", GeometryClass::StrokedArc, "interlis_polyline", "TV_POLYLINE", "BO"},
         {"SICAD_BO", GeometryClass::Arc, "interlis_arc", "TV_ARC", "BO"},
         {"SICAD_surface", GeometryClass::Area, "interlis_region", "TV_POLYGON", "FL"},
         {"SICAD_none", GeometryClass::None, "interlis_none", "TV_NONE", "OB"},
@@ -83,6 +83,8 @@ TEST(GeometryWordsTest, DestinationsTakeTheGeometriesOfTheirClass)
         {"SICAD", "LY07", VKX_GEOM_POINT, false},
         {"SICAD", "FL01", VKX_GEOM_POINT, true},
         {"SICAD", "TX01", VKX_GEOM_POINT, true},
+        {"SICAD", "BO01", VKX_GEOM_LINE, true}, // a stroked arc, refitted by the writer
+        {"SICAD", "BO01", VKX_GEOM_POINT, true},
         {"SICAD", "OB01", VKX_GEOM_AGGREGATE, false},
     };
     for (const Case& c : cases) {
