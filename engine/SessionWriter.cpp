@@ -54,6 +54,7 @@ int SessionWriter::openUnguarded(const char* dataset, IVKXStringArray& params)
     if (state_ != State::Created)
         return fail("The " + formatName_ + " writer was opened before");
     dataset_ = dataset ? dataset : "";
+    session_.learnSecrets(dataset_, params);
     if (dataset_.empty())
         return fail("The " + formatName_ + " writer needs a dataset to write");
     if (const std::string problem = mappingValueProblem(dataset_); !problem.empty())
