@@ -152,13 +152,16 @@ TEST_F(ViewerTest, SaveAsToAnotherFormatWritesWhatTheViewShowsAndReadsBack)
     viewOf(doc)->resize(400, 300);
     frame()->ExecuteCommand(lookwin::ID_VIEW_FULL_EXTENT);
     frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+    EXPECT_EQ(boxes, QStringList{QString::fromStdString("Written to `" + out + "'\nFeatures written: 3")})
+        << "the outcome, when it ends";
+    EXPECT_EQ(boxTypes, QList<unsigned>{mfc::MB_OK | mfc::MB_ICONINFORMATION});
     EXPECT_EQ(asked(), "source\t\t\ndestination\t\t\n") << "the destination prompt never presets";
     const std::string written = fileText(out);
     EXPECT_NE(written.find("FEATURE lot\n"), std::string::npos) << written;
     EXPECT_NE(written.find("TEXT code 007\n"), std::string::npos) << "the copied schema kept the text: " << written;
     EXPECT_EQ(written.find("FEATURE note"), std::string::npos) << "a feature without coordinates is in no view";
 
+    boxes.clear();
     CVKXDocument* copy = viewDataset("accept\tCOPYFMT\t" + out + "\n");
     ASSERT_NE(copy, nullptr) << boxes.join("|").toStdString();
     EXPECT_EQ(frame()->GetMessageText(), "Total COPYFMT features read: 3");
@@ -183,18 +186,26 @@ TEST_F(ViewerTest, SaveAsOntoTheViewedDatasetIsRefusedAndCancelChangesNothing)
     EXPECT_TRUE(doc->HasReader());
 }
 
+// A failing Save As tells in one stop box why, what was written before, and where the log is.
 TEST_F(ViewerTest, SaveAsFailuresAreReportedAndLeaveTheDocument)
 {
     ASSERT_TRUE(start(""));
     CVKXDocument* doc = viewDataset("accept\tTESTFMT\t" + dataset + "\n");
     ASSERT_NE(doc, nullptr);
+    const QString logLine = "\nThe log file " + app->LogFilePath() + " tells more.";
     answers("accept\tSINK\tsink\tSINK_FAIL_AT 2\n");
     frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith("The SINK writer refused a feature for `sink' (status 990010)")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].endsWith("\nFeatures written: 1" + logLine)) << boxes[0].toStdString();
     answers("accept\tNOPE\tx\n");
     frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
-    EXPECT_EQ(boxes.last(), "The format `NOPE' is not in the engine's format registry");
+    EXPECT_EQ(boxes.last(), "The format `NOPE' is not in the engine's format registry" + logLine);
+    answers("accept\tCOPYFMT\t" + (folder / "no/such/folder.cpy").string() + "\n");
+    frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
+    EXPECT_TRUE(boxes.last().startsWith("The COPYFMT writer could not open")) << boxes.last().toStdString();
+    EXPECT_TRUE(boxes.last().endsWith("Features written: 0" + logLine)) << boxes.last().toStdString();
+    EXPECT_EQ(boxTypes, QList<unsigned>(3, mfc::MB_OK | mfc::MB_ICONSTOP));
     EXPECT_TRUE(doc->HasReader());
     EXPECT_EQ(doc->GetTitle().toStdString(), "TESTFMT - " + dataset);
 }
@@ -296,4 +307,32 @@ TEST_F(ViewerTest, InfoDialogHearsOfTheClosingWhileTheEngineObjectsExist)
     app->CloseAllDocuments();
     EXPECT_EQ(info.told.size(), 2u);
     frame()->SetInfoDialog(nullptr);
+}
+
+namespace {
+
+const std::string kPlan = VKX_TEST_BINARY_DIR "/share/vkx/samples/plan.sqd";
+
+} // namespace
+
+// The outcome of a Save As of a plan with an arc (stroked, as the reader does by default) into a
+// destination whose arc type holds points only: how many were written, and what was dropped, by type.
+TEST_F(ViewerTest, SaveAsTellsWhatTheDestinationCouldNotTake)
+{
+    answers("accept\tSICAD\t" + kPlan + "\n");
+    ASSERT_TRUE(start(QString::fromStdString("@SICAD@" + kPlan)));
+    CVKXDocument* doc = document();
+    ASSERT_NE(doc, nullptr) << boxes.join("|").toStdString();
+    viewOf(doc)->resize(400, 300);
+    frame()->ExecuteCommand(lookwin::ID_VIEW_FULL_EXTENT);
+    const std::string out = (folder / "points.tst").string();
+    answers("accept\tPOINTS\t" + out + "\tPOINTS_DEF BO TV_GEOMETRY TV_POINT\n");
+    frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
+    EXPECT_EQ(boxes, QStringList{QString::fromStdString("Written to `" + out + "'\n"
+                                                        "Features written: 12\n"
+                                                        "Features that lost their geometry: 1\n"
+                                                        "Features that lost values: 1\n"
+                                                        "Features of type `BO' that lost their geometry: 1\n"
+                                                        "Features of type `BO' that lost values: 1")});
+    EXPECT_EQ(boxTypes, QList<unsigned>{mfc::MB_OK | mfc::MB_ICONINFORMATION});
 }
