@@ -151,7 +151,8 @@ int SessionWriter::closeUnguarded()
 
 void SessionWriter::tellOutcome(const std::string& ending)
 {
-    outcome_ = ending + "\nFeatures written: " + std::to_string(written_);
+    // The dataset it names may hold a connect string's password.
+    outcome_ = session_.engineLog().filter(ending) + "\nFeatures written: " + std::to_string(written_);
     if (delivery_)
         for (const std::string& line : delivery_->summary())
             outcome_ += "\n" + line;
