@@ -28,6 +28,19 @@ std::vector<Words> settingLines(const IVKXStringArray& settings)
     return lines;
 }
 
+// The secrets of one setting: every value of a password setting, and the password of a database
+// connect string given as a dataset.
+std::vector<std::string> settingSecrets(const Words& line)
+{
+    std::vector<std::string> secrets;
+    if (!line.empty() && isSecretName(line.front()))
+        secrets.insert(secrets.end(), line.begin() + 1, line.end());
+    if (line.size() > 1 && endsWithIgnoreCase(line.front(), "_DATASET"))
+        if (std::string password = connectStringPassword(line[1]); !password.empty())
+            secrets.push_back(std::move(password));
+    return secrets;
+}
+
 // Finds the object among those the session owns, destroys it and clears the caller's pointer.
 // 0 for a null pointer too; 1 for an object the session did not make.
 template <class Owned, class Handed> int destroyOwned(std::vector<std::unique_ptr<Owned>>& owned, Handed** handed)
@@ -59,11 +72,34 @@ Session::~Session() = default;
 
 void Session::setError(const std::string& text, int status)
 {
-    lastError_ = text;
+    std::string error = text;
     if (status != 0)
-        lastError_ += " (status " + formatNumber(status) + ")";
+        error += " (status " + formatNumber(status) + ")";
     if (const std::string pluginError = log_.takeLastError(); !pluginError.empty())
-        lastError_ += ": " + pluginError;
+        error += ": " + pluginError;
+    // Shown to the user as it is: masked as every log line is.
+    lastError_ = context_.log().filter(error);
+}
+
+void Session::learnSecrets(const std::vector<Words>& settings)
+{
+    for (const Words& line : settings)
+        for (const std::string& secret : settingSecrets(line))
+            context_.log().addSecret(secret);
+}
+
+void Session::learnSecrets(const std::string& dataset, const IVKXStringArray& params)
+{
+    if (const std::string password = connectStringPassword(dataset); !password.empty())
+        context_.log().addSecret(password);
+    // Open parameters come as name and value pairs.
+    std::vector<Words> pairs;
+    for (int i = 0; i + 1 < params.entries(); i += 2) {
+        const char* name = params.elementAt(i);
+        const char* value = params.elementAt(i + 1);
+        pairs.push_back({name ? name : "", value ? value : ""});
+    }
+    learnSecrets(pairs);
 }
 
 const FormatRegistry* Session::registry()
@@ -130,10 +166,12 @@ EngineObjects Session::engineObjects(EngineMappingFile& mapping)
 IVKXSessionReader* Session::createReader(const char* formatName, int viewing, IVKXStringArray& settings)
 {
     return guarded<IVKXSessionReader*>(*this, nullptr, [&]() -> IVKXSessionReader* {
+        std::vector<Words> lines = settingLines(settings);
+        learnSecrets(lines);
         const FormatEntry* entry = format(formatName, true);
         if (!entry)
             return nullptr;
-        auto reader = std::make_unique<SessionReader>(*this, *entry, viewing != 0, settingLines(settings));
+        auto reader = std::make_unique<SessionReader>(*this, *entry, viewing != 0, std::move(lines));
         if (!reader->create())
             return nullptr;
         return keep(readers_, std::move(reader));
@@ -148,10 +186,12 @@ int Session::destroyReader(IVKXSessionReader** reader)
 IVKXSessionWriter* Session::createWriter(const char* formatName, IVKXStringArray& settings)
 {
     return guarded<IVKXSessionWriter*>(*this, nullptr, [&]() -> IVKXSessionWriter* {
+        std::vector<Words> lines = settingLines(settings);
+        learnSecrets(lines);
         const FormatEntry* entry = format(formatName, false);
         if (!entry)
             return nullptr;
-        auto writer = std::make_unique<SessionWriter>(*this, *entry, settingLines(settings));
+        auto writer = std::make_unique<SessionWriter>(*this, *entry, std::move(lines));
         if (!writer->create())
             return nullptr;
         return keep(writers_, std::move(writer));

@@ -1,6 +1,6 @@
 #pragma once
 // The engine session of programs that use the engine in process (the viewer): its log file, its
-// last error text, the engine's dialog object, and the factories of texts, text lists, features,
+// last error text (masked as the log is), the engine's dialog object, and the factories of texts, text lists, features,
 // feature vectors, readers and writers over the plug-ins of the format registry. Every object it
 // hands out is destroyed through it, with the address of the pointer, which it clears; an object it
 // did not make is refused. What is still alive when the session ends goes with it, plug-in objects
@@ -10,6 +10,7 @@
 #include "EngineFeature.h"
 #include "Plugin.h"
 #include "SessionLogFile.h"
+#include "Text.h"
 #include "tvvkxString.h"
 
 #include <map>
@@ -62,6 +63,10 @@ public:
     const FormatRegistry* registry();
     // The registry's entry of a format the session made a reader or writer of.
     const FormatEntry* formatEntry(const std::string& name);
+    // Values never to be shown, in the log or the error text: those of password settings and the
+    // password of a connect string given as a dataset (or a "..._DATASET" setting).
+    void learnSecrets(const std::vector<Words>& settings);
+    void learnSecrets(const std::string& dataset, const IVKXStringArray& params);
 
 private:
     const FormatEntry* format(const char* name, bool reader);

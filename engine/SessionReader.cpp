@@ -120,6 +120,7 @@ int SessionReader::openUnguarded(const char* dataset, IVKXStringArray& params)
     if (open_)
         return fail("The " + formatName_ + " reader is open already");
     dataset_ = dataset ? dataset : "";
+    session_.learnSecrets(dataset_, params);
     if (std::string problem; !readerMayOpen(session_.formatEntry(formatName_), dataset_, problem))
         return fail(problem);
     // Plug-ins find their settings as pairs from the second entry on; the first is the keyword.

@@ -54,6 +54,7 @@ int SessionWriter::openUnguarded(const char* dataset, IVKXStringArray& params)
     if (state_ != State::Created)
         return fail("The " + formatName_ + " writer was opened before");
     dataset_ = dataset ? dataset : "";
+    session_.learnSecrets(dataset_, params);
     if (dataset_.empty())
         return fail("The " + formatName_ + " writer needs a dataset to write");
     if (const std::string problem = mappingValueProblem(dataset_); !problem.empty())
@@ -150,7 +151,8 @@ int SessionWriter::closeUnguarded()
 
 void SessionWriter::tellOutcome(const std::string& ending)
 {
-    outcome_ = ending + "\nFeatures written: " + std::to_string(written_);
+    // The dataset it names may hold a connect string's password.
+    outcome_ = session_.engineLog().filter(ending) + "\nFeatures written: " + std::to_string(written_);
     if (delivery_)
         for (const std::string& line : delivery_->summary())
             outcome_ += "\n" + line;

@@ -21,7 +21,7 @@ using namespace lookwin;
 
 namespace {
 
-// Commands shown only while a document window is active.
+// Menu entries shown only while a document window is active.
 constexpr int kDocumentCommands[] = {ID_VIEW_RELOAD, ID_VIEW_SAVE_AS, ID_FILE_CLOSE, ID_FILE_CLOSE_ALL};
 
 } // namespace
@@ -74,8 +74,11 @@ void CMainFrame::buildMenus()
 {
     QMenu* file = menuBar()->addMenu("&File");
     AddCommand(file, ID_FILE_NEW, "Opens a Dataset for Viewing\nView Dataset...", QKeySequence("Ctrl+N"));
-    AddCommand(file, ID_VIEW_RELOAD, "Reload Dataset");
-    AddCommand(file, ID_VIEW_SAVE_AS, "Saves Dataset\nSave As...");
+    // The tool bar keeps these two (disabled without a document) while the menu leaves them out.
+    AddCommand(nullptr, ID_VIEW_RELOAD, "Reload Dataset");
+    AddMenuEntry(file, ID_VIEW_RELOAD);
+    AddCommand(nullptr, ID_VIEW_SAVE_AS, "Saves Dataset\nSave As...");
+    AddMenuEntry(file, ID_VIEW_SAVE_AS);
     AddCommand(file, ID_FILE_CLOSE, "Close the active document\nClose");
     AddCommand(file, ID_FILE_CLOSE_ALL, "Close all Documents\nClose All");
     file->addSeparator();
@@ -150,8 +153,8 @@ void CMainFrame::UpdateCommandUI()
     CMDIFrameWnd::UpdateCommandUI();
     const bool document = GetActiveDocument() != nullptr;
     for (int id : kDocumentCommands)
-        if (QAction* action = CommandAction(id))
-            action->setVisible(document);
+        if (QAction* entry = MenuEntry(id) ? MenuEntry(id) : CommandAction(id))
+            entry->setVisible(document);
     if (windowMenu_)
         windowMenu_->menuAction()->setVisible(document);
 }

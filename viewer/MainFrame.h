@@ -6,7 +6,8 @@
 // Info click.
 //
 // The menus follow the active window: without a document only View Dataset, the recent files, Exit,
-// the bars and About; with one also Reload, Save As, Close, Close All and the Window menu.
+// the bars and About; with one also Reload, Save As, Close, Close All and the Window menu. The tool
+// bar keeps every button: Save As and Reload are disabled there without a document.
 
 #include "Resource.h"
 #include "mfc/Frame.h"

@@ -394,103 +394,113 @@ bool CVKXDocument::OpenWriter(IVKXSessionWriter*& writer)
     if (RefuseSourceAsDestination(format, dataset))
         return done(false);
     writer = session_->createWriter(formatOut->c_str(), *parameters_);
-    if (!writer) {
-        ReportEngineError();
-        return done(false);
-    }
+    if (!writer)
+        return done(SaveAsFailed());
     parameters_->clear();
-    if (writer->open(datasetOut->c_str(), *parameters_) != 0) {
-        done(false);
-        ReportEngineError();
-        CloseWriter(writer);
-        return false;
-    }
+    if (writer->open(datasetOut->c_str(), *parameters_) != 0)
+        return done(SaveAsFailed());
     return done(true);
 }
 
-bool CVKXDocument::CopySchema(IVKXSessionWriter*& writer)
+bool CVKXDocument::SaveAsFailed()
 {
-    IVKXSessionReader* schemaReader = session_->createReader(format_.toUtf8().constData(), 0, *directives_);
-    const auto fail = [&] {
-        ReportEngineError();
-        if (schemaReader) {
-            schemaReader->close();
-            session_->destroyReader(&schemaReader);
-        }
-        CloseWriter(writer);
-        return false;
-    };
-    if (!schemaReader)
-        return fail();
-    parameters_->clear();
-    if (schemaReader->open(dataset_.toUtf8().constData(), *parameters_) != 0) {
-        ReportEngineError();
-        session_->destroyReader(&schemaReader);
-        CloseWriter(writer);
-        return false;
-    }
-    for (int end = 0;;) {
-        if (schemaReader->readSchema(*query_, end) != 0)
-            return fail();
-        if (end)
-            break;
-        if (writer->addSchema(*query_) != 0)
-            return fail();
-    }
-    if (schemaReader->close() != 0) {
-        ReportEngineError();
-        session_->destroyReader(&schemaReader);
-        CloseWriter(writer);
-        return false;
-    }
-    session_->destroyReader(&schemaReader);
-    return true;
+    if (saveFailure_.isEmpty())
+        saveFailure_ = QString::fromUtf8(session_->lastErrorMessage());
+    return false;
 }
 
-bool CVKXDocument::CopyFeaturesInView(CFeatureView* view, IVKXSessionWriter*& writer)
+bool CVKXDocument::CopySchema(IVKXSessionWriter& writer)
+{
+    IVKXSessionReader* schemaReader = session_->createReader(format_.toUtf8().constData(), 0, *directives_);
+    if (!schemaReader)
+        return SaveAsFailed();
+    const auto fail = [&](bool opened) {
+        SaveAsFailed();
+        if (opened)
+            schemaReader->close();
+        session_->destroyReader(&schemaReader);
+        return false;
+    };
+    parameters_->clear();
+    if (schemaReader->open(dataset_.toUtf8().constData(), *parameters_) != 0)
+        return fail(false);
+    for (int end = 0;;) {
+        if (schemaReader->readSchema(*query_, end) != 0)
+            return fail(true);
+        if (end)
+            break;
+        if (writer.addSchema(*query_) != 0)
+            return fail(true);
+    }
+    const bool closed = schemaReader->close() == 0;
+    if (!closed)
+        SaveAsFailed();
+    session_->destroyReader(&schemaReader);
+    return closed;
+}
+
+bool CVKXDocument::CopyFeaturesInView(CFeatureView* view, IVKXSessionWriter& writer)
 {
     double left = 0, right = 0, top = 0, bottom = 0;
     view->VisibleWorldRect(left, right, top, bottom);
     SetSearch("vkx_envelope_intersects");
     query_->addCoordinate(left, top, 0);
     query_->addCoordinate(right, bottom, 0);
-    const auto fail = [&] {
-        ReportEngineError();
-        CloseWriter(writer);
-        return false;
-    };
     if (reader_->setConstraints(*query_) != 0)
-        return fail();
+        return SaveAsFailed();
     for (int end = 0;;) {
         if (reader_->read(*query_, end) != 0)
-            return fail();
+            return SaveAsFailed();
         if (end)
             return true;
-        if (writer->write(*query_) != 0)
-            return fail();
+        if (writer.write(*query_) != 0)
+            return SaveAsFailed();
     }
 }
 
-void CVKXDocument::CloseWriter(IVKXSessionWriter*& writer)
+QString CVKXDocument::CloseWriter(IVKXSessionWriter*& writer)
 {
     if (!writer)
-        return;
+        return {};
     if (writer->close() != 0)
-        ReportEngineError();
+        SaveAsFailed();
+    const QString outcome = QString::fromUtf8(writer->outcome());
     session_->destroyWriter(&writer);
+    return outcome;
+}
+
+void CVKXDocument::ShowSaveAsOutcome(const QString& outcome)
+{
+    if (saveFailure_.isEmpty()) {
+        if (!outcome.isEmpty())
+            AfxMessageBox(outcome, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    // The outcome of a write that failed begins with its reason already.
+    QString text = outcome.startsWith(saveFailure_) ? outcome
+                   : outcome.isEmpty()              ? saveFailure_
+                                                    : saveFailure_ + "\n" + outcome;
+    if (CLookwinApp* app = LookwinApp())
+        text += "\nThe log file " + app->LogFilePath() + " tells more.";
+    AfxMessageBox(text, MB_OK | MB_ICONSTOP);
 }
 
 void CVKXDocument::SaveAs(CFeatureView* view)
 {
     if (!session_ || !reader_ || !query_ || !parameters_ || !directives_ || !view)
         return;
+    saveFailure_.clear();
     IVKXSessionWriter* writer = nullptr;
-    if (!OpenWriter(writer))
+    const bool opened = OpenWriter(writer);
+    // A cancelled prompt or a refused destination has nothing to tell.
+    if (!opened && saveFailure_.isEmpty())
         return;
-    CWaitCursor wait;
-    if (!CopySchema(writer) || !CopyFeaturesInView(view, writer))
-        return;
-    CloseWriter(writer);
+    if (opened) {
+        CWaitCursor wait;
+        if (CopySchema(*writer))
+            CopyFeaturesInView(view, *writer);
+    }
+    ShowSaveAsOutcome(CloseWriter(writer));
 }
 
 void CVKXDocument::Reload(CFeatureView* view)

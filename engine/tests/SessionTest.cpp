@@ -228,6 +228,64 @@ TEST_F(SessionTest, LastErrorSaysWhichObjectFailedAndWhy)
     session->destroyFeature(&f);
 }
 
+// A password given as a setting, or inside a connect string given as the dataset, shows in no error
+// text and no log line, even where a message echoes the dataset.
+TEST_F(SessionTest, SecretSettingsAndConnectStringPasswordsAreMasked)
+{
+    const std::string log = (folder / "session.log").string();
+    ASSERT_EQ(session->logFile()->setFileName(log.c_str(), 0), 0);
+    struct Case {
+        const char* name;
+        bool reader;
+        const char* setting;
+        std::string dataset;
+        const char* secret;
+    } cases[] = {
+        {"reader password setting", true, "TESTFMT_PASSWORD Geheim-1", (folder / "Geheim-1.tst").string(), "Geheim-1"},
+        {"reader connect string", true, "", "ann/Conn-Secret@gisdb", "Conn-Secret"},
+        {"writer password setting", false, "TESTFMT_DB_PWD Pw-Zwei", "no-such-folder/Pw-Zwei.tst", "Pw-Zwei"},
+        {"writer connect string", false, "", "no-such-user/Pw-Drei@svc", "Pw-Drei"},
+    };
+    IVKXStringArray* params = session->createStringArray();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IVKXStringArray* settings = session->createStringArray();
+        if (*c.setting)
+            settings->append(c.setting);
+        if (c.reader) {
+            IVKXSessionReader* reader = session->createReader("TESTFMT", 1, *settings);
+            ASSERT_NE(reader, nullptr);
+            EXPECT_NE(reader->open(c.dataset.c_str(), *params), 0);
+            session->destroyReader(&reader);
+        } else {
+            IVKXSessionWriter* writer = session->createWriter("TESTFMT", *settings);
+            ASSERT_NE(writer, nullptr);
+            ASSERT_EQ(writer->open(c.dataset.c_str(), *params), 0) << session->lastErrorMessage();
+            EXPECT_NE(writer->close(), 0) << "no folder for the file";
+            session->destroyWriter(&writer);
+        }
+        session->destroyStringArray(&settings);
+        const std::string error = session->lastErrorMessage();
+        EXPECT_EQ(error.find(c.secret), std::string::npos) << error;
+        EXPECT_NE(error.find("********"), std::string::npos) << "the dataset is named, masked: " << error;
+    }
+    // A connect string that is also a path the writer can write: the outcome names it masked.
+    std::filesystem::create_directory(folder / "ann");
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    IVKXSessionWriter* writer = session->createWriter("TESTFMT", *params);
+    ASSERT_EQ(writer->open("ann/Pw-Vier@svc", *params), 0);
+    EXPECT_EQ(writer->close(), 0) << session->lastErrorMessage();
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(std::string(writer->outcome()), "Written to `ann/********@svc'\nFeatures written: 0");
+    session->destroyWriter(&writer);
+    session->destroyStringArray(&params);
+    const std::string logged = fileText(log);
+    EXPECT_NE(logged.find("********"), std::string::npos) << logged;
+    for (const Case& c : cases)
+        EXPECT_EQ(logged.find(c.secret), std::string::npos) << logged;
+}
+
 TEST(SessionStartTest, InitFailsWithoutARegistry)
 {
     const TestFolder folder;

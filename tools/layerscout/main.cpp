@@ -1,4 +1,6 @@
+#include "kvtutil.h"
 #include "layerscout.h"
+#include "vkxenv.h"
 
 #include <iostream>
 
@@ -10,5 +12,9 @@ int main(int argc, char** argv)
     if (argc > 5) {
         layerscout::scrubArgument(argv[5]);
     }
+    // The message catalogue is the installation's, wherever the program is started from.
+    char home[VKX_ENV_BUFFER_SIZE];
+    VKX_home(home);
+    kvt::setFrameworkHome(home);
     return layerscout::run(args, std::cout, std::cerr);
 }

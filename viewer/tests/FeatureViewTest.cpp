@@ -164,10 +164,40 @@ TEST_F(FeatureViewTest, ToolsToggleOneAtATime)
     EXPECT_FALSE(frame()->CommandAction(ID_PAN)->isChecked()) << "Pan pops up";
     EXPECT_TRUE(frame()->CommandAction(ID_INFO)->isChecked());
     EXPECT_FALSE(frame()->CommandAction(ID_UNUSED_BUTTON)->isEnabled());
-    EXPECT_FALSE(frame()->CommandAction(ID_VIEW_SAVE_AS)->isVisible()) << "no document: no Save As in the menu";
     open(dataset);
-    EXPECT_TRUE(frame()->CommandAction(ID_VIEW_SAVE_AS)->isVisible());
     EXPECT_EQ(view->viewport()->cursor().shape(), Qt::WhatsThisCursor);
+}
+
+// The menu leaves out the document's commands without a document; the tool bar keeps them, disabled.
+TEST_F(FeatureViewTest, SaveAsAndReloadStayOnTheToolBarDisabledWithoutADocument)
+{
+    ASSERT_TRUE(start(""));
+    const auto* bar = frame()->findChild<QToolBar*>("ToolBar");
+    const auto expectShown = [&](bool document) {
+        frame()->UpdateCommandUI();
+        for (int id : {int(ID_VIEW_SAVE_AS), int(ID_VIEW_RELOAD)}) {
+            SCOPED_TRACE(id);
+            QWidget* button = bar->widgetForAction(frame()->CommandAction(id));
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_EQ(button->isEnabled(), document);
+            ASSERT_NE(frame()->MenuEntry(id), nullptr);
+            EXPECT_EQ(frame()->MenuEntry(id)->isVisible(), document) << "the menu entry";
+            EXPECT_EQ(frame()->MenuEntry(id)->isEnabled(), document);
+        }
+    };
+    expectShown(false);
+    ASSERT_NE(open(dataset), nullptr);
+    expectShown(true);
+    app->CloseAllDocuments();
+    expectShown(false);
+
+    // The menu entry runs the command.
+    ASSERT_NE(open(dataset), nullptr);
+    modalAnswer = mfc::IDCANCEL;
+    frame()->UpdateCommandUI();
+    frame()->MenuEntry(ID_VIEW_RELOAD)->trigger();
+    EXPECT_EQ(modals, QStringList{"ReloadDialog"});
 }
 
 TEST_F(FeatureViewTest, ZoomInAndOutKeepTheClickedPointAndNoToolDoesNothing)

@@ -1,6 +1,8 @@
 #include "ViewerFixture.h"
 
+#include "FeatureDrawing.h"
 #include "FeatureView.h"
+#include "RecordingDC.h"
 #include "InfoDialog.h"
 #include "Resource.h"
 #include "mfc/Frame.h"
@@ -152,13 +154,16 @@ TEST_F(ViewerTest, SaveAsToAnotherFormatWritesWhatTheViewShowsAndReadsBack)
     viewOf(doc)->resize(400, 300);
     frame()->ExecuteCommand(lookwin::ID_VIEW_FULL_EXTENT);
     frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+    EXPECT_EQ(boxes, QStringList{QString::fromStdString("Written to `" + out + "'\nFeatures written: 3")})
+        << "the outcome, when it ends";
+    EXPECT_EQ(boxTypes, QList<unsigned>{mfc::MB_OK | mfc::MB_ICONINFORMATION});
     EXPECT_EQ(asked(), "source\t\t\ndestination\t\t\n") << "the destination prompt never presets";
     const std::string written = fileText(out);
     EXPECT_NE(written.find("FEATURE lot\n"), std::string::npos) << written;
     EXPECT_NE(written.find("TEXT code 007\n"), std::string::npos) << "the copied schema kept the text: " << written;
     EXPECT_EQ(written.find("FEATURE note"), std::string::npos) << "a feature without coordinates is in no view";
 
+    boxes.clear();
     CVKXDocument* copy = viewDataset("accept\tCOPYFMT\t" + out + "\n");
     ASSERT_NE(copy, nullptr) << boxes.join("|").toStdString();
     EXPECT_EQ(frame()->GetMessageText(), "Total COPYFMT features read: 3");
@@ -183,18 +188,26 @@ TEST_F(ViewerTest, SaveAsOntoTheViewedDatasetIsRefusedAndCancelChangesNothing)
     EXPECT_TRUE(doc->HasReader());
 }
 
+// A failing Save As tells in one stop box why, what was written before, and where the log is.
 TEST_F(ViewerTest, SaveAsFailuresAreReportedAndLeaveTheDocument)
 {
     ASSERT_TRUE(start(""));
     CVKXDocument* doc = viewDataset("accept\tTESTFMT\t" + dataset + "\n");
     ASSERT_NE(doc, nullptr);
+    const QString logLine = "\nThe log file " + app->LogFilePath() + " tells more.";
     answers("accept\tSINK\tsink\tSINK_FAIL_AT 2\n");
     frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith("The SINK writer refused a feature for `sink' (status 990010)")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].endsWith("\nFeatures written: 1" + logLine)) << boxes[0].toStdString();
     answers("accept\tNOPE\tx\n");
     frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
-    EXPECT_EQ(boxes.last(), "The format `NOPE' is not in the engine's format registry");
+    EXPECT_EQ(boxes.last(), "The format `NOPE' is not in the engine's format registry" + logLine);
+    answers("accept\tCOPYFMT\t" + (folder / "no/such/folder.cpy").string() + "\n");
+    frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
+    EXPECT_TRUE(boxes.last().startsWith("The COPYFMT writer could not open")) << boxes.last().toStdString();
+    EXPECT_TRUE(boxes.last().endsWith("Features written: 0" + logLine)) << boxes.last().toStdString();
+    EXPECT_EQ(boxTypes, QList<unsigned>(3, mfc::MB_OK | mfc::MB_ICONSTOP));
     EXPECT_TRUE(doc->HasReader());
     EXPECT_EQ(doc->GetTitle().toStdString(), "TESTFMT - " + dataset);
 }
@@ -296,4 +309,116 @@ TEST_F(ViewerTest, InfoDialogHearsOfTheClosingWhileTheEngineObjectsExist)
     app->CloseAllDocuments();
     EXPECT_EQ(info.told.size(), 2u);
     frame()->SetInfoDialog(nullptr);
+}
+
+namespace {
+
+const std::string kPlan = VKX_TEST_BINARY_DIR "/share/vkx/samples/plan.sqd";
+
+// The chains of device points a recording canvas was drawn, each from its move on.
+std::vector<std::vector<QPointF>> drawnChains(const QStringList& calls)
+{
+    std::vector<std::vector<QPointF>> chains;
+    for (const QString& call : calls) {
+        const QStringList words = call.split(' ');
+        if (words[0] == "move")
+            chains.emplace_back();
+        if ((words[0] == "move" || words[0] == "line") && !chains.empty())
+            chains.back().emplace_back(words[1].toDouble(), words[2].toDouble());
+    }
+    return chains;
+}
+
+// The first chain of many points that all lie on the circle (a unit off for the whole device units).
+std::vector<QPointF> chainOnCircle(const QStringList& calls, QPointF centre, double radius)
+{
+    for (const auto& chain : drawnChains(calls)) {
+        const bool onCircle = std::all_of(chain.begin(), chain.end(), [&](QPointF p) {
+            return std::abs(std::hypot(p.x() - centre.x(), p.y() - centre.y()) - radius) < 1.5;
+        });
+        if (chain.size() >= 8 && onCircle)
+            return chain;
+    }
+    return {};
+}
+
+} // namespace
+
+// A plan opened from the command line, its arc left unstroked, through the real session and SICAD
+// plug-in: each text is drawn as its string at its point with its height and angle, each circle as
+// the ellipse of its radius, the arc as the quarter circle from its start point to its end point.
+TEST_F(ViewerTest, APlansTextsCirclesAndArcIsDrawnAtTheirPlace)
+{
+    answers("accept\tSICAD\t" + kPlan + "\tSICAD_STROKE_ARCS no\n");
+    ASSERT_TRUE(start(QString::fromStdString("@SICAD@" + kPlan)));
+    CVKXDocument* doc = document();
+    ASSERT_NE(doc, nullptr) << boxes.join("|").toStdString();
+    const double scale = 4;
+    const double* extent = doc->Extent();
+    const auto at = [&](double x, double y) {
+        return QPointF(std::trunc(scale * (x - extent[0])), std::trunc(scale * (extent[4] - y)));
+    };
+    CWorldBox box;
+    box.minX = extent[0];
+    box.minY = extent[1];
+    box.maxX = extent[3];
+    box.maxY = extent[4];
+    RecordingDC dc;
+    ASSERT_EQ(doc->DrawFeatures(nullptr, dc, scale, box), 1) << doc->TakeDrawMessage().value_or("").toStdString();
+
+    const struct {
+        const char* text;
+        double x, y;
+        int escapement;
+    } texts[] = {{"Bahnhofstrasse", 600030, 200104, 0}, {"Kirchweg", 600104, 200140, 780}};
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.text);
+        const QPointF p = at(t.x, t.y);
+        EXPECT_TRUE(dc.calls.contains(QString("text %1 %2 '%3' -12 %4 %5")
+                                          .arg(p.x())
+                                          .arg(p.y())
+                                          .arg(t.text)
+                                          .arg(t.escapement)
+                                          .arg(CFeatureDrawing::kFace)))
+            << dc.calls.join("\n").toStdString();
+    }
+    for (const auto& [x, y, radius] : {std::tuple{600050.0, 200060.0, 3.0}, std::tuple{600150.0, 200060.0, 4.0}}) {
+        SCOPED_TRACE(x);
+        const std::vector<QPointF> circle = chainOnCircle(dc.calls, at(x, y), scale * radius);
+        ASSERT_FALSE(circle.empty()) << "a circle of radius " << radius;
+        const auto [left, right] = std::minmax_element(circle.begin(), circle.end(),
+                                                       [](QPointF a, QPointF b) { return a.x() < b.x(); });
+        EXPECT_NEAR(right->x() - left->x(), 2 * scale * radius, 2) << "the whole way round";
+    }
+    const QPointF centre = at(600095, 200090);
+    const std::vector<QPointF> arc = chainOnCircle(dc.calls, centre, scale * 5);
+    ASSERT_FALSE(arc.empty());
+    EXPECT_NEAR(arc.front().x(), centre.x() + 20, 1.5) << "starts east of the centre";
+    EXPECT_NEAR(arc.front().y(), centre.y(), 1.5);
+    EXPECT_NEAR(arc.back().x(), centre.x(), 1.5) << "ends north of it";
+    EXPECT_NEAR(arc.back().y(), centre.y() - 20, 1.5);
+    for (QPointF p : arc)
+        EXPECT_TRUE(p.x() >= centre.x() - 1 && p.y() <= centre.y() + 1) << "inside the quarter";
+}
+
+// The outcome of a Save As of a plan with an arc (stroked, as the reader does by default) into a
+// destination whose arc type holds points only: how many were written, and what was dropped, by type.
+TEST_F(ViewerTest, SaveAsTellsWhatTheDestinationCouldNotTake)
+{
+    answers("accept\tSICAD\t" + kPlan + "\n");
+    ASSERT_TRUE(start(QString::fromStdString("@SICAD@" + kPlan)));
+    CVKXDocument* doc = document();
+    ASSERT_NE(doc, nullptr) << boxes.join("|").toStdString();
+    viewOf(doc)->resize(400, 300);
+    frame()->ExecuteCommand(lookwin::ID_VIEW_FULL_EXTENT);
+    const std::string out = (folder / "points.tst").string();
+    answers("accept\tPOINTS\t" + out + "\tPOINTS_DEF BO TV_GEOMETRY TV_POINT\n");
+    frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
+    EXPECT_EQ(boxes, QStringList{QString::fromStdString("Written to `" + out + "'\n"
+                                                        "Features written: 12\n"
+                                                        "Features that lost their geometry: 1\n"
+                                                        "Features that lost values: 1\n"
+                                                        "Features of type `BO' that lost their geometry: 1\n"
+                                                        "Features of type `BO' that lost values: 1")});
+    EXPECT_EQ(boxTypes, QList<unsigned>{mfc::MB_OK | mfc::MB_ICONINFORMATION});
 }

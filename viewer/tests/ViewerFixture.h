@@ -1,7 +1,8 @@
 #pragma once
 // A viewer started in the test process over the real engine session and the engine's test plug-in:
 // a private installation folder whose registry names the test format as TESTFMT and again as
-// COPYFMT, the source prompts answered from a script, message boxes and modal dialogs recorded.
+// COPYFMT and POINTS (and the SICAD plug-in as SICAD), the source prompts answered from a script,
+// message boxes and modal dialogs recorded.
 
 #include "LookwinApp.h"
 #include "MainFrame.h"
@@ -63,7 +64,10 @@ protected:
         std::filesystem::create_directories(folder / "bin");
         std::ofstream(home + "engineformats.db") << "TESTFMT|" << testPlugin() << "|TESTFMT|TESTFMT\n"
                                                  << "COPYFMT|" << testPlugin() << "|TESTFMT|TESTFMT|COPYFMT\n"
-                                                 << "SINK|" << testPlugin() << "|NOREADER|NULL|SINK\n";
+                                                 << "SINK|" << testPlugin() << "|NOREADER|NULL|SINK\n"
+                                                 << "SICAD|" << VKX_TEST_BINARY_DIR << "/lib/pivplug.so|SICAD|SICAD|SICAD|SICAD|VOLUMES\n"
+                                                 // a writer whose types hold one kind of geometry each
+                                                 << "POINTS|" << testPlugin() << "|TESTFMT|TESTFMT|POINTS|TERROVA\n";
         dataset = (folder / "in.tst").string();
         std::ofstream(dataset) << kDataset;
         script = (folder / "script").string();
@@ -74,6 +78,7 @@ protected:
         setenv("VKX_REGISTRY_DIR", (folder / "registry").c_str(), 1);
         previousBox_ = mfc::SetMessageBoxHook([this](const mfc::MessageBoxRequest& r) {
             boxes.append(r.text);
+            boxTypes.append(r.type);
             return mfc::IDOK;
         });
         previousModal_ = mfc::SetModalHook([this](QDialog& dialog) {
@@ -136,6 +141,7 @@ protected:
     std::unique_ptr<CLookwinApp> app;
     std::unique_ptr<PaneRecorder> pane;
     QStringList boxes;
+    QList<unsigned> boxTypes;
     QStringList modals;
     int modalAnswer = mfc::IDOK;
     std::string app_path_;

@@ -59,6 +59,7 @@ CMDIFrameWnd::~CMDIFrameWnd()
     // The document windows go after the actions: no update pass on the way.
     disconnect(mdi_, nullptr, this, nullptr);
     actions_.clear();
+    menuEntries_.clear();
 }
 
 QLabel* CMDIFrameWnd::AddStatusPane(const QString& name, const QString& text)
@@ -141,6 +142,31 @@ QAction* CMDIFrameWnd::CommandAction(int id) const
 {
     const auto found = actions_.find(id);
     return found == actions_.end() ? nullptr : found->second;
+}
+
+QAction* CMDIFrameWnd::AddMenuEntry(QMenu* menu, int id)
+{
+    QAction* command = CommandAction(id);
+    if (!command || !menu)
+        return nullptr;
+    auto* entry = new QAction(command->text(), this);
+    entry->setStatusTip(command->statusTip());
+    entry->setObjectName(QString("MenuCommand%1").arg(id));
+    entry->setEnabled(command->isEnabled());
+    connect(command, &QAction::changed, entry, [entry, command] {
+        entry->setText(command->text());
+        entry->setEnabled(command->isEnabled());
+    });
+    connect(entry, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+    menu->addAction(entry);
+    menuEntries_[id] = entry;
+    return entry;
+}
+
+QAction* CMDIFrameWnd::MenuEntry(int id) const
+{
+    const auto found = menuEntries_.find(id);
+    return found == menuEntries_.end() ? nullptr : found->second;
 }
 
 std::vector<CCmdTarget*> CMDIFrameWnd::routingChain() const

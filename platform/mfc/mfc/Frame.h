@@ -54,6 +54,11 @@ public:
     QAction* AddCommand(QMenu* menu, int id, const QString& text, const QKeySequence& key = {});
     void AddToolButton(int id);
     QAction* CommandAction(int id) const;
+    // A menu entry of its own for a command that is on the tool bar too: it runs the command and
+    // follows its text and enabled state, but is shown or hidden apart from the tool-bar button.
+    QAction* AddMenuEntry(QMenu* menu, int id);
+    // The command's own menu entry, null when it has none.
+    QAction* MenuEntry(int id) const;
     // Runs the command through the routing chain; false when nobody handled it.
     bool ExecuteCommand(int id);
     virtual void UpdateCommandUI();
@@ -75,6 +80,7 @@ private:
     QToolBar* toolBar_;
     QLabel* message_;
     std::map<int, QAction*> actions_;
+    std::map<int, QAction*> menuEntries_;
 };
 
 } // namespace mfc

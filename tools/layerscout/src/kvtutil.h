@@ -29,7 +29,8 @@ RWCString replaceChar(RWCString text, char from, char to);
 // The path in backslash form, doubled separators folded; a leading "\\" of a network path is kept.
 RWCString normalizePath(const RWCString& path);
 
-// The framework home folder: empty unless a host sets it. layerscout never does.
+// The framework home folder: empty unless a host sets it. The layerscout program sets it to the
+// installation folder, whose messages folder holds the catalogue.
 RWCString frameworkHome();
 void setFrameworkHome(const RWCString& home);
 

@@ -20,16 +20,20 @@ inline const std::string password = "Pass Word-7";
 inline const std::string wrongPassword = "Wrong-Secret-9";
 inline const std::string untouched = "\n"; // what the translator leaves in the file
 
-// The two lines each logged connect message gives (the catalogue's text, whatever /messages holds).
-inline std::string connectLogLines(bool connected)
+// The two lines each logged connect message gives: the text of the catalogue under the framework
+// home (the installation folder for the program, none for a run in a test).
+inline std::string connectLogLines(bool connected, const std::string& home)
 {
     kvt::MessageCatalogue::reset();
+    const std::string previousHome = kvt::frameworkHome();
+    kvt::setFrameworkHome(home);
     const auto parameters = kvt::messageParameters("gis.example", "gisdb", "esri_sde", "ann");
     const std::string notice = "LOGFILE NOT INSTANTIATED--OUTPUTING MESSAGE ANYWAY\n";
     std::string lines = notice + kvt::messageText(852003, parameters) + "\n";
     if (connected) {
         lines += notice + kvt::messageText(852004, parameters) + "\n";
     }
+    kvt::setFrameworkHome(previousHome);
     kvt::MessageCatalogue::reset();
     return lines;
 }
@@ -64,11 +68,11 @@ inline std::vector<std::string> commandLine(const std::string& pass, const std::
     return {"gis.example", "esri_sde", "gisdb", "ann", pass, direction, output};
 }
 
-inline std::vector<ProgramCase> programCases()
+inline std::vector<ProgramCase> programCases(const std::string& home = "")
 {
     const std::string usage = "{program} command is of the form:{program} server instance database user "
                               "password READ|WRITE <outputfile Name\n";
-    const std::string connected = connectLogLines(true);
+    const std::string connected = connectLogLines(true, home);
     const std::string noClient = "No SDE 3.0 client on this system: VKX_SDE_SCENARIO names no scenario file";
     std::vector<ProgramCase> cases = {
         {"UsageForSixArguments",
@@ -84,20 +88,20 @@ inline std::vector<ProgramCase> programCases()
          usage,
          untouched},
         {"RefusedConnectGivesFailureBlock", commandLine(password), "refused_connect.scn", 1,
-         connectLogLines(false) +
+         connectLogLines(false, home) +
              failureBlock(connectError +
                           ":Connection refused. SDE_ERROR_CODE(-51) SDE_EXT_ERROR(1017) "
                           "SDE_ERROR_MSG1 (Login failed) SDE_EXT_ERROR_MSG2(ORA-01017: invalid "
                           "username/password)"),
          untouched},
         {"WrongPasswordIsRefused", commandLine(wrongPassword), "ann.scn", 1,
-         connectLogLines(false) +
+         connectLogLines(false, home) +
              failureBlock(connectError + ":Login refused. SDE_ERROR_CODE(-1005) "
                                          "SDE_EXT_ERROR(0) SDE_ERROR_MSG1 (Login refused) "
                                          "SDE_EXT_ERROR_MSG2()"),
          untouched},
         {"WithoutScenarioConnectFails", commandLine(password), "", 1,
-         connectLogLines(false) + failureBlock(connectError + ":" + noClient +
+         connectLogLines(false, home) + failureBlock(connectError + ":" + noClient +
                                                ". SDE_ERROR_CODE(-1001) "
                                                "SDE_EXT_ERROR(0) SDE_ERROR_MSG1 (" +
                                                noClient + ") SDE_EXT_ERROR_MSG2()"),

@@ -80,8 +80,29 @@ TEST_P(LayerscoutProgramTest, ProgramGivesExitStatusMessagesAndFile)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LayerscoutProgramTest, ::testing::ValuesIn(programCases()),
+// The program reads the installation's message catalogue ($VKX_HOME here).
+INSTANTIATE_TEST_SUITE_P(Cases, LayerscoutProgramTest, ::testing::ValuesIn(programCases(std::getenv("VKX_HOME"))),
                          [](const auto& info) { return info.param.name; });
+
+// Started as the translator starts it, without $VKX_HOME, the program finds the catalogue of the
+// installation it belongs to and tells the connect in words.
+TEST(LayerscoutCatalogueTest, ConnectMessagesComeFromTheInstallationsCatalogue)
+{
+    const TestFolder folder;
+    useScenario("refused_connect.scn");
+    const std::string home = std::getenv("VKX_HOME");
+    ::unsetenv("VKX_HOME");
+    const ChildRun run = start(commandLine(password, "READ", (folder.path() / "list.txt").string()), folder);
+    ::setenv("VKX_HOME", home.c_str(), 1);
+    ::unsetenv("VKX_SDE_SCENARIO");
+    EXPECT_EQ(finish(run), 1);
+    const std::string err = TestFolder::read(run.err);
+    EXPECT_NE(err.find("\nConnecting to SDE server gis.example, database gisdb, instance esri_sde as user ann\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("is not present in the message file"), std::string::npos) << err;
+    EXPECT_NE(err.find(connectError), std::string::npos) << "the failure itself follows: " << err;
+}
 
 TEST(LayerscoutProcessListTest, PasswordIsGoneFromTheRunningProgramsCommandLine)
 {
