@@ -15,7 +15,8 @@
 
 namespace vkxengine {
 
-enum class GeometryClass { None, Point, Text, Symbol, Circle, Ellipse, Line, Arc, Area, Aggregate };
+// Any: a destination of any shape, for a source type whose geometry is of several kinds.
+enum class GeometryClass { None, Point, Text, Symbol, Circle, Ellipse, Line, Arc, Area, Aggregate, Any };
 
 // "none", "point", "text" ... for messages and comments.
 const char* geometryClassName(GeometryClass kind);
@@ -40,13 +41,14 @@ std::optional<GeometryClass> destinationClass(std::string_view form, std::string
 
 // The class a type of several geometry alternatives is written as: that of the first, but where the
 // alternatives are arcs and lines and the form's arcs take no lines, lines (the arcs stroked), so that
-// the straight parts are not lost.
+// the straight parts are not lost; and where they are of other kinds, any shape where the form has a
+// destination of any shape.
 GeometryClass writtenClass(std::string_view form, const std::vector<GeometryClass>& alternatives);
 
 // Whether a feature of the engine's geometry code fits a destination of the class: points, texts,
 // symbols, circles, ellipses and arcs are a centre point; areas are polygons and donuts; INTERLIS
 // arcs (a line of arc pieces) also take straight lines. None takes only features without geometry;
-// GENERIC takes everything.
+// Any every geometry but aggregates; GENERIC takes everything.
 bool classTakes(std::string_view form, GeometryClass kind, int geometryCode);
 
 enum class GeometryRole {

@@ -16,17 +16,6 @@ inline const std::map<std::string, const char*>& knownMatrixFailures()
 {
     // clang-format off: each cause reads as one paragraph
     static const std::map<std::string, const char*> failures = {
-        {"SICAD_to_SICAD", "SICAD writer: PK points are written without X and Y (it writes a point's "
-                           "coordinates for the kinds TX, "
-                           "SY, BO, KR and PG only, and the generated PK definition names no sicad_X, "
-                           "sicad_Y): both PK come back "
-                           "without geometry. Engine SICAD definition form: the feature type (the reader's "
-                           "element kind) becomes the "
-                           "element type and ETYP is left out, so PK01, TX01 ... come back as PK, TX; the "
-                           "arc's start angle reaches "
-                           "the writer as SICAD_STA while it builds a BO from start_angle, so the BO is "
-                           "written without its start "
-                           "and end points and comes back as a bare centre"},
         {"SICAD_to_INTERLIS",
          "Engine INTERLIS definition form: SICAD_PK, SICAD_TX, SICAD_LI, SICAD_LY, SICAD_BO and SICAD_KR "
          "become "
@@ -34,11 +23,6 @@ inline const std::map<std::string, const char*>& knownMatrixFailures()
          "angle "
          "and radius (vkx_geomattr{0}.*) are skipped, and the SICAD types are copied unchanged: the INTERLIS "
          "writer refuses number(16,4) and the run FAILS at open"},
-        {"SICAD_to_TERROVA",
-         "Engine Terrova definition form: SICAD_PK, SICAD_TX, SICAD_LI, SICAD_LY, SICAD_BO, SICAD_KR and "
-         "SICAD_surface have no Terrova kind, so every table is made TV_NONE and all 8 features lose their "
-         "geometry while the run ends SUCCESSFUL; the text, height, angle and radius (vkx_geomattr{0}.*) are "
-         "skipped too"},
         {"INTERLIS_to_SICAD",
          "Engine SICAD definition form: the element kind is taken from the first two letters of the INTERLIS "
          "type (`Gr' of Grundbuchplan_Grenzpunkt), which the SICAD writer refuses (709403): the run FAILS at "
@@ -57,21 +41,11 @@ inline const std::map<std::string, const char*>& knownMatrixFailures()
          "FAILS. Behind it the engine Terrova form writes decimal(p,s) as CHAR(254), makes the surface line "
          "table "
          "(interlis_region) TV_NONE, and the ..._SURF features have no table"},
-        {"TERROVA_to_SICAD",
-         "Engine SICAD definition form: the element kind is the first two letters of the table name (VE, BE, "
-         "ST, "
-         "RA, PA), which the SICAD writer refuses (709403): the run FAILS at open. Behind it the DATE and "
-         "TIMESTAMP columns arrive as char(4) and char(10) (see TERROVA_to_TERROVA)"},
         {"TERROVA_to_INTERLIS",
          "Engine INTERLIS definition form copies the Terrova types unchanged: the INTERLIS writer refuses "
          "number(11,2) and the run FAILS at open (double and the column name TEXT, an INTERLIS keyword, "
          "would be "
          "refused next). Behind it the DATE and TIMESTAMP columns arrive as char(4) and char(10)"},
-        {"TERROVA_to_TERROVA", "Terrova reader: DATE and TIMESTAMP columns are described by their stored "
-                               "lengths, char(4) and char(10); "
-                               "the generated CHAR(4) and CHAR(10) columns cut every date to its year and "
-                               "every time stamp to its date, "
-                               "without a word"},
     };
     // clang-format on
     return failures;
