@@ -153,6 +153,27 @@ TEST(DefinitionFormsTest, NamesFollowTheWritersRulesAndStayUnique)
               "VKX_RENAME TABLE TABLE_ TEXT TEXT_ 1st A1st DATE DATE_");
 }
 
+// A table the Terrova writer made holds its generated key: back into Terrova it stays the table's key
+// with its values; a GEOM_ID of another source, or into another writer, is a plain attribute, renamed
+// where Terrova's own key would meet it.
+TEST(DefinitionFormsTest, TerrovasGeneratedKeyIsTakenBackAsTheKey)
+{
+    const EngineFeature made = schema("ROADS", "tv_polyline", {{"NAME", "char(8)"}, {"GEOM_ID", "integer"}});
+    const DefinitionLines terrova = define("TERROVA", made);
+    EXPECT_EQ(terrova.lines, (std::vector<std::string>{
+                                 "TERROVA_PRIMARY_KEY ROADS GEOM_ID",
+                                 "TERROVA_DEF ROADS TV_GEOMETRY TV_POLYLINE NAME CHAR(8) GEOM_ID INTEGER"}));
+    EXPECT_EQ(define("INTERLIS", made).lines.back(),
+              "INTERLIS_DEF ROADS interlis_type interlis_polyline NAME char(8) GEOM_ID integer");
+
+    const EngineFeature other = schema("ROADS", "interlis_polyline", {{"GEOM_ID", "integer"}});
+    EXPECT_EQ(define("TERROVA", other).lines,
+              (std::vector<std::string>{"VKX_RENAME ROADS ROADS GEOM_ID GEOM_ID_1",
+                                        "TERROVA_DEF ROADS TV_GEOMETRY TV_POLYLINE GEOM_ID_1 INTEGER"}));
+    const EngineFeature text = schema("ROADS", "tv_polyline", {{"GEOM_ID", "char(4)"}});
+    EXPECT_EQ(define("TERROVA", text).lines.back(), "TERROVA_DEF ROADS TV_GEOMETRY TV_POLYLINE GEOM_ID_1 CHAR(4)");
+}
+
 TEST(DefinitionFormsTest, SicadTypesBeginWithTheKindOfTheirGeometryAndKeepTheSourceType)
 {
     DestinationTypes sicad("SICAD");
