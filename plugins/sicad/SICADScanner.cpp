@@ -516,6 +516,9 @@ void SICADScanner::nextSchemaFeature(IVKXFeature& feature, int& end)
     else if (code == sicadSurface)
         geometry = "SICAD_surface";
     feature.setAttribute("vkx_geometry{0}", geometry.c_str());
+    // An area without a boundary below it is read as its point.
+    if (code == sicadSurface)
+        feature.setAttribute("vkx_geometry{1}", "SICAD_FL");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -244,6 +244,17 @@ TEST(SICADReaderTest, AreaWithoutBoundaryIsItsPoint)
     EXPECT_EQ(text(r.features[0], "NAM"), "Flur 7");
     EXPECT_EQ(r.features[1].geometryType, VKX_GEOM_UNDEFINED);
     EXPECT_TRUE(coords(r.features[1]).empty());
+
+    // The schema says so: an area is a surface, or its point.
+    LineMapping mapping;
+    SICADReader reader(&log, &mapping, "SICAD", "SICAD");
+    tvvkxStringArray params;
+    ASSERT_EQ(reader.open(path.string().c_str(), params), 0);
+    MemoryFeature schema;
+    int end = 0;
+    ASSERT_EQ(reader.readSchema(schema, end), 0);
+    EXPECT_EQ(text(schema, "vkx_geometry{0}"), "SICAD_surface");
+    EXPECT_EQ(text(schema, "vkx_geometry{1}"), "SICAD_FL");
 }
 
 TEST(SICADReaderTest, ReversedFirstMemberTurnsWithAllItsPoints)
