@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view kGeometryAttribute = "vkx_geomattr{";
 constexpr const char* kSourceTypeAttribute = "sicad_SOURCE_TYPE";
+constexpr const char* kGeneratedKey = "GEOM_ID";
 
 // The value of name{0}, name{1} ... while they exist.
 std::vector<std::string> numbered(const EngineFeature& schema, const std::string& name)
@@ -126,16 +127,17 @@ std::string sicadTypeName(const std::string& sourceType, GeometryClass kind, Nam
     }
 }
 
-// The names a writer keeps for itself in every type of the form.
-void reserveWriterNames(std::string_view form, bool sicadSource, NameSet& names)
+// The names a writer keeps for itself in every type of the form; Terrova's generated key only where
+// the type does not take it back (takesGeneratedKey).
+void reserveWriterNames(std::string_view form, bool sicadSource, bool takesGeneratedKey, NameSet& names)
 {
     if (equalsIgnoreCase(form, "INTERLIS"))
         for (const char* name :
              {"Geometrie", "interlis_oid", "radius", "ellipse_pax", "ellipse_sax", "ellipse_rot",
               "ellipse_rotation", "ellipse_stangle", "ellipse_swangle", "e00_centroid_x"})
             names.reserve(name);
-    if (equalsIgnoreCase(form, "TERROVA"))
-        names.reserve("GEOM_ID");
+    if (equalsIgnoreCase(form, "TERROVA") && !takesGeneratedKey)
+        names.reserve(kGeneratedKey);
     if (equalsIgnoreCase(form, "SICAD")) {
         for (const char* name : {"sicad_X", "sicad_Y", "sicad_FLD", "sicad_POINTER", kSourceTypeAttribute})
             names.reserve(name);
@@ -183,6 +185,16 @@ Geometry geometryOf(std::string_view form, const EngineFeature& schema, Definiti
             "its aggregate geometry has no form of the writer: written without geometry");
     }
     return geometry;
+}
+
+// A Terrova table that the Terrova writer made holds the writer's generated key, an integer GEOM_ID.
+// Into Terrova it is taken back as the table's key with its values (the writer's key line), so that the
+// writer adds no second key beside a renamed copy on every round trip.
+bool takesGeneratedKey(std::string_view form, const Geometry& geometry, const EngineFeature& schema)
+{
+    tvvkxString type;
+    return equalsIgnoreCase(form, "TERROVA") && geometry.family == "TERROVA" &&
+           schema.getAttribute(kGeneratedKey, type) && equalsIgnoreCase(type.c_str(), "integer");
 }
 
 // What becomes of one source attribute: pairs to the writer's role names, nothing (a derived value,
@@ -242,7 +254,10 @@ bool ownLine(std::string_view form, const std::string& writerKeyword, const Engi
         return false;
 
     NameSet names(std::string(form), terrova);
-    reserveWriterNames(form, geometry.family == "SICAD", names);
+    const bool generatedKey = takesGeneratedKey(form, geometry, schema);
+    if (generatedKey)
+        result.lines.push_back(writerKeyword + "_PRIMARY_KEY " + mappingWord(type) + " " + kGeneratedKey);
+    reserveWriterNames(form, geometry.family == "SICAD", generatedKey, names);
     if (terrova)
         names.reserve(type); // the geometry column is named after the table
     const auto declare = [&](const std::string& name, const std::string& typeWord) {

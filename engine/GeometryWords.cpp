@@ -109,6 +109,7 @@ constexpr std::array kDestinationWords = {
     FormRow{"TERROVA", C::StrokedArc, "TV_POLYLINE"},
     FormRow{"TERROVA", C::Area, "TV_POLYGON"},
     FormRow{"TERROVA", C::Aggregate, "TV_NONE"},
+    FormRow{"TERROVA", C::Any, "TV_GEOMETRY"},
     // SICAD: the element kinds; the first row of a class is the kind a new type name begins with
     FormRow{"SICAD", C::None, "OB"},
     FormRow{"SICAD", C::None, "AW"},
@@ -208,6 +209,11 @@ constexpr std::array kRoles = {
     RoleRow{"TERROVA", true, C::Arc, R::Rotation, "tv_rotation", false},
     RoleRow{"TERROVA", true, C::Arc, R::StartAngle, "tv_start", false},
     RoleRow{"TERROVA", true, C::Arc, R::SweepAngle, "tv_sweep", false},
+    RoleRow{"TERROVA", true, C::Any, R::PrimaryAxis, "tv_prim_axis", false},
+    RoleRow{"TERROVA", true, C::Any, R::SecondaryAxis, "tv_sec_axis", false},
+    RoleRow{"TERROVA", true, C::Any, R::Rotation, "tv_rotation", false},
+    RoleRow{"TERROVA", true, C::Any, R::StartAngle, "tv_start", false},
+    RoleRow{"TERROVA", true, C::Any, R::SweepAngle, "tv_sweep", false},
     RoleRow{"TERROVA", true, C::Ellipse, R::PrimaryAxis, "tv_prim_axis", false},
     RoleRow{"TERROVA", true, C::Ellipse, R::SecondaryAxis, "tv_sec_axis", false},
     RoleRow{"TERROVA", true, C::Ellipse, R::Rotation, "tv_rotation", false},
@@ -216,6 +222,11 @@ constexpr std::array kRoles = {
     RoleRow{"TERROVA", false, C::Arc, R::Rotation, "tv_rotation", false},
     RoleRow{"TERROVA", false, C::Arc, R::StartAngle, "tv_start", false},
     RoleRow{"TERROVA", false, C::Arc, R::SweepAngle, "tv_sweep", false},
+    RoleRow{"TERROVA", false, C::Any, R::PrimaryAxis, "tv_prim_axis", false},
+    RoleRow{"TERROVA", false, C::Any, R::SecondaryAxis, "tv_sec_axis", false},
+    RoleRow{"TERROVA", false, C::Any, R::Rotation, "tv_rotation", false},
+    RoleRow{"TERROVA", false, C::Any, R::StartAngle, "tv_start", false},
+    RoleRow{"TERROVA", false, C::Any, R::SweepAngle, "tv_sweep", false},
     RoleRow{"TERROVA", false, C::Ellipse, R::PrimaryAxis, "tv_prim_axis", false},
     RoleRow{"TERROVA", false, C::Ellipse, R::SecondaryAxis, "tv_sec_axis", false},
     RoleRow{"TERROVA", false, C::Ellipse, R::Rotation, "tv_rotation", false},
@@ -284,6 +295,8 @@ const char* geometryClassName(GeometryClass kind)
         return "area";
     case C::Aggregate:
         return "aggregate";
+    case C::Any:
+        return "any";
     }
     return "none";
 }
@@ -362,6 +375,10 @@ GeometryClass writtenClass(std::string_view form, const std::vector<GeometryClas
     const bool arcsAndLines = only(C::Arc, C::Line) && !only(C::Arc, C::Arc) && !only(C::Line, C::Line);
     if (arcsAndLines && !arcsTakeStraights(form))
         return C::Line;
+    const bool mixed = std::any_of(alternatives.begin(), alternatives.end(),
+                                   [&](C kind) { return kind != alternatives.front(); });
+    if (mixed && !arcsAndLines && !destinationWord(form, C::Any).empty())
+        return C::Any;
     return alternatives.front();
 }
 
@@ -375,6 +392,8 @@ bool classTakes(std::string_view form, GeometryClass kind, int geometryCode)
     case C::None:
     case C::Aggregate:
         return false;
+    case C::Any:
+        return geometryCode != VKX_GEOM_AGGREGATE;
     case C::Line:
     case C::StrokedArc:
         return geometryCode == VKX_GEOM_LINE;

@@ -17,7 +17,8 @@ namespace vkxengine {
 
 // A stroked arc is an arc that reaches the writer as a line: a writer whose arcs are refitted from
 // their stroked lines (SICAD's BO) keeps it an arc, every other writer takes it as a line.
-enum class GeometryClass { None, Point, Text, Symbol, Circle, Ellipse, Line, Arc, StrokedArc, Area, Aggregate };
+// Any: a destination of any shape, for a source type whose geometry is of several kinds.
+enum class GeometryClass { None, Point, Text, Symbol, Circle, Ellipse, Line, Arc, StrokedArc, Area, Aggregate, Any };
 
 // "none", "point", "text" ... for messages and comments.
 const char* geometryClassName(GeometryClass kind);
@@ -42,13 +43,15 @@ std::optional<GeometryClass> destinationClass(std::string_view form, std::string
 
 // The class a type of several geometry alternatives is written as: that of the first, but where the
 // alternatives are arcs and lines and the form's arcs take no lines, lines (the arcs stroked), so that
-// the straight parts are not lost.
+// the straight parts are not lost; and where they are of other kinds, any shape where the form has a
+// destination of any shape.
 GeometryClass writtenClass(std::string_view form, const std::vector<GeometryClass>& alternatives);
 
 // Whether a feature of the engine's geometry code fits a destination of the class: points, texts,
 // symbols, circles, ellipses and arcs are a centre point; areas are polygons and donuts; INTERLIS
 // arcs (a line of arc pieces) also take straight lines, SICAD arcs the line of a stroked arc, which
-// the writer refits. None takes only features without geometry; GENERIC takes everything.
+// the writer refits. None takes only features without geometry; Any every geometry but aggregates;
+// GENERIC takes everything.
 bool classTakes(std::string_view form, GeometryClass kind, int geometryCode);
 
 enum class GeometryRole {

@@ -5,7 +5,6 @@
 #include "tvvkxString.h"
 
 #include <cctype>
-#include <cstring>
 
 namespace vkxengine {
 
@@ -43,6 +42,14 @@ size_t characters(const std::string& text)
     for (unsigned char c : text)
         count += (c & 0xC0) != 0x80 ? 1 : 0;
     return count;
+}
+
+// The length a column must hold of the value: trailing blanks (a fixed-length text's padding) are no
+// data, and a column cuts them without loss. A Terrova column holds bytes; the others hold characters.
+size_t heldLength(std::string value, bool bytes)
+{
+    value.erase(value.find_last_not_of(' ') + 1);
+    return bytes ? value.size() : characters(value);
 }
 
 } // namespace
@@ -147,8 +154,7 @@ void LossAccount::check(EngineFeature& feature, const std::string& sourceType)
             continue;
         }
         feature.getAttribute(name.c_str(), value);
-        // A Terrova column holds bytes; the others hold characters.
-        const size_t length = terrova ? std::strlen(value.c_str()) : characters(value.c_str());
+        const size_t length = heldLength(value.c_str(), terrova);
         if (found->second > 0 && length > size_t(found->second))
             cut += (cut.empty() ? "" : ", ") + name + " (" + std::to_string(length) +
                    (terrova ? " bytes, " : " characters, ") + formatNumber(found->second) + " kept)";

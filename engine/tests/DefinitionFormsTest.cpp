@@ -170,6 +170,41 @@ TEST(DefinitionFormsTest, NamesFollowTheWritersRulesAndStayUnique)
               "VKX_RENAME TABLE TABLE_ TEXT TEXT_ 1st A1st DATE DATE_");
 }
 
+// A Terrova column of any shape becomes one of any shape in Terrova, its arc and ellipse values staying
+// geometry; a writer of one kind per type takes the first.
+TEST(DefinitionFormsTest, AColumnOfAnyShapeKeepsEveryShapeWhereTheWriterHasSuchAColumn)
+{
+    EngineFeature mixed = schema("MIXED", "tv_point", {{"NAME", "char(8)"}});
+    const char* const words[] = {"tv_polyline", "tv_polygon", "tv_arc", "tv_ellipse"};
+    for (int i = 0; i < 4; ++i)
+        mixed.setAttribute(("vkx_geometry{" + std::to_string(i + 1) + "}").c_str(), words[i]);
+    for (const char* value : {"tv_prim_axis", "tv_sec_axis", "tv_rotation", "tv_start", "tv_sweep"})
+        mixed.setAttribute((std::string("vkx_geomattr{3}.") + value).c_str(), "double");
+    EXPECT_EQ(define("TERROVA", mixed).lines.back(), "TERROVA_DEF MIXED TV_GEOMETRY TV_GEOMETRY NAME CHAR(8)");
+    EXPECT_TRUE(define("SICAD", mixed).lines.back().starts_with("SICAD_DEF PK01 sicad_etyp sicad_PK"));
+}
+
+// A table the Terrova writer made holds its generated key: back into Terrova it stays the table's key
+// with its values; a GEOM_ID of another source, or into another writer, is a plain attribute, renamed
+// where Terrova's own key would meet it.
+TEST(DefinitionFormsTest, TerrovasGeneratedKeyIsTakenBackAsTheKey)
+{
+    const EngineFeature made = schema("ROADS", "tv_polyline", {{"NAME", "char(8)"}, {"GEOM_ID", "integer"}});
+    const DefinitionLines terrova = define("TERROVA", made);
+    EXPECT_EQ(terrova.lines, (std::vector<std::string>{
+                                 "TERROVA_PRIMARY_KEY ROADS GEOM_ID",
+                                 "TERROVA_DEF ROADS TV_GEOMETRY TV_POLYLINE NAME CHAR(8) GEOM_ID INTEGER"}));
+    EXPECT_EQ(define("INTERLIS", made).lines.back(),
+              "INTERLIS_DEF ROADS interlis_type interlis_polyline NAME char(8) GEOM_ID integer");
+
+    const EngineFeature other = schema("ROADS", "interlis_polyline", {{"GEOM_ID", "integer"}});
+    EXPECT_EQ(define("TERROVA", other).lines,
+              (std::vector<std::string>{"VKX_RENAME ROADS ROADS GEOM_ID GEOM_ID_1",
+                                        "TERROVA_DEF ROADS TV_GEOMETRY TV_POLYLINE GEOM_ID_1 INTEGER"}));
+    const EngineFeature text = schema("ROADS", "tv_polyline", {{"GEOM_ID", "char(4)"}});
+    EXPECT_EQ(define("TERROVA", text).lines.back(), "TERROVA_DEF ROADS TV_GEOMETRY TV_POLYLINE GEOM_ID_1 CHAR(4)");
+}
+
 TEST(DefinitionFormsTest, SicadTypesBeginWithTheKindOfTheirGeometryAndKeepTheSourceType)
 {
     DestinationTypes sicad("SICAD");

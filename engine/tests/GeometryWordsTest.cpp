@@ -79,6 +79,9 @@ TEST(GeometryWordsTest, DestinationsTakeTheGeometriesOfTheirClass)
         {"TERROVA", "TV_ARC", VKX_GEOM_POINT, true},
         {"TERROVA", "TV_ARC", VKX_GEOM_LINE, false},
         {"TERROVA", "TV_POLYGON", VKX_GEOM_POLYGON, true},
+        {"TERROVA", "TV_GEOMETRY", VKX_GEOM_LINE, true},
+        {"TERROVA", "TV_GEOMETRY", VKX_GEOM_DONUT, true},
+        {"TERROVA", "TV_GEOMETRY", VKX_GEOM_AGGREGATE, false},
         {"SICAD", "LY07", VKX_GEOM_LINE, true},
         {"SICAD", "LY07", VKX_GEOM_POINT, false},
         {"SICAD", "FL01", VKX_GEOM_POINT, true},
@@ -111,7 +114,10 @@ TEST(GeometryWordsTest, ArcsWithStraightPartsAreLinesWhereTheWritersArcsTakeNoLi
         {"TERROVA", {C::Arc, C::Line}, C::Line},
         {"SICAD", {C::Arc, C::Line}, C::Line},
         {"TERROVA", {C::Arc}, C::Arc},
-        {"TERROVA", {C::Point, C::Line, C::Area}, C::Point},
+        // a Terrova column of any shape keeps its kinds in one of any shape; the others take the first
+        {"TERROVA", {C::Point, C::Line, C::Area, C::Arc, C::Ellipse}, C::Any},
+        {"SICAD", {C::Point, C::Line, C::Area, C::Arc, C::Ellipse}, C::Point},
+        {"INTERLIS", {C::Point, C::Line, C::Area, C::Arc, C::Ellipse}, C::Point},
         {"SICAD", {}, C::None},
     };
     for (const Case& c : cases) {

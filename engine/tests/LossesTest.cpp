@@ -84,14 +84,15 @@ TEST(LossesTest, ValuesWithoutAPlaceAndTextsTooLongAreCountedAndToldAFewTimes)
                                                  "Features of type `Roads' that had texts cut: 5"}));
 }
 
-// The Terrova writer cuts a text to its column's width in bytes.
+// The Terrova writer cuts a text to its column's width in bytes; the blanks that pad a fixed-length
+// text are no data and cut without loss.
 TEST(LossesTest, TerrovaTextsAreMeasuredInBytes)
 {
     Told told;
     LossAccount losses(
         DestinationSchema("TERROVA", "TV", wordLinesOf({"TV_DEF NAMES TV_GEOMETRY TV_NONE NAME CHAR(5)"})),
         told.report());
-    for (const char* name : {"Z\xc3\xbcrc", "Z\xc3\xbcrich"}) {
+    for (const char* name : {"Z\xc3\xbcrc", "Z\xc3\xbcrc  ", "Z\xc3\xbcrich"}) {
         EngineFeature f = feature("names", VKX_GEOM_UNDEFINED, {{"NAME", name}});
         losses.check(f);
     }

@@ -506,7 +506,8 @@ bool SICADFormatter::write(tvuFeature& feature)
         takeHeader(filled[i].head, "sicad");
         if (object && types[i].compare(0, 2, "OB") != 0)
             ++level_;
-        written_ = object ? types[i] : elementType(feature, types[i]);
+        // An object's parts name their own types; the object itself keeps its full element type.
+        written_ = object && i > 0 ? types[i] : elementType(feature, types[i]);
         elementHeader(written_);
         if (object && i == 0) {
             attributeLines(filled[i].main, "sicad", filled[i].satz, {});

@@ -516,6 +516,9 @@ void SICADScanner::nextSchemaFeature(IVKXFeature& feature, int& end)
     else if (code == sicadSurface)
         geometry = "SICAD_surface";
     feature.setAttribute("vkx_geometry{0}", geometry.c_str());
+    // An area without a boundary below it is read as its point.
+    if (code == sicadSurface)
+        feature.setAttribute("vkx_geometry{1}", "SICAD_FL");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -882,6 +885,11 @@ void SICADScanner::finishSurface()
     OpenSurface& surface = *surface_;
     if (!surface.ringMembers.empty())
         surface.rings.push_back(joinMembers(surface.ringMembers));
+    if (surface.rings.empty() && !surface.element.points.empty()) {
+        // No boundary below it: the area is the point its own X and Y lines give, as without combining.
+        emitSimple(surface.element);
+        return;
+    }
     SICADFeature& feature = newFeature(surface.element, surface.element.kind);
     feature.geometry = surface.rings.empty()       ? VKX_GEOM_UNDEFINED
                        : surface.rings.size() == 1 ? VKX_GEOM_POLYGON

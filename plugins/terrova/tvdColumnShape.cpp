@@ -7,6 +7,7 @@
 #include "tvtPolygon.h"
 #include "tvtPolyline.h"
 #include "tvuFeature.h"
+#include "tvvkxFeature.h"
 
 using namespace db2cli;
 
@@ -41,6 +42,16 @@ constexpr CatalogType catalogTypes[] = {
     {"POLYGON", {tvTypePolygon, 0, 0}},
     {"CIRCLE", {tvTypeCircle, 0, 0}},
 };
+
+// Whether the feature carries the value; asked of the engine's feature, so that a missing one is no
+// error.
+bool carries(tvuFeature& feature, const char* name)
+{
+    const auto* adapter = dynamic_cast<const tvvkxFeature*>(&feature);
+    const IVKXFeature* engine = adapter != nullptr ? adapter->engineFeature() : nullptr;
+    double value = 0.0;
+    return engine != nullptr && engine->getAttribute(name, value) != 0;
+}
 
 } // namespace
 
@@ -155,6 +166,37 @@ bool tvdColumnShape::setValue(const tvtShape* shape)
     return true;
 }
 
+// The shape a centre point stands for in this column: an arc or circle column makes its arc or circle
+// of it; a column of any shape makes an arc or circle when the feature carries its angles or axis.
+std::int32_t tvdColumnShape::centredType(tvuFeature& feature) const
+{
+    if (tvType == tvTypeCircularArc || tvType == tvTypeCircle)
+        return tvType;
+    if (tvType != tvTypeGeometry)
+        return tvTypePoint;
+    if (carries(feature, "tv_sweep"))
+        return tvTypeCircularArc;
+    return carries(feature, "tv_prim_axis") ? tvTypeCircle : tvTypePoint;
+}
+
+// An arc or circle travels as its centre point with attributes, which the whole geometry of the
+// feature gives as a bare point. False when the feature's geometry cannot be made (the feature said why).
+bool tvdColumnShape::shapeOf(tvuFeature& feature, std::unique_ptr<tvtShape>& shape) const
+{
+    shape = feature.getShape(-1);
+    if (shape == nullptr || shape->type() != tvTypePoint)
+        return true;
+    const std::int32_t centred = centredType(feature);
+    if (centred == tvTypePoint)
+        return true;
+    tvtShape* made = feature.scratchShape(centred);
+    shape.reset();
+    if (made == nullptr || !feature.getShape(*made, -1))
+        return false;
+    shape = made->clone();
+    return true;
+}
+
 bool tvdColumnShape::fromFeature(tvuFeature& feature)
 {
     // A feature without coordinates has no geometry, whatever geometry type it names (a row read with
@@ -162,9 +204,10 @@ bool tvdColumnShape::fromFeature(tvuFeature& feature)
     if (feature.numCoordinates() == 0)
         return setValue(static_cast<const tvtShape*>(nullptr));
     feature.setSpatialReference(spatialReference_, static_cast<std::int8_t>(precision_));
-    const std::unique_ptr<tvtShape> shape = feature.getShape(-1);
-    if (setValue(shape.get()))
+    std::unique_ptr<tvtShape> shape;
+    if (shapeOf(feature, shape) && setValue(shape.get()))
         return true;
+    indicator = SQL_NULL_DATA;
     message.logFeature(feature);
     return false;
 }

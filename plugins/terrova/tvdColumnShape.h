@@ -55,6 +55,8 @@ private:
     // Opens the value of the current row; indicator becomes -1 for NULL. False when the CLI failed.
     bool fetchValue();
     bool failEncoding(int code);
+    std::int32_t centredType(tvuFeature& feature) const;
+    bool shapeOf(tvuFeature& feature, std::unique_ptr<tvtShape>& shape) const;
 
     const unsigned char* boundValue = nullptr;
     tvuArrayOutputStream encodeStream;

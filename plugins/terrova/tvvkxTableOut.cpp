@@ -17,8 +17,10 @@ struct GeometryKind {
     const char* word;
     std::int32_t type;
 };
+// TV_GEOMETRY is a column of any shape (the spatial type GEOMETRY), for a source whose geometry is of
+// several kinds: a column of one kind would lose every feature of the others.
 constexpr GeometryKind geometryKinds[] = {
-    {"TV_POINT", 32}, {"TV_POLYLINE", 52}, {"TV_POLYGON", 80}, {"TV_ELLIPSE", 68}, {"TV_ARC", 56},
+    {"TV_POINT", 32}, {"TV_POLYLINE", 52}, {"TV_POLYGON", 80}, {"TV_ELLIPSE", 68}, {"TV_ARC", 56}, {"TV_GEOMETRY", 16},
 };
 
 // What a type word makes: the column class (addColumn code), the tv type, the SQL type (0: the class

@@ -213,13 +213,16 @@ Match matchWith(const DatasetFeature& source, const DatasetFeature& candidate,
 }
 
 // The destination feature that keeps most of the source feature: its geometry first, then its values.
-// A source feature without geometry is matched by its values among all destination features.
-Match bestMatch(const DatasetFeature& source, const Dataset& destination)
+// A source feature without geometry, or one whose geometry loss was announced (withoutGeometry), is
+// matched by its values among all destination features.
+Match bestMatch(const DatasetFeature& source, const Dataset& destination, bool withoutGeometry = false)
 {
-    const std::vector<CheckPoint> points = checkPoints(source);
+    const std::vector<CheckPoint> points = withoutGeometry ? std::vector<CheckPoint>{} : checkPoints(source);
     Match best;
     for (const DatasetFeature& candidate : destination.features) {
-        if (source.hasGeometry() && !candidate.hasGeometry())
+        if (source.hasGeometry() && !withoutGeometry && !candidate.hasGeometry())
+            continue;
+        if (withoutGeometry && candidate.hasGeometry())
             continue;
         Match match = matchWith(source, candidate, points);
         if (!best.feature || match.misses() < best.misses())
@@ -290,18 +293,47 @@ bool liesOn(const Coordinate& point, const DatasetFeature& feature, double toler
     return false;
 }
 
-std::vector<std::string> translationLosses(const Dataset& source, const Dataset& destination)
+AnnouncedLosses announcedGeometryLosses(const std::vector<std::string>& runLines)
+{
+    static const std::string start = "|STATS |Features of type `", end = "' that lost their geometry: ";
+    AnnouncedLosses announced;
+    for (const std::string& line : runLines) {
+        const size_t type = line.find(start), count = line.rfind(end);
+        int n = 0;
+        if (type != std::string::npos && count != std::string::npos && count > type + start.size() &&
+            digits(line, count + end.size(), line.size() - count - end.size(), n))
+            announced[line.substr(type + start.size(), count - type - start.size())] += n;
+    }
+    return announced;
+}
+
+std::vector<std::string> translationLosses(const Dataset& source, const Dataset& destination,
+                                           const AnnouncedLosses& announced)
 {
     std::vector<std::string> losses;
-    if (source.withGeometry() != destination.withGeometry())
+    int announcedTotal = 0;
+    for (const auto& [type, n] : announced)
+        announcedTotal += n;
+    if (source.withGeometry() - announcedTotal != destination.withGeometry())
         losses.push_back(std::to_string(source.withGeometry()) + " features with geometry in the " +
                          source.format + " source (" + typeCounts(source) + "), " +
+                         (announcedTotal > 0 ? std::to_string(announcedTotal) + " of them announced lost, "
+                                             : std::string()) +
                          std::to_string(destination.withGeometry()) + " in the " + destination.format +
                          " destination (" + typeCounts(destination) + ")");
+    AnnouncedLosses unused = announced;
     for (const DatasetFeature& feature : source.features) {
         if (!feature.hasGeometry() && sourceValues(feature).empty())
             continue;
-        const Match match = bestMatch(feature, destination);
+        Match match = bestMatch(feature, destination);
+        int& lossesLeft = unused[feature.type];
+        if (match.misses() > 0 && feature.hasGeometry() && lossesLeft > 0) {
+            Match withoutGeometry = bestMatch(feature, destination, true);
+            if (withoutGeometry.feature && withoutGeometry.misses() == 0) {
+                --lossesLeft;
+                continue;
+            }
+        }
         if (!match.feature || match.misses() > 0)
             describeMatch(feature, match, losses);
     }

@@ -5,6 +5,7 @@
 
 #include "DatasetContents.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,17 @@ bool sameValue(const std::string& a, const std::string& b);
 // Whether the point lies on the feature's geometry: on one of its points, segments or its arc.
 bool liesOn(const Coordinate& point, const DatasetFeature& feature, double tolerance);
 
+// The losses a translation announced, by source type: its count of features that lost their geometry
+// because the destination type cannot hold it, from the run's lines
+// "|STATS |Features of type `T' that lost their geometry: N".
+using AnnouncedLosses = std::map<std::string, int>;
+AnnouncedLosses announcedGeometryLosses(const std::vector<std::string>& runLines);
+
 // One readable line per loss ("source #3 `LI' (ETYP LI01): value `Bach' of NAM is missing from
-// destination #2 `LI'"); none when the destination keeps everything.
-std::vector<std::string> translationLosses(const Dataset& source, const Dataset& destination);
+// destination #2 `LI'"); none when the destination keeps everything. An announced loss is accepted
+// exactly: that many features of the type may arrive without geometry, with every value, and the
+// destination then holds that many fewer features with geometry.
+std::vector<std::string> translationLosses(const Dataset& source, const Dataset& destination,
+                                           const AnnouncedLosses& announced = {});
 
 } // namespace e2e

@@ -117,4 +117,36 @@ TEST(DatasetComparisonTest, LossesNameWhatWasLost)
     }
 }
 
+// A geometry the destination cannot hold may be lost when the run said so: exactly as many features of
+// the type as it counted, each arriving with all its values.
+TEST(DatasetComparisonTest, AnnouncedGeometryLossesAreAcceptedExactly)
+{
+    const e2e::AnnouncedLosses announced = e2e::announcedGeometryLosses(
+        {"|STATS |Features that lost their geometry: 1", "|STATS |Features of type `WELLS' that lost their geometry: 1",
+         "|STATS |Features of type `ROADS' that lost values: 4"});
+    EXPECT_EQ(announced, (e2e::AnnouncedLosses{{"WELLS", 1}}));
+
+    const Dataset source{"SRC",
+                         {feature("ROADS", {{{0, 0}, {10, 0}}}, {{"NAME", "Au"}}),
+                          feature("WELLS", {{{5, 5}}}, {{"DEPTH", "40"}})}};
+    const DatasetFeature road = source.features[0];
+    struct Case {
+        const char* name;
+        e2e::AnnouncedLosses announced;
+        std::vector<DatasetFeature> destination;
+        size_t losses;
+    } cases[] = {
+        {"announced and arrived with its values", announced, {road, feature("WELLS", {}, {{"DEPTH", "40"}})}, 0},
+        {"not announced", {}, {road, feature("WELLS", {}, {{"DEPTH", "40"}})}, 3},
+        {"announced, but a value lost too", announced, {road, feature("WELLS", {}, {{"DEPTH", "4"}})}, 2},
+        {"announced for another type", {{"ROADS", 1}}, {road, feature("WELLS", {}, {{"DEPTH", "40"}})}, 2},
+        {"more announced than lost", {{"WELLS", 2}}, {road, feature("WELLS", {}, {{"DEPTH", "40"}})}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(e2e::translationLosses(source, {"DST", c.destination}, c.announced).size(), c.losses)
+            << testing::PrintToString(e2e::translationLosses(source, {"DST", c.destination}, c.announced));
+    }
+}
+
 } // namespace

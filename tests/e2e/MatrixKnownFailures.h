@@ -23,11 +23,6 @@ inline const std::map<std::string, const char*>& knownMatrixFailures()
          "angle "
          "and radius (vkx_geomattr{0}.*) are skipped, and the SICAD types are copied unchanged: the INTERLIS "
          "writer refuses number(16,4) and the run FAILS at open"},
-        {"SICAD_to_TERROVA",
-         "Engine Terrova definition form: SICAD_PK, SICAD_TX, SICAD_LI, SICAD_LY, SICAD_BO, SICAD_KR and "
-         "SICAD_surface have no Terrova kind, so every table is made TV_NONE and all 8 features lose their "
-         "geometry while the run ends SUCCESSFUL; the text, height, angle and radius (vkx_geomattr{0}.*) are "
-         "skipped too"},
         {"INTERLIS_to_SICAD",
          "Engine SICAD definition form: the element kind is taken from the first two letters of the INTERLIS "
          "type (`Gr' of Grundbuchplan_Grenzpunkt), which the SICAD writer refuses (709403): the run FAILS at "
@@ -51,6 +46,30 @@ inline const std::map<std::string, const char*>& knownMatrixFailures()
          "number(11,2) and the run FAILS at open (double and the column name TEXT, an INTERLIS keyword, "
          "would be "
          "refused next). Behind it the DATE and TIMESTAMP columns arrive as char(4) and char(10)"},
+        // The plan (tests/fixtures/matrix2): AREA and SURFACE tables of an INTERLIS source, and areas
+        // with holes into INTERLIS.
+        {"SICAD_to_INTERLIS_2",
+         "INTERLIS destination read back with COMPLEX_FEATURE_HANDLING combine: the surface of FL04 "
+         "arrives as its three rings (..._Geometrie_SURF), each a feature of its own without the area's "
+         "values, so the outer ring and both holes are off the matched feature (see INTERLIS_to_INTERLIS); "
+         "the point area FL03 is announced lost (an INTERLIS surface holds no point) and accepted"},
+        {"TERROVA_to_INTERLIS_2",
+         "INTERLIS destination read back with COMPLEX_FEATURE_HANDLING combine: the building with two "
+         "courtyards arrives as three rings (..._Geometrie_SURF) without its values (see "
+         "SICAD_to_INTERLIS_2); the line and the area of the column of any shape are announced lost and "
+         "accepted"},
+        {"INTERLIS_to_SICAD_2",
+         "INTERLIS source: its schema names Bodenbedeckung_Flaeche and Nomenklatur_Flurname while the data "
+         "features are the factory inputs Bodenbedeckung_Flaeche_RAW (centroids) and "
+         "Nomenklatur_Flurname_Geometrie_SURF (rings): neither has a definition, the SICAD writer writes "
+         "the centroids under their INTERLIS type and drops the rings' lines (no kind of its own)"},
+        {"INTERLIS_to_INTERLIS_2",
+         "INTERLIS source: the AREA centroids arrive as Bodenbedeckung_Flaeche_RAW, which the generated "
+         "mapping file does not define, and the INTERLIS writer refuses the first (see "
+         "INTERLIS_to_SICAD_2): the run FAILS"},
+        {"INTERLIS_to_TERROVA_2",
+         "INTERLIS source: the AREA centroids (..._RAW) and the SURFACE rings (..._Geometrie_SURF) have no "
+         "table of their own, so the Terrova writer has nowhere to put them (see INTERLIS_to_SICAD_2)"},
     };
     // clang-format on
     return failures;

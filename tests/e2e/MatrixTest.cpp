@@ -21,32 +21,58 @@
 namespace {
 
 const std::string kBuild = VKX_TEST_BINARY_DIR;
-const std::string kFixtures = std::string(VKX_TEST_SOURCE_DIR) + "/../fixtures/matrix/";
-
-// The source schema that tests/fixtures/40_matrix.sql makes, and its tables.
-const char* const kSourceSchema = "MXSRC";
-const char* const kSourceTables = "VERMESSUNGSPUNKTE:BESCHRIFTUNGEN:STRASSENACHSEN:RANDSTEINBOGEN:PARZELLEN";
+const std::string kFixtures = std::string(VKX_TEST_SOURCE_DIR) + "/../fixtures/";
 
 struct Format {
     const char* name;      // in the engine's format registry
     const char* code;      // two letters for names of cells and schemas
-    const char* fixture;   // source dataset in tests/fixtures/matrix; none for the database
     const char* extension; // of a destination file
-    int fixtureGeometries; // features with geometry that its fixture reads as, so that a reader that
-                           // reads nothing cannot pass a cell
     bool arcSetting;       // its reader takes STROKE_ARCS: the translator asks for arcs as arcs
 };
 
-const Format kSicad{"SICAD", "SQ", "survey.sqd", ".sqd", 8, true};
-const Format kInterlis{"INTERLIS", "IL", "survey.itf", ".itf", 10, true};
-const Format kTerrova{"TERROVA", "TV", nullptr, nullptr, 7, false};
+const Format kSicad{"SICAD", "SQ", ".sqd", true};
+const Format kInterlis{"INTERLIS", "IL", ".itf", true};
+const Format kTerrova{"TERROVA", "TV", nullptr, false};
+
+// One set of source datasets, a file for each file format and a schema of the test database (made by
+// tests/fixtures/40_matrix.sql and 41_matrix2.sql), with the number of features with geometry each
+// reads as, so that a reader that reads nothing cannot pass a cell.
+struct SourceSet {
+    const char* suffix; // of the names of its cells and destination schemas
+    const char* folder; // in tests/fixtures
+    const char* sicad;
+    const char* interlis;
+    const char* schema;
+    const char* tables;
+    int sicadGeometries;
+    int interlisGeometries;
+    int terrovaGeometries;
+};
+
+// The survey: points, texts, roads with an arc, parcels with holes. The plan, other in shape: symbols,
+// a circle, points in the hexadecimal form, long lines, areas, a surface with two holes, coded values,
+// time stamps, a NULL geometry, a table without geometry, a column of any shape.
+const SourceSet kSurvey{"", "matrix/", "survey.sqd", "survey.itf", "MXSRC",
+                        "VERMESSUNGSPUNKTE:BESCHRIFTUNGEN:STRASSENACHSEN:RANDSTEINBOGEN:PARZELLEN", 8, 10, 7};
+const SourceSet kPlan{"_2", "matrix2/", "plan.sqd", "plan.itf", "MXSRC2",
+                      "HOEHENPUNKTE:GEWAESSERLAUF:GEBAEUDE:MISCHUNG:STATIONEN", 10, 10, 8};
 
 struct Cell {
     const Format* source;
     const Format* destination;
+    const SourceSet* set;
 
-    std::string name() const { return std::string(source->name) + "_to_" + destination->name; }
+    std::string name() const
+    {
+        return std::string(source->name) + "_to_" + destination->name + set->suffix;
+    }
     bool usesDatabase() const { return source == &kTerrova || destination == &kTerrova; }
+    const char* fixture() const { return source == &kSicad ? set->sicad : set->interlis; }
+    int fixtureGeometries() const
+    {
+        return source == &kSicad ? set->sicadGeometries
+                                 : source == &kInterlis ? set->interlisGeometries : set->terrovaGeometries;
+    }
 };
 
 void PrintTo(const Cell& cell, std::ostream* out)
@@ -54,11 +80,8 @@ void PrintTo(const Cell& cell, std::ostream* out)
     *out << cell.name();
 }
 
-const Cell kCells[] = {
-    {&kSicad, &kSicad},    {&kSicad, &kInterlis},    {&kSicad, &kTerrova},
-    {&kInterlis, &kSicad}, {&kInterlis, &kInterlis}, {&kInterlis, &kTerrova},
-    {&kTerrova, &kSicad},  {&kTerrova, &kInterlis},  {&kTerrova, &kTerrova},
-};
+const Format* const kFormats[] = {&kSicad, &kInterlis, &kTerrova};
+const SourceSet* const kSets[] = {&kSurvey, &kPlan};
 
 std::string quoted(const std::string& value)
 {
@@ -96,12 +119,13 @@ protected:
     // A schema of the cell's own for Terrova destinations, at most 8 characters.
     std::string destinationSchema() const
     {
-        return std::string("MX") + GetParam().source->code + GetParam().destination->code;
+        return std::string("MX") + GetParam().source->code + GetParam().destination->code +
+               GetParam().set->suffix;
     }
     std::string sourceDataset() const
     {
-        const Format& f = *GetParam().source;
-        return f.fixture ? kFixtures + f.fixture : database_.dsn;
+        const Cell& cell = GetParam();
+        return cell.source != &kTerrova ? kFixtures + cell.set->folder + cell.fixture() : database_.dsn;
     }
     std::string destinationDataset() const
     {
@@ -116,7 +140,7 @@ protected:
         std::string text = prefix + "SERVER " + quoted(database_.dsn) + prefix + "USERID " +
                            quoted(database_.user) + prefix + "PASSWORD " + quoted(database_.password) +
                            prefix + "SCHEMA " + quoted(schema);
-        return withTables ? text + prefix + "TABLES " + quoted(kSourceTables) : text;
+        return withTables ? text + prefix + "TABLES " + quoted(GetParam().set->tables) : text;
     }
 
     EngineOutput generate() const
@@ -128,7 +152,7 @@ protected:
         if (cell.source->arcSetting)
             line += " --Source_STROKE_ARCS \"no\"";
         if (cell.source == &kTerrova)
-            line += terrovaSettings("Source", kSourceSchema, true);
+            line += terrovaSettings("Source", cell.set->schema, true);
         if (cell.destination == &kTerrova)
             line += terrovaSettings("Dest", destinationSchema(), false);
         write("generate.par", line + "\r\n");
@@ -160,7 +184,7 @@ protected:
         const Format& f = *GetParam().source;
         const std::vector<std::string> settings =
             f.arcSetting ? std::vector<std::string>{std::string(f.name) + "_STROKE_ARCS no"}
-                         : terrovaReading(kSourceSchema, kSourceTables);
+                         : terrovaReading(GetParam().set->schema, GetParam().set->tables);
         return e2e::readDataset(*session_, f.name, sourceDataset(), settings, dataset, error);
     }
 
@@ -190,9 +214,9 @@ protected:
         e2e::Dataset source, destination;
         if (!readSource(source, error))
             return {"the source cannot be read: " + error};
-        if (source.withGeometry() != cell.source->fixtureGeometries)
+        if (source.withGeometry() != cell.fixtureGeometries())
             return {"the source reads as " + std::to_string(source.withGeometry()) +
-                    " features with geometry, not " + std::to_string(cell.source->fixtureGeometries)};
+                    " features with geometry, not " + std::to_string(cell.fixtureGeometries())};
         if (cell.destination == &kTerrova && !schemas_.dropSchema(destinationSchema(), error))
             return {"cannot empty the destination schema: " + error};
         const EngineOutput generation = generate();
@@ -203,7 +227,7 @@ protected:
             return {"the translation did not end SUCCESSFUL:\n" + translation.all()};
         if (!readDestination(destination, error))
             return {"the destination cannot be read back: " + error};
-        return e2e::translationLosses(source, destination);
+        return e2e::translationLosses(source, destination, e2e::announcedGeometryLosses(translation.lines));
     }
 
     std::string dir_;
@@ -221,9 +245,12 @@ TEST_P(MatrixTest, KeepsEveryFeatureGeometryAndValue)
 
 INSTANTIATE_TEST_SUITE_P(Cells, MatrixTest, testing::ValuesIn([] {
                              std::vector<Cell> cells;
-                             for (const Cell& cell : kCells)
-                                 if (cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS))
-                                     cells.push_back(cell);
+                             for (const SourceSet* set : kSets)
+                                 for (const Format* source : kFormats)
+                                     for (const Format* destination : kFormats)
+                                         if (Cell cell{source, destination, set};
+                                             cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS))
+                                             cells.push_back(cell);
                              return cells;
                          }()),
                          [](const testing::TestParamInfo<Cell>& info) { return info.param.name(); });

@@ -228,6 +228,35 @@ TEST(SICADReaderTest, SurfaceChainsItsMembersIntoOneRing)
     EXPECT_EQ(r.features[1].featureType, "TX");
 }
 
+// An area without a boundary below it is the point its X and Y lines give, whether surfaces are
+// combined or not; with no lines of its own it has no geometry.
+TEST(SICADReaderTest, AreaWithoutBoundaryIsItsPoint)
+{
+    TestFolder folder;
+    const auto path = folder / "area.sqd";
+    writeFile(path, "ETYP=FL01 STU=1 ENUM=1\nX 600115.0\nY 200015.0\nNAM 'Flur 7'\n*\n"
+                    "ETYP=FL01 STU=1 ENUM=2\nNAM 'leer'\n*\n");
+    RecordingLog log;
+    const ReadResult r = readAll(path.string(), log);
+    ASSERT_EQ(r.features.size(), 2u);
+    EXPECT_EQ(r.features[0].geometryType, VKX_GEOM_POINT);
+    EXPECT_EQ(coords(r.features[0]), (Coords{{600115, 200015}}));
+    EXPECT_EQ(text(r.features[0], "NAM"), "Flur 7");
+    EXPECT_EQ(r.features[1].geometryType, VKX_GEOM_UNDEFINED);
+    EXPECT_TRUE(coords(r.features[1]).empty());
+
+    // The schema says so: an area is a surface, or its point.
+    LineMapping mapping;
+    SICADReader reader(&log, &mapping, "SICAD", "SICAD");
+    tvvkxStringArray params;
+    ASSERT_EQ(reader.open(path.string().c_str(), params), 0);
+    MemoryFeature schema;
+    int end = 0;
+    ASSERT_EQ(reader.readSchema(schema, end), 0);
+    EXPECT_EQ(text(schema, "vkx_geometry{0}"), "SICAD_surface");
+    EXPECT_EQ(text(schema, "vkx_geometry{1}"), "SICAD_FL");
+}
+
 TEST(SICADReaderTest, ReversedFirstMemberTurnsWithAllItsPoints)
 {
     TestFolder folder;

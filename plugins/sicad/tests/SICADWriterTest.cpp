@@ -324,15 +324,22 @@ TEST(SICADWriterTest, WrittenValuesReadBackUnchanged)
 TEST(SICADWriterTest, ElementKeepsItsFullElementType)
 {
     const struct {
+        const char* kind;
+        int geometry;
         const char* etyp;
         const char* header;
-    } cases[] = {{"PK07", "ETYP=PK07 "}, {"TX01", "ETYP=PK "}, {"PK 7", "ETYP=PK "}, {"", "ETYP=PK "}};
+    } cases[] = {{"PK", VKX_GEOM_POINT, "PK07", "ETYP=PK07 "}, {"PK", VKX_GEOM_POINT, "TX01", "ETYP=PK "},
+                 {"PK", VKX_GEOM_POINT, "PK 7", "ETYP=PK "},   {"PK", VKX_GEOM_POINT, "", "ETYP=PK "},
+                 {"OB", VKX_GEOM_UNDEFINED, "OB01", "ETYP=OB01 "}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.etyp);
         TestFolder folder;
         WriterRun r;
-        r.mapping = {{"SICAD_DEF", "PK", "sicad_etyp", "sicad_PK"}, {"SICAD_DATASET", (folder / "out.sqd").string()}};
-        run(r, {feature("PK", VKX_GEOM_POINT, {{1, 2}}, {{"ETYP", std::string(c.etyp)}})});
+        r.mapping = {{"SICAD_DEF", c.kind, "sicad_etyp", std::string("sicad_") + c.kind},
+                     {"SICAD_DATASET", (folder / "out.sqd").string()}};
+        const std::vector<std::pair<double, double>> point{{1, 2}};
+        run(r, {feature(c.kind, c.geometry, c.geometry == VKX_GEOM_POINT ? point : std::vector<std::pair<double, double>>{},
+                        {{"ETYP", std::string(c.etyp)}})});
         EXPECT_NE(fileText(folder / "out.sqd").find(std::string("\r\n") + c.header), std::string::npos)
             << fileText(folder / "out.sqd");
     }

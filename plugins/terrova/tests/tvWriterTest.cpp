@@ -260,6 +260,7 @@ TEST_F(tvvkxTableOutTest, DefinitionLinesMakeTheirColumns)
          {"ID:8:0", "WHEN:110:9", "AREA:13:10"}},
         {"K_DEF t flag BOOLEAN n SMALLINT w FLOAT", {}, {"FLAG:2:0", "N:6:0", "W:11:5"}},
         {"K_DEF t TV_GEOMETRY", {}, {}},
+        {"K_DEF mixed TV_GEOMETRY TV_GEOMETRY N INTEGER", {}, {"N:8:0", "MIXED:16:209715200"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -269,6 +269,57 @@ TEST_F(ShapeColumnTest, FeatureWithoutCoordinatesIsNullAndAFailedGeometryIsLogge
     EXPECT_EQ(column.indicator, -1);
 }
 
+// An arc or circle reaches the writer as its centre point with its values: the column of its kind, and
+// a column of any shape, store the arc or circle, never the bare centre.
+TEST_F(ShapeColumnTest, CentrePointsWithTheirValuesAreStoredAsTheArcOrCircleTheyStandFor)
+{
+    enum Values { none, circle, arc };
+    struct Case {
+        const char* name;
+        std::int32_t column;
+        int geometryType;
+        Values values;
+        std::int32_t stored;
+    };
+    const Case cases[] = {
+        {"arc in an arc column", 56, 1, arc, 56},
+        {"circle in a circle column", 68, 1, circle, 68},
+        {"arc in a column of any shape", 16, 1, arc, 56},
+        {"circle in a column of any shape", 16, 1, circle, 68},
+        {"point in a column of any shape", 16, 1, none, 32},
+        {"line in a column of any shape", 16, 2, none, 52},
+        {"point in a point column keeps being a point", 32, 1, arc, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tvdColumnShape column(true, false);
+        column.tvType = c.column;
+        EngineFeature feature;
+        feature.engine.geometryType = c.geometryType;
+        feature.engine.addCoordinate(600050, 200050, 0);
+        if (c.geometryType == 2)
+            feature.engine.addCoordinate(600060, 200050, 0);
+        if (c.values != none)
+            for (const char* axis : {"tv_prim_axis", "tv_sec_axis", "tv_rotation"})
+                feature.engine.setAttribute(axis, axis[3] == 'r' ? 0.0 : 10.0);
+        if (c.values == arc) {
+            feature.engine.setAttribute("tv_start", 0.0);
+            feature.engine.setAttribute("tv_sweep", 90.0);
+        }
+        ASSERT_TRUE(column.fromFeature(feature.reader)) << column.message.code();
+        EXPECT_EQ(storedType(column), c.stored);
+    }
+
+    // An arc column cannot make an arc of a point without its values: the row fails, it is no point.
+    tvdColumnShape column(true, false);
+    column.tvType = 56;
+    EngineFeature bare;
+    bare.engine.geometryType = 1;
+    bare.engine.addCoordinate(1, 1, 0);
+    EXPECT_FALSE(column.fromFeature(bare.reader));
+    EXPECT_EQ(column.indicator, -1);
+}
+
 TEST_F(ShapeColumnTest, FetchedValuesGiveTheFeatureItsShapeAndType)
 {
     const tvtCircle circle(tvtCoordinate(5, 5), 2);
