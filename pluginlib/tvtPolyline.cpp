@@ -345,23 +345,13 @@ bool tvtPolyline::checkVertex(const tvtCoordinate& c)
     return true;
 }
 
-// Whether from-to meets any segment i..i+1 for first <= i <= last. Only the segments whose boxes come
-// near from-to are tested: the intersection test answers false for segments whose boxes lie more than
-// 10^-3 apart, whatever the precision, so a margin above that (widened with the coordinates' magnitude for
-// the rounding of large numbers) never drops a segment the test would take.
+// Whether from-to meets any segment i..i+1 for first <= i <= last; the index names the segments the test
+// might take.
 bool tvtPolyline::crossesSegments(const tvtCoordinate& from, const tvtCoordinate& to, std::size_t first,
                                   std::size_t last)
 {
     segmentIndex_.extend(vertices_);
-    tvSegmentIndex::Box near = tvSegmentIndex::Box::of(from, to);
-    const double magnitude =
-        std::max({std::fabs(near.minX), std::fabs(near.maxX), std::fabs(near.minY), std::fabs(near.maxY)});
-    const double margin = 2e-3 + magnitude * 1e-12;
-    near.minX -= margin;
-    near.minY -= margin;
-    near.maxX += margin;
-    near.maxY += margin;
-    return segmentIndex_.anyCandidate(vertices_, near, first, last, [&](std::size_t i) {
+    return segmentIndex_.anyMeeting(vertices_, from, to, precision_, first, last, [&](std::size_t i) {
         return tvSegmentsIntersect(from, to, vertices_[i], vertices_[i + 1], precision_);
     });
 }
