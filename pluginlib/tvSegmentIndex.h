@@ -77,11 +77,12 @@ public:
     bool anyCandidate(const std::vector<tvtCoordinate>& vertices, const Box& box, std::size_t first,
                       std::size_t last, Test&& test) const;
     // The same for the segments first <= i <= last that tvSegmentsIntersect(from, to, vertex i,
-    // vertex i + 1, precision) might take, and some more.
+    // vertex i + 1, precision) might take, and some more. A short range is scanned whole, without the
+    // index, which catches up with the vertices when a query first needs it.
     template <typename Test>
     bool anyMeeting(const std::vector<tvtCoordinate>& vertices, const tvtCoordinate& from,
                     const tvtCoordinate& to, std::int8_t precision, std::size_t first, std::size_t last,
-                    Test&& test) const;
+                    Test&& test);
 
     // The farthest apart two segments can lie when the intersection test takes them, whatever its
     // precision: about three times the most found in a search over the test's tolerances (10^-3 on boxes
@@ -91,6 +92,8 @@ public:
 private:
     static constexpr std::size_t runLength = 8;
     static constexpr std::size_t fanout = 8;
+    // Ranges of fewer segments are scanned whole: for short lines the index costs more than it saves.
+    static constexpr std::size_t scannedWhole = runLength;
 
     // A node of a static tree: its box and its children, entries first .. first + count - 1 of the level
     // below (of the runs for the lowest level).
@@ -169,6 +172,11 @@ private:
     template <typename Test>
     bool searchRun(const std::vector<tvtCoordinate>& vertices, const Probe& probe, std::size_t first,
                    std::size_t last, std::uint32_t run, Test& test) const;
+    // Tests the segments low..high whose boxes overlap box, and with unboxed set those that have no
+    // finite box.
+    template <typename Test>
+    [[gnu::always_inline]] static bool scan(const std::vector<tvtCoordinate>& vertices, const Box& box,
+                                            std::size_t low, std::size_t high, bool unboxed, Test& test);
     // index is the place of node in its level.
     template <typename Test>
     bool searchTree(const std::vector<tvtCoordinate>& vertices, const Probe& probe, std::size_t first,
@@ -206,8 +214,21 @@ bool tvSegmentIndex::anyCandidate(const std::vector<tvtCoordinate>& vertices, co
 template <typename Test>
 bool tvSegmentIndex::anyMeeting(const std::vector<tvtCoordinate>& vertices, const tvtCoordinate& from,
                                 const tvtCoordinate& to, std::int8_t precision, std::size_t first,
-                                std::size_t last, Test&& test) const
+                                std::size_t last, Test&& test)
 {
+    if (first > last || vertices.size() < 2)
+        return false;
+    if (last - first < scannedWhole) {
+        const Box box = probeFor(from, to, precision).box;
+        const std::size_t high = std::min(last, vertices.size() - 2);
+        if (box.isFinite())
+            return scan(vertices, box, first, high, true, test);
+        for (std::size_t i = first; i <= high; ++i)
+            if (test(i))
+                return true;
+        return false;
+    }
+    extend(vertices);
     return anyFound(vertices, probeFor(from, to, precision), first, last, test);
 }
 
@@ -249,14 +270,22 @@ bool tvSegmentIndex::searchRun(const std::vector<tvtCoordinate>& vertices, const
         return false;
     if (const Slab* slab = runSlab(run); slab != nullptr && probe.passesOver(*slab))
         return false;
-    // A segment with an end that is not a finite number may pass here too; the unboxed list names it
-    // anyway, and a second test gives the same answer.
-    const Box& b = probe.box;
+    return scan(vertices, probe.box, low, high, false, test);
+}
+
+// A segment with an end that is not a finite number has no box that means anything: min and max pass a
+// NaN on or drop it. The index names such segments through its unboxed list.
+template <typename Test>
+inline bool tvSegmentIndex::scan(const std::vector<tvtCoordinate>& vertices, const Box& box, std::size_t low,
+                                 std::size_t high, bool unboxed, Test& test)
+{
     for (std::size_t i = low; i <= high; ++i) {
         const tvtCoordinate& p = vertices[i];
         const tvtCoordinate& q = vertices[i + 1];
-        if (std::max(p.x(), q.x()) >= b.minX && std::min(p.x(), q.x()) <= b.maxX &&
-            std::max(p.y(), q.y()) >= b.minY && std::min(p.y(), q.y()) <= b.maxY && test(i))
+        const bool overlaps = std::max(p.x(), q.x()) >= box.minX && std::min(p.x(), q.x()) <= box.maxX &&
+                              std::max(p.y(), q.y()) >= box.minY && std::min(p.y(), q.y()) <= box.maxY;
+        // A sum that overflows only names one more candidate.
+        if ((overlaps || (unboxed && !std::isfinite(p.x() + p.y() + q.x() + q.y()))) && test(i))
             return true;
     }
     return false;

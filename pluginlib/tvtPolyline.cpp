@@ -350,7 +350,6 @@ bool tvtPolyline::checkVertex(const tvtCoordinate& c)
 bool tvtPolyline::crossesSegments(const tvtCoordinate& from, const tvtCoordinate& to, std::size_t first,
                                   std::size_t last)
 {
-    segmentIndex_.extend(vertices_);
     return segmentIndex_.anyMeeting(vertices_, from, to, precision_, first, last, [&](std::size_t i) {
         return tvSegmentsIntersect(from, to, vertices_[i], vertices_[i + 1], precision_);
     });

@@ -248,8 +248,9 @@ bool runGrowthSet(const std::string& name)
 {
     if (name == "holes") {
         for (std::size_t holes : {1000, 4000, 10000}) {
+            if (holes != 1000)
+                std::printf("\n");
             runHoles(holes);
-            std::printf("\n");
         }
     } else if (const std::size_t holes = sizeOf(name, "holes", 0)) {
         runHoles(holes);
@@ -264,6 +265,5 @@ bool runGrowthSet(const std::string& name)
     } else {
         return false;
     }
-    std::printf("\n");
     return true;
 }

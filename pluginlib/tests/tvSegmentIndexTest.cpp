@@ -90,6 +90,7 @@ const HandCase handCases[] = {
       c(2600005, 1199990)},
      3},
     {"a vertex that is not a number", {c(0, 0), c(10, 0), c(nan, 5), c(0, 5), c(0, -5)}, 3},
+    {"a second vertex that is not a number", {c(0, 0), c(nan, 5), c(20, 20), c(30, 20), c(40, 25)}, 3},
     {"a vertex at infinity", {c(0, 0), c(10, 0), c(10, 5), c(inf, 5), c(20, 10)}, 3},
     {"a vertex far out", {c(0, 0), c(10, 0), c(10, 5), c(1e300, 5), c(20, -10)}, 3},
 };
