@@ -50,9 +50,19 @@ function(vkx_add_test)
   # The test property ENVIRONMENT loses all but its first entry on the way through test discovery;
   # running each case through "cmake -E env" keeps the whole environment.
   set_target_properties(${ARG_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
+  # The discovery passes its properties on as one flat list, so a second label would be read as a
+  # property name: the first label goes with it, every label is set once the cases are known.
+  list(GET ARG_LABELS 0 first_label)
   gtest_discover_tests(${ARG_NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES LABELS ${first_label} TIMEOUT ${ARG_TIMEOUT})
+  list(LENGTH ARG_LABELS label_count)
+  if(label_count GREATER 1)
+    set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_labels.cmake)
+    file(WRITE ${label_file}
+      "if(${ARG_NAME}_TESTS)\n  set_tests_properties(\${${ARG_NAME}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
+  endif()
 endfunction()
 
 # vkx_add_plugin(NAME n SOURCES ... [LINK ...])

@@ -184,15 +184,36 @@ bool TListThread::startTool()
     return false;
 }
 
+QStringList TListThread::readOutput()
+{
+    QStringList said;
+    std::string line;
+    for (vkxos::PipedChild::Read read; (read = child_.readLine(line, 500)) != vkxos::PipedChild::Read::End;) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (read != vkxos::PipedChild::Read::Line || text.isEmpty())
+            continue;
+        said.append(text);
+        if (said.size() > ErrorLines)
+            said.removeFirst();
+    }
+    return said;
+}
+
 void TListThread::Execute()
 {
     errorText_.clear();
     if (!startTool())
         return;
-    std::string line;
-    while (child_.readLine(line, 500) != vkxos::PipedChild::Read::End) {
-    }
+    const QStringList said = readOutput();
+    // The pipe can end before the tool does; the tool stays killable by Abort until it has ended.
+    child_.process().waitFinished(-1);
+    const int exitCode = child_.process().exitCode();
     child_.close();
+    std::lock_guard lock(mutex_);
+    if (exitCode == 0 || aborted_)
+        return;
+    errorText_ = said.isEmpty() ? argv_.front() + " ended with exit code " + QString::number(exitCode)
+                                : said.join('\n');
 }
 
 // ---- the wait form ----
@@ -254,7 +275,7 @@ QString TListerWaitForm::Run(const TListerCommand& Command, const QString& Key, 
     if (!unit_.ErrorText.isEmpty())
         MessageDlg(failureText_ + unit_.ErrorText, TMsgDlgType::mtInformation, mbOK);
     const QString name = unit_.TempFile;
-    // A start failure is not cached either: the next browse tries the tool again.
+    // A failed start or tool is not cached either: the next browse tries the tool again.
     if (name.isEmpty() || !unit_.ErrorText.isEmpty())
         return name;
     try {

@@ -2,9 +2,10 @@
 // Lister runs: the small console tools that list tables, layers, schemas or data sources write one
 // item a line into an output file named last on their command line. A run makes that file (private,
 // holding one empty line), starts the tool on a thread behind a modal wait form with an Abort
-// button, drains and discards the tool's console output, and hands back the file's name. The result
-// of the last run of each wait unit is cached under its connection; a failed start and an aborted
-// run are not cached.
+// button, reads the tool's console output to its end, and hands back the file's name. A tool that
+// ends with a non-zero exit code has failed (a wrong database, no connection): what it said on its
+// console is shown. The result of the last run of each wait unit is cached under its connection; a
+// failed start, a failed tool and an aborted run are not cached.
 //
 // Passwords reach the tools as argv elements (their command-line contract); every text shown masks
 // them, and the cache key that holds them is never shown or logged.
@@ -62,7 +63,7 @@ TListerCommand RelscoutCommand(const QString& Server, const QString& User, const
 
 // What a wait unit keeps for the life of the process.
 struct TListerUnitState {
-    QString ErrorText; // the start failure of the last run, "" when it started
+    QString ErrorText; // why the last run failed (no start, or the tool's own text), "" when it did not
     QString TempFile;  // the output file of the current run; emptied by Abort
     QString CachedKey; // the connection whose result is cached, "" for none
     vcl::TStringList CachedList;
@@ -74,14 +75,17 @@ TListerUnitState& ListerUnit(TListerUnit Unit);
 void ResetListerUnits();
 
 // Runs one tool: up to StartTries starts StartDelayMs apart, then reads its output to the end and
-// discards it. Abort, from any thread, keeps a start from happening and kills the tool this thread
-// started while it runs; no other process is ever signalled.
+// waits for it to end. Abort, from any thread, keeps a start from happening and kills the tool this
+// thread started while it runs; no other process is ever signalled.
 class TListThread : public vcl::TThread {
 public:
     static constexpr int StartTries = 10;
     static constexpr int StartDelayMs = 100;
+    // The last lines of a failed tool's output that its error text keeps.
+    static constexpr int ErrorLines = 20;
 
-    // ErrorText receives the start failure; it is read once the thread has ended.
+    // ErrorText receives the start failure, or the failed tool's text (its last non-empty output
+    // lines, or its exit code when it said nothing); it is read once the thread has ended.
     TListThread(TCommandLine Argv, QString Shown, QString& ErrorText);
     void Abort();
 
@@ -90,6 +94,8 @@ protected:
 
 private:
     bool startTool();
+    // The tool's output to its end: its last ErrorLines non-empty lines.
+    QStringList readOutput();
 
     TCommandLine argv_;
     QString shown_;

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <vector>
 
 class QStatusBar;
@@ -30,6 +31,9 @@ public:
         "Unable to start the VKX -- check that VKX.EXE is in your path";
     // Lines handed over in one synchronized call at most.
     static constexpr int MaxLinesPerCall = 1000;
+
+    // True once the engine has been started; it stays true after the engine ended.
+    bool EngineStarted() const { return engineStarted_; }
 
 protected:
     void Execute() override;
@@ -55,4 +59,5 @@ private:
     QStatusBar* StatusBar_;
     bool Timings_;
     QString Line_;
+    std::atomic<bool> engineStarted_{false};
 };

@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -116,6 +117,16 @@ void transfer(QWidget* control, bool* store, bool toControl)
     toControl ? check->setChecked(*store) : void(*store = check->isChecked());
 }
 
+// The width at which a window frame shows the whole title: the title in bold (as window frames
+// commonly draw it) and room for the frame's icon and buttons.
+int widthShowingTitle(const QWidget& window)
+{
+    QFont bold = window.font();
+    bold.setBold(true);
+    const int frameButtons = 5 * window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + frameButtons;
+}
+
 std::vector<TBoxRegistration>& registry()
 {
     static std::vector<TBoxRegistration> entries = BuiltInSettingsBoxes();
@@ -129,6 +140,14 @@ std::vector<TBoxRegistration>& registry()
 TFormSettingsBox::TFormSettingsBox(QWidget* owner) : TForm(owner)
 {
     setObjectName("FormSettingsBox");
+}
+
+void TFormSettingsBox::showEvent(QShowEvent* event)
+{
+    // A box sized by its controls alone can be narrower than its title, which the frame then cuts.
+    if (const int wanted = widthShowingTitle(*this); width() < wanted)
+        resize(wanted, height());
+    TForm::showEvent(event);
 }
 
 void TFormSettingsBox::EditSettings() {}

@@ -78,6 +78,10 @@ public:
                            const QString& Prefix);
     // Appends the chosen tables or layers.
     virtual void AddIdentifiers(vcl::TStringList& Identifiers);
+
+protected:
+    // Every box shows wide enough for its whole title.
+    void showEvent(QShowEvent* event) override;
 };
 
 // ---- helpers every box uses ----

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include <utility>
+
 using namespace vcl;
 
 namespace {
@@ -173,6 +175,7 @@ void TTranslationRun::StartTranslation(const TStringList& Macros, const TStringL
                 << "YES";
     auto* thread = new TPipeThread(Controls.Log, command, Controls.StatusBar, timings);
     thread->OnTerminate = [this] { TranslationDone(); };
+    aborted_ = false;
     PipeThread = thread;
     thread->Start();
 }
@@ -180,6 +183,11 @@ void TTranslationRun::StartTranslation(const TStringList& Macros, const TStringL
 void TTranslationRun::TranslationDone()
 {
     auto& unit = MainUnit();
+    if (std::exchange(aborted_, false)) {
+        Controls.Log->AddLine("Aborting Translation...");
+        Controls.Log->AddLine(" ");
+        Controls.Log->AddLine("Translation Aborted.");
+    }
     setStatusLine("");
     dropGeneratedMappingFile();
     if (!unit.RunFromFile && IsGifDestination(unit.TranslationDestDataset))
@@ -220,13 +228,17 @@ bool TTranslationRun::Active() const
 
 void TTranslationRun::Abort()
 {
-    Controls.Log->AddLine("Aborting Translation...");
-    // A thread still trying to start the engine must not start it after all.
-    if (PipeThread)
+    if (!Active() || aborted_)
+        return;
+    const auto* pipe = dynamic_cast<const TPipeThread*>(PipeThread.data());
+    if (pipe && !pipe->EngineStarted()) {
+        // A thread still trying to start the engine must not start it after all.
         PipeThread->Terminate();
-    KillChild();
-    Controls.Log->AddLine(" ");
-    Controls.Log->AddLine("Translation Aborted.");
+        KillChild();
+    } else if (!KillChild()) {
+        return;
+    }
+    aborted_ = true;
 }
 
 void TTranslationRun::EndForClose()

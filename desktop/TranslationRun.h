@@ -68,8 +68,10 @@ public:
 
     // True while the engine runs or the run's thread has not ended.
     bool Active() const;
-    // An abort the user confirmed: the log says so and the engine is killed; the thread then sees the
-    // end of the output and TranslationDone runs as after any run.
+    // An abort the user confirmed: the engine is killed (or kept from starting); the thread then
+    // takes what the engine had written up to then, and TranslationDone ends the log with the abort
+    // lines, so they are the run's last. An engine that ended by itself meanwhile (while the
+    // question was open) is not aborted: its run and verdict stand.
     void Abort();
     // Ends a run for a closing window: the engine is killed (or never started), the thread joined and
     // the temporary files removed; no verdict, sound or control change follows.
@@ -91,4 +93,7 @@ private:
     void removeRunTempFiles();
     // An error after the run controls were disabled: reported, and the window is ready again.
     void abandonRun(const QString& error);
+
+    // The run in progress was aborted: its log is to end with the abort lines.
+    bool aborted_ = false;
 };

@@ -114,9 +114,9 @@ bool ChildRunning()
     return state().child.isOpen();
 }
 
-void KillChild()
+bool KillChild()
 {
-    state().child.kill();
+    return state().child.kill();
 }
 
 void ResetSpawnUnit()

@@ -38,8 +38,9 @@ int ReadPipedLineNow(QString& Line, bool KeepTags);
 void ClosePipes();
 // True from a successful StartPiped until ClosePipes.
 bool ChildRunning();
-// Kills the piped child with its process group while it runs; the reader then sees the end.
-void KillChild();
+// Kills the piped child with its process group while it runs; the reader then sees the end. True
+// when the child was still running and got the signal.
+bool KillChild();
 
 // The level a line's first tag gives it (searched in the order of the levels), else lvInform.
 int LineLevel(const QString& Line);

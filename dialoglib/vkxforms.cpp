@@ -12,12 +12,16 @@
 
 #include "vcl/Classes.h"
 
+#include "programlookup.h"
+
 #include <QApplication>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <dlfcn.h>
+#include <filesystem>
 #include <memory>
 
 #define VKXFORMS_EXPORT extern "C" __attribute__((visibility("default")))
@@ -50,6 +54,22 @@ VkxformsState& unit()
     static VkxformsState state;
     return state;
 }
+
+// The suite's programs (the engine, the viewer, the lister tools) and its installation lie beside
+// the library, <lib>/../bin/ and <lib>/../share/vkx/, wherever the program that loaded it lives.
+void findTheSuiteBesideTheLibrary()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&findTheSuiteBesideTheLibrary), &info) == 0 || !info.dli_fname)
+        return;
+    std::error_code error;
+    const std::filesystem::path library = std::filesystem::canonical(info.dli_fname, error);
+    if (!error)
+        vkxos::setProgramFolder((library.parent_path().parent_path() / "bin").string());
+}
+
+// Runs as the library is loaded, before any export is called.
+[[maybe_unused]] const bool suiteFound = (findTheSuiteBesideTheLibrary(), true);
 
 void ensureApplication()
 {

@@ -59,6 +59,16 @@ std::string firstLine(const std::vector<std::string>& lines)
     return {};
 }
 
+// The generation line's secrets are masked from the first line about the run on.
+void learnSecrets(EngineLogFile& log, std::string_view generateLine)
+{
+    GenerateRequest request;
+    std::string ignored;
+    if (parseGenerateLine(generateLine, request, ignored))
+        for (const std::string& secret : requestSecrets(request))
+            log.addSecret(secret);
+}
+
 int finish(EngineLogFile& log, const char* what, bool ok)
 {
     if (ok)
@@ -94,12 +104,15 @@ int run(EngineContext& context, const std::vector<std::string>& args)
     if (const std::string line = firstLine(lines); isGenerateLine(line)) {
         log.armCrashVerdict("Mapping file generation");
         log.release();
+        learnSecrets(log, line);
         const GenerationResult result = runGeneration(context, line);
         return finish(log, "Mapping file generation", result.ok);
     }
 
     const TranslationResult result = runTranslation(context, options.parameterFile);
     log.write(VKX_LOG_STATISTICS, "Features translated: " + std::to_string(result.features));
+    for (const std::string& line : result.losses)
+        log.write(VKX_LOG_STATISTICS, log.filter(line));
     if (result.ok)
         log.write(VKX_LOG_STATISTICS, "Translation time: " + seconds(result.seconds) + " seconds");
     return finish(log, "Translation", result.ok);

@@ -1,14 +1,19 @@
 #include "DefinitionForms.h"
 
+#include "AttributeTypes.h"
 #include "EngineFeature.h"
-#include "tvvkxString.h"
+#include "GeometryWords.h"
 #include "Text.h"
+#include "tvvkxString.h"
 
-#include <cctype>
+#include <algorithm>
 
 namespace vkxengine {
 
 namespace {
+
+constexpr std::string_view kGeometryAttribute = "vkx_geomattr{";
+constexpr const char* kSourceTypeAttribute = "sicad_SOURCE_TYPE";
 
 // The value of name{0}, name{1} ... while they exist.
 std::vector<std::string> numbered(const EngineFeature& schema, const std::string& name)
@@ -39,176 +44,245 @@ bool addWord(std::string& line, const std::string& word, const std::string& type
     return true;
 }
 
-// The type word a form writes for the source's type name; empty when it has none (the default keeps it).
-using TypeWord = std::string (*)(const std::string& type);
-std::string sameType(const std::string& type)
-{
-    return type;
-}
+// A schema attribute: its name on the features (a geometry attribute without its "vkx_geomattr{n}."),
+// and its type name.
+struct SchemaAttribute {
+    std::string name, type;
+};
 
-// The schema's attributes as pairs of name and type, but the engine's own "vkx_..." ones and leftOut;
-// a type without a word of the form is written as `fallback`, with a comment.
-bool addAttributePairs(std::string& line, const EngineFeature& schema, const char* leftOut, std::string& error,
-                       TypeWord typeWord = sameType, const char* fallback = "", DefinitionLines* result = nullptr)
+std::vector<SchemaAttribute> schemaAttributes(const EngineFeature& schema)
 {
-    const std::string& type = schema.featureType();
-    tvvkxStringArray names;
-    schema.getAllAttributeNames(names);
-    tvvkxString value;
-    for (int i = 0; i < names.entries(); ++i) {
-        const std::string name = names.elementAt(i);
-        if (name.starts_with("vkx_") || (leftOut != nullptr && name == leftOut))
-            continue;
-        schema.getAttribute(name.c_str(), value);
-        std::string word = typeWord(value.c_str());
-        if (word.empty() && result) {
-            result->lines.push_back("# " + oneLine(name) + ": type " + oneLine(value.c_str()) + " written as " +
-                                    fallback);
-            word = fallback;
-        }
-        if (!addWord(line, name, type, error) || !addWord(line, word, type, error))
-            return false;
-    }
-    return true;
-}
-
-// The INTERLIS writer's geometry word for the source's: its own words pass, others go by their last
-// part ("testfmt_polygon" is a region); a geometry it cannot take leaves the type without geometry.
-std::string interlisGeometry(const std::string& word, bool& known)
-{
-    static const std::pair<const char*, const char*> kinds[] = {
-        {"none", "interlis_none"},       {"point", "interlis_point"},     {"text", "interlis_point"},
-        {"line", "interlis_polyline"},   {"polyline", "interlis_polyline"}, {"linestring", "interlis_polyline"},
-        {"arc", "interlis_arc"},         {"polygon", "interlis_region"},  {"donut", "interlis_region"},
-        {"region", "interlis_region"},   {"area", "interlis_region"},     {"surface", "interlis_region"},
-    };
-    known = true;
-    const std::string kind = word.substr(word.rfind('_') + 1);
-    for (const auto& [name, interlis] : kinds)
-        if (equalsIgnoreCase(kind, name))
-            return interlis;
-    known = word.empty();
-    return "interlis_none";
-}
-
-// INTERLIS: <keyword>_DEF <feature type> interlis_type <geometry word> {<attribute> <type>}; the
-// transfer identifier "interlis_oid" is no attribute of a model table.
-bool interlisLine(const std::string& writerKeyword, const EngineFeature& schema, DefinitionLines& result,
-                  std::string& error)
-{
-    const std::string& type = schema.featureType();
-    const auto geometry = numbered(schema, "vkx_geometry");
-    bool known = true;
-    const std::string geometryWord = interlisGeometry(geometry.empty() ? std::string() : geometry.front(), known);
-    if (!known)
-        result.lines.push_back("# geometry " + oneLine(geometry.front()) + " has no INTERLIS form: written without geometry");
-    std::string line = writerKeyword + "_DEF";
-    if (!addWord(line, type, type, error) || !addWord(line, "interlis_type", type, error) ||
-        !addWord(line, geometryWord, type, error))
-        return false;
-    if (!addAttributePairs(line, schema, "interlis_oid", error))
-        return false;
-    result.lines.push_back(std::move(line));
-    return true;
-}
-
-// The Terrova writer's column kind for the source's geometry word, by its last part; empty when it has
-// none.
-std::string terrovaKind(const std::string& word)
-{
-    static const std::pair<const char*, const char*> kinds[] = {
-        {"none", "TV_NONE"},        {"point", "TV_POINT"},       {"line", "TV_POLYLINE"},
-        {"polyline", "TV_POLYLINE"}, {"linestring", "TV_POLYLINE"}, {"polygon", "TV_POLYGON"},
-        {"donut", "TV_POLYGON"},    {"arc", "TV_ARC"},           {"ellipse", "TV_ELLIPSE"},
-    };
-    const std::string kind = word.substr(word.rfind('_') + 1);
-    for (const auto& [name, terrova] : kinds)
-        if (equalsIgnoreCase(kind, name))
-            return terrova;
-    return word.empty() ? "TV_NONE" : "";
-}
-
-// The Terrova writer's type word for a schema type name (integer, smallint, boolean, double or float,
-// number(p,s), char(n), date); empty for any other.
-std::string terrovaType(const std::string& type)
-{
-    std::string upper = type;
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (const char* word : {"INTEGER", "SMALLINT", "BOOLEAN", "DOUBLE", "FLOAT", "DATE"})
-        if (upper == word)
-            return upper;
-    if (upper == "INT" || upper == "LONG")
-        return "INTEGER";
-    if (upper == "REAL")
-        return "DOUBLE";
-    if ((upper.starts_with("NUMBER(") || upper.starts_with("CHAR(")) && upper.ends_with(")"))
-        return upper;
-    return "";
-}
-
-// TERROVA: <keyword>_DEF <feature type> TV_GEOMETRY <kind> {<attribute> <type word>}; a geometry without
-// a Terrova kind leaves the table without geometry, a type without a word is written as CHAR(254), each
-// with a comment.
-bool terrovaLine(const std::string& writerKeyword, const EngineFeature& schema, DefinitionLines& result,
-                 std::string& error)
-{
-    const std::string& type = schema.featureType();
-    const auto geometry = numbered(schema, "vkx_geometry");
-    std::string kind = terrovaKind(geometry.empty() ? std::string() : geometry.front());
-    if (kind.empty()) {
-        result.lines.push_back("# geometry " + oneLine(geometry.front()) + " has no Terrova form: written without geometry");
-        kind = "TV_NONE";
-    }
-    std::string line = writerKeyword + "_DEF";
-    if (!addWord(line, type, type, error) || !addWord(line, "TV_GEOMETRY", type, error) ||
-        !addWord(line, kind, type, error))
-        return false;
-    if (!addAttributePairs(line, schema, nullptr, error, terrovaType, "CHAR(254)", &result))
-        return false;
-    result.lines.push_back(std::move(line));
-    return true;
-}
-
-// SICAD: <keyword>_DEF <feature type> sicad_etyp sicad_<its first two characters> {<name> <type>}
-// where each name that carries none of the SICAD writer's prefixes ("sicad_", "child_", "satz_")
-// gets "sicad_", and the header fields the writer numbers itself (ETYP, STU, ENUM) are left out.
-constexpr std::string_view kGeometryAttribute = "vkx_geomattr{0}.";
-
-bool sicadLine(const std::string& writerKeyword, const EngineFeature& schema, DefinitionLines& result,
-               std::string& error)
-{
-    const std::string& type = schema.featureType();
-    std::string line = writerKeyword + "_DEF";
-    if (!addWord(line, type, type, error) || !addWord(line, "sicad_etyp", type, error) ||
-        !addWord(line, "sicad_" + type.substr(0, 2), type, error))
-        return false;
+    std::vector<SchemaAttribute> attributes;
     tvvkxStringArray names;
     schema.getAllAttributeNames(names);
     tvvkxString value;
     for (int i = 0; i < names.entries(); ++i) {
         std::string name = names.elementAt(i);
-        // The reader lists text, height, radius and the like as attributes of the geometry; the
-        // writer takes them as plain attribute lines.
-        if (name.starts_with(kGeometryAttribute))
-            name.erase(0, kGeometryAttribute.size());
+        if (name.starts_with(kGeometryAttribute) && name.find("}.") != std::string::npos)
+            name.erase(0, name.find("}.") + 2);
         else if (name.starts_with("vkx_"))
             continue;
-        // What the reader derives itself (an arc's start angle, rotation, semi-axis) is not data.
-        if (name.starts_with("SICAD_"))
-            continue;
-        if (name == "ETYP" || name == "STU" || name == "ENUM")
-            continue;
         schema.getAttribute(names.elementAt(i), value);
-        const bool prefixed = name.starts_with("sicad_") || name.starts_with("child_") || name.starts_with("satz_");
-        if (!addWord(line, prefixed ? name : "sicad_" + name, type, error) || !addWord(line, value.c_str(), type, error))
+        const bool seen = std::any_of(attributes.begin(), attributes.end(),
+                                      [&](const SchemaAttribute& a) { return a.name == name; });
+        if (!seen)
+            attributes.push_back({name, value.c_str()});
+    }
+    return attributes;
+}
+
+// GENERIC: the source's schema as it is.
+bool genericLine(const std::string& writerKeyword, const EngineFeature& schema, DefinitionLines& result,
+                 std::string& error)
+{
+    const std::string& type = schema.featureType();
+    std::string line = writerKeyword + "_DEF";
+    if (!addWord(line, type, type, error))
+        return false;
+    if (const auto geometry = numbered(schema, "vkx_geometry"); !geometry.empty())
+        if (!addWord(line, "vkx_geometry", type, error) || !addWord(line, geometry.front(), type, error))
+            return false;
+    tvvkxStringArray names;
+    schema.getAllAttributeNames(names);
+    tvvkxString value;
+    for (int i = 0; i < names.entries(); ++i) {
+        const std::string name = names.elementAt(i);
+        if (name.starts_with("vkx_"))
+            continue;
+        schema.getAttribute(name.c_str(), value);
+        if (!addWord(line, name, type, error) || !addWord(line, value.c_str(), type, error))
             return false;
     }
-    // The writer defines element kinds and objects only: a type record (or an element of no known kind)
-    // is listed as a comment, so that the mapping still runs.
-    const auto geometry = numbered(schema, "vkx_geometry");
-    if (!type.starts_with("OB") && !geometry.empty() && geometry.front() == "SICAD_none")
-        line = "# no SICAD element kind, not defined for the writer: " + line;
+    result.destinationType = type;
+    result.lines.push_back(std::move(line));
+    return true;
+}
+
+bool isPlainName(const std::string& name)
+{
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+// A SICAD type begins with the element kind of its geometry: a source type that does already keeps
+// its name, any other becomes the preferred kind and two digits.
+std::string sicadTypeName(const std::string& sourceType, GeometryClass kind, NameSet& names)
+{
+    const auto kinds = sicadKinds(kind);
+    for (std::string_view k : kinds)
+        if (sourceType.size() >= 2 && sourceType.starts_with(k) && isPlainName(sourceType) &&
+            !names.taken(sourceType)) {
+            names.reserve(sourceType);
+            return sourceType;
+        }
+    const std::string prefix(kinds.empty() ? std::string_view("OB") : kinds.front());
+    for (int n = 1;; ++n) {
+        const std::string name = prefix + (n < 10 ? "0" : "") + formatNumber(n);
+        if (!names.taken(name)) {
+            names.reserve(name);
+            return name;
+        }
+    }
+}
+
+// The names a writer keeps for itself in every type of the form.
+void reserveWriterNames(std::string_view form, bool sicadSource, NameSet& names)
+{
+    if (equalsIgnoreCase(form, "INTERLIS"))
+        for (const char* name :
+             {"Geometrie", "interlis_oid", "radius", "ellipse_pax", "ellipse_sax", "ellipse_rot",
+              "ellipse_rotation", "ellipse_stangle", "ellipse_swangle", "e00_centroid_x"})
+            names.reserve(name);
+    if (equalsIgnoreCase(form, "TERROVA"))
+        names.reserve("GEOM_ID");
+    if (equalsIgnoreCase(form, "SICAD")) {
+        for (const char* name : {"sicad_X", "sicad_Y", "sicad_FLD", "sicad_POINTER", kSourceTypeAttribute})
+            names.reserve(name);
+        if (!sicadSource)
+            for (const char* name : {"sicad_EB", "sicad_SM", "sicad_ST"})
+                names.reserve(name);
+    }
+}
+
+struct Geometry {
+    GeometryClass sourceKind = GeometryClass::None;
+    std::string family;
+    std::string word; // the writer's word
+    GeometryClass destinationKind = GeometryClass::None;
+};
+
+Geometry geometryOf(std::string_view form, const EngineFeature& schema, DefinitionLines& result)
+{
+    Geometry geometry;
+    const auto words = numbered(schema, "vkx_geometry");
+    std::vector<GeometryClass> alternatives;
+    for (const std::string& word : words)
+        if (const auto row = geometryWord(word)) {
+            alternatives.push_back(row->kind);
+            if (geometry.family.empty())
+                geometry.family = std::string(row->family);
+        }
+    if (!words.empty() && !geometryWord(words.front())) {
+        result.lines.push_back("# geometry " + oneLine(words.front()) + " is not known to this engine");
+        result.warnings.push_back("its geometry " + oneLine(words.front()) +
+                                  " is not known to this engine: written without geometry");
+        alternatives.clear();
+    }
+    geometry.sourceKind = writtenClass(form, alternatives);
+    geometry.word = destinationWord(form, geometry.sourceKind);
+    geometry.destinationKind = destinationClass(form, geometry.word).value_or(GeometryClass::None);
+    for (size_t i = 1; i < words.size(); ++i)
+        result.lines.push_back("# the alternative geometry " + oneLine(words[i]) + " is written as " +
+                               geometryClassName(geometry.sourceKind) + " geometry");
+    if (!alternatives.empty() && alternatives.front() != geometry.sourceKind)
+        result.lines.push_back("# its arcs are written as lines: the writer's arcs take no straight parts");
+    if (geometry.sourceKind == GeometryClass::Aggregate) {
+        result.lines.push_back("# aggregate geometry has no form of this writer: written without geometry");
+        result.warnings.push_back(
+            "its aggregate geometry has no form of the writer: written without geometry");
+    }
+    return geometry;
+}
+
+// What becomes of one source attribute: pairs to the writer's role names, nothing (a derived value,
+// a field the writer fills itself), or a plain attribute of the definition.
+struct AttributePlan {
+    std::vector<std::string> roleNames;
+    bool skip = false;
+};
+
+AttributePlan planAttribute(std::string_view form, const Geometry& geometry, const std::string& name)
+{
+    AttributePlan plan;
+    if (equalsIgnoreCase(form, "INTERLIS") && name == "interlis_oid")
+        plan.skip = true;
+    if (equalsIgnoreCase(form, "SICAD") && (name == "ETYP" || name == "STU" || name == "ENUM"))
+        plan.skip = true;
+    for (const RoleName& source : sourceRoles(geometry.family, geometry.sourceKind)) {
+        if (source.name != name)
+            continue;
+        for (const RoleName& destination : destinationRoles(form, geometry.destinationKind))
+            if (destination.role == source.role)
+                plan.roleNames.emplace_back(destination.name);
+        plan.skip = plan.skip || (plan.roleNames.empty() && source.derived);
+    }
+    return plan;
+}
+
+bool ownLine(std::string_view form, const std::string& writerKeyword, const EngineFeature& schema,
+             DestinationTypes& types, DefinitionLines& result, std::string& error)
+{
+    const std::string& sourceType = schema.featureType();
+    const Geometry geometry = geometryOf(form, schema, result);
+    const bool sicad = equalsIgnoreCase(form, "SICAD");
+    const bool terrova = equalsIgnoreCase(form, "TERROVA");
+    const std::string type =
+        sicad ? sicadTypeName(sourceType, geometry.destinationKind, types.names())
+              : types.names().take(destinationTypeName(form, sourceType), maxTypeNameLength(form));
+    result.destinationType = type;
+    Renaming renaming{type, {}};
+
+    std::string line = writerKeyword + "_DEF";
+    if (!addWord(line, type, sourceType, error))
+        return false;
+    // A SICAD type names the element kind it begins with, which the writer checks.
+    const std::string marker = sicad ? "sicad_etyp" : terrova ? "TV_GEOMETRY" : "interlis_type";
+    if (!addWord(line, marker, sourceType, error) ||
+        !addWord(line, sicad ? "sicad_" + type.substr(0, 2) : geometry.word, sourceType, error))
+        return false;
+
+    NameSet names(std::string(form), terrova);
+    reserveWriterNames(form, geometry.family == "SICAD", names);
+    if (terrova)
+        names.reserve(type); // the geometry column is named after the table
+    const auto declare = [&](const std::string& name, const std::string& typeWord) {
+        return addWord(line, name, sourceType, error) && addWord(line, typeWord, sourceType, error);
+    };
+    // The point of a SICAD kind without a layout of its own is written only when its definition
+    // names it.
+    if (sicad && geometry.destinationKind != GeometryClass::None &&
+        geometry.destinationKind != GeometryClass::Line &&
+        (!declare("sicad_X", "float") || !declare("sicad_Y", "float")))
+        return false;
+    for (const SchemaAttribute& attribute : schemaAttributes(schema)) {
+        const AttributePlan plan = planAttribute(form, geometry, attribute.name);
+        if (plan.skip)
+            continue;
+        for (const std::string& roleName : plan.roleNames) {
+            renaming.pairs.emplace_back(attribute.name, roleName);
+            // The SICAD writer takes these from its layouts; the others from the feature itself.
+            if (sicad && !names.taken(roleName)) {
+                names.reserve(roleName);
+                if (!declare(roleName, destinationType(form, valueType(attribute.type), attribute.type)))
+                    return false;
+            }
+        }
+        if (!plan.roleNames.empty())
+            continue;
+        const ValueType valueKind = valueType(attribute.type);
+        const std::string typeWord =
+            destinationType(form, valueKind, attribute.type, geometry.family != "TERROVA");
+        if (!valueKind.known)
+            result.lines.push_back("# " + oneLine(attribute.name) + ": type " + oneLine(attribute.type) +
+                                   " written as " + typeWord);
+        const std::string name =
+            names.take(destinationAttributeName(form, attribute.name), maxAttributeNameLength(form));
+        if (name != attribute.name && !(sicad && name == "sicad_" + attribute.name))
+            renaming.pairs.emplace_back(attribute.name, name);
+        if (!declare(name, typeWord))
+            return false;
+    }
+    if (sicad && type != sourceType) {
+        renaming.pairs.emplace_back(kFeatureTypeSource, kSourceTypeAttribute);
+        if (!declare(kSourceTypeAttribute,
+                     "char(" + formatNumber(int(std::max<size_t>(sourceType.size(), 1))) + ")"))
+            return false;
+    }
+    if (type != sourceType || !renaming.pairs.empty()) {
+        result.lines.push_back(Renamings::line(sourceType, renaming));
+        result.renaming = std::move(renaming);
+    }
     result.lines.push_back(std::move(line));
     return true;
 }
@@ -217,12 +291,12 @@ bool sicadLine(const std::string& writerKeyword, const EngineFeature& schema, De
 
 bool knownDefinitionForm(std::string_view form)
 {
-    return equalsIgnoreCase(form, "GENERIC") || equalsIgnoreCase(form, "INTERLIS") || equalsIgnoreCase(form, "TERROVA") ||
-           equalsIgnoreCase(form, "SICAD");
+    return equalsIgnoreCase(form, "GENERIC") || equalsIgnoreCase(form, "INTERLIS") ||
+           equalsIgnoreCase(form, "TERROVA") || equalsIgnoreCase(form, "SICAD");
 }
 
 bool definitionLines(std::string_view form, const std::string& writerKeyword, const EngineFeature& schema,
-                     DefinitionLines& result, std::string& error)
+                     DestinationTypes& types, DefinitionLines& result, std::string& error)
 {
     if (!knownDefinitionForm(form)) {
         error = "The definition form " + std::string(form) + " of the format registry is not known";
@@ -237,24 +311,9 @@ bool definitionLines(std::string_view form, const std::string& writerKeyword, co
         result.lines.push_back("# factory not run by this engine: " + oneLine(factory));
         ++result.factories;
     }
-
-    if (equalsIgnoreCase(form, "INTERLIS"))
-        return interlisLine(writerKeyword, schema, result, error);
-    if (equalsIgnoreCase(form, "TERROVA"))
-        return terrovaLine(writerKeyword, schema, result, error);
-    if (equalsIgnoreCase(form, "SICAD"))
-        return sicadLine(writerKeyword, schema, result, error);
-    const std::string& type = schema.featureType();
-    std::string line = writerKeyword + "_DEF";
-    if (!addWord(line, type, type, error))
-        return false;
-    if (const auto geometry = numbered(schema, "vkx_geometry"); !geometry.empty())
-        if (!addWord(line, "vkx_geometry", type, error) || !addWord(line, geometry.front(), type, error))
-            return false;
-    if (!addAttributePairs(line, schema, nullptr, error))
-        return false;
-    result.lines.push_back(std::move(line));
-    return true;
+    if (equalsIgnoreCase(form, "GENERIC"))
+        return genericLine(writerKeyword, schema, result, error);
+    return ownLine(form, writerKeyword, schema, types, result, error);
 }
 
 } // namespace vkxengine

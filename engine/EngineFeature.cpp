@@ -49,6 +49,31 @@ EngineFeature::Attribute& EngineFeature::slotFor(const char* name)
     return slot;
 }
 
+bool EngineFeature::copyAttribute(const EngineFeature& source, const std::string& from, const std::string& to)
+{
+    const Attribute* found = source.find(from.c_str());
+    if (!found || (&source == this && from == to))
+        return found != nullptr;
+    const Attribute copy = *found; // the slot may move when the target is new
+    Attribute& target = slotFor(to.c_str());
+    target.kind = copy.kind;
+    target.integer = copy.integer;
+    target.real = copy.real;
+    target.text = copy.text;
+    return true;
+}
+
+void EngineFeature::removeAttribute(const std::string& name)
+{
+    const Attribute* found = find(name.c_str());
+    if (!found)
+        return;
+    // Later attributes keep their order; the freed slot goes to the end for reuse.
+    const auto at = attributes_.begin() + (found - attributes_.data());
+    std::rotate(at, at + 1, attributes_.begin() + std::ptrdiff_t(used_));
+    --used_;
+}
+
 int EngineFeature::getAttribute(const char* name, double& value) const
 {
     const Attribute* a = find(name);

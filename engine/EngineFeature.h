@@ -66,6 +66,11 @@ public:
     const std::string& featureType() const { return type_; }
     void setCoordSys(std::string name) { coordSys_ = std::move(name); }
     int attributeCount() const { return int(used_); }
+    // The value, of its kind, under a second name; false when there is none to copy.
+    bool copyAttribute(const std::string& from, const std::string& to) { return copyAttribute(*this, from, to); }
+    // The value of another feature's attribute, of its kind, under a name of this one.
+    bool copyAttribute(const EngineFeature& source, const std::string& from, const std::string& to);
+    void removeAttribute(const std::string& name);
 
 private:
     enum class Kind { Integer, Double, Text };

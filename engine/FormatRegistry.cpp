@@ -7,6 +7,25 @@
 
 namespace vkxengine {
 
+namespace {
+
+bool parseDatasetKind(std::string_view text, DatasetKind& kind)
+{
+    static const std::pair<const char*, DatasetKind> names[] = {{"", DatasetKind::file},
+                                                                {"FILE", DatasetKind::file},
+                                                                {"VOLUMES", DatasetKind::volumes},
+                                                                {"FOLDER", DatasetKind::folder},
+                                                                {"DATABASE", DatasetKind::database}};
+    for (const auto& [name, value] : names)
+        if (equalsIgnoreCase(text, name)) {
+            kind = value;
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
 bool FormatRegistry::load(const std::string& path, std::string& error)
 {
     std::vector<std::string> lines;
@@ -20,7 +39,7 @@ bool FormatRegistry::load(const std::string& path, std::string& error)
         if (line.empty() || line.front() == '#')
             continue;
         std::vector<std::string> fields = dataFileFields(line);
-        fields.resize(6);
+        fields.resize(7);
         for (std::string& field : fields)
             field = std::string(trim(field));
         const std::string where = path + " line " + formatNumber(int(i + 1));
@@ -33,8 +52,15 @@ bool FormatRegistry::load(const std::string& path, std::string& error)
                 error = "The format registry names " + fields[0] + " twice (" + where + ")";
                 return false;
             }
-        entries_.push_back({fields[0], fields[1], fields[2], fields[3], fields[4].empty() ? fields[0] : fields[4],
-                            fields[5].empty() ? "GENERIC" : fields[5]});
+        DatasetKind kind{};
+        if (!parseDatasetKind(fields[6], kind)) {
+            error = "The format registry entry on " + where + " names the dataset kind " + fields[6] +
+                    ", which is none of FILE, VOLUMES, FOLDER and DATABASE";
+            return false;
+        }
+        entries_.push_back({fields[0], fields[1], fields[2], fields[3],
+                            fields[4].empty() ? fields[0] : fields[4],
+                            fields[5].empty() ? "GENERIC" : fields[5], kind});
     }
     return true;
 }

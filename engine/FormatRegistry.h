@@ -1,9 +1,11 @@
 #pragma once
 // The engine's format registry, the one list of the formats it can read and write: one line a format,
-// Format|Plug-in file|Reader type|Writer type|Keyword|Definition form ("%" standing for "|"; "#"
-// starts a comment). An empty reader (writer) type means the format cannot be read (written); the
+// Format|Plug-in file|Reader type|Writer type|Keyword|Definition form|Dataset ("%" standing for "|";
+// "#" starts a comment). An empty reader (writer) type means the format cannot be read (written); the
 // keyword defaults to the format name and the definition form (how generated "_DEF" lines read) to
-// GENERIC. A plug-in file without a folder lies beside the engine library. A name given twice is an
+// GENERIC. The dataset says what the format's dataset is: FILE (the default), VOLUMES (a file that
+// may go on in numbered volumes name.002, name.003 ... beside a first one named name.001), FOLDER or
+// DATABASE. A plug-in file without a folder lies beside the engine library. A name given twice is an
 // error, never a silent override.
 
 #include <string>
@@ -12,6 +14,8 @@
 
 namespace vkxengine {
 
+enum class DatasetKind { file, volumes, folder, database };
+
 struct FormatEntry {
     std::string name;
     std::string pluginFile;
@@ -19,6 +23,7 @@ struct FormatEntry {
     std::string writerType;
     std::string keyword;
     std::string definitionForm;
+    DatasetKind datasetKind = DatasetKind::file;
 };
 
 class FormatRegistry {

@@ -168,4 +168,15 @@ bool parseGenerateLine(std::string_view line, GenerateRequest& request, std::str
     return true;
 }
 
+std::vector<std::string> requestSecrets(const GenerateRequest& request)
+{
+    std::vector<std::string> secrets;
+    for (const auto& [name, value] : request.settings)
+        if (isSecretName(name))
+            secrets.push_back(value);
+    if (std::string password = connectStringPassword(request.dataset); !password.empty())
+        secrets.push_back(std::move(password));
+    return secrets;
+}
+
 } // namespace vkxengine

@@ -30,4 +30,8 @@ bool isGenerateLine(std::string_view line);
 // False with a message that says what is wrong and where (never the value itself).
 bool parseGenerateLine(std::string_view line, GenerateRequest& request, std::string& error);
 
+// What no log line may show: the values of settings with secret names and the password of a dataset
+// given as a connect string.
+std::vector<std::string> requestSecrets(const GenerateRequest& request);
+
 } // namespace vkxengine

@@ -1,6 +1,8 @@
 #include "Generation.h"
 
+#include "DatasetCheck.h"
 #include "DefinitionForms.h"
+#include "DestinationNames.h"
 #include "EngineContext.h"
 #include "EngineFeature.h"
 #include "GenerateLine.h"
@@ -146,6 +148,12 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
     const std::string readerKeyword = sameKeyword ? request.sourceKeyword + "_IN" : request.sourceKeyword;
     const std::string writerKeyword = sameKeyword ? dest->keyword + "_OUT" : dest->keyword;
     const std::vector<SettingLine> settings = settingLines(request, readerKeyword, writerKeyword);
+    const size_t schemaLength = maxSchemaNameLength(dest->definitionForm);
+    for (const SettingLine& setting : settings)
+        if (schemaLength > 0 && equalsIgnoreCase(setting.keyword, writerKeyword + "_SCHEMA") &&
+            setting.value.size() > schemaLength)
+            log.write(VKX_LOG_WARN, "The " + dest->name + " schema `" + log.filter(setting.value) + "' is longer than " +
+                                        std::to_string(schemaLength) + " characters, the most its writer takes");
     EngineMappingFile mapping(readerLines(request, readerKeyword, settings));
     const EngineObjects objects{&log, &mapping, &context.coordSys()};
     // Before the reader, so that it outlives the reader that may keep it.
@@ -156,6 +164,8 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
     PluginReader reader = plugin->createReader(objects, source->readerType, readerKeyword, error);
     if (!reader)
         return fail(error);
+    if (!readerMayOpen(source, request.dataset, error))
+        return fail(error);
     tvvkxStringArray params;
     params.append(readerKeyword.c_str());
     if (const int status = call("the reader's open", [&] { return reader->open(request.dataset.c_str(), params); }); status != 0)
@@ -163,6 +173,7 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
                     formatNumber(status) + ")");
 
     std::string text = headText(request, *source, *dest, readerKeyword, writerKeyword, settings);
+    DestinationTypes destinationTypes(dest->definitionForm);
     for (;;) {
         schema.reset();
         int end = 0;
@@ -174,7 +185,7 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
         if (end)
             break;
         DefinitionLines definition;
-        if (!definitionLines(dest->definitionForm, writerKeyword, schema, definition, error)) {
+        if (!definitionLines(dest->definitionForm, writerKeyword, schema, destinationTypes, definition, error)) {
             call("the reader's abort", [&] { reader->abort(); });
             return fail(log.filter(error));
         }
@@ -182,12 +193,18 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
             log.write(VKX_LOG_WARN, "This engine runs no factories: the " + formatNumber(definition.factories) +
                                         " factory definitions of `" + log.filter(schema.featureType()) +
                                         "' are kept as comments");
+        for (const std::string& warning : definition.warnings)
+            log.write(VKX_LOG_WARN, "The feature type `" + log.filter(schema.featureType()) + "' " + warning);
         text += "\n";
         for (const std::string& line : definition.lines)
             text += line + "\n";
         ++result.featureTypes;
     }
     call("the reader's close", [&] { return reader->close(); });
+    // A mapping file without a definition would translate nothing and still succeed.
+    if (result.featureTypes == 0)
+        return fail("The " + source->name + " dataset `" + request.dataset +
+                    "' has no feature types: no mapping file was written");
     if (!writeAtomically(request.mappingFile, text, error))
         return fail(error);
     log.write(VKX_LOG_INFORM, "Mapping file `" + request.mappingFile + "' written with " +

@@ -9,12 +9,13 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <signal.h>
 #include <unistd.h>
 
 namespace vkxengine {
 
 namespace {
-constexpr const char* kMask = "********";
+constexpr std::string_view kMask = "********";
 // The log file a crash verdict goes to besides standard output; -1 for none.
 volatile std::sig_atomic_t crashFileDescriptor = -1;
 }
@@ -52,6 +53,26 @@ extern "C" void writeCrashVerdict(int signal)
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
+// A stack overflow leaves no room on the thread's own stack for the handler: it runs on this one.
+alignas(16) char crashStack[64 * 1024];
+
+void installCrashHandler()
+{
+    static bool stackSet = false;
+    if (!stackSet) {
+        stack_t stack{};
+        stack.ss_sp = crashStack;
+        stack.ss_size = sizeof crashStack;
+        stackSet = sigaltstack(&stack, nullptr) == 0;
+    }
+    struct sigaction action {};
+    action.sa_handler = writeCrashVerdict;
+    action.sa_flags = SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : kCrashSignals)
+        sigaction(signal, &action, nullptr);
+}
+
 } // namespace
 
 void EngineLogFile::setStandardOut(bool on)
@@ -78,8 +99,7 @@ void EngineLogFile::armCrashVerdict(const char* what)
     std::memcpy(crashVerdict, verdict.data(), crashVerdictSize);
     crashOutDescriptor = toStandardOut_ && out_ ? fileno(out_) : -1;
     crashFileDescriptor = file_ ? fileno(file_) : -1;
-    for (const int signal : kCrashSignals)
-        std::signal(signal, writeCrashVerdict);
+    installCrashHandler();
 }
 
 void EngineLogFile::disarmCrashVerdict()
@@ -97,21 +117,38 @@ const char* EngineLogFile::tag(int level)
 
 void EngineLogFile::addSecret(std::string_view value)
 {
-    if (!value.empty() && std::find(secrets_.begin(), secrets_.end(), value) == secrets_.end())
-        secrets_.emplace_back(value);
+    // As given, without the blanks around it (a message parameter may be trimmed before it reaches a
+    // line), and as escapeControls shows it (a text may arrive escaped already).
+    for (const std::string_view form : {value, trim(value)}) {
+        for (const std::string& shown : {std::string(form), escapeControls(form)})
+            if (!shown.empty() && std::find(secrets_.begin(), secrets_.end(), shown) == secrets_.end())
+                secrets_.push_back(shown);
+    }
     // The longest first, so that a secret holding a shorter one is masked whole.
-    std::sort(secrets_.begin(), secrets_.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    std::stable_sort(secrets_.begin(), secrets_.end(),
+                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
 }
+
+namespace {
+void mask(std::string& text, const std::vector<std::string>& secrets)
+{
+    for (const std::string& secret : secrets)
+        for (size_t at = text.find(secret); at != std::string::npos;
+             at = text.find(secret, at + kMask.size()))
+            text.replace(at, secret.size(), kMask);
+}
+} // namespace
 
 std::string EngineLogFile::filter(std::string_view text) const
 {
-    std::string result = escapeControls(text);
+    // Masked before escaping and trimming, which would change a secret holding a control character
+    // or ending in a blank so that it no longer matches; and after, for a text that came escaped.
+    std::string result(text);
+    mask(result, secrets_);
+    result = escapeControls(result);
+    mask(result, secrets_);
     while (!result.empty() && (result.back() == ' ' || result.back() == '\t'))
         result.pop_back();
-    for (const std::string& secret : secrets_) {
-        for (size_t at = result.find(secret); at != std::string::npos; at = result.find(secret, at + 8))
-            result.replace(at, secret.size(), kMask);
-    }
     return result;
 }
 

@@ -8,13 +8,15 @@
 // Every line passes one filter, the engine's own lines as well as the plug-ins' (an engine line can
 // echo a dataset or a file name that holds a password or a control character): line breaks become
 // blanks, so one message stays one line, other control characters are shown escaped, and every
-// secret the engine was told about (a password given as a setting or macro) is replaced by asterisks.
+// secret the engine was told about (a password given as a setting or macro) is replaced by asterisks,
+// whether it holds control characters or blanks at its ends.
 //
 // Until the run knows whether its mapping file names a log file, lines are also held back, so that a
 // log file named later still gets the whole run from its first line.
 //
-// Should the process die of a crash signal (inside a plug-in, say) while a run is armed, the run's
-// failure verdict lines are still written to standard output and the log file before it ends.
+// Should the process die of a crash signal (inside a plug-in, say, or a stack overflow anywhere on
+// the thread that armed it) while a run is armed, the run's failure verdict lines are still written
+// to standard output and the log file before it ends.
 
 #include "vkxinterfaces.h"
 

@@ -54,70 +54,6 @@ std::string place(const RawLine& line)
     return *line.file + " line " + formatNumber(int(line.number));
 }
 
-// Replaces "$(NAME)" by the macro's value, and the names inside that value in turn, until none is left.
-// A macro reached again while its own value is being expanded is a loop and refused.
-class MacroExpander {
-public:
-    explicit MacroExpander(const Macros& macros) : macros_(macros) {}
-
-    // false with an error naming the macro (and the line) when one is undefined or loops.
-    bool expand(const std::string& text, const RawLine& line, std::string& result, std::string& error)
-    {
-        result.clear();
-        chain_.clear();
-        return expandInto(text, line, result, error);
-    }
-
-private:
-    bool expandInto(std::string_view text, const RawLine& line, std::string& result, std::string& error)
-    {
-        for (size_t i = 0; i < text.size();) {
-            const size_t open = text.find("$(", i);
-            const size_t close = open == std::string_view::npos ? open : text.find(')', open + 2);
-            if (close == std::string_view::npos) {
-                result.append(text.substr(i));
-                break;
-            }
-            result.append(text.substr(i, open - i));
-            const std::string name(text.substr(open + 2, close - open - 2));
-            const std::string* value = resolved(name, line, error);
-            if (!value)
-                return false;
-            result += *value;
-            i = close + 1;
-        }
-        return true;
-    }
-
-    const std::string* resolved(const std::string& name, const RawLine& line, std::string& error)
-    {
-        if (const auto done = resolved_.find(name); done != resolved_.end())
-            return &done->second;
-        const auto found = macros_.find(name);
-        if (found == macros_.end()) {
-            error = "Undefined macro $(" + name + ") on " + place(line);
-            return nullptr;
-        }
-        if (std::find(chain_.begin(), chain_.end(), name) != chain_.end()) {
-            std::string loop;
-            for (const std::string& link : chain_)
-                loop += "$(" + link + ") -> ";
-            error = "The macro $(" + name + ") refers to itself (" + loop + "$(" + name + ")) on " + place(line);
-            return nullptr;
-        }
-        chain_.push_back(name);
-        std::string value;
-        if (!expandInto(found->second, line, value, error))
-            return nullptr;
-        chain_.pop_back();
-        return &resolved_.emplace(name, std::move(value)).first->second;
-    }
-
-    const Macros& macros_;
-    std::map<std::string, std::string> resolved_;
-    std::vector<std::string> chain_;
-};
-
 std::string unterminatedQuoteWarning(const RawLine& line)
 {
     return "The line " + place(line) + " holds an unterminated double quote: its last word runs to the end of the line";
@@ -174,7 +110,7 @@ std::string unsupportedLineWarning(const Words& words, std::string_view line)
     return {};
 }
 
-LoadedMapping loadParameterFile(const std::string& path)
+LoadedMapping loadParameterFile(const std::string& path, const MacroLimits& limits)
 {
     LoadedMapping loaded;
     FileLines parameter;
@@ -250,7 +186,7 @@ LoadedMapping loadParameterFile(const std::string& path)
         }
     }
 
-    MacroExpander expander(macros);
+    MacroExpander expander(macros, limits);
     std::string expanded;
     loaded.lines.reserve(raw.size(), mapping.text.size() + parameter.text.size());
     for (const RawLine& line : raw) {
@@ -270,20 +206,22 @@ LoadedMapping loadParameterFile(const std::string& path)
         for (std::string& word : words) {
             if (word.find("$(") == std::string::npos)
                 continue;
-            if (!expander.expand(word, line, expanded, loaded.error))
+            if (!expander.expand(word, place(line), expanded, loaded.error))
                 return loaded;
             word.swap(expanded);
         }
         if (isSecretName(words.front()))
             for (size_t i = 1; i < words.size(); ++i)
                 loaded.secrets.push_back(words[i]);
+        if (words.size() > 1 && endsWithIgnoreCase(words.front(), "_DATASET"))
+            if (std::string password = connectStringPassword(words[1]); !password.empty())
+                loaded.secrets.push_back(std::move(password));
         loaded.lines.push_back(words);
     }
     // A password macro is masked as written and as it reads once its own macros are replaced.
     for (const std::string& name : secretMacros) {
-        const RawLine where{{}, &path, 0};
         std::string value, ignored;
-        if (expander.expand(macros[name], where, value, ignored) && value != macros[name])
+        if (expander.expand(macros[name], path, value, ignored) && value != macros[name])
             loaded.secrets.push_back(value);
     }
     return loaded;

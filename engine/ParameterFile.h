@@ -4,12 +4,15 @@
 // without an INCLUDE line is itself the mapping file.
 //
 // Macros: "$(NAME)" on a line is replaced by the value of a MACRO line, else of a DEFAULT_MACRO line
-// of the mapping file; names inside a value are replaced in turn until none is left, and a macro that
-// reaches itself is refused. Lines are cut into words before macros are replaced: a value with blanks
-// or double quotes stays inside the word that named it, quoted or not. A line with an unterminated
-// double quote gives a warning.
+// of the mapping file (see MacroExpander: loops and values past its limits are refused). Lines are
+// cut into words before macros are replaced: a value with blanks or double quotes stays inside the
+// word that named it, quoted or not. A line with an unterminated double quote gives a warning.
+//
+// Secrets: the values of settings and macros with secret names, and the password of a connect
+// string "user/password@service" given as a dataset ("<keyword>_DATASET").
 // Comments start with "#"; lines end with LF, CR LF or CR.
 
+#include "MacroExpander.h"
 #include "Text.h"
 #include "WordLines.h"
 
@@ -24,10 +27,10 @@ struct LoadedMapping {
     std::string mappingFile;           // the included file, or the parameter file itself
     WordLines lines;                   // every line as words, macros replaced
     std::vector<std::string> warnings; // what this engine does not do, one text per line asking for it
-    std::vector<std::string> secrets;  // values of settings whose names hold "PASSWORD"
+    std::vector<std::string> secrets;  // values of settings with secret names, passwords of connect strings
 };
 
-LoadedMapping loadParameterFile(const std::string& path);
+LoadedMapping loadParameterFile(const std::string& path, const MacroLimits& limits = {});
 
 // The warning for a line that asks for something this engine does not do, or "".
 std::string unsupportedLineWarning(std::string_view line);

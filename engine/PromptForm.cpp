@@ -55,6 +55,10 @@ PromptAnswer runPromptForm(const PromptRequest& request)
     auto* directives = new QPlainTextEdit(&dialog);
     directives->setObjectName("Directives");
     directives->setPlaceholderText("One directive a line, e.g. KEYWORD_SETTING value");
+    QStringList presets;
+    for (const std::string& setting : request.settingsDefault)
+        presets.append(qt(setting));
+    directives->setPlainText(presets.join('\n'));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

@@ -75,6 +75,13 @@ const FormatRegistry* Session::registry()
     return registry;
 }
 
+const FormatEntry* Session::formatEntry(const std::string& name)
+{
+    std::string error;
+    const FormatRegistry* formats = context_.registry(error);
+    return formats ? formats->find(name) : nullptr;
+}
+
 int Session::init(int)
 {
     return guarded(*this, 1, [&] { return registry() ? 0 : 1; });

@@ -48,6 +48,8 @@ public:
     int createDialog(IVKXDialog** dialog) override;
     int destroyDialog(IVKXDialog** dialog) override;
     IVKXLogFile* logFile() override { return &log_; }
+    // The engine's own lines (the session writer's losses) go here.
+    EngineLogFile& engineLog() { return context_.log(); }
     const char* lastErrorMessage() override { return lastError_.c_str(); }
 
     // For the session's own objects.
@@ -58,6 +60,8 @@ public:
     EngineObjects engineObjects(EngineMappingFile& mapping);
     // The format registry; nothing, with the session's error set, when it cannot be read.
     const FormatRegistry* registry();
+    // The registry's entry of a format the session made a reader or writer of.
+    const FormatEntry* formatEntry(const std::string& name);
 
 private:
     const FormatEntry* format(const char* name, bool reader);

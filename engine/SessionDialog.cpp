@@ -57,7 +57,10 @@ void SessionDialog::record(const std::vector<std::string>& fields) const
 
 PromptAnswer SessionDialog::scriptedAnswer(const PromptRequest& request)
 {
-    record({request.source ? "source" : "destination", request.formatDefault, request.datasetDefault});
+    std::vector<std::string> asked = {request.source ? "source" : "destination", request.formatDefault,
+                                      request.datasetDefault};
+    asked.insert(asked.end(), request.settingsDefault.begin(), request.settingsDefault.end());
+    record(asked);
     PromptAnswer answer;
     // Read afresh each time: a test may add answers as it goes.
     script_.clear();
@@ -81,6 +84,8 @@ int SessionDialog::prompt(bool source, const char* formatDefault, const char* da
     request.source = source;
     request.formatDefault = formatDefault ? formatDefault : "";
     request.datasetDefault = datasetDefault ? datasetDefault : "";
+    for (int i = 0; i < settings.entries(); ++i)
+        request.settingsDefault.emplace_back(settings.elementAt(i));
     if (const FormatRegistry* registry = session_.registry())
         for (const FormatEntry& entry : registry->entries())
             if (!(source ? entry.readerType : entry.writerType).empty())
@@ -90,6 +95,7 @@ int SessionDialog::prompt(bool source, const char* formatDefault, const char* da
         return 0;
     format.assign(answer.format.c_str());
     dataset.assign(answer.dataset.c_str());
+    settings.clear();
     for (const std::string& setting : answer.settings)
         settings.append(setting.c_str());
     return 1;

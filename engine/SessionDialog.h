@@ -2,14 +2,15 @@
 // The engine's dialog object: the source and destination prompts and the about box. A prompt offers
 // the formats of the registry that can be read (source) or written (destination), the dataset and
 // the settings, one directive a line, each handed to the reader or writer as one mapping-file line.
+// The settings list a prompt is handed presets its settings; a confirmed prompt replaces them.
 //
 // The prompts are windows of the engine (PromptForm). With $VKX_DIALOG_SCRIPT naming a file they are
 // answered from it instead (read again at each prompt, so answers may be added while it runs), one
 // line an answer, taken in order by whichever prompt comes next:
 //   accept<TAB>format<TAB>dataset{<TAB>directive}      or      cancel
 // A prompt past the last line is cancelled. Each prompt, and each about box, is recorded as one line
-// of "<script>.asked": "source" or "destination", the format default and the dataset default, or
-// "about" and the title, separated by tabs.
+// of "<script>.asked": "source" or "destination", the format default, the dataset default and the
+// preset settings, or "about" and the title, separated by tabs.
 
 #include "vkxinterfaces.h"
 
@@ -24,6 +25,7 @@ class Session;
 struct PromptRequest {
     bool source = true;
     std::string formatDefault, datasetDefault;
+    std::vector<std::string> settingsDefault;
     std::vector<std::string> formats; // the formats offered, in registry order
 };
 

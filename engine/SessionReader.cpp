@@ -1,9 +1,13 @@
 #include "SessionReader.h"
 
+#include "DatasetCheck.h"
+#include "GeometryWords.h"
 #include "Session.h"
 #include "tvvkxString.h"
 
+#include <map>
 #include <numeric>
+#include <vector>
 
 namespace vkxengine {
 
@@ -15,21 +19,80 @@ bool isEmpty(const EngineFeature& feature)
     return feature.featureType().empty() && feature.attributeCount() == 0 && feature.numCoords() == 0;
 }
 
-// A viewer draws a point by its "vkx_type"; a point (or an aggregate, whose parts may be points)
-// that a plug-in gave none is a plain point.
-void markPoints(EngineFeature& feature)
+// The roles of the source's geometry attributes under the viewer's names; a second axis missing is
+// the first (a circle), a rotation missing is none, a text's string or height missing is drawn
+// without. False, and nothing changes, when another role the drawing needs has no value.
+bool copyRoles(EngineFeature& feature, const GeometryWord& word, GeometryClass viewerKind)
+{
+    const std::vector<RoleName> sources = sourceRoles(word.family, word.kind);
+    const std::vector<RoleName> viewer = destinationRoles("VIEWER", viewerKind);
+    // A text's string may be any text; every other role is a number.
+    const auto sourceOf = [&](GeometryRole role) -> const RoleName* {
+        tvvkxString text;
+        double number = 0;
+        for (const RoleName& source : sources) {
+            const std::string name(source.name);
+            if (source.role == role &&
+                (role == GeometryRole::TextString ? feature.getAttribute(name.c_str(), text)
+                                                  : feature.getAttribute(name.c_str(), number)))
+                return &source;
+        }
+        return nullptr;
+    };
+    for (const RoleName& role : viewer)
+        if (role.role != GeometryRole::TextString && role.role != GeometryRole::TextHeight &&
+            role.role != GeometryRole::SecondaryAxis && role.role != GeometryRole::Rotation &&
+            role.role != GeometryRole::TextAngle && !sourceOf(role.role))
+            return false;
+    for (const RoleName& role : viewer)
+        if (const RoleName* source = sourceOf(role.role))
+            feature.copyAttribute(std::string(source->name), std::string(role.name));
+    double value = 0;
+    if (!feature.getAttribute("vkx_secondary_axis", value))
+        feature.copyAttribute("vkx_primary_axis", "vkx_secondary_axis");
+    if (!feature.getAttribute("vkx_rotation", value))
+        feature.setAttribute("vkx_rotation", 0.0);
+    return true;
+}
+
+// The viewer's drawing type of a point of the word's class whose values are there, or null.
+const char* drawingType(EngineFeature& feature, const GeometryWord& word)
+{
+    switch (word.kind) {
+    case GeometryClass::Text:
+        return copyRoles(feature, word, GeometryClass::Text) ? "vkx_text" : nullptr;
+    case GeometryClass::Circle:
+    case GeometryClass::Ellipse:
+        return copyRoles(feature, word, GeometryClass::Ellipse) ? "vkx_ellipse" : nullptr;
+    case GeometryClass::Arc:
+        return copyRoles(feature, word, GeometryClass::Arc) ? "vkx_arc" : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+// A viewer draws a point by its "vkx_type": a text, an ellipse (a circle is one) or an arc where one
+// of the schema's geometry words for the type says it may be one and the values are there, else a
+// plain point. An aggregate, whose parts may be points, is a plain point too. What a plug-in set
+// itself stays.
+void markPoints(EngineFeature& feature, const std::vector<GeometryWord>& words)
 {
     const int code = feature.getGeometryType();
     if (code != VKX_GEOM_POINT && code != VKX_GEOM_AGGREGATE)
         return;
     tvvkxString kind;
-    if (!feature.getAttribute("vkx_type", kind))
-        feature.setAttribute("vkx_type", "vkx_point");
+    if (feature.getAttribute("vkx_type", kind))
+        return;
+    const char* type = nullptr;
+    for (size_t i = 0; code == VKX_GEOM_POINT && !type && i < words.size(); ++i)
+        type = drawingType(feature, words[i]);
+    feature.setAttribute("vkx_type", type ? type : "vkx_point");
 }
 
 } // namespace
 
-SessionReader::SessionReader(Session& session, const FormatEntry& format, bool viewing, std::vector<Words> settings)
+SessionReader::SessionReader(Session& session, const FormatEntry& format, bool viewing,
+                             std::vector<Words> settings)
     : session_(session), formatName_(format.name), readerType_(format.readerType), keyword_(format.keyword),
       viewing_(viewing), mapping_(std::move(settings))
 {
@@ -57,6 +120,8 @@ int SessionReader::openUnguarded(const char* dataset, IVKXStringArray& params)
     if (open_)
         return fail("The " + formatName_ + " reader is open already");
     dataset_ = dataset ? dataset : "";
+    if (std::string problem; !readerMayOpen(session_.formatEntry(formatName_), dataset_, problem))
+        return fail(problem);
     // Plug-ins find their settings as pairs from the second entry on; the first is the keyword.
     tvvkxStringArray readerParams;
     readerParams.append(keyword_.c_str());
@@ -82,11 +147,19 @@ int SessionReader::readEverything()
     for (int end = 0; !end;) {
         EngineFeature feature;
         if (const int status = reader_->readSchema(feature, end); status != 0)
-            return fail("The " + formatName_ + " reader failed to deliver the schema of `" + dataset_ + "'", status);
+            return fail("The " + formatName_ + " reader failed to deliver the schema of `" + dataset_ + "'",
+                        status);
         if (!end)
             schema_.push_back(std::move(feature));
     }
     schemaEnded_ = true;
+    // The geometry words of each type, every alternative (a column of any shape may hold arcs).
+    std::map<std::string, std::vector<GeometryWord>> words;
+    tvvkxString word;
+    for (const EngineFeature& schema : schema_)
+        for (int i = 0; schema.getAttribute(("vkx_geometry{" + std::to_string(i) + "}").c_str(), word); ++i)
+            if (const auto known = geometryWord(word.c_str()))
+                words[schema.featureType()].push_back(*known);
     for (int end = 0; !end;) {
         CachedFeature cached;
         if (const int status = reader_->read(cached.feature, end); status != 0)
@@ -95,7 +168,8 @@ int SessionReader::readEverything()
                         status);
         if (end || isEmpty(cached.feature))
             continue;
-        markPoints(cached.feature);
+        const auto found = words.find(cached.feature.featureType());
+        markPoints(cached.feature, found == words.end() ? std::vector<GeometryWord>{} : found->second);
         Envelope& e = cached.envelope;
         cached.located = cached.feature.boundingBox(e.minX, e.maxX, e.minY, e.maxY) == 0;
         features_.push_back(std::move(cached));
@@ -118,7 +192,8 @@ int SessionReader::drainSchema(IVKXFeature& scratch)
     for (int end = 0; !schemaEnded_;) {
         scratch.reset();
         if (const int status = reader_->readSchema(scratch, end); status != 0)
-            return fail("The " + formatName_ + " reader failed to deliver the schema of `" + dataset_ + "'", status);
+            return fail("The " + formatName_ + " reader failed to deliver the schema of `" + dataset_ + "'",
+                        status);
         schemaEnded_ = end != 0;
     }
     scratch.reset();
@@ -160,7 +235,8 @@ int SessionReader::readSchemaUnguarded(IVKXFeature& feature, int& endOfSchema)
             return 0;
         }
         if (const int status = reader_->readSchema(feature, endOfSchema); status != 0)
-            return fail("The " + formatName_ + " reader failed to deliver the schema of `" + dataset_ + "'", status);
+            return fail("The " + formatName_ + " reader failed to deliver the schema of `" + dataset_ + "'",
+                        status);
         schemaEnded_ = endOfSchema != 0;
         return 0;
     }

@@ -1,8 +1,10 @@
 #pragma once
 // A reader of the viewer's session over a plug-in reader. Its mapping file holds the settings, one
 // line each. Plug-in readers run forward once, so a viewing reader reads the whole dataset when it
-// opens (schema first, as readers may rely on) and keeps every feature with its envelope (a point
-// without "vkx_type" gets "vkx_point", how a viewer draws a plain point); each
+// opens (schema first, as readers may rely on) and keeps every feature with its envelope. A point
+// without "vkx_type" gets the viewer's drawing type and attributes from its schema's geometry word
+// (GeometryWords.h): a text with its string, height and angle, a circle or ellipse with its axes, an
+// arc with its angles, else "vkx_point", how a viewer draws a plain point; each
 // setConstraints then starts a new pass over the kept features. A schema-copying reader passes its
 // reads straight to the plug-in.
 

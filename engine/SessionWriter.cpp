@@ -10,7 +10,7 @@ namespace vkxengine {
 
 SessionWriter::SessionWriter(Session& session, const FormatEntry& format, std::vector<Words> settings)
     : session_(session), formatName_(format.name), writerType_(format.writerType), keyword_(format.keyword),
-      definitionForm_(format.definitionForm), mapping_(std::move(settings))
+      definitionForm_(format.definitionForm), mapping_(std::move(settings)), destinationTypes_(definitionForm_)
 {
     const std::string defKeyword = keyword_ + "_DEF";
     for (const Words& line : mapping_.lines())
@@ -41,6 +41,14 @@ int SessionWriter::fail(const std::string& text, int status)
     return 1;
 }
 
+// A failure of the write itself: the user learns it from the outcome too, with the writer's reason.
+int SessionWriter::failWithOutcome(const std::string& text, int status)
+{
+    fail(text, status);
+    tellOutcome(session_.lastErrorMessage());
+    return 1;
+}
+
 int SessionWriter::openUnguarded(const char* dataset, IVKXStringArray& params)
 {
     if (state_ != State::Created)
@@ -68,24 +76,37 @@ int SessionWriter::addSchemaUnguarded(const IVKXFeature& schema)
         return 0;
     DefinitionLines definition;
     std::string error;
-    if (!definitionLines(definitionForm_, keyword_, *feature, definition, error))
+    if (!definitionLines(definitionForm_, keyword_, *feature, destinationTypes_, definition, error))
         return fail(error);
     for (const std::string& line : definition.lines)
         if (!line.starts_with("#"))
             mapping_.addLine(splitWords(line));
+    if (definition.renaming)
+        renamings_.add(splitWords(Renamings::line(feature->featureType(), *definition.renaming)), error);
+    for (const std::string& warning : definition.warnings)
+        session_.engineLog().write(VKX_LOG_WARN, "The feature type `" + feature->featureType() + "' " + warning);
     definedTypes_.insert(feature->featureType());
     return 0;
 }
 
 int SessionWriter::startPlugin()
 {
+    // Renaming lines among the settings count as in a mapping file.
+    std::string error;
+    if (!renamings_.addAll(mapping_.lines(), error)) {
+        state_ = State::Failed;
+        return failWithOutcome(error);
+    }
+    delivery_ = std::make_unique<Delivery>(
+        renamings_, LossAccount(DestinationSchema(definitionForm_, keyword_, mapping_.lines()),
+                                [this](int level, const std::string& text) { session_.engineLog().write(level, text); }));
     tvvkxStringArray writerParams;
     writerParams.append(keyword_.c_str());
     for (const std::string& param : params_)
         writerParams.append(param.c_str());
     if (const int status = writer_->open(dataset_.c_str(), writerParams); status != 0) {
         state_ = State::Failed;
-        return fail("The " + formatName_ + " writer could not open `" + dataset_ + "'", status);
+        return failWithOutcome("The " + formatName_ + " writer could not open `" + dataset_ + "'", status);
     }
     state_ = State::Writing;
     return 0;
@@ -97,11 +118,17 @@ int SessionWriter::writeUnguarded(const IVKXFeature& feature)
         return 1;
     if (state_ != State::Writing)
         return fail("The " + formatName_ + " writer is not open");
-    if (const int status = writer_->write(feature); status != 0) {
+    const auto* engineFeature = dynamic_cast<const EngineFeature*>(&feature);
+    if (!engineFeature)
+        return fail("The feature was not made by this session");
+    renamed_ = *engineFeature;
+    delivery_->deliver(renamed_);
+    if (const int status = writer_->write(renamed_); status != 0) {
         writer_->abort();
         state_ = State::Failed;
-        return fail("The " + formatName_ + " writer refused a feature for `" + dataset_ + "'", status);
+        return failWithOutcome("The " + formatName_ + " writer refused a feature for `" + dataset_ + "'", status);
     }
+    ++written_;
     return 0;
 }
 
@@ -114,9 +141,19 @@ int SessionWriter::closeUnguarded()
         return 0;
     }
     state_ = State::Closed;
-    if (const int status = writer_->close(); status != 0)
-        return fail("The " + formatName_ + " writer could not finish `" + dataset_ + "'", status);
+    if (const int status = writer_->close(); status != 0) {
+        return failWithOutcome("The " + formatName_ + " writer could not finish `" + dataset_ + "'", status);
+    }
+    tellOutcome("Written to `" + dataset_ + "'");
     return 0;
+}
+
+void SessionWriter::tellOutcome(const std::string& ending)
+{
+    outcome_ = ending + "\nFeatures written: " + std::to_string(written_);
+    if (delivery_)
+        for (const std::string& line : delivery_->summary())
+            outcome_ += "\n" + line;
 }
 
 } // namespace vkxengine

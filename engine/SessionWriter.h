@@ -3,12 +3,18 @@
 // definitions from a mapping file, so the session writes one for it: the settings, one line each,
 // then "<keyword>_DATASET <dataset>" and, for every schema feature given before the first feature,
 // the "<keyword>_DEF" line of the writer's definition form (unless a setting defines that feature
-// type already). The plug-in writer is therefore opened with the first feature (or at close).
+// type already). The plug-in writer is therefore opened with the first feature (or at close). As in a
+// translation, each feature goes to the writer as Delivery.h says: renamed to its definition's names,
+// without what its destination type cannot hold (told in a WARN line); the outcome says how the write
+// ended, how many features were written and what was dropped.
 
+#include "DefinitionForms.h"
+#include "Delivery.h"
 #include "MappingFile.h"
 #include "Plugin.h"
 #include "SessionGuard.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +50,7 @@ public:
     {
         return guarded(session_, 1, [&] { return closeUnguarded(); });
     }
+    const char* outcome() override { return outcome_.c_str(); }
 
     const EngineMappingFile& mapping() const { return mapping_; }
 
@@ -54,7 +61,9 @@ private:
     int openUnguarded(const char* dataset, IVKXStringArray& params);
     enum class State { Created, Opened, Writing, Closed, Failed };
     int fail(const std::string& text, int status = 0);
+    int failWithOutcome(const std::string& text, int status = 0);
     int startPlugin();
+    void tellOutcome(const std::string& ending);
 
     Session& session_;
     std::string formatName_, writerType_, keyword_, definitionForm_;
@@ -64,6 +73,12 @@ private:
     std::string dataset_;
     std::vector<std::string> params_;
     State state_ = State::Created;
+    DestinationTypes destinationTypes_;
+    Renamings renamings_;
+    std::unique_ptr<Delivery> delivery_; // made when the plug-in opens, from the definitions then known
+    EngineFeature renamed_;
+    long written_ = 0;
+    std::string outcome_;
 };
 
 } // namespace vkxengine

@@ -126,6 +126,11 @@ bool startsWithIgnoreCase(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && equalsIgnoreCase(text.substr(0, prefix.size()), prefix);
 }
 
+bool endsWithIgnoreCase(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && equalsIgnoreCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
 bool containsIgnoreCase(std::string_view text, std::string_view part)
 {
     if (part.size() > text.size())
@@ -205,7 +210,23 @@ bool parseNumber(std::string_view text, int& value)
 
 bool isSecretName(std::string_view name)
 {
-    return containsIgnoreCase(name, "PASSWORD");
+    return containsIgnoreCase(name, "PASSWORD") || containsIgnoreCase(name, "PASSWD") ||
+           endsWithIgnoreCase(name, "_PWD");
+}
+
+std::string connectStringPassword(std::string_view text)
+{
+    text = trim(text);
+    const size_t slash = text.find('/');
+    const size_t at = text.rfind('@');
+    if (slash == std::string_view::npos || at == std::string_view::npos || at < slash + 2 ||
+        at + 1 == text.size())
+        return {};
+    const std::string_view user = text.substr(0, slash);
+    if (user.empty() || user == "." || user == ".." || user.front() == '~' ||
+        user.find_first_of("@:\\ \t") != std::string_view::npos)
+        return {};
+    return std::string(text.substr(slash + 1, at - slash - 1));
 }
 
 std::string mappingValueProblem(std::string_view value)

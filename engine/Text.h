@@ -35,6 +35,7 @@ std::string_view trim(std::string_view text);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 bool containsIgnoreCase(std::string_view text, std::string_view part);
 bool startsWithIgnoreCase(std::string_view text, std::string_view prefix);
+bool endsWithIgnoreCase(std::string_view text, std::string_view suffix);
 
 // Words separated by blanks and tabs; a word in double quotes keeps its blanks and loses the quotes.
 Words splitWords(std::string_view line);
@@ -46,8 +47,12 @@ std::string formatNumber(int value);
 bool parseNumber(std::string_view text, double& value);
 bool parseNumber(std::string_view text, int& value);
 
-// A setting whose name holds "PASSWORD" (any case) carries a secret.
+// A setting whose name holds "PASSWORD" or "PASSWD", or ends in "_PWD" (any case), carries a secret.
 bool isSecretName(std::string_view name);
+// The password of a database connect string "user/password@service" (the service may hold "/", the
+// password "@"), or "" when the text is no such string: a path starting with "/", "./", "../", "~"
+// or a drive is none.
+std::string connectStringPassword(std::string_view text);
 
 // Why a value cannot stand as one word of a mapping-file line, or "" when it can: a line break or
 // other control character would end or garble the line, a double quote would end its word, and "$("

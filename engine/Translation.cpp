@@ -1,7 +1,9 @@
 #include "Translation.h"
 
+#include "DatasetCheck.h"
 #include "EngineContext.h"
 #include "EngineFeature.h"
+#include "Delivery.h"
 #include "MappingFile.h"
 #include "ParameterFile.h"
 #include "PluginCall.h"
@@ -102,6 +104,13 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         return fail("The reader and the writer both use the keyword " + in.keyword +
                     "; READER_KEYWORD and WRITER_KEYWORD must differ");
 
+    Renamings renamings;
+    if (!renamings.addAll(mapping.lines(), error))
+        return fail(error);
+    Delivery delivery(std::move(renamings),
+                      LossAccount(DestinationSchema(out.format->definitionForm, out.keyword, mapping.lines()),
+                                  [&](int level, const std::string& text) { log.write(level, log.filter(text)); }));
+
     // Declared in this order so that the plug-in objects go first, then the plug-ins, then the
     // features and the mapping file they were handed (a reader may keep the feature it last filled).
     const EngineObjects objects{&log, &mapping, &context.coordSys()};
@@ -121,6 +130,8 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         return fail(error);
 
     log.write(VKX_LOG_INFORM, "Reading " + in.format->name + " dataset `" + in.dataset + "' with keyword " + in.keyword);
+    if (!readerMayOpen(in.format, in.dataset, error))
+        return fail(error);
     tvvkxStringArray readerParams;
     readerParams.append(in.keyword.c_str());
     if (const int status = call("the reader's open", [&] { return reader->open(in.dataset.c_str(), readerParams); }); status != 0)
@@ -155,6 +166,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         }
         if (end)
             break;
+        delivery.deliver(feature);
         if (const int status = call("the writer's write", [&] { return writer->write(feature); }); status != 0) {
             call("the reader's abort", [&] { reader->abort(); });
             call("the writer's abort", [&] { writer->abort(); });
@@ -170,6 +182,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     if (readerStatus != 0)
         log.write(VKX_LOG_WARN, "The " + in.format->name + " reader reported " + statusText(readerStatus) + " on closing");
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.losses = delivery.summary();
     result.ok = true;
     return result;
 }

@@ -2,9 +2,11 @@
 // Translation mode: the parameter file names the mapping file, the mapping file names the reader and
 // the writer (READER_TYPE, WRITER_TYPE, optional READER_KEYWORD and WRITER_KEYWORD, the datasets on
 // the "<keyword>_DATASET" lines). The reader is asked for its schema until the end flag, then for its
-// features, each of which goes to the writer unchanged.
+// features, each of which goes to the writer as Delivery.h says: renamed by the mapping file's renaming
+// lines, without what its destination type cannot hold.
 
 #include <string>
+#include <vector>
 
 namespace vkxengine {
 
@@ -14,6 +16,7 @@ struct TranslationResult {
     bool ok = false;
     long features = 0;
     double seconds = 0;
+    std::vector<std::string> losses; // statistics lines of what the destination could not hold
 };
 
 TranslationResult runTranslation(EngineContext& context, const std::string& parameterFile);

@@ -92,8 +92,9 @@ public:
 private:
     static constexpr std::size_t runLength = 8;
     static constexpr std::size_t fanout = 8;
-    // Ranges of fewer segments are scanned whole: for short lines the index costs more than it saves.
-    static constexpr std::size_t scannedWhole = runLength;
+    // Ranges of at most this many segments are scanned whole: for short lines the index costs more than
+    // it saves.
+    static constexpr std::size_t scannedWhole = 16;
 
     // A node of a static tree: its box and its children, entries first .. first + count - 1 of the level
     // below (of the runs for the lowest level).

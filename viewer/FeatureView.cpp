@@ -2,6 +2,7 @@
 
 #include "InfoDialog.h"
 #include "MainFrame.h"
+#include "ToolIcons.h"
 #include "VKXDocument.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QRubberBand>
 #include <QTimer>
 
@@ -24,17 +24,7 @@ namespace {
 // A magnifying glass with a plus or a minus, hot spot at the glass's centre.
 QCursor zoomCursor(bool in)
 {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QPen(Qt::black, 2));
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(QPoint(12, 12), 9, 9);
-    painter.drawLine(19, 19, 29, 29);
-    painter.drawLine(8, 12, 16, 12);
-    if (in)
-        painter.drawLine(12, 8, 12, 16);
-    return QCursor(pixmap, 12, 12);
+    return QCursor(MagnifierPixmap(32, in), 12, 12);
 }
 
 QCursor toolCursor(ToolMode tool)
@@ -242,8 +232,8 @@ void CFeatureView::paintEvent(QPaintEvent* event)
 void CFeatureView::resizeEvent(QResizeEvent* event)
 {
     CScrollView::resizeEvent(event);
-    // The fit waits for the first real size; later sizes keep it.
-    if (!fitted_ && GetDocument()) {
+    // The whole extent stays fitted to the window until the user chooses a view of its own.
+    if (!userView_ && GetDocument()) {
         ComputeFit();
         UpdateScrollSizes();
     }
@@ -293,6 +283,7 @@ void CFeatureView::ZoomAt(QPoint device, double x, double y, bool in)
 {
     if (!(in ? mapping_.ZoomIn() : mapping_.ZoomOut()))
         return;
+    userView_ = true;
     const QPoint scroll = mapping_.KeepPointUnderCursor(device, x, y);
     UpdateScrollSizes();
     ScrollToPosition(scroll);
@@ -344,7 +335,9 @@ void CFeatureView::mouseMoveEvent(QMouseEvent* event)
         bandEnd_ = logical;
         rubberBand_->setGeometry(QRect(bandStart_ - GetScrollPosition(), bandEnd_ - GetScrollPosition()).normalized());
     } else if (capturing_ && Tool() == ToolPan) {
-        ScrollToPosition(PanScroll(anchor_, logical, GetScrollPosition(), GetTotalSize(), GetClientSize()));
+        const QPoint scroll = PanScroll(anchor_, logical, GetScrollPosition(), GetTotalSize(), GetClientSize());
+        userView_ = userView_ || scroll != GetScrollPosition();
+        ScrollToPosition(scroll);
     }
     if (CMainFrame* frame = CMainFrame::Get(); frame && fitted_)
         frame->SetGroundPosition(GroundPositionText(mapping_.X(logical.x()), mapping_.Y(logical.y())));
@@ -358,6 +351,7 @@ void CFeatureView::mouseReleaseEvent(QMouseEvent* event)
         if (rubberBand_)
             rubberBand_->hide();
         if (const auto scroll = mapping_.ZoomToRect(QRect(bandStart_, bandEnd_), GetClientSize())) {
+            userView_ = true;
             UpdateScrollSizes();
             ScrollToPosition(*scroll);
             UpdateScrollSizes();
@@ -373,6 +367,7 @@ void CFeatureView::mouseReleaseEvent(QMouseEvent* event)
 
 void CFeatureView::OnFullExtent()
 {
+    userView_ = false;
     mapping_.FullExtent();
     const QSize client = GetClientSize();
     mapping_.ComputeFitScale(client.width(), client.height());
@@ -389,6 +384,7 @@ void CFeatureView::OnZoomToSelected()
     const auto scroll = mapping_.ZoomToBox(box.minX, box.minY, box.maxX, box.maxY, GetClientSize());
     if (!scroll)
         return;
+    userView_ = true;
     UpdateScrollSizes();
     ScrollToPosition(*scroll);
     InvalidateAll();

@@ -4,6 +4,9 @@
 // main frame's mouse tools (Zoom In, Zoom Out, Zoom Window, Info, Pan), Full Extent, Zoom to selected
 // feature, Save As and Reload. Under the mouse it shows the dataset position in the status bar.
 //
+// The view shows the whole extent fitted to the window, at every size the window takes, until the
+// user zooms or pans; from then on a new size keeps the user's view, and Full Extent fits again.
+//
 // A paint that stops with a message shows the message after the paint, once, and never while
 // another of these messages is up.
 
@@ -43,6 +46,8 @@ public:
     void RepaintImage();
     const QImage& Image() const { return image_; }
     void UpdateCursor();
+    // The user zoomed or panned since the view was last fitted.
+    bool UserView() const { return userView_; }
 
     void OnFullExtent();
     void OnZoomToSelected();
@@ -68,6 +73,7 @@ private:
 
     ViewMapping mapping_;
     bool fitted_ = false;
+    bool userView_ = false;
     bool shown_ = false;
     bool capturing_ = false;
     QPoint bandStart_, bandEnd_;

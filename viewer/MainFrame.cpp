@@ -2,6 +2,7 @@
 
 #include "FeatureView.h"
 #include "InfoDialog.h"
+#include "ToolIcons.h"
 #include "mfc/Afx.h"
 #include "mfc/DocTemplate.h"
 #include "mfc/Document.h"
@@ -123,11 +124,17 @@ void CMainFrame::buildToolBar()
     AddCommand(nullptr, ID_VIEW_FULL_EXTENT, "Zoom to full extent\nZoom Full Extent");
     AddCommand(nullptr, ID_ZOOM_SELECTED, "Zoom to selected feature\nZoom to selected feature");
     AddCommand(nullptr, ID_UNUSED_BUTTON, "");
-    // The entries without the editing and printing buttons, which have nothing to do here.
+    // The entries without the editing and printing buttons, which have nothing to do here. The
+    // buttons show icons, with the command's text as their tip; the menus keep their texts alone.
     for (int id : {int(ID_FILE_NEW), int(ID_VIEW_SAVE_AS), int(ID_VIEW_RELOAD), 0, int(ID_APP_ABOUT), 0, int(ID_PAN), 0,
                    int(ID_INFO), int(ID_ZOOM_SELECTED), 0, int(ID_ZOOM_IN), int(ID_ZOOM_OUT), int(ID_ZOOM_WINDOW),
-                   int(ID_VIEW_FULL_EXTENT), 0, int(ID_UNUSED_BUTTON)})
+                   int(ID_VIEW_FULL_EXTENT), 0, int(ID_UNUSED_BUTTON)}) {
+        if (QAction* action = CommandAction(id)) {
+            action->setIcon(ToolIcon(id));
+            action->setIconVisibleInMenu(false);
+        }
         AddToolButton(id);
+    }
 }
 
 void CMainFrame::OnTool(ToolMode tool)

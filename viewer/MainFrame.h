@@ -1,8 +1,9 @@
 #pragma once
 // The viewer's main frame: menus and tool bar, the status bar with its message, "Coord Sys" and
 // "Ground Position" panes, the mouse tool (at most one of Zoom In, Zoom Out, Zoom Window, Info and Pan
-// is on; pressing the one that is on leaves none), the last source pair for the next source prompt,
-// and the modeless Info dialog, made at the first Info click.
+// is on; pressing the one that is on leaves none), the last source pair for the next source prompt
+// (with the directives of a try that failed to open), and the modeless Info dialog, made at the first
+// Info click.
 //
 // The menus follow the active window: without a document only View Dataset, the recent files, Exit,
 // the bars and About; with one also Reload, Save As, Close, Close All and the Window menu.
@@ -12,6 +13,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class CInfoDialog;
 class QLabel;
@@ -28,6 +30,10 @@ public:
     void RememberSource(const QString& format, const QString& dataset);
     const QString& LastSourceFormat() const { return lastSourceFormat_; }
     const QString& LastSourceDataset() const { return lastSourceDataset_; }
+    // The directives of a last source that failed to open, offered again by the next source prompt
+    // with the pair; empty once a source opened.
+    void KeepDirectives(const QStringList& directives) { keptDirectives_ = directives; }
+    const QStringList& KeptDirectives() const { return keptDirectives_; }
 
     lookwin::ToolMode CurrentTool() const { return tool_; }
     void OnTool(lookwin::ToolMode tool);
@@ -64,6 +70,7 @@ private:
 
     QString lastSourceFormat_;
     QString lastSourceDataset_;
+    QStringList keptDirectives_;
     lookwin::ToolMode tool_ = lookwin::ToolNone;
     bool hasSelection_ = false;
     QPointer<CInfoDialog> infoDialog_;

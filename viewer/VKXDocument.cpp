@@ -10,7 +10,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <string>
 #include <utility>
 
 using namespace mfc;
@@ -91,6 +90,10 @@ int CVKXDocument::SourcePrompt(const QString& nameGiven)
     if (directives_)
         session_->destroyStringArray(&directives_);
     directives_ = session_->createStringArray();
+    // The directives typed for a last source that failed to open are offered again with it.
+    if (directives_ && name.isEmpty() && frame)
+        for (const QString& directive : frame->KeptDirectives())
+            directives_->append(directive.toUtf8().constData());
     if (!formatOut || !datasetOut || !directives_ ||
         !dialog->sourcePrompt(formatDefault.toUtf8().constData(), datasetDefault.toUtf8().constData(), *formatOut,
                               *datasetOut, *directives_)) {
@@ -113,7 +116,19 @@ int CVKXDocument::SourcePrompt(const QString& nameGiven)
         parameters_ = session_->createStringArray();
     if (!query_)
         query_ = session_->createFeature();
-    return OpenReader();
+    const QStringList typed = DirectiveTexts();
+    const int opened = OpenReader();
+    if (frame)
+        frame->KeepDirectives(opened ? QStringList() : typed);
+    return opened;
+}
+
+QStringList CVKXDocument::DirectiveTexts() const
+{
+    QStringList texts;
+    for (int i = 0; directives_ && i < directives_->entries(); ++i)
+        texts.append(QString::fromUtf8(directives_->elementAt(i)));
+    return texts;
 }
 
 int CVKXDocument::OpenReader()
@@ -484,14 +499,12 @@ void CVKXDocument::Reload(CFeatureView* view)
     if (!session_ || !reader_ || !directives_)
         return;
     // The directives as they were, for a cancelled dialog.
-    std::vector<std::string> kept;
-    for (int i = 0; i < directives_->entries(); ++i)
-        kept.emplace_back(directives_->elementAt(i));
+    const QStringList kept = DirectiveTexts();
     CReloadDialog dialog(directives_);
     if (dialog.DoModal() == IDCANCEL) {
         directives_->clear();
-        for (const std::string& directive : kept)
-            directives_->append(directive.c_str());
+        for (const QString& directive : kept)
+            directives_->append(directive.toUtf8().constData());
         return;
     }
     CWaitCursor wait;

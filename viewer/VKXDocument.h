@@ -13,6 +13,7 @@
 #include "vkxinterfaces.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -58,6 +59,8 @@ public:
     IVKXFeature* SelectedFeature() const { return selected_; }
     bool Highlight() const { return highlight_; }
     IVKXStringArray* Directives() const { return directives_; }
+    // The directives as texts.
+    QStringList DirectiveTexts() const;
 
 private:
     // Closes (a failure reported) and destroys the open reader.

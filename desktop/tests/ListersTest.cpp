@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -178,7 +180,42 @@ TEST_F(ListersTest, ASecondBrowseUsesTheCacheAndAChangedPasswordRunsAgain)
     EXPECT_EQ(browseSde("ann.scn", "other"), "");
     EXPECT_EQ(shown, QStringList({""}));
     EXPECT_EQ(ui_.modalDialogs.size(), 5u);
-    EXPECT_TRUE(ui_.messages.empty()) << "a tool failing after its start is not reported";
+}
+
+TEST_F(ListersTest, AFailedToolShowsWhatItSaidAndIsNotCached)
+{
+    // A tool that says nothing and fails.
+    QFile::link("/bin/false", folder_.filePath("dsnscout"));
+    struct Case {
+        const char* name;
+        std::function<void()> browse;
+        QString start;  // the box's text begins so
+        QString saying; // and holds what the tool said
+    } cases[] = {
+        {"refused login", [this] { browseSde("ann.scn", "other"); }, "Unable to determine table list : ",
+         "Error connecting to instance 'esri_sde' for database 'gisdb' on server 'gis.example' for user 'ann'"},
+        {"silent failure",
+         [this] {
+             const ScopedEnv path("PATH", folder_.path());
+             QString server;
+             TfrmGeneralList().RunForm(DsnscoutCommand(), "ODBC Servers", "", "", false, server);
+         },
+         "Unable to get list: ", "dsnscout ended with exit code 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_.messages.clear();
+        ui_.modalDialogs.clear();
+        for (int run = 0; run < 2; ++run) {
+            expectRunAndPick({}, "CancelButton");
+            c.browse();
+        }
+        ASSERT_EQ(ui_.messages.size(), 2u);
+        EXPECT_EQ(ui_.messages[0].type, TMsgDlgType::mtInformation);
+        EXPECT_TRUE(ui_.messages[0].text.startsWith(c.start)) << ui_.messages[0].text.toStdString();
+        EXPECT_TRUE(ui_.messages[0].text.contains(c.saying)) << ui_.messages[0].text.toStdString();
+        EXPECT_EQ(ui_.modalDialogs.size(), 4u) << "the second browse ran the tool again";
+    }
 }
 
 TEST_F(ListersTest, AbortKillsTheToolAndIsNotCached)

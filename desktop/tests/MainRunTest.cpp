@@ -301,6 +301,26 @@ TEST_F(MainRunTest, AbortEndsTheRunWithItsThreeLines)
     EXPECT_TRUE(tempFiles().isEmpty());
 }
 
+TEST_F(MainRunTest, YesAfterTheEngineEndedWhileTheQuestionWasOpenChangesNothing)
+{
+    const QString go = path("go");
+    form().RunFile(write("map.vkx", "#STUB PRINT |INFORM|started\n#STUB WAITFILE " + go +
+                                        "\n#STUB PRINT |INFORM|Translation was SUCCESSFUL\n#STUB PRINT |INFORM|ended\n"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form().mmoMessages->LineCount() == 2; }, patienceMs));
+    // While the question is open the engine ends and its run is done; then the user says Yes.
+    const MessageHook scripted = SetMessageHook([&](const MessageRequest& request) {
+        EXPECT_EQ(request.text, "Abort Currently Running Translation?");
+        QFile(go).open(QIODevice::WriteOnly);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !running(); }, patienceMs));
+        return int(mrYes);
+    });
+    form().AbortSpeedClick();
+    SetMessageHook(scripted);
+    EXPECT_EQ(form().mmoMessages->Lines(),
+              QStringList({"Reading Mapping File...", "started", "Translation was SUCCESSFUL", "ended"}));
+    EXPECT_EQ(form().StatusLabel->text(), "Ready (Previous Translation Successful)");
+}
+
 TEST_F(MainRunTest, EngineThatCannotStartGivesTheErrorBoxAndEndsTheRun)
 {
     qputenv("PATH", "/nonexistent");

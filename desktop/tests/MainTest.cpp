@@ -668,7 +668,7 @@ TEST_F(MainTest, ClosingDuringARunKillsTheChildAndWaitsForTheThread)
     EXPECT_EQ(MainUnit().GuiLines, nullptr);
 }
 
-TEST_F(MainTest, AbortKillsTheChildAndSaysSo)
+TEST_F(MainTest, AbortKillsTheChildAndTheRunsEndSaysSo)
 {
     auto& f = form();
     ASSERT_EQ(StartPiped({"vkx", script({holdUntilTheEnd()})}), 0);
@@ -677,6 +677,8 @@ TEST_F(MainTest, AbortKillsTheChildAndSaysSo)
     QString line;
     EXPECT_TRUE(QTest::qWaitFor([&] { return ReadPipedLine(line, false) == lvEnded; }, patienceMs));
     ClosePipes();
+    EXPECT_EQ(f.mmoMessages->LineCount(), 0) << "the lines the engine wrote before the kill come first";
+    f.Run.TranslationDone();
     EXPECT_EQ(f.mmoMessages->Lines(), QStringList({"Aborting Translation...", " ", "Translation Aborted."}));
 }
 

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QCheckBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -276,4 +279,20 @@ TEST_F(SettingsBoxTest, RegistryServesOwnBoxesAndThePlainBoxForTheRest)
     EXPECT_EQ(FindSettingsBox(TBoxSide::Source, "sample"), nullptr) << "short names compare exactly";
     ResetSettingsBoxRegistry();
     EXPECT_EQ(FindSettingsBox(TBoxSide::Source, "SAMPLE"), nullptr);
+}
+
+TEST_F(SettingsBoxTest, EveryBoxShowsWideEnoughForItsWholeTitle)
+{
+    QWidget owner;
+    for (const TBoxRegistration& entry : BuiltInSettingsBoxes())
+        for (const QString& name : entry.ShortNames) {
+            std::unique_ptr<TFormSettingsBox> box(entry.Create(&owner, name));
+            SCOPED_TRACE(box->windowTitle().toStdString());
+            box->show();
+            QFont bold = box->font();
+            bold.setBold(true);
+            // Room for the title drawn in bold and for the frame's icon and buttons.
+            EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 100);
+            box->hide();
+        }
 }

@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace vcl;
 
@@ -83,6 +85,32 @@ TEST_F(TranslationRunTest, RunsAMappingFileToItsVerdict)
     ASSERT_EQ(ui.sounds.size(), 1u);
     EXPECT_EQ(ui.sounds[0].file, "/wav/ok.wav");
     EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+TEST_F(TranslationRunTest, EngineLinesQueuedAtTheAbortComeBeforeTheAbortLines)
+{
+    // The engine writes its lines while the window is busy (no events handled), then is held.
+    const QString go = folder_.filePath("go"), written = folder_.filePath("written");
+    QStringList script = {"PRINT |INFORM|started", "WAITFILE " + go};
+    QStringList queued;
+    for (int i = 1; i <= 1500; ++i) {
+        queued.append(QString("queued %1").arg(i));
+        script.append("PRINT |INFORM|" + queued.back());
+    }
+    script << "WRITE " + written << "WAITFILE " + folder_.filePath("never");
+    run.RunFile(mapping(script));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return log.LineCount() == 2; }, patienceMs));
+    QFile(go).open(QIODevice::WriteOnly);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(written) && waited.elapsed() < patienceMs)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(written));
+    run.Abort();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ended(); }, patienceMs));
+    EXPECT_EQ(log.Lines(), QStringList({"Reading Mapping File...", "started"}) + queued +
+                               QStringList({"Aborting Translation...", " ", "Translation Aborted."}));
+    EXPECT_EQ(label.text(), "Ready");
 }
 
 TEST_F(TranslationRunTest, AbortEndsTheRunAndClosingEndsItWithoutAVerdict)

@@ -7,6 +7,8 @@
 #include "Main.h"
 #include "Xlatedlg.h"
 
+#include "DatasetComparison.h"
+#include "MatrixKnownFailures.h"
 #include "TempHome.h"
 #include "Tsmcode.h"
 #include "spawn.h"
@@ -179,4 +181,58 @@ TEST_F(XlateE2ETest, GenerateWritesAMappingFileThatRuns)
         << form.mmoMessages->Lines().join('\n').toStdString();
     EXPECT_EQ(TempHome::read(home_.path("out/generated.tfm")), source);
     form.close();
+}
+
+// The dialog's road between two of the suite's own formats: the sample SICAD plan into an INTERLIS
+// transfer through "Generate a mapping file from ...", read back through the engine session.
+TEST_F(XlateE2ETest, TranslatesTheSampleSicadPlanIntoInterlis)
+{
+    const QString share = build + "/share/vkx/";
+    home_.write("engineformats.db", "SICAD|" + build +
+                                        "/lib/pivplug.so|SICAD|SICAD|SICAD|SICAD\n"
+                                        "INTERLIS|" +
+                                        build + "/lib/alpplug.so|INTERLIS|INTERLIS|INTERLIS|INTERLIS\n");
+    home_.write("formats.db",
+                "SICAD|SICAD Sequential Data|FILE|BOTH|YES|NO|SICAD Files (*.sqd)%*.sqd\n"
+                "INTERLIS|INTERLIS Transfer File (ITF)|FILE|BOTH|YES|NO|INTERLIS Files (*.itf)%*.itf\n");
+    home_.write("gallery.db", "*|SICAD||Generate a mapping file from SICAD Sequential Data\n");
+    QDir().mkpath(home_.path("messages"));
+    for (const QString& catalogue : QDir(share + "messages").entryList(QDir::Files))
+        QFile::copy(share + "messages/" + catalogue, home_.path("messages/" + catalogue));
+    const QString plan = share + "samples/plan.sqd";
+    const QString transfer = home_.path("out/plan.itf");
+    Xlatedlg().LastSourceDataset = plan;
+    ui_.answerModal([&](QDialog& d) {
+        auto& dialog = static_cast<TfrmXlate&>(d);
+        EXPECT_EQ(dialog.SourceFormat->currentText(), "SICAD Sequential Data") << "guessed from .sqd";
+        dialog.DestFormat->setCurrentText("INTERLIS Transfer File (ITF)");
+        emit dialog.DestFormat->activated(dialog.DestFormat->currentIndex());
+        dialog.DestDataset->setText(transfer);
+        EXPECT_EQ(dialog.GalleryBox->currentItem()->text(),
+                  "Generate a mapping file from SICAD Sequential Data");
+        dialog.btnOkay->click();
+        return dialog.ModalResult();
+    });
+    TfrmMain form;
+    form.mnuFileTranslateClick();
+    waitForRun(form);
+    const std::string log = form.mmoMessages->Lines().join('\n').toStdString();
+    form.close();
+
+    std::vector<std::string> problems;
+    if (form.StatusLabel->text() != "Ready (Previous Translation Successful)")
+        problems.push_back("the translation did not succeed:\n" + log);
+    IVKXSession* session = nullptr;
+    ASSERT_EQ(VKX_createSession(&session), 0);
+    e2e::Dataset source, destination;
+    std::string error;
+    if (!e2e::readDataset(*session, "SICAD", plan.toStdString(), {}, source, error))
+        problems.push_back("the plan cannot be read: " + error);
+    else if (problems.empty() &&
+             !e2e::readDataset(*session, "INTERLIS", transfer.toStdString(), {}, destination, error))
+        problems.push_back("the transfer cannot be read: " + error);
+    else if (problems.empty())
+        problems = e2e::translationLosses(source, destination);
+    VKX_destroySession(&session);
+    e2e::judgeCell("SICAD_to_INTERLIS", problems);
 }

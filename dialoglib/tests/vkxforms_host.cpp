@@ -1,13 +1,18 @@
 // A small host of the dialog library: loads it with dlopen and calls every export once, printing
 // each result. With --cancel every dialog is cancelled as soon as it opens (for unattended runs);
-// the host makes no application object of its own, so the library makes one.
+// with --generate the Generate dialog is answered once (the destination format's long name and the
+// mapping file) and every other dialog cancelled. The host makes no application object of its own,
+// so the library makes one.
 //
-//   vkxforms_host [--cancel] LIBRARY [DATASET]
+//   vkxforms_host [--cancel | --generate DESTFORMAT MAPPINGFILE] LIBRARY [DATASET]
 
 #include "FormsLibrary.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QWidget>
 
 #include <atomic>
@@ -21,18 +26,40 @@ using vkxformstest::FormsLibrary;
 
 namespace {
 
-// Rejects every modal dialog from the library's event loop until stopped.
+// The Generate dialog's answer; an empty format leaves it to be cancelled.
+struct GenerateAnswer {
+    QString destFormat, mappingFile;
+};
+
+// Answers the Generate dialog once; false when the dialog was not that one or was answered before.
+bool answerGenerate(QWidget& dialog, GenerateAnswer& answer)
+{
+    auto* format = dialog.findChild<QComboBox*>("DestFormat");
+    auto* mapping = dialog.findChild<QLineEdit*>("CFEdit");
+    auto* ok = dialog.findChild<QPushButton*>("OK");
+    if (dialog.objectName() != "frmGenerate" || answer.destFormat.isEmpty() || !format || !mapping || !ok)
+        return false;
+    format->setCurrentIndex(format->findText(answer.destFormat));
+    mapping->setText(answer.mappingFile);
+    answer = {};
+    ok->click();
+    return true;
+}
+
+// Rejects every modal dialog from the library's event loop until stopped, but for a Generate dialog
+// it is to answer.
 class Canceller {
 public:
-    Canceller()
-        : thread_([this] {
+    explicit Canceller(GenerateAnswer generate = {})
+        : generate_(std::move(generate)), thread_([this] {
               while (!stop_) {
                   if (QCoreApplication* app = QCoreApplication::instance())
                       QMetaObject::invokeMethod(
                           app,
-                          [] {
+                          [this] {
                               if (QWidget* dialog = QApplication::activeModalWidget())
-                                  dialog->close();
+                                  if (!answerGenerate(*dialog, generate_))
+                                      dialog->close();
                           },
                           Qt::QueuedConnection);
                   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -47,6 +74,7 @@ public:
     }
 
 private:
+    GenerateAnswer generate_; // used on the application's thread only
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -57,9 +85,13 @@ int main(int argc, char** argv)
 {
     int first = 1;
     const bool cancel = argc > 1 && std::strcmp(argv[1], "--cancel") == 0;
-    first += cancel;
+    const bool generate = argc > 3 && std::strcmp(argv[1], "--generate") == 0;
+    GenerateAnswer answer;
+    if (generate)
+        answer = {QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])};
+    first += cancel ? 1 : generate ? 3 : 0;
     if (argc <= first) {
-        std::fprintf(stderr, "usage: vkxforms_host [--cancel] LIBRARY [DATASET]\n");
+        std::fprintf(stderr, "usage: vkxforms_host [--cancel | --generate DESTFORMAT MAPPINGFILE] LIBRARY [DATASET]\n");
         return 2;
     }
     const char* dataset = argc > first + 1 ? argv[first + 1] : "";
@@ -68,8 +100,8 @@ int main(int argc, char** argv)
         int32_t size = 0;
         {
             std::unique_ptr<Canceller> canceller;
-            if (cancel)
-                canceller = std::make_unique<Canceller>();
+            if (cancel || generate)
+                canceller = std::make_unique<Canceller>(answer);
             std::printf("AboutDialog %d\n", lib.AboutDialog("Library Host"));
             std::printf("Initialize %d\n", lib.Initialize());
             std::vector<char> guess(4096, '\0');

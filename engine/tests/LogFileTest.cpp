@@ -93,6 +93,31 @@ TEST_F(LogFileTest, PasswordsNeverReachALine)
         << "the engine's own lines can echo a dataset that holds a password";
 }
 
+// Escaping and trimming change a text; a secret must be masked however it reaches the line.
+TEST_F(LogFileTest, SecretsAreMaskedWhatTheyHold)
+{
+    struct Case {
+        const char* name;
+        std::string secret;
+        std::string text;
+        const char* line;
+    } cases[] = {
+        {"control character", "pa\x01ss", "open pa\x01ss@db", "|INFORM|open ********@db"},
+        {"control character, escaped already", "pa\x01ss", "open pa\\x01ss", "|INFORM|open ********"},
+        {"blank at the end of the line", "tiger ", "password tiger ", "|INFORM|password ********"},
+        {"blank at the end, trimmed away", "tiger ", "password tiger", "|INFORM|password ********"},
+        {"blanks inside", "a b", "is a b.", "|INFORM|is ********."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::rewind(out_);
+        EngineLogFile log(nullptr, out_);
+        log.addSecret(c.secret);
+        log.write(VKX_LOG_INFORM, c.text);
+        EXPECT_EQ(lines().at(0), c.line);
+    }
+}
+
 TEST_F(LogFileTest, ALogFileNamedLaterGetsTheHeldLinesFirst)
 {
     const TestFolder folder;

@@ -152,3 +152,41 @@ TEST_F(ParameterFileTest, APasswordMacroIsASecretAsWrittenAndAsExpanded)
     ASSERT_EQ(loaded.error, "");
     EXPECT_EQ(loaded.secrets, (std::vector<std::string>{"$(Base)2", "hunter2"}));
 }
+
+// Each DEFAULT_MACRO names the one before, as deep as a mapping file can chain them.
+TEST_F(ParameterFileTest, AChainOfTwentyThousandMacrosExpands)
+{
+    std::string text = "DEFAULT_MACRO M0 /data/roads.tfm\n";
+    for (int n = 1; n < 20000; ++n)
+        text += "DEFAULT_MACRO M" + std::to_string(n) + " $(M" + std::to_string(n - 1) + ")\n";
+    write("pf_chain.vkx", text + "A_DATASET $(M19999)\n");
+    const LoadedMapping loaded = loadParameterFile(write("pf_chain.par", "INCLUDE pf_chain.vkx\n"));
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ((*line(loaded, "A_DATASET"))[1], "/data/roads.tfm");
+}
+
+TEST_F(ParameterFileTest, AValueGrowingPastTheLimitIsRefusedByName)
+{
+    std::string text = "DEFAULT_MACRO D0 0123456789abcdef\n";
+    for (int n = 1; n < 40; ++n)
+        text += "DEFAULT_MACRO D" + std::to_string(n) + " $(D" + std::to_string(n - 1) + ")$(D" +
+                std::to_string(n - 1) + ")\n";
+    write("pf_grow.vkx", text + "A_DATASET $(D39)\n");
+    const LoadedMapping loaded =
+        loadParameterFile(write("pf_grow.par", "INCLUDE pf_grow.vkx\n"), MacroLimits{4096, 1 << 20});
+    EXPECT_NE(loaded.error.find("The macro $(D9) on "), std::string::npos) << loaded.error;
+    EXPECT_NE(loaded.error.find("pf_grow.vkx line 41 expands to more than 4096 bytes"), std::string::npos)
+        << loaded.error;
+}
+
+TEST_F(ParameterFileTest, CollectsEverySecretItIsGiven)
+{
+    write("pf_secret.vkx", "SRC_DATASET scott/tiger1@ORCL\nDST_DATASET \"$(Dest)\"\nX_DB_PWD pwd3\n"
+                           "X_DATASET /data/a@b.itf\nY_DATASET ./dir/c@d.itf\n");
+    const LoadedMapping loaded = loadParameterFile(
+        write("pf_secret.par", "MACRO Dest app/s3cr@t@host:1521/orcl\nMACRO _SdePasswd passwd2\n"
+                               "MACRO PWD /home/me\nINCLUDE pf_secret.vkx\n"));
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_EQ(loaded.secrets, (std::vector<std::string>{"passwd2", "tiger1", "s3cr@t", "pwd3"}))
+        << "a path is no connect string, and PWD alone names no password";
+}

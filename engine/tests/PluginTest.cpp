@@ -95,3 +95,22 @@ TEST(PluginTest, RegistryRefusesADuplicateAndFindsByKeyword)
     EXPECT_NE(error.find("names a twice"), std::string::npos) << error;
     EXPECT_NE(error.find("line 3"), std::string::npos) << error;
 }
+
+TEST(PluginTest, RegistrySaysWhatAFormatsDatasetIs)
+{
+    const TestFolder folder;
+    const std::string path = (folder / "engineformats.db").string();
+    std::ofstream(path)
+        << "A|a.so|AR|AW\nB|b.so|BR||||volumes\nC|c.so|CR|||GENERIC|DATABASE\nD|d.so|DR||||FOLDER\n";
+    FormatRegistry registry;
+    std::string error;
+    ASSERT_TRUE(registry.load(path, error)) << error;
+    EXPECT_EQ(registry.find("A")->datasetKind, DatasetKind::file);
+    EXPECT_EQ(registry.find("B")->datasetKind, DatasetKind::volumes);
+    EXPECT_EQ(registry.find("C")->datasetKind, DatasetKind::database);
+    EXPECT_EQ(registry.find("D")->datasetKind, DatasetKind::folder);
+
+    std::ofstream(path) << "A|a.so|AR|AW\nB|b.so|BR||||PIPE\n";
+    EXPECT_FALSE(registry.load(path, error));
+    EXPECT_NE(error.find("line 2 names the dataset kind PIPE"), std::string::npos) << error;
+}

@@ -33,6 +33,7 @@ TEST(PromptFormTest, OffersTheFormatsPresetAndAnswersTheDirectivesLineByLine)
     request.formats = {"INTERLIS", "SICAD", "TESTFMT"};
     request.formatDefault = "sicad";
     request.datasetDefault = "/data/a b.sqd";
+    request.settingsDefault = {"SICAD_STROKE_ARCS no", "SICAD_X 1"};
     QStringList offered;
     const PromptAnswer answer = answerPrompt(request, [&](QDialog& dialog) {
         EXPECT_EQ(dialog.objectName(), "SourcePrompt");
@@ -41,6 +42,7 @@ TEST(PromptFormTest, OffersTheFormatsPresetAndAnswersTheDirectivesLineByLine)
             offered.append(format->itemText(i));
         EXPECT_EQ(format->currentText(), "SICAD") << "the preset found without regard to case";
         EXPECT_EQ(dialog.findChild<QLineEdit*>("Dataset")->text(), "/data/a b.sqd");
+        EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("Directives")->toPlainText(), "SICAD_STROKE_ARCS no\nSICAD_X 1");
         dialog.findChild<QPlainTextEdit*>("Directives")->setPlainText("SICAD_STROKE_ARCS yes\n   \nSICAD_X 1");
         dialog.accept();
     });

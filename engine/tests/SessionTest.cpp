@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -175,6 +177,8 @@ TEST_F(SessionTest, LastErrorSaysWhichObjectFailedAndWhy)
     failFirst->append("SINK_FAIL_AT 1");
     IVKXFeature* f = session->createFeature();
     const std::string missing = (folder / "missing.tst").string();
+    const std::string fifo = (folder / "pipe.tst").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         const char* name;
         std::function<bool()> fails;
@@ -189,6 +193,9 @@ TEST_F(SessionTest, LastErrorSaysWhichObjectFailedAndWhy)
         {"dataset missing",
          [&] { return session->createReader("TESTFMT", 1, *empty)->open(missing.c_str(), *empty) != 0; },
          "The TESTFMT reader could not open `" + missing + "' (status 990001): Message 990001: " + missing},
+        {"dataset is a FIFO, which would block the open",
+         [&] { return session->createReader("TESTFMT", 1, *empty)->open(fifo.c_str(), *empty) != 0; },
+         "The TESTFMT dataset `" + fifo + "' is a FIFO: the TESTFMT reader reads only regular files"},
         {"plug-in throws while creating", [&] { return !session->createReader("THROWER", 1, *empty); },
          "The plug-in `" + misbehavingPlugin() + "' threw out of VKX_createReader: the misbehaving plug-in threw while creating"},
         {"plug-in throws while opening", [&] { return session->createReader("WILD", 1, *empty)->open("throw", *empty) != 0; },
@@ -253,7 +260,10 @@ TEST(SessionStartTest, ScriptedDialogAnswersInOrderAndRecordsThePresets)
     EXPECT_EQ(dialog->destinationPrompt("", "", format, dataset, settings), 0) << "cancel";
     EXPECT_EQ(dialog->sourcePrompt("", "", format, dataset, settings), 0) << "past the script";
     dialog->about("Viewer");
-    EXPECT_EQ(fileText(script + ".asked"), "source\tFMT\tds\ndestination\t\t\nsource\t\t\nabout\tViewer\n");
+    EXPECT_EQ(settings.entries(), 2) << "a cancelled prompt leaves its presets";
+    EXPECT_EQ(fileText(script + ".asked"), "source\tFMT\tds\ndestination\t\t\tTESTFMT_X 1\tTESTFMT_Y 2\n"
+                                           "source\t\t\tTESTFMT_X 1\tTESTFMT_Y 2\nabout\tViewer\n")
+        << "the settings a prompt is handed are its presets";
     EXPECT_EQ(session.destroyDialog(&dialog), 0);
     unsetenv("VKX_DIALOG_SCRIPT");
 }

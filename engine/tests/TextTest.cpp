@@ -89,3 +89,33 @@ TEST(TextTest, EchoedTextsStayOneLineWithControlsEscaped)
     EXPECT_EQ(escapeControls(std::string("x\x01\x1b[2J\x7fy\tz", 10)), "x\\x01\\x1B[2J\\x7Fy\tz");
     EXPECT_EQ(escapeControls("plain \xc3\xa4"), "plain \xc3\xa4");
 }
+
+TEST(TextTest, SecretNamesAndConnectStrings)
+{
+    for (const char* name :
+         {"DB_PASSWORD", "_SDE3Password", "X_PASSWD", "_sdePasswd", "TERROVA_PWD", "a_pwd"})
+        EXPECT_TRUE(isSecretName(name)) << name;
+    for (const char* name : {"PWD", "PWD_DIR", "USERID", "PASS"})
+        EXPECT_FALSE(isSecretName(name)) << name;
+
+    const struct {
+        const char* text;
+        const char* password;
+    } cases[] = {
+        {"scott/tiger@ORCL", "tiger"},
+        {" scott/tiger@ORCL ", "tiger"},
+        {"app/p@ss@host:1521/service", "p@ss"},
+        {"user/x@db", "x"},
+        {"/data/a@b.itf", ""},
+        {"./dir/a@b.itf", ""},
+        {"../a@b.itf", ""},
+        {"~/a@b.itf", ""},
+        {"C:/a@b.itf", ""},
+        {"scott/@ORCL", ""},
+        {"scott/tiger@", ""},
+        {"scott@ORCL", ""},
+        {"data/roads.itf", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(connectStringPassword(c.text), c.password) << c.text;
+}

@@ -14,6 +14,8 @@ public:
     virtual SQLRETURN SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle) = 0;
     virtual SQLRETURN SQLSetConnectAttr(SQLHDBC connection, SQLINTEGER attribute, SQLPOINTER value,
                                         SQLINTEGER length) = 0;
+    virtual SQLRETURN SQLGetConnectAttr(SQLHDBC connection, SQLINTEGER attribute, SQLPOINTER value,
+                                        SQLINTEGER bufferLength, SQLINTEGER* stringLength) = 0;
     virtual SQLRETURN SQLConnect(SQLHDBC connection, const SQLCHAR* server, SQLSMALLINT serverLength,
                                  const SQLCHAR* user, SQLSMALLINT userLength, const SQLCHAR* password,
                                  SQLSMALLINT passwordLength) = 0;

@@ -299,6 +299,19 @@ SQLRETURN FakeCli::SQLSetConnectAttr(SQLHDBC connection, SQLINTEGER attribute, S
     return finish("SQLSetConnectAttr", handle, SQL_SUCCESS);
 }
 
+SQLRETURN FakeCli::SQLGetConnectAttr(SQLHDBC connection, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER,
+                                     SQLINTEGER*)
+{
+    Handle* handle = find(connection, SQL_HANDLE_DBC);
+    if (const auto early = enter("SQLGetConnectAttr " + number(attribute), handle))
+        return *early;
+    if (attribute != SQL_ATTR_CONNECTION_DEAD)
+        return fail(handle, "HY092", "attribute " + number(attribute) + " not scripted");
+    if (value)
+        *static_cast<SQLUINTEGER*>(value) = SQL_CD_FALSE;
+    return finish("SQLGetConnectAttr", handle, SQL_SUCCESS);
+}
+
 SQLRETURN FakeCli::SQLConnect(SQLHDBC connection, const SQLCHAR* server, SQLSMALLINT serverLength,
                               const SQLCHAR* user, SQLSMALLINT userLength, const SQLCHAR* password,
                               SQLSMALLINT passwordLength)

@@ -52,6 +52,9 @@ public:
     SQLRETURN SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle) override;
     SQLRETURN SQLSetConnectAttr(SQLHDBC connection, SQLINTEGER attribute, SQLPOINTER value,
                                 SQLINTEGER length) override;
+    // Answers SQL_ATTR_CONNECTION_DEAD only: a scripted connection never dies on its own.
+    SQLRETURN SQLGetConnectAttr(SQLHDBC connection, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
+                                SQLINTEGER* stringLength) override;
     SQLRETURN SQLConnect(SQLHDBC connection, const SQLCHAR* server, SQLSMALLINT serverLength, const SQLCHAR* user,
                          SQLSMALLINT userLength, const SQLCHAR* password, SQLSMALLINT passwordLength) override;
     SQLRETURN SQLDisconnect(SQLHDBC connection) override;

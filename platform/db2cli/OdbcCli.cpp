@@ -73,6 +73,12 @@ public:
         return ::SQLSetConnectAttr(connection, attribute, value, length);
     }
 
+    SQLRETURN SQLGetConnectAttr(SQLHDBC connection, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
+                                SQLINTEGER* stringLength) override
+    {
+        return ::SQLGetConnectAttr(connection, attribute, value, bufferLength, stringLength);
+    }
+
     SQLRETURN SQLConnect(SQLHDBC connection, const SQLCHAR* server, SQLSMALLINT serverLength, const SQLCHAR* user,
                          SQLSMALLINT userLength, const SQLCHAR* password, SQLSMALLINT passwordLength) override
     {

@@ -33,6 +33,10 @@ inline constexpr SQLSMALLINT SQL_MAX_DSN_LENGTH = 32;
 inline constexpr SQLINTEGER SQL_ATTR_AUTOCOMMIT = 102;
 inline constexpr SQLULEN SQL_AUTOCOMMIT_OFF = 0;
 inline constexpr SQLULEN SQL_AUTOCOMMIT_ON = 1;
+// Read only: SQL_CD_TRUE once the connection to the server is gone.
+inline constexpr SQLINTEGER SQL_ATTR_CONNECTION_DEAD = 1209;
+inline constexpr SQLUINTEGER SQL_CD_TRUE = 1;
+inline constexpr SQLUINTEGER SQL_CD_FALSE = 0;
 inline constexpr SQLSMALLINT SQL_COMMIT = 0;
 inline constexpr SQLSMALLINT SQL_ROLLBACK = 1;
 
@@ -93,6 +97,12 @@ inline SQLRETURN SQLSetConnectAttr(SQLHDBC connection, SQLINTEGER attribute, SQL
                                    SQLINTEGER length)
 {
     return api().SQLSetConnectAttr(connection, attribute, value, length);
+}
+
+inline SQLRETURN SQLGetConnectAttr(SQLHDBC connection, SQLINTEGER attribute, SQLPOINTER value,
+                                   SQLINTEGER bufferLength, SQLINTEGER* stringLength)
+{
+    return api().SQLGetConnectAttr(connection, attribute, value, bufferLength, stringLength);
 }
 
 inline SQLRETURN SQLConnect(SQLHDBC connection, const SQLCHAR* server, SQLSMALLINT serverLength,

@@ -22,6 +22,7 @@ struct ProcessHandle::State {
     std::condition_variable ended;
     pid_t pid = -1;
     bool reaped = false;
+    int exitCode = -1;
 };
 
 pid_t ProcessHandle::pid() const
@@ -50,6 +51,14 @@ bool ProcessHandle::waitFinished(int timeoutMs) const
     return state_->ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), done);
 }
 
+int ProcessHandle::exitCode() const
+{
+    if (!state_)
+        return -1;
+    std::lock_guard lock(state_->mutex);
+    return state_->exitCode;
+}
+
 bool ProcessHandle::kill() const
 {
     if (!state_)
@@ -72,8 +81,10 @@ ProcessHandle spawnWatched(pid_t pid)
         while (waitid(P_PID, id_t(state->pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
         }
         std::lock_guard lock(state->mutex);
-        while (waitpid(state->pid, nullptr, 0) < 0 && errno == EINTR) {
+        int status = 0;
+        while (waitpid(state->pid, &status, 0) < 0 && errno == EINTR) {
         }
+        state->exitCode = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
         state->reaped = true;
         state->ended.notify_all();
     }).detach();

@@ -30,6 +30,9 @@ public:
     bool waitFinished(int timeoutMs) const;
     // SIGKILL to the child's process group, while the child has not been reaped; true when sent.
     bool kill() const;
+    // How the child ended, once finished: its exit code, or 128 + the number of the signal that
+    // ended it; -1 before.
+    int exitCode() const;
 
 private:
     struct State;

@@ -57,10 +57,25 @@ std::string findInFolder(std::string folder, const std::string& name)
     return findIgnoringCase(folder, name);
 }
 
+std::string& folderInstead()
+{
+    static std::string folder;
+    return folder;
+}
+
 } // namespace
+
+void setProgramFolder(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    folderInstead() = std::move(folder);
+}
 
 std::string programFolder()
 {
+    if (!folderInstead().empty())
+        return folderInstead();
     char path[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     if (n <= 0)

@@ -8,8 +8,13 @@
 
 namespace vkxos {
 
-// The folder of the running program, ending in "/"; "" when it cannot be told.
+// The folder of the running program, ending in "/"; "" when it cannot be told. Where the suite's
+// units run inside another program (a library loaded by a host), the folder set with
+// setProgramFolder stands in for it, so that the suite's programs and installation are found.
 std::string programFolder();
+// Names the suite's program folder ("" = the running program's again). Set it before any program
+// is looked up: it is not guarded against lookups on other threads.
+void setProgramFolder(std::string folder);
 
 // The path of the program called name, or "" when none is found. Case is ignored and an ".exe"
 // ending dropped ("VKX", "vkx" and "vkx.exe" all find vkx); within a folder an exact name wins over

@@ -1,10 +1,10 @@
 #include "vkxenv.h"
 
-#include <climits>
+#include "programlookup.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #ifndef VKX_BUILD_TEXT
 #define VKX_BUILD_TEXT "VKX build (development)"
@@ -21,17 +21,6 @@ void fill(char* buffer, const std::string& text)
     buffer[n] = '\0';
 }
 
-std::string programFolder()
-{
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return ".";
-    std::string exe(path, size_t(n));
-    const auto slash = exe.rfind('/');
-    return slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
-}
-
 std::string withSlash(std::string dir)
 {
     if (dir.empty() || dir.back() != '/')
@@ -46,8 +35,10 @@ extern "C" void VKX_home(char* buffer)
     const char* env = std::getenv("VKX_HOME");
     if (env && *env)
         fill(buffer, withSlash(env));
+    else if (const std::string programs = vkxos::programFolder(); !programs.empty())
+        fill(buffer, programs + "../share/vkx/");
     else
-        fill(buffer, programFolder() + "/../share/vkx/");
+        fill(buffer, "./../share/vkx/");
 }
 
 extern "C" void VKX_buildString(char* buffer)

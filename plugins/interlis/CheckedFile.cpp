@@ -70,7 +70,7 @@ bool CheckedFile::write(std::string_view bytes)
     return buffer_.size() < kBlockSize || flush();
 }
 
-bool CheckedFile::copyFrom(const std::string& path)
+bool CheckedFile::copyFrom(const std::string& path, char from, char to)
 {
     if (!flush())
         return false;
@@ -85,6 +85,9 @@ bool CheckedFile::copyFrom(const std::string& path)
             continue;
         if (n < 0)
             ok = fail(path, errno);
+        if (from != to)
+            for (char* p = block; n > 0 && (p = static_cast<char*>(std::memchr(p, from, block + n - p))) != nullptr;)
+                *p++ = to;
         if (n <= 0 || !ok || !writeAll(block, static_cast<std::size_t>(n)))
             break;
     }

@@ -20,8 +20,8 @@ public:
     // replace: creates the file or empties it; append: the file must exist and is written at its end.
     bool open(const std::string& path, Mode mode);
     bool write(std::string_view bytes);
-    // Copies the whole content of another file, which must exist.
-    bool copyFrom(const std::string& path);
+    // Copies the whole content of another file, which must exist; every byte `from' becomes `to'.
+    bool copyFrom(const std::string& path, char from = 0, char to = 0);
     bool flush();
     // Flushes and closes; true only when every byte reached the file.
     bool close();

@@ -86,10 +86,8 @@ void InterlisAttribute::clearRange3()
 
 std::int32_t InterlisAttribute::codeOf(const char* valueName) const
 {
-    for (const auto& [code, name] : enumeration_)
-        if (name == valueName)
-            return code;
-    return -1;
+    const auto found = codes_.find(valueName);
+    return found == codes_.end() ? -1 : found->second;
 }
 
 const tvtString* InterlisAttribute::nameOf(std::int32_t code) const
@@ -100,8 +98,14 @@ const tvtString* InterlisAttribute::nameOf(std::int32_t code) const
 
 bool InterlisAttribute::addEnumValue(std::int32_t code, const tvtString& valueName)
 {
-    if (enumeration_.count(code) != 0 || codeOf(valueName.c_str()) != -1)
+    if (enumeration_.count(code) != 0 || !codes_.emplace(valueName.c_str(), code).second)
         return false;
     enumeration_.emplace(code, valueName);
     return true;
+}
+
+void InterlisAttribute::clearEnumeration()
+{
+    enumeration_.clear();
+    codes_.clear();
 }

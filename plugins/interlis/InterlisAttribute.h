@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <unordered_map>
 
 #include "InterlisKind.h"
 #include "tvtString.h"
@@ -74,7 +76,7 @@ public:
     const tvtString* nameOf(std::int32_t code) const;
     // False when the name or the code is already present.
     bool addEnumValue(std::int32_t code, const tvtString& valueName);
-    void clearEnumeration() { enumeration_.clear(); }
+    void clearEnumeration();
     // Ascending code order.
     const Enumeration& enumeration() const { return enumeration_; }
 
@@ -90,6 +92,8 @@ private:
     std::uint8_t hasRange3_ = 0;
     double accuracy_ = 0.0;
     Enumeration enumeration_;
+    // The codes by value name: enumerations of many thousand values are built and looked up by name.
+    std::unordered_map<std::string, std::int32_t> codes_;
     tvtString explanation_;
     tvtString reference_;
     std::uint8_t geometric_ = 0;

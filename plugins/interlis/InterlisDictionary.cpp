@@ -57,6 +57,23 @@ InterlisElement* InterlisDictionary::stored(std::int32_t id)
     return it == elements_.end() ? nullptr : &it->second;
 }
 
+bool InterlisDictionary::makeTwoDimensional(std::int32_t id)
+{
+    InterlisElement* e = stored(id);
+    if (e == nullptr)
+        return false;
+    if (e->kind() == KIND_COORD3 || e->kind() == KIND_COORD2) {
+        e->setKind(KIND_COORD2);
+        e->setBaseName("COORD2");
+    } else if (interlisIsLineKind(e->kind()) || interlisIsSurfaceKind(e->kind()) || interlisIsAreaKind(e->kind())) {
+        e->setVertexKind(KIND_COORD2);
+    } else {
+        return false;
+    }
+    e->clearRange3();
+    return true;
+}
+
 const InterlisElement* InterlisDictionary::element(std::int32_t id) const
 {
     if (!hasRoot_)

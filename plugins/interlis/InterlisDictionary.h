@@ -44,6 +44,11 @@ public:
     int optionalChildCount(std::int32_t id) const;
     std::vector<std::int32_t> optionalChildren(std::int32_t id) const;
 
+    // Makes the coordinates of a stored point, line or surface element two-dimensional: a COORD3 point
+    // becomes COORD2, a line or surface takes COORD2 vertices; the third range goes. False for any other
+    // element.
+    bool makeTwoDimensional(std::int32_t id);
+
     bool addAttribute(std::int32_t id, const InterlisAttribute& definition);
     // Searches the element, then its parent, and so on up to the root.
     bool findAttribute(std::int32_t id, const char* name, InterlisAttribute& definition) const;

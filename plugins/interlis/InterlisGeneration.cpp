@@ -108,6 +108,8 @@ constexpr GeometryKind kGeometries[] = {
     {"interlis_arc", KIND_LINE_ARCS, "LINE_ARCS", true},
 };
 
+constexpr GeometryKind kLineWithArcs = {"interlis_polyline", KIND_LINE_OTHER, "LINE_ARCS_STRAIGHTS", true};
+
 InterlisElement geometryElement(const GeometryKind& geometry)
 {
     InterlisElement element = attributeElement(kGeometryName, geometry.kind, geometry.typeName);
@@ -264,6 +266,7 @@ bool InterlisModel::generate(const tvvkxStringArray& words)
     }
     std::vector<InterlisElement> attributes;
     bool centroid = false;
+    bool arcs = false;
     for (int i = kFirstPair; i < count; i += 2) {
         const std::string name = word(words, i);
         if (i + 1 >= count) {
@@ -271,8 +274,10 @@ bool InterlisModel::generate(const tvvkxStringArray& words)
             return false;
         }
         const std::string type = word(words, i + 1);
-        if (type == "float" && carriesArc(name))
+        if (type == "float" && carriesArc(name)) {
+            arcs = arcs || name == "radius";
             continue;
+        }
         centroid = centroid || (type == "float" && name == "e00_centroid_x");
         if (refuseName("attribute", name))
             return false;
@@ -288,8 +293,12 @@ bool InterlisModel::generate(const tvvkxStringArray& words)
         attributes.push_back(attribute);
     }
 
+    // Lines whose features carry a radius are made of straights and arcs: the model allows both.
+    if (arcs && geometry != nullptr && (geometry->kind == KIND_LINE_STRAIGHTS || geometry->kind == KIND_LINE_ARCS))
+        geometry = &kLineWithArcs;
     if (!ensureTopic(topic) || !ensureTable(topic, table))
         return false;
+    const bool newGeometry = geometry != nullptr && !dictionary_.hasChildNamed(tableId_, kGeometryName);
     if (geometry != nullptr)
         attributes.push_back(geometryElement(*geometry));
     // A line with a centroid would need an AREA with a vertex domain and boundaries this writer does
@@ -304,6 +313,8 @@ bool InterlisModel::generate(const tvvkxStringArray& words)
         if (attributeId_ == NO_ID)
             return false;
     }
+    if (newGeometry)
+        unsettledGeometries_[tableId_] = dictionary_.childByName(tableId_, kGeometryName);
     if (geometry != nullptr && geometry->kind == KIND_SURFACE_STRAIGHTS)
         return addSurfaceTable(table);
     return true;
@@ -425,7 +436,7 @@ bool InterlisModel::checkDefinition(const tvvkxStringArray& words, const tvtStri
         }
     }
     for (const auto& entry : declared)
-        if (entry.first != "interlis_oid")
+        if (entry.first != "interlis_oid" && !carriesArc(entry.first))
             logMessage(702037, {entry.first.c_str()});
     return true;
 }

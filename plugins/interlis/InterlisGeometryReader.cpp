@@ -1,10 +1,13 @@
 // Points and lines of the transfer file: a line is its STPT, LIPT and ARCP records up to ELIN, cut into
 // parts: straight runs as polylines, circular arcs as arcs or, when stroking, as polylines.
 
+#include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "InterlisTransferReader.h"
 #include "tvNumbers.h"
+#include "tvPrimitives.h"
 #include "tvShapeBuilder.h"
 #include "tvtCArc.h"
 #include "tvtPolyline.h"
@@ -20,6 +23,20 @@ tvShapeBuilder& sharedBuilder()
     return builder;
 }
 
+
+// How far along the arc its middle point lies, as a part of the sweep (between 0 and 1).
+double middleFraction(const tvtCArc& arc)
+{
+    const tvtCoordinate& c = arc.center();
+    const double sweep = arc.sweepRadians();
+    const double a = std::atan2(arc.startPoint().y() - c.y(), arc.startPoint().x() - c.x());
+    const double b = std::atan2(arc.middle().y() - c.y(), arc.middle().x() - c.x());
+    double turn = sweep >= 0.0 ? b - a : a - b;
+    if (turn < 0.0)
+        turn += 2.0 * tvPi;
+    const double m = turn / std::fabs(sweep);
+    return m > 0.0 && m < 1.0 ? m : 0.5;
+}
 
 } // namespace
 
@@ -193,7 +210,7 @@ bool InterlisTransferReader::addArc(Line& line, std::unique_ptr<tvtPolyline>& ru
         deviationWarned_ = true;
     }
     auto stroked = std::make_unique<tvtPolyline>();
-    if (!sharedBuilder().strokeArc(arc, deviation, *stroked)) {
+    if (!strokeWithHeights(arc, deviation, *stroked)) {
         // Start, middle and end stand in for an arc that could not be stroked.
         logMessage(702041, {"\n"});
         stroked->clear();
@@ -203,4 +220,32 @@ bool InterlisTransferReader::addArc(Line& line, std::unique_ptr<tvtPolyline>& ru
     }
     line.parts.push_back(std::move(stroked));
     return true;
+}
+
+// The stroked arc as a line; in three dimensions its new points take their heights from the arc's
+// three points, linearly along the arc from the start to the middle and on to the end.
+bool InterlisTransferReader::strokeWithHeights(const tvtCArc& arc, double deviation, tvtPolyline& out)
+{
+    std::vector<tvtCoordinate>& vertices = strokeScratch_;
+    if (!sharedBuilder().strokeArcToList(arc, deviation, vertices) || vertices.size() < 2)
+        return false;
+    const tvtCoordinate& start = arc.startPoint();
+    const tvtCoordinate& middle = arc.middle();
+    const tvtCoordinate end = arc.endPoint();
+    // An arc that fits one chord keeps its own three points, heights and all.
+    const bool ownPoints = vertices.size() == 3 && vertices[1].x() == middle.x() && vertices[1].y() == middle.y();
+    if (start.hasZ() && !ownPoints) {
+        const double m = middleFraction(arc);
+        const double last = static_cast<double>(vertices.size() - 1);
+        for (std::size_t k = 1; k + 1 < vertices.size(); ++k) {
+            const double t = static_cast<double>(k) / last;
+            vertices[k].setZ(t <= m ? start.z() + (middle.z() - start.z()) * (t / m)
+                                    : middle.z() + (end.z() - middle.z()) * ((t - m) / (1.0 - m)));
+        }
+    }
+    out.clear();
+    for (const tvtCoordinate& v : vertices)
+        if (!out.addVertex(v))
+            return false;
+    return out.numPoints() == vertices.size();
 }

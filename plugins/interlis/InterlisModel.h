@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,12 +94,14 @@ public:
 
 private:
     bool refuseName(const char* what, const std::string& name);
+    void settleDimension(const InterlisElement& table, tvuFeature& feature);
     bool isLookupTable(const tvtString& topic, const tvtString& table) const;
     bool addSurfaceTable(const tvtString& table);
     bool writeTopicDefinition(std::string& text, const InterlisElement& topic);
     bool writeTableDefinition(std::string& text, const InterlisElement& table);
     void writeAttributeDefinition(std::string& text, const InterlisElement& attribute);
     bool writeTransferBody(CheckedFile& out);
+    std::string blankText();
 
     void initPredefined();
     bool ensureElement(InterlisElement& element, const char* kindName, std::int32_t kind, const tvtString& name,
@@ -163,6 +166,9 @@ private:
     std::uint8_t modelFromFile_ = 0;
     std::uint8_t lineAttributesFollow_ = 0;
     tvtString modelName_;
+
+    // Generated tables whose geometry (the element id) waits for its first feature with coordinates.
+    std::map<std::int32_t, std::int32_t> unsettledGeometries_;
 
     std::unique_ptr<InterlisScanner> scanner_;
     std::int32_t token_ = 0; // the token last read

@@ -1,5 +1,6 @@
 // The model's output: each feature as one transfer object while the translation runs, and at close
 // the model file (for a generated model) and the transfer file with its head, its tables and its tail.
+#include <cstdio>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@ namespace {
 constexpr const char* kLineEnd = "\r\n";
 constexpr int kCannotWrite = 702100;
 constexpr int kNoElement = 702104;
+constexpr int kNoFreeBlank = 702123;
 
 std::string blanks(std::size_t n)
 {
@@ -30,6 +32,22 @@ void removeOutput(const std::string& path)
 }
 
 } // namespace
+
+// A generated geometry takes the dimension of the first feature of its table that has coordinates:
+// a two-dimensional source gives a two-dimensional table.
+void InterlisModel::settleDimension(const InterlisElement& table, tvuFeature& feature)
+{
+    const auto unsettled = unsettledGeometries_.find(table.id());
+    if (unsettled == unsettledGeometries_.end())
+        return;
+    tvCoordinateList coordinates;
+    std::int32_t type = 0;
+    if (!feature.getCoordinates(coordinates, type, -1) || coordinates.empty())
+        return;
+    if (!coordinates.front().hasZ())
+        dictionary_.makeTwoDimensional(unsettled->second);
+    unsettledGeometries_.erase(unsettled);
+}
 
 bool InterlisModel::writeFeature(tvuFeature& feature)
 {
@@ -54,6 +72,8 @@ bool InterlisModel::writeFeature(tvuFeature& feature)
         }
         output_.rememberTable(type, *element, topic, table);
     }
+    if (!unsettledGeometries_.empty())
+        settleDimension(*element, feature);
     return output_.writeObject(feature, *element, topic, table);
 }
 
@@ -70,10 +90,20 @@ void InterlisModel::writeAttributeDefinition(std::string& text, const InterlisEl
     const InterlisRange& x = type.range1();
     const InterlisRange& y = type.range2();
     const InterlisRange& z = type.range3();
-    const auto minima = [&] { numbers({{x.minimum, &x}, {y.minimum, &y}, {z.minimum, &z}}); };
-    const auto maxima = [&] { numbers({{x.maximum, &x}, {y.maximum, &y}, {z.maximum, &z}}); };
+    // Heights only where the coordinates have them.
+    const bool flat = attribute.kind() == KIND_COORD2 || (attribute.kind() != KIND_COORD3 && attribute.vertexKind() == KIND_COORD2);
+    const auto minima = [&] {
+        numbers({{x.minimum, &x}, {y.minimum, &y}});
+        if (!flat)
+            numbers({{z.minimum, &z}});
+    };
+    const auto maxima = [&] {
+        numbers({{x.maximum, &x}, {y.maximum, &y}});
+        if (!flat)
+            numbers({{z.maximum, &z}});
+    };
     const auto vertices = [&](std::size_t maximaIndent) {
-        text += kLineEnd + blanks(indent + 2) + "VERTEX COORD3 ";
+        text += kLineEnd + blanks(indent + 2) + (flat ? "VERTEX COORD2 " : "VERTEX COORD3 ");
         minima();
         text += kLineEnd + blanks(maximaIndent);
         maxima();
@@ -159,6 +189,22 @@ bool InterlisModel::writeTopicDefinition(std::string& text, const InterlisElemen
     return true;
 }
 
+// The generated model's blank character: the default unless a text written holds it.
+std::string InterlisModel::blankText()
+{
+    const char blank = output_.chooseBlankCharacter();
+    if (blank == '_')
+        return "DEFAULT";
+    if (blank == '\0') {
+        logMessage(kNoFreeBlank, {"\n"});
+        output_.setBlankCharacter('_');
+        return "DEFAULT";
+    }
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(blank));
+    return code;
+}
+
 bool InterlisModel::writeModelFile(CheckedFile& out)
 {
     const InterlisElement* transfer = dictionary_.element(transferId_);
@@ -183,7 +229,7 @@ bool InterlisModel::writeModelFile(CheckedFile& out)
     text += "END " + std::string(model->name().c_str()) + "." + kLineEnd + kLineEnd;
     text += std::string("FORMAT FREE;") + kLineEnd + kLineEnd;
     text += std::string("CODE") + kLineEnd;
-    text += std::string("  BLANK = DEFAULT, UNDEFINED = DEFAULT, CONTINUE = DEFAULT;") + kLineEnd;
+    text += "  BLANK = " + blankText() + ", UNDEFINED = DEFAULT, CONTINUE = DEFAULT;" + kLineEnd;
     text += std::string("  TID = ANY;") + kLineEnd + kLineEnd;
     text += std::string("END.") + kLineEnd;
     return out.write(text);
@@ -236,6 +282,8 @@ bool InterlisModel::writeTransfer()
             removeOutput(path);
         return false;
     };
+    if (!output_.finish())
+        return false;
     if (!modelFromFile()) {
         CheckedFile model;
         const bool opened = model.open(modelPath_.c_str(), CheckedFile::Mode::replace);

@@ -2,80 +2,80 @@
 // geometry attribute of every transfer object (one when it has none), a line of several parts giving
 // one feature per part.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
 
 #include "InterlisTransferReader.h"
+#include "ItfValues.h"
 #include "tvtCArc.h"
 #include "tvtPolyline.h"
 #include "tvuFeature.h"
 
 namespace {
 
-// Integers of the transfer file are decimal ("017" is 17): a leading number, clamped to 32 bits, 0 when
-// the word does not begin with one.
-std::int32_t parseInteger(std::string_view word)
-{
-    const char* first = word.data();
-    const char* last = first + word.size();
-    if (first != last && *first == '+')
-        ++first;
-    std::int64_t value = 0;
-    auto result = std::from_chars(first, last, value, 10);
-    if (result.ec == std::errc::result_out_of_range)
-        return *first == '-' ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
-    if (result.ec != std::errc())
-        return 0;
-    if (value > std::numeric_limits<std::int32_t>::max())
-        return std::numeric_limits<std::int32_t>::max();
-    if (value < std::numeric_limits<std::int32_t>::min())
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(value);
-}
+enum class IntegerWord { number, tooLarge, none };
 
-// The word as a whole as a decimal integer of 32 bits; false when it is none.
-bool readInteger(std::string_view word, std::int32_t& value)
+// The word as a whole as a decimal integer of 32 bits.
+IntegerWord readInteger(std::string_view word, std::int32_t& value)
 {
     const char* first = word.data();
     const char* last = first + word.size();
     if (first != last && *first == '+')
         ++first;
     const auto result = std::from_chars(first, last, value, 10);
-    return result.ec == std::errc() && result.ptr == last;
+    if (result.ptr != last)
+        return IntegerWord::none;
+    if (result.ec == std::errc::result_out_of_range)
+        return IntegerWord::tooLarge;
+    return result.ec == std::errc() ? IntegerWord::number : IntegerWord::none;
 }
 
 // Plain decimals of up to 15 digits, the usual coordinates and values, are an exact integer divided by
 // an exact power of ten: one rounding, the same result as the general parser's. False when the word is
 // not of that form.
+// The value of the digits from p to end; false when a character is no digit.
+bool readDigits(const char* p, const char* end, std::uint64_t& value)
+{
+    std::uint64_t v = 0;
+    for (; p != end; ++p) {
+        const auto d = static_cast<unsigned>(*p - '0');
+        if (d > 9)
+            return false;
+        v = v * 10 + d;
+    }
+    value = v;
+    return true;
+}
+
 bool parsePlainDecimal(std::string_view word, double& value)
 {
     static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13,
                                         1e14, 1e15};
-    std::size_t i = 0;
-    if (!word.empty() && (word[0] == '-' || word[0] == '+'))
-        ++i;
-    std::int64_t mantissa = 0;
-    int digits = 0;
-    int fraction = -1;
-    for (; i < word.size(); ++i) {
-        const char c = word[i];
-        if (c >= '0' && c <= '9') {
-            mantissa = mantissa * 10 + (c - '0');
-            ++digits;
-            if (fraction >= 0)
-                ++fraction;
-        } else if (c == '.' && fraction < 0) {
-            fraction = 0;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0 || digits > 15 || fraction == 0)
+    static constexpr std::uint64_t scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                               1000000000, 10000000000, 100000000000, 1000000000000,
+                                               10000000000000, 100000000000000, 1000000000000000};
+    const char* p = word.data();
+    const char* const end = p + word.size();
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
+    const char* point = p;
+    while (point != end && *point != '.')
+        ++point;
+    const auto whole = static_cast<std::size_t>(point - p);
+    const std::size_t fraction = point == end ? 0 : static_cast<std::size_t>(end - point - 1);
+    if ((point != end && fraction == 0) || whole + fraction == 0 || whole + fraction > 15)
         return false;
-    value = static_cast<double>(mantissa) / powers[fraction < 0 ? 0 : fraction];
-    if (word[0] == '-')
+    // the whole part and the fraction are two short chains of their own
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    if (!readDigits(p, point, high) || !readDigits(point + (fraction != 0 ? 1 : 0), end, low))
+        return false;
+    value = static_cast<double>(high * scales[fraction] + low) / powers[fraction];
+    if (negative)
         value = -value;
     return true;
 }
@@ -149,14 +149,23 @@ bool InterlisTransferReader::objectEndsAt(int code, const char* what)
 // A value word that is no number leaves its attribute (or point) unset, and says so.
 void InterlisTransferReader::unreadableNumber(const char* what)
 {
-    logMessage(702113, {word_.c_str(), what, objectId_.c_str(), tableText().c_str()});
+    logMessage(702113, {wordText().c_str(), what, objectId_.c_str(), tableText().c_str()});
+}
+
+// The current word for a message: the log takes UTF-8.
+std::string InterlisTransferReader::wordText() const
+{
+    std::string text;
+    itfLatin1ToUtf8(word_, text);
+    return text;
 }
 
 void InterlisTransferReader::setObjectId(tvuFeature& feature)
 {
-    if (model_.numericTids())
-        feature.setAttribute("interlis_oid", parseInteger(objectId_));
-    else
+    if (model_.numericTids()) {
+        if (objectNumbered_)
+            feature.setAttribute("interlis_oid", objectNumber_);
+    } else
         setText(feature, "interlis_oid", objectId_);
 }
 
@@ -190,6 +199,8 @@ std::size_t InterlisTransferReader::lineIndexOf(std::size_t attribute) const
 int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOfData)
 {
     endOfData = 0;
+    if (failed_)
+        return 702001;
     if (partsPending_) {
         Line& line = lines_[lineIndexOf(geometries_[subIndex_])];
         if (++partIndex_ < line.parts.size()) {
@@ -202,8 +213,16 @@ int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOf
         }
         partsPending_ = false;
         line.clear();
-        if (const int status = nextSubFeature(); status != 0)
+        nextSubFeature();
+    }
+    // The walk to the next object runs only now, after the last object went out whole: whatever stops
+    // it is reported on this call, and no finished object is lost with it.
+    if (advancePending_) {
+        advancePending_ = false;
+        if (const int status = advanceToNextObject(); status != 0) {
+            failed_ = true;
             return status;
+        }
     }
     remembered_.clear();
     if (!lookupDelivered_) {
@@ -242,7 +261,7 @@ int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOf
         return status;
     }
     if (!partsPending_)
-        return nextSubFeature();
+        nextSubFeature();
     return 0;
 }
 
@@ -252,7 +271,8 @@ int InterlisTransferReader::readObject(tvuFeature& feature)
         logMessage(702043, {"\n"});
         return 702043;
     }
-    objectId_ = word_;
+    readText(objectId_, false, "interlis_oid");
+    objectNumbered_ = model_.numericTids() && readIntegerValue("interlis_oid", objectNumber_);
     objectCut_ = false;
     for (std::size_t i = 0; i < attributes_.size(); ++i)
         if (const int status = readValue(feature, i); status != 0)
@@ -295,13 +315,7 @@ int InterlisTransferReader::readValue(tvuFeature& feature, std::size_t index)
     v.attribute = index;
     if (text) {
         v.kind = 2;
-        v.text = word_;
-        if (kind != KIND_OID) {
-            const char blank = static_cast<char>(model_.blankCode());
-            for (char& c : v.text)
-                if (c == blank)
-                    c = ' ';
-        }
+        readText(v.text, kind != KIND_OID, name);
         setText(feature, name, v.text);
     } else if (isRealKind(kind)) {
         v.kind = 1;
@@ -309,27 +323,84 @@ int InterlisTransferReader::readValue(tvuFeature& feature, std::size_t index)
             unreadableNumber(name);
             return 0;
         }
+        checkRange(a, name, v.real);
         feature.setAttribute(name, v.real);
     } else {
         v.kind = 0;
-        if (!readInteger(word_, v.integer)) {
-            unreadableNumber(name);
+        if (!readIntegerValue(name, v.integer))
             return 0;
-        }
+        checkRange(a, name, v.integer);
         feature.setAttribute(name, v.integer);
     }
     remembered_.push_back(v);
     return 0;
 }
 
-int InterlisTransferReader::nextSubFeature()
+// The word as text: the model's blank character as a blank (not in identifiers), ISO 8859-1 as UTF-8.
+void InterlisTransferReader::readText(std::string& text, bool blanks, const char* what)
 {
-    if (++subIndex_ < featureTypeNames_.size())
-        return 0;
+    const char blank = static_cast<char>(model_.blankCode());
+    const bool asciiBlank = static_cast<unsigned char>(blank) < 0x80;
+    if (blanks && !asciiBlank) {
+        // a blank character beyond ASCII is found among the file's bytes, before they become UTF-8
+        wordStore_.assign(word_);
+        std::replace(wordStore_.begin(), wordStore_.end(), blank, ' ');
+        word_ = wordStore_;
+    }
+    if (!itfLatin1ToUtf8(word_, text))
+        logMessage(702117, {what, objectId_.c_str(), tableText().c_str()});
+    if (blanks && asciiBlank)
+        std::replace(text.begin(), text.end(), blank, ' ');
+}
+
+// The word as an integer of 32 bits. One beyond them, or no integer at all, leaves its attribute unset
+// and is named: an attribute declared integer never carries anything else.
+bool InterlisTransferReader::readIntegerValue(const char* what, std::int32_t& value)
+{
+    switch (readInteger(word_, value)) {
+    case IntegerWord::number:
+        return true;
+    case IntegerWord::tooLarge:
+        logMessage(702118, {wordText().c_str(), what, objectId_.c_str(), tableText().c_str()});
+        return false;
+    default:
+        unreadableNumber(what);
+        return false;
+    }
+}
+
+// A value outside the range its model declares is kept as read, and named.
+void InterlisTransferReader::checkRange(const InterlisAttribute& a, const char* what, double value)
+{
+    std::string low;
+    std::string high;
+    if (a.kind() == KIND_LIST || a.kind() == KIND_HALIGNMENT || a.kind() == KIND_VALIGNMENT) {
+        if (a.nameOf(static_cast<std::int32_t>(value)) != nullptr || a.enumeration().empty())
+            return;
+        itfAppendInteger(low, a.enumeration().begin()->first);
+        itfAppendInteger(high, a.enumeration().rbegin()->first);
+    } else {
+        const InterlisRange& r = a.range1();
+        if (!a.hasRange1() || (value >= r.minimum && value <= r.maximum))
+            return;
+        itfAppendNumber(low, r.minimum, r.digits, r.decimals, r.real != 0, false);
+        itfAppendNumber(high, r.maximum, r.digits, r.decimals, r.real != 0, false);
+    }
+    logMessage(702119, {what, objectId_.c_str(), tableText().c_str(), wordText().c_str(), low.c_str(), high.c_str()});
+}
+
+void InterlisTransferReader::nextSubFeature()
+{
+    if (++subIndex_ >= featureTypeNames_.size())
+        advancePending_ = true;
+}
+
+int InterlisTransferReader::advanceToNextObject()
+{
     moreObjects_ = false;
     const int found = advanceTo(ITF_OBJE);
     if (found == 0) {
-        logMessage(702049, {word_.c_str()});
+        logMessage(702049, {std::string(word_).c_str()});
         return 702001;
     }
     moreObjects_ = found != ITF_ENDE;

@@ -189,8 +189,15 @@ void InterlisTransferReader::tableSchema(tvuFeature& feature, const tvtString& b
         } else {
             feature.setAttribute("vkx_geometry{0}", tvtString("interlis_polyline"));
         }
+        // The features of a line that may hold arcs carry the radius of each part: a writer learns
+        // from it that the line has arcs.
+        const bool shapeOnly = combine_ && (tableElement.kind() == KIND_SURFACETABLE || tableElement.kind() == KIND_AREATABLE);
+        if (kind != KIND_LINE_STRAIGHTS && !shapeOnly)
+            feature.setAttribute("radius", tvtString("float"));
     } else if (interlisIsAreaKind(kind)) {
         if (!combine_) {
+            if (subIndex > 0)
+                feature.setFeatureType(concat({base.c_str(), "_", g.name().c_str(), "_RAW"}));
             feature.setAttribute("vkx_geometry{0}", tvtString("interlis_point"));
             return;
         }

@@ -67,7 +67,8 @@ void InterlisTransferReader::logMessage(int number, std::initializer_list<const 
 bool InterlisTransferReader::open(const tvtString& dataset)
 {
     dataset_ = dataset;
-    partsPending_ = false;
+    partsPending_ = advancePending_ = failed_ = hasAhead_ = false;
+    pushedToken_ = ITF_FAILURE;
     partIndex_ = 0;
     moreObjects_ = false;
     if (!model_.openModelFile(withExtension(dataset, ".ili")) || !model_.parse())
@@ -84,7 +85,8 @@ bool InterlisTransferReader::open(const tvtString& dataset)
 
 bool InterlisTransferReader::openText(const std::string& modelText, const std::string& transferText)
 {
-    partsPending_ = false;
+    partsPending_ = advancePending_ = failed_ = hasAhead_ = false;
+    pushedToken_ = ITF_FAILURE;
     partIndex_ = 0;
     moreObjects_ = false;
     model_.openModelText(modelText.data(), modelText.size());
@@ -108,7 +110,7 @@ bool InterlisTransferReader::start()
     return true;
 }
 
-int InterlisTransferReader::classify(const std::string& word) const
+int InterlisTransferReader::classify(std::string_view word) const
 {
     if (word.size() == 4) {
         // Every record keyword is four capitals: anything else is a plain word at once.
@@ -124,23 +126,55 @@ int InterlisTransferReader::classify(const std::string& word) const
     return ITF_WORD;
 }
 
+// The next word of the input, the one looked at ahead first.
+bool InterlisTransferReader::readRawWord(std::string_view& word, bool& startsLine)
+{
+    if (hasAhead_) {
+        hasAhead_ = false;
+        wordStore_.swap(aheadWord_);
+        word = wordStore_;
+        startsLine = aheadStartsLine_;
+        return true;
+    }
+    if (!input_.readable() || !input_.readWord(word))
+        return false;
+    startsLine = input_.wordStartsLine();
+    return true;
+}
+
 int InterlisTransferReader::nextWord()
 {
     if (pushedToken_ != ITF_FAILURE) {
         const int code = pushedToken_;
-        word_.swap(pushedWord_);
+        wordStore_.swap(pushedWord_);
+        word_ = wordStore_;
         wordStartsLine_ = pushedStartsLine_;
         pushedToken_ = ITF_FAILURE;
         return code;
     }
-    if (!input_.readable() || !input_.readWord(word_))
+    if (!readRawWord(word_, wordStartsLine_))
         return ITF_FAILURE;
-    wordStartsLine_ = input_.wordStartsLine();
-    if (!word_.empty() && static_cast<unsigned char>(word_[0]) == (model_.continueCode() & 0xFF)) {
-        // A continuation mark: the rest of the word is dropped, CONT must follow, and the word after it
-        // stands in its place.
-        if (!input_.readShapeWord(word_) || word_ != "CONT" || !input_.readWord(word_))
+    // A continuation is the continuation character as the last word of a line and CONT at the start of
+    // the next; the word after CONT stands in its place. Anywhere else the character is a value.
+    const char mark = static_cast<char>(model_.continueCode() & 0xFF);
+    while (word_.size() == 1 && word_[0] == mark) {
+        // the word after the mark may take the input's buffer away from under the mark
+        wordStore_.assign(1, mark);
+        word_ = wordStore_;
+        bool contStartsLine = false;
+        std::string_view next;
+        if (!readRawWord(next, contStartsLine))
+            break;
+        if (next != "CONT" || !contStartsLine) {
+            aheadWord_.assign(next);
+            hasAhead_ = true;
+            aheadStartsLine_ = contStartsLine;
+            break;
+        }
+        bool ignored = false;
+        if (!readRawWord(word_, ignored))
             return ITF_FAILURE;
+        wordStartsLine_ = false;
     }
     return classify(word_);
 }
@@ -148,7 +182,7 @@ int InterlisTransferReader::nextWord()
 int InterlisTransferReader::nextToken(tvtString& word)
 {
     const int code = nextWord();
-    word = word_.c_str();
+    word = std::string(word_).c_str();
     return code;
 }
 
@@ -211,7 +245,8 @@ bool InterlisTransferReader::enterTable(const std::string& name)
             type += "_";
             type += attributeNames_[geometries_[j]];
         }
-        if (combine_ && interlisIsAreaKind(attributes_[geometries_[j]].kind()))
+        // An area's centroids: the area's line table takes the name <table>_<area> for its boundaries.
+        if (interlisIsAreaKind(attributes_[geometries_[j]].kind()) && (combine_ || j > 0))
             type += "_RAW";
         if (combine_ && tableKind_ == KIND_SURFACETABLE)
             type += "_SURF";
@@ -223,7 +258,7 @@ bool InterlisTransferReader::enterTable(const std::string& name)
 int InterlisTransferReader::advanceTo(int wanted, tvtString& word)
 {
     const int found = advanceTo(wanted);
-    word = word_.c_str();
+    word = std::string(word_).c_str();
     return found;
 }
 
@@ -234,13 +269,13 @@ int InterlisTransferReader::unknownName(const char* what, int code)
     if (code == ITF_FAILURE)
         logMessage(702111, {});
     else
-        logMessage(702110, {what, word_.c_str()});
+        logMessage(702110, {what, std::string(word_).c_str()});
     return 0;
 }
 
 int InterlisTransferReader::advanceTo(int wanted)
 {
-    std::string& word = word_;
+    std::string word; // a model, topic or table name
     for (;;) {
         const int code = nextWord();
         if (code == wanted)
@@ -269,7 +304,8 @@ int InterlisTransferReader::advanceTo(int wanted)
             return ITF_ENDE;
         case ITF_MODL:
             if (const int name = nextWord();
-                name != ITF_WORD || (modelId_ = dictionary_.childByName(transferId_, word.c_str())) == NO_ID)
+                name != ITF_WORD ||
+                (modelId_ = dictionary_.childByName(transferId_, (word = word_).c_str())) == NO_ID)
                 return unknownName("model", name);
             break;
         case ITF_EMOD:
@@ -277,6 +313,7 @@ int InterlisTransferReader::advanceTo(int wanted)
             break;
         case ITF_TOPI: {
             const int name = nextWord();
+            word = word_;
             logMessage(702082, {word.c_str(), "0"});
             if (name != ITF_WORD || (topicId_ = dictionary_.childByName(modelId_, word.c_str())) == NO_ID)
                 return unknownName("topic", name);
@@ -287,6 +324,7 @@ int InterlisTransferReader::advanceTo(int wanted)
             break;
         case ITF_TABL: {
             const int name = nextWord();
+            word = word_;
             logMessage(702083, {word.c_str(), "1"});
             if (name != ITF_WORD || !enterTable(word))
                 return unknownName("table", name);

@@ -25,6 +25,7 @@ class tvuFeature;
 double itfParseReal(std::string_view word);
 // The word as a whole as a finite decimal number; false when it is none ("12x", "3,5", "nan", "1e999").
 bool itfReadReal(std::string_view word, double& value);
+class tvtCArc;
 class tvtCurve;
 
 // Results of nextToken: 0 failure or end, 1 the comment end "////", 2 the undefined value, 11 any
@@ -97,9 +98,10 @@ private:
     bool loadModel(const tvtString& modelPath);
     bool start();
     void logMessage(int number, std::initializer_list<const char*> params, int level = VKX_LOG_INFORM);
-    int classify(const std::string& word) const;
+    int classify(std::string_view word) const;
     // nextToken and advanceTo on the reader's own word buffer.
     int nextWord();
+    bool readRawWord(std::string_view& word, bool& startsLine);
     int advanceTo(int wanted);
     int unknownName(const char* what, int code);
     bool enterTable(const std::string& name);
@@ -120,7 +122,9 @@ private:
     // data pass
     int readObject(tvuFeature& feature);
     int readValue(tvuFeature& feature, std::size_t index);
-    int nextSubFeature();
+    // The next feature of the object, or the walk to the next object on the following call.
+    void nextSubFeature();
+    int advanceToNextObject();
     int nextLookupFeature(tvuFeature& feature);
     int setGeometry(tvuFeature& feature, std::size_t part);
     void setObjectId(tvuFeature& feature);
@@ -133,10 +137,15 @@ private:
     bool readLine(Line& line, int dims, double deviation);
     bool addArc(Line& line, std::unique_ptr<tvtPolyline>& run, const tvtCoordinate& start, const tvtCoordinate& middle,
                 const tvtCoordinate& end, double deviation);
+    bool strokeWithHeights(const tvtCArc& arc, double deviation, tvtPolyline& out);
     int nextLineToken();
     void lineFailure();
     tvtString tableText() const;
     void unreadableNumber(const char* what);
+    std::string wordText() const;
+    void readText(std::string& text, bool blanks, const char* what);
+    bool readIntegerValue(const char* what, std::int32_t& value);
+    void checkRange(const InterlisAttribute& a, const char* what, double value);
     bool objectEndsAt(int code, const char* what);
 
     IVKXLogFile* log_;
@@ -149,6 +158,8 @@ private:
     std::uint8_t combine_ = 0;
     double arcDeviation_ = 0.5;
     bool moreObjects_ = false;
+    bool advancePending_ = false; // the current object is delivered whole; the next one is not found yet
+    bool failed_ = false;         // the walk stopped: every later call reports it again
     bool deviationWarned_ = false;
 
     // model position
@@ -167,8 +178,11 @@ private:
     std::vector<tvtString> featureTypeNames_;
 
     // data pass
-    std::string word_;
-    std::string objectId_;
+    std::string_view word_; // the current word: in the input, or in wordStore_
+    std::string wordStore_;
+    std::string objectId_;        // as text, UTF-8
+    std::int32_t objectNumber_ = 0; // with numeric identifiers, when objectNumbered_
+    bool objectNumbered_ = false;
     tvtString scratch_; // a text on its way to the feature
     tvtString currentType_;
     std::size_t subIndex_ = 0;
@@ -176,11 +190,16 @@ private:
     std::vector<tvtPoint> points_;
     std::size_t pointCursor_ = 0;
     std::vector<Line> lines_; // one per line attribute
+    std::vector<tvtCoordinate> strokeScratch_;
     std::size_t partIndex_ = 0;
     bool partsPending_ = false;
     bool lookupDelivered_ = false;
     std::size_t lookupAttribute_ = 0;
     std::int32_t lookupValue_ = 0;
+    // The word after a continuation character that turned out to be a value.
+    std::string aheadWord_;
+    bool aheadStartsLine_ = false;
+    bool hasAhead_ = false;
     // A structure record that ended a line walk, given back to the record walk.
     int pushedToken_ = ITF_FAILURE;
     std::string pushedWord_;

@@ -1,8 +1,6 @@
 #include "ItfInput.h"
 
-namespace {
-constexpr std::size_t bufferSize = 1 << 20;
-}
+#include <array>
 
 bool ItfInput::openFile(const char* path)
 {
@@ -10,7 +8,7 @@ bool ItfInput::openFile(const char* path)
     file_ = std::fopen(path, "rb");
     if (file_ == nullptr)
         return false;
-    buffer_.resize(bufferSize);
+    buffer_.resize(bufferSize_);
     return true;
 }
 
@@ -49,73 +47,60 @@ bool ItfInput::readable()
     return !failed_ && (position_ < size_ || refill());
 }
 
-int ItfInput::peek()
+namespace {
+
+// Blank, line feed and carriage return: the only characters that separate words.
+constexpr std::array<bool, 256> separators = [] {
+    std::array<bool, 256> table{};
+    table[' '] = table['\n'] = table['\r'] = true;
+    return table;
+}();
+
+bool isSeparator(char c)
 {
-    if (position_ >= size_ && !refill())
-        return -1;
-    return static_cast<unsigned char>(buffer_[position_]);
+    return separators[static_cast<unsigned char>(c)];
 }
 
-int ItfInput::get()
-{
-    int c = peek();
-    if (c < 0)
-        return c;
-    ++position_;
-    if (c == '\r') {
-        if (peek() == '\n')
-            ++position_;
-        return '\n';
-    }
-    return c;
-}
+} // namespace
 
-bool ItfInput::readWord(std::string& word)
+bool ItfInput::readWord(std::string_view& word)
 {
-    word.clear();
-    int c = get();
-    while (c == ' ' || c == '\n') {
-        atLineStart_ = atLineStart_ || c == '\n';
-        c = get();
+    for (;; ++position_) {
+        if (position_ >= size_ && !refill())
+            return false;
+        const char c = buffer_[position_];
+        if (c == '\n' || c == '\r')
+            atLineStart_ = true;
+        else if (c != ' ')
+            break;
     }
-    if (c < 0)
-        return false;
     wordStartsLine_ = atLineStart_;
-    atLineStart_ = false;
-    // Most words are short runs inside the buffer: take them in one piece.
+    // Most words lie inside the buffer and are handed out where they are; one that runs over its end
+    // is gathered in the spill.
+    spill_.clear();
     for (;;) {
-        std::size_t end = position_;
-        while (end < size_ && buffer_[end] != ' ' && buffer_[end] != '\n' && buffer_[end] != '\r')
-            ++end;
-        if (c >= 0) {
-            word.push_back(static_cast<char>(c));
-            c = -1;
+        const char* begin = buffer_.data() + position_;
+        const char* end = buffer_.data() + size_;
+        const char* p = begin;
+        while (p < end && !isSeparator(*p))
+            ++p;
+        position_ = static_cast<std::size_t>(p - buffer_.data());
+        if (p < end && spill_.empty()) {
+            word = std::string_view(begin, static_cast<std::size_t>(p - begin));
+            break;
         }
-        word.append(buffer_.data() + position_, end - position_);
-        position_ = end;
-        if (position_ < size_ || !refill()) {
-            atLineStart_ = get() == '\n'; // the separator, or nothing at the end
+        spill_.append(begin, p);
+        word = spill_;
+        if (p < end)
+            break;
+        if (!refill()) {
+            atLineStart_ = false;
             return true;
         }
     }
-}
-
-bool ItfInput::readShapeWord(std::string& word)
-{
-    auto separator = [](int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    auto delimiter = [](int c) { return c == ',' || c == '(' || c == ')' || c == '[' || c == ']'; };
-    word.clear();
-    while (separator(peek()))
-        get();
-    int c = peek();
-    if (c < 0)
-        return false;
-    if (delimiter(c)) {
-        word.push_back(static_cast<char>(get()));
-        return true;
-    }
-    while ((c = peek()) >= 0 && !separator(c) && !delimiter(c))
-        word.push_back(static_cast<char>(get()));
-    atLineStart_ = false;
+    // The separator after the word: is the word the last of its line? (The line feed of a carriage return
+    // and line feed is left to the next call, which passes over it: looking at it now could refill the
+    // buffer under the word.)
+    atLineStart_ = buffer_[position_++] != ' ';
     return true;
 }

@@ -1,15 +1,17 @@
 #pragma once
-// The characters of a transfer file, read through a large buffer from a file or taken from memory.
-// A carriage return before a line feed is dropped; a lone carriage return reads as a line feed.
+// The words of a transfer file, read through a large buffer from a file or taken from memory. Blanks,
+// line feeds and carriage returns separate them (so CR LF, LF and a lone CR are all line ends).
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 
 class ItfInput {
 public:
-    ItfInput() = default;
+    // bufferSize: the bytes of a file read at once (tests take small ones).
+    explicit ItfInput(std::size_t bufferSize = 1 << 20) : bufferSize_(bufferSize) {}
     ItfInput(const ItfInput&) = delete;
     ItfInput& operator=(const ItfInput&) = delete;
     ~ItfInput() { close(); }
@@ -22,17 +24,12 @@ public:
     bool readable();
 
     // Skips blanks and line feeds, then takes characters up to a blank or line feed, which is consumed.
-    // False when the input ends before a word begins.
-    bool readWord(std::string& word);
+    // False when the input ends before a word begins. The word stays valid until the next call.
+    bool readWord(std::string_view& word);
     // Whether the last word of readWord was the first of its line.
     bool wordStartsLine() const { return wordStartsLine_; }
-    // The word form of the shape text: blanks, tabs and line feeds separate; a word also ends before
-    // one of , ( ) [ ], each of which is a word of its own.
-    bool readShapeWord(std::string& word);
 
 private:
-    int peek();
-    int get();
     bool refill();
 
     std::FILE* file_ = nullptr;
@@ -40,7 +37,9 @@ private:
     bool failed_ = false;
     bool wordStartsLine_ = true;
     bool atLineStart_ = true; // nothing but blanks since the last line end
+    std::size_t bufferSize_;
     std::vector<char> buffer_;
+    std::string spill_; // a word that runs over the end of the buffer
     std::size_t position_ = 0;
     std::size_t size_ = 0;
 };

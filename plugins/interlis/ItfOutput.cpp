@@ -11,8 +11,6 @@
 #include "InterlisKind.h"
 #include "ItfValues.h"
 #include "tvNumbers.h"
-#include "tvShapeBuilder.h"
-#include "tvtCArc.h"
 #include "tvtPolygon.h"
 #include "tvuFeature.h"
 
@@ -29,50 +27,27 @@ ItfOutputState& state()
     return s;
 }
 
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kLineEnd = itfLineEnd;
+// The blank of a text in the table files; no other byte of a record is a control character.
+constexpr char kBlankMark = '\x01';
+// The blank characters a generated model may choose, the default first.
+constexpr const char* kBlankCandidates = "_%#^~$|!&*+=?";
 constexpr int kCannotWrite = 702100;
 constexpr int kNoEnumerationValue = 702102;
 constexpr int kNoSurface = 702109;
+constexpr int kUnencodable = 702116;
+constexpr int kIdentifierTaken = 702120;
+constexpr int kHeightsDropped = 702121;
+constexpr int kHoldsBlank = 702122;
 
 bool isPointKind(std::int32_t kind)
 {
     return kind == KIND_COORD2 || kind == KIND_COORD3 || kind == KIND_AREA_STRAIGHTS || kind == KIND_AREA_ARCS;
 }
 
-// One word of at least one character: a transfer identifier that can be written as it is.
-bool isOneWord(const tvtString& text)
-{
-    const std::string_view view(text.c_str(), text.length());
-    return !view.empty() && view.find_first_of(" \t\r\n") == std::string_view::npos;
-}
-
 std::string numberText(double value)
 {
     return tvFormatDouble(value).c_str();
-}
-
-// The angle attributes of an arc given by its centre; the rotation is also read under the name the
-// reader gives it.
-struct ArcAngles {
-    double radius = 0.0;
-    double start = 0.0;
-    double sweep = 360.0;
-};
-
-ArcAngles arcAngles(tvuFeature& feature, double radius)
-{
-    ArcAngles angles;
-    double axis = 0.0;
-    angles.radius = std::fabs(feature.getAttribute("ellipse_pax", axis) ? axis : radius);
-    double rotation = 0.0;
-    if (!feature.getAttribute("ellipse_rotation", rotation))
-        feature.getAttribute("ellipse_rot", rotation);
-    if (rotation < 0)
-        rotation += 360.0;
-    feature.getAttribute("ellipse_stangle", angles.start);
-    angles.start += rotation;
-    feature.getAttribute("ellipse_swangle", angles.sweep);
-    return angles;
 }
 
 } // namespace
@@ -109,6 +84,14 @@ bool ItfOutput::writeNumber(std::string& out, double value, const InterlisAttrib
 
 // --- values ----------------------------------------------------------------------------------------
 
+// The feature's UTF-8 text as the transfer file's ISO 8859-1; a character it lacks is named.
+void ItfOutput::encodeText(const tvtString& value, const char* attribute, std::string& latin1)
+{
+    std::string problem;
+    if (!itfUtf8ToLatin1(std::string_view(value.c_str(), value.length()), latin1, problem))
+        logMessage(kUnencodable, {value.c_str(), attribute, featureType_.c_str(), problem, "\n"});
+}
+
 ItfOutput::Value ItfOutput::writeText(tvuFeature& feature, const InterlisElement& attribute)
 {
     tvtString value;
@@ -116,11 +99,21 @@ ItfOutput::Value ItfOutput::writeText(tvuFeature& feature, const InterlisElement
         return Value::missing;
     const InterlisRange& range = attribute.range1();
     const int length = attribute.kind() == KIND_OID ? -1 : std::max(range.digits, range.decimals);
+    encodeText(value, attribute.name().c_str(), latin1_);
     bool changed = false;
-    if (!itfTextValue(std::string_view(value.c_str(), value.length()), length, blankCharacter_, scratch_, changed))
+    if (!itfTextValue(latin1_, length, kBlankMark, scratch_, changed))
         return Value::missing;
-    if (changed)
-        logMessage(702063, {value.c_str(), scratch_, "\n"});
+    if (changed) {
+        std::string shown = scratch_;
+        std::replace(shown.begin(), shown.end(), kBlankMark, ' ');
+        std::string written;
+        itfLatin1ToUtf8(shown, written);
+        logMessage(702063, {value.c_str(), written, "\n"});
+    }
+    for (const char c : scratch_)
+        textBytes_[static_cast<unsigned char>(c)] = true;
+    if (blankFixed_ && scratch_.find(blankCharacter_) != std::string::npos)
+        logMessage(kHoldsBlank, {value.c_str(), std::string(1, blankCharacter_), "\n"});
     record_ += scratch_;
     record_ += ' ';
     return Value::written;
@@ -196,6 +189,7 @@ ItfOutput::Value ItfOutput::writePoint(tvuFeature& feature, const InterlisElemen
     if (!feature.getPoint(point, part))
         return Value::missing;
     const bool withZ = attribute.kind() == KIND_COORD3 || (attribute.kind() != KIND_COORD2 && attribute.vertexKind() == KIND_COORD3);
+    flattened_ = flattened_ || (!withZ && point.hasZ() && point.z() != 0.0);
     const std::size_t mark = record_.size();
     const bool ok = writeNumber(record_, point.x(), attribute.base(), attribute.range1()) &&
                     writeNumber(record_, point.y(), attribute.base(), attribute.range2()) &&
@@ -239,104 +233,7 @@ ItfOutput::Value ItfOutput::writeValue(tvuFeature& feature, const InterlisElemen
     }
 }
 
-// --- lines and surfaces ----------------------------------------------------------------------------
-
-bool ItfOutput::writeVertex(std::string& out, const char* keyword, const tvtCoordinate& c,
-                            const InterlisElement& attribute)
-{
-    out += keyword;
-    return writeNumber(out, c.x(), attribute.base(), attribute.range1()) &&
-           writeNumber(out, c.y(), attribute.base(), attribute.range2()) &&
-           (attribute.vertexKind() != KIND_COORD3 || writeNumber(out, c.z(), attribute.base(), attribute.range3())) &&
-           (out += kLineEnd, true);
-}
-
-// The arc as straight segments that stay within half a unit of the last decimal the vertices are
-// written with.
-bool ItfOutput::strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& attribute, double z,
-                                     std::vector<tvtCoordinate>& points)
-{
-    const int decimals = std::clamp(attribute.range1().real ? attribute.range1().decimals : 0, 0, 9);
-    std::vector<tvtCoordinate> stroked;
-    tvShapeBuilder builder;
-    if (!builder.strokeArcToList(arc, 0.5 * std::pow(10.0, -decimals), stroked))
-        return false;
-    for (const tvtCoordinate& c : stroked)
-        points.emplace_back(c.x(), c.y(), z);
-    return true;
-}
-
-void ItfOutput::writeEmptyLine()
-{
-    record_ += kLineEnd;
-    record_ += "ELIN";
-}
-
-ItfOutput::Value ItfOutput::writeLine(tvuFeature& feature, const InterlisElement& attribute)
-{
-    tvCoordinateList list;
-    std::int32_t type = tvTypeVoid;
-    if (!feature.getCoordinates(list, type, -1)) {
-        logMessage(702040, {featureType_.c_str(), "aggregate"});
-        return Value::refused;
-    }
-    if (list.empty())
-        return Value::missing;
-    if (type != tvTypePoint && type != tvTypeLine && type != tvTypeLineString && type != tvTypePolygon) {
-        logMessage(702040, {featureType_.c_str(), tvTypeName(type).c_str()});
-        return Value::refused;
-    }
-    double radius = 0.0;
-    feature.getAttribute("radius", radius);
-    // POLYLINE WITH (STRAIGHTS) takes no ARCP record: arcs are written as straight segments.
-    const bool arcsAllowed = attribute.kind() != KIND_LINE_STRAIGHTS;
-
-    std::vector<tvtCoordinate> points;
-    bool arc = false;
-    if (radius == 0.0) {
-        if (list.size() == 1) {
-            logMessage(702040, {featureType_.c_str(), "point"});
-            return Value::refused;
-        }
-        points = list;
-    } else if (list.size() == 1) {
-        const ArcAngles angles = arcAngles(feature, radius);
-        tvtCArc circle;
-        if (!circle.setByAngles(list[0], angles.radius, angles.start, angles.sweep)) {
-            logMessage(702040, {featureType_.c_str(), "arc"});
-            return Value::refused;
-        }
-        const double z = list[0].z();
-        if (arcsAllowed) {
-            for (const tvtCoordinate& c : {circle.startPoint(), circle.midPoint(), circle.endPoint()})
-                points.emplace_back(c.x(), c.y(), z);
-            arc = true;
-        } else if (!strokeWithinDecimals(circle, attribute, z, points)) {
-            logMessage(702040, {featureType_.c_str(), "arc"});
-            return Value::refused;
-        }
-    } else if (list.size() == 2) {
-        logMessage(702051, {tvTypeName(type).c_str(), "2", numberText(radius)});
-        points = list;
-    } else {
-        // start, middle and end of the arc, in the line's own direction; three points that make no arc
-        // stay the straight line they are
-        // A line type of straights only keeps every point as a vertex.
-        const std::size_t middle = (list.size() - 1) / 2;
-        tvtCArc probe;
-        arc = arcsAllowed && probe.set(list.front(), list[middle], list.back());
-        points = arc ? std::vector<tvtCoordinate>{list.front(), list[middle], list.back()} : list;
-    }
-
-    record_ += kLineEnd;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const char* keyword = i == 0 ? "STPT " : (arc && i == 1) ? "ARCP " : "LIPT ";
-        if (!writeVertex(record_, keyword, points[i], attribute))
-            return Value::refused;
-    }
-    record_ += "ELIN";
-    return Value::written;
-}
+// --- surfaces ------------------------------------------------------------------------------------
 
 ItfOutput::Value ItfOutput::writeSurface(tvuFeature& feature, const InterlisElement& attribute)
 {
@@ -386,13 +283,14 @@ void ItfOutput::rememberTable(const tvtString& featureType, const InterlisElemen
     known_ = KnownTable{featureType, &element, topic, table};
 }
 
-const ItfOutput::TablePlan& ItfOutput::planOf(const InterlisElement& table)
+ItfOutput::TablePlan& ItfOutput::planOf(const InterlisElement& table)
 {
     const auto found = plans_.find(&table);
     if (found != plans_.end())
         return found->second;
     TablePlan plan;
     plan.key = std::string(topic_.c_str()) + "_" + table_.c_str();
+    plan.name = plan.key;
     plan.firstLine = std::string("TABL ") + table_.c_str() + kLineEnd;
     for (const std::int32_t id : table.childIds())
         if (const InterlisElement* attribute = id == NO_ID ? nullptr : dictionary_->element(id))
@@ -400,13 +298,58 @@ const ItfOutput::TablePlan& ItfOutput::planOf(const InterlisElement& table)
     return plans_.emplace(&table, std::move(plan)).first->second;
 }
 
-bool ItfOutput::writeObjectRecord(tvuFeature& feature, const TablePlan& plan)
+// --- identifiers -----------------------------------------------------------------------------------
+
+bool ItfOutput::TablePlan::identifierTaken(const std::string& identifier) const
 {
+    if (ownIdentifiers.count(identifier) != 0)
+        return true;
+    // the counter's numbers are plain decimals without a leading zero
+    std::int32_t number = 0;
+    const char* end = identifier.data() + identifier.size();
+    if (identifier.empty() || (identifier[0] == '0' && identifier.size() > 1) ||
+        std::from_chars(identifier.data(), end, number).ptr != end || number <= 0)
+        return false;
+    return std::binary_search(counted.begin(), counted.end(), number);
+}
+
+std::string ItfOutput::countedIdentifier(TablePlan& plan)
+{
+    for (;;) {
+        const std::int32_t number = ++state().objectCounter;
+        std::string identifier = std::to_string(number);
+        if (plan.ownIdentifiers.count(identifier) == 0) {
+            plan.counted.push_back(number);
+            return identifier;
+        }
+    }
+}
+
+// The feature's own identifier when it is one word the table has not given out yet, else the next
+// number of the counter.
+void ItfOutput::chooseIdentifier(tvuFeature& feature, TablePlan& plan)
+{
+    ownIdentifier_.clear();
     tvtString oid;
-    if (feature.getAttribute("interlis_oid", oid) && isOneWord(oid))
-        identifier_.assign(oid.c_str(), oid.length());
-    else
-        identifier_ = std::to_string(++state().objectCounter);
+    if (!feature.getAttribute("interlis_oid", oid) || !itfIsOneWord(std::string_view(oid.c_str(), oid.length()))) {
+        identifier_ = countedIdentifier(plan);
+        return;
+    }
+    encodeText(oid, "interlis_oid", ownIdentifier_);
+    if (!plan.identifierTaken(ownIdentifier_)) {
+        plan.ownIdentifiers.insert(ownIdentifier_);
+        identifier_ = ownIdentifier_;
+        return;
+    }
+    identifier_ = countedIdentifier(plan);
+    logMessage(kIdentifierTaken, {oid.c_str(), plan.name, featureType_.c_str(), identifier_, "\n"});
+}
+
+// --- objects ---------------------------------------------------------------------------------------
+
+bool ItfOutput::writeObjectRecord(tvuFeature& feature, TablePlan& plan)
+{
+    chooseIdentifier(feature, plan);
     record_ += "OBJE ";
     record_ += identifier_;
     record_ += ' ';
@@ -440,17 +383,21 @@ bool ItfOutput::writeObjectRecord(tvuFeature& feature, const TablePlan& plan)
     }
 
     // Every line attribute has its line block, the feature's line in the last one's; a line that cannot
-    // be written leaves its block empty.
+    // be written leaves its block empty. A written line's block stays open for its continuation.
     for (const InterlisElement* line : lines) {
         const std::size_t mark = record_.size();
         const Value value = line == lines.back() && !geometryFailed ? writeLine(feature, *line) : Value::missing;
-        if (value == Value::written)
+        if (value == Value::written) {
+            lineAttribute_ = line;
             continue;
+        }
         if (!line->optional())
             return failed(*line, value);
         record_.resize(mark);
         writeEmptyLine();
     }
+    if (lineWritten_)
+        return true;
     if (lines.empty() && surface != nullptr && !geometryFailed) {
         const Value value = writeSurface(feature, *surface);
         if (value != Value::written && !surface->optional())
@@ -470,6 +417,32 @@ bool ItfOutput::storeRecords(const TablePlan& plan)
     return true;
 }
 
+bool ItfOutput::storePending()
+{
+    Pending pending = std::move(pending_);
+    pending_ = Pending();
+    record_ = std::move(pending.record);
+    record_ += "ELIN";
+    record_ += kLineEnd;
+    helperRecords_.clear();
+    if (pending.flattened)
+        ++pending.plan->flattened;
+    return storeRecords(*pending.plan);
+}
+
+bool ItfOutput::finish()
+{
+    return pending_.plan == nullptr || storePending();
+}
+
+char ItfOutput::chooseBlankCharacter()
+{
+    for (const char* c = kBlankCandidates; *c != '\0'; ++c)
+        if (!textBytes_[static_cast<unsigned char>(*c)])
+            return blankCharacter_ = *c;
+    return '\0';
+}
+
 bool ItfOutput::writeObject(tvuFeature& feature, const InterlisElement& table, const tvtString& topic,
                             const tvtString& tableName)
 {
@@ -477,10 +450,43 @@ bool ItfOutput::writeObject(tvuFeature& feature, const InterlisElement& table, c
     feature.getFeatureType(featureType_);
     topic_ = topic;
     table_ = tableName;
+    TablePlan& plan = planOf(table);
+    if (pending_.plan != nullptr) {
+        bool continued = false;
+        if (!continuesPending(feature, plan, continued))
+            return false;
+        if (continued)
+            return true;
+        if (!storePending())
+            return false;
+    }
     record_.clear();
     helperRecords_.clear();
-    const TablePlan& plan = planOf(table);
-    return writeObjectRecord(feature, plan) && storeRecords(plan);
+    lineWritten_ = flattened_ = false;
+    if (!writeObjectRecord(feature, plan))
+        return false;
+    if (lineWritten_ && !ownIdentifier_.empty()) {
+        pending_ = Pending();
+        pending_.plan = &plan;
+        pending_.line = lineAttribute_;
+        pending_.ownIdentifier = ownIdentifier_;
+        pending_.record = std::move(record_);
+        pending_.last = linePoints_.back().c;
+        pending_.flattened = flattened_;
+        if (lacksHeights(linePoints_, *lineAttribute_)) {
+            pending_.tail = linePoints_;
+            pending_.tailOffset = lineOffset_;
+            pending_.tailHasStart = true;
+        }
+        return true;
+    }
+    if (flattened_)
+        ++plan.flattened;
+    if (lineWritten_) {
+        record_ += "ELIN";
+        record_ += kLineEnd;
+    }
+    return storeRecords(plan);
 }
 
 // --- tables at close -------------------------------------------------------------------------------
@@ -492,7 +498,7 @@ bool ItfOutput::copyTable(CheckedFile& out, const tvtString& topic, const tvtStr
     if (!tables_.contains(key))
         ok = out.write(std::string("TABL ") + name.c_str() + kLineEnd + "ETAB " + kLineEnd);
     else
-        ok = tables_.copyTo(key, out) && out.write(std::string("ETAB") + kLineEnd);
+        ok = tables_.copyTo(key, out, kBlankMark, blankCharacter_) && out.write(std::string("ETAB") + kLineEnd);
     // a failure of the transfer file itself is reported by its writer
     if (!ok && !out.failed())
         logMessage(kCannotWrite, {tables_.error(), "\n"});
@@ -516,5 +522,9 @@ bool ItfOutput::writeTable(CheckedFile& out, const tvtString& topic, const tvtSt
             if (!copyTable(out, topic, table + "_" + attribute->name()))
                 return false;
     }
-    return copyTable(out, topic, table);
+    if (!copyTable(out, topic, table))
+        return false;
+    if (const auto plan = plans_.find(element); plan != plans_.end() && plan->second.flattened > 0)
+        logMessage(kHeightsDropped, {plan->second.name, std::to_string(plan->second.flattened), "\n"});
+    return true;
 }

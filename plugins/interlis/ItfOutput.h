@@ -8,15 +8,27 @@
 // and go to the table files only when complete: an object whose mandatory value fails leaves nothing
 // behind, and a failing optional value is written as the undefined character. Objects without an
 // "interlis_oid" of their own are numbered by one counter shared by every writer of the process.
+//
+// Transfer identifiers are unique in their table: an object whose identifier the table has already
+// given out is written under a new number, and says so. The exception are the parts of one line (its
+// straight runs and its arcs, as a reader delivers them one by one): a feature with the identifier of
+// the object just written, whose line starts where that object's line ends, continues that line. The
+// last object therefore waits in memory until the next feature or finish().
+//
+// Texts are written in ISO 8859-1; a character it lacks is named and written as "?". Their blanks wait in
+// the table files as a mark of their own, which the blank character replaces when the tables are copied.
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "ItfTableFiles.h"
+#include "tvtCoordinate.h"
 #include "tvtString.h"
 #include "tvvkxString.h"
 #include "vkxinterfaces.h"
@@ -27,7 +39,6 @@ class InterlisDictionary;
 class InterlisElement;
 struct InterlisRange;
 class tvtCArc;
-class tvtCoordinate;
 class tvuFeature;
 
 class ItfOutput {
@@ -37,7 +48,12 @@ public:
     ItfOutput& operator=(const ItfOutput&) = delete;
 
     void setDictionary(InterlisDictionary* dictionary) { dictionary_ = dictionary; }
-    void setBlankCharacter(char c) { blankCharacter_ = c; }
+    // The blank character of a model read from a file; a generated model's is chosen at close.
+    void setBlankCharacter(char c)
+    {
+        blankCharacter_ = c;
+        blankFixed_ = true;
+    }
     void setUndefinedCharacter(char c) { undefinedCharacter_ = c; }
     // Accepted and without effect: the writer never writes continuation records.
     void setContinueCharacter(char) {}
@@ -49,6 +65,11 @@ public:
     // One feature as one object of the table (and its surface's helper objects).
     bool writeObject(tvuFeature& feature, const InterlisElement& table, const tvtString& topic,
                      const tvtString& tableName);
+    // Writes the object that waits for a continuation of its line; every table is then complete.
+    bool finish();
+    // For a generated model: the blank character that no text written holds ("_" when none holds it),
+    // so that every text reads back as it was. Null when every candidate occurs.
+    char chooseBlankCharacter();
     // At close: the table's helper tables, then the table, each framed by TABL and ETAB.
     bool writeTable(CheckedFile& out, const tvtString& topic, const tvtString& table);
     bool copyTable(CheckedFile& out, const tvtString& topic, const tvtString& name);
@@ -69,15 +90,49 @@ public:
 private:
     enum class Value { written, missing, refused };
 
-    // What every object of a table needs: its key, its first line, its attributes in order.
+    // What every object of a table needs: its key, its first line, its attributes in order; and the
+    // identifiers given out in it.
     struct TablePlan {
         std::string key;
         std::string firstLine;
+        std::string name; // topic_table, for messages
         std::vector<const InterlisElement*> attributes;
+        std::unordered_set<std::string> ownIdentifiers; // taken from the features
+        std::vector<std::int32_t> counted;              // numbered by the counter, ascending
+        std::size_t flattened = 0;                      // objects whose heights a 2-D table dropped
+        bool identifierTaken(const std::string& identifier) const;
     };
-    const TablePlan& planOf(const InterlisElement& table);
+    TablePlan& planOf(const InterlisElement& table);
 
-    bool writeObjectRecord(tvuFeature& feature, const TablePlan& plan);
+    // A vertex of a line as written: STPT or LIPT, ARCP for an arc's middle point.
+    struct LinePoint {
+        tvtCoordinate c;
+        bool arcMiddle = false;
+    };
+    // The object that waits for a continuation of its line: its records up to its last vertex.
+    struct Pending {
+        TablePlan* plan = nullptr;
+        const InterlisElement* line = nullptr;
+        std::string ownIdentifier; // the features' own identifier, which its parts carry too
+        std::string record;
+        tvtCoordinate last;
+        bool flattened = false;
+        // The last vertices came without heights (an arc given by its centre) in a line with heights:
+        // they wait, written from record[tailOffset] on, for the height of the vertex that follows.
+        std::vector<LinePoint> tail;
+        std::size_t tailOffset = 0;
+        bool tailHasStart = false; // the tail begins the line: no height before it
+        double heightBefore = 0.0;
+    };
+
+    bool writeObjectRecord(tvuFeature& feature, TablePlan& plan);
+    void chooseIdentifier(tvuFeature& feature, TablePlan& plan);
+    std::string countedIdentifier(TablePlan& plan);
+    bool continuesPending(tvuFeature& feature, const TablePlan& plan, bool& continued);
+    bool lacksHeights(const std::vector<LinePoint>& points, const InterlisElement& line) const;
+    bool writeTail(double heightAfter, bool settled);
+    bool storePending();
+    void encodeText(const tvtString& value, const char* attribute, std::string& latin1);
     Value writeValue(tvuFeature& feature, const InterlisElement& attribute, int& geometryPart, bool geometryFailed);
     Value writeText(tvuFeature& feature, const InterlisElement& attribute);
     Value writeInteger(tvuFeature& feature, const InterlisElement& attribute);
@@ -86,13 +141,19 @@ private:
     Value writeEnumeration(tvuFeature& feature, const InterlisElement& attribute);
     Value writePoint(tvuFeature& feature, const InterlisElement& attribute, int part);
     Value writeLine(tvuFeature& feature, const InterlisElement& attribute);
+    Value linePoints(tvuFeature& feature, const InterlisElement& attribute, std::vector<LinePoint>& points);
+    Value arcPoints(tvuFeature& feature, const InterlisElement& attribute, const tvtCoordinate& centre,
+                    double radius, std::vector<LinePoint>& points);
+    bool writeVertices(std::string& out, const std::vector<LinePoint>& points, std::size_t first,
+                       const InterlisElement& attribute);
     Value writeSurface(tvuFeature& feature, const InterlisElement& attribute);
     bool writeVertex(std::string& out, const char* keyword, const tvtCoordinate& c,
                      const InterlisElement& attribute);
     void writeEmptyLine();
     static bool strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& attribute, double z,
-                                     std::vector<tvtCoordinate>& points);
+                                     std::vector<LinePoint>& points);
     bool storeRecords(const TablePlan& plan);
+    bool sameVertex(const tvtCoordinate& a, const tvtCoordinate& b, const InterlisElement& attribute) const;
     void logMessage(int number, std::initializer_list<std::string_view> params);
 
     IVKXLogFile* log_ = nullptr;
@@ -100,6 +161,9 @@ private:
     InterlisDictionary* dictionary_ = nullptr;
     ItfTableFiles tables_;
     char blankCharacter_ = '_';
+    bool blankFixed_ = false;
+    // The bytes that occur in the texts written: a blank character must be none of them.
+    std::array<bool, 256> textBytes_{};
     char undefinedCharacter_ = '@';
 
     std::map<const InterlisElement*, TablePlan> plans_;
@@ -110,11 +174,22 @@ private:
         tvtString table;
     } known_;
 
+    Pending pending_;
+    // The line of the object being written, as it was last written, and whether its vertices lost a
+    // height.
+    std::vector<LinePoint> linePoints_;
+    const InterlisElement* lineAttribute_ = nullptr;
+    std::size_t lineOffset_ = 0; // where the vertices of the line last written begin in record_
+    bool lineWritten_ = false;
+    bool flattened_ = false;
+
     // The object being written.
     tvtString featureType_;
     tvtString topic_;
     tvtString table_;
     std::string identifier_;
+    std::string ownIdentifier_; // the feature's own, when it has one
+    std::string latin1_;
     std::string record_;
     std::string helperKey_;
     std::string helperFirstLine_;

@@ -102,7 +102,7 @@ bool ItfTableFiles::append(const std::string& key, std::string_view firstLine, s
     return table->waiting.size() < kTableBlock || flush(*table);
 }
 
-bool ItfTableFiles::copyTo(const std::string& key, CheckedFile& out)
+bool ItfTableFiles::copyTo(const std::string& key, CheckedFile& out, char from, char to)
 {
     if (broken_)
         return false;
@@ -111,7 +111,7 @@ bool ItfTableFiles::copyTo(const std::string& key, CheckedFile& out)
         return true;
     if (!flush(found->second))
         return false;
-    if (!out.copyFrom(found->second.path)) {
+    if (!out.copyFrom(found->second.path, from, to)) {
         error_ = out.error();
         return false;
     }

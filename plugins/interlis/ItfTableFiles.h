@@ -24,8 +24,8 @@ public:
     // Adds records to the table of the key. The table's first records are preceded by firstLine.
     bool append(const std::string& key, std::string_view firstLine, std::string_view records);
     bool contains(const std::string& key) const { return tables_.count(key) != 0; }
-    // Writes everything the table holds to out.
-    bool copyTo(const std::string& key, CheckedFile& out);
+    // Writes everything the table holds to out, every byte `from' as `to'.
+    bool copyTo(const std::string& key, CheckedFile& out, char from = 0, char to = 0);
     // Writes every table's waiting records to its file.
     bool flushAll();
 

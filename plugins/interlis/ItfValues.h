@@ -1,10 +1,17 @@
 #pragma once
-// Values as a transfer file spells them: numbers in the layout of their model range, texts with their
-// blanks replaced, dates of eight digits. Nothing here depends on the process locale.
+// Values as a transfer file spells them: numbers in the layout of their model range, texts in ISO 8859-1
+// with their blanks replaced, dates of eight digits. Nothing here depends on the process locale.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+// Every record of a transfer file ends with CR LF.
+inline constexpr const char* itfLineEnd = "\r\n";
+
+// One word of at least one character and no control character: a transfer identifier that can be
+// written as it is.
+bool itfIsOneWord(std::string_view text);
 
 // Finite and within minimum to maximum.
 bool itfInRange(double value, double minimum, double maximum);
@@ -14,10 +21,19 @@ bool itfInRange(double value, double minimum, double maximum);
 void itfAppendNumber(std::string& out, double value, int digits, int decimals, bool real, bool hex);
 void itfAppendInteger(std::string& out, std::int64_t value);
 
-// A text value as written: cut to maxLength characters (no cut when maxLength < 0); CR, LF and tab
-// become blanks; trailing blanks go; every blank becomes the blank character. False when nothing is
+// A text value as written: cut to maxLength characters (no cut when maxLength < 0); control characters
+// (CR, LF, tab and the others below 0x20) become blanks; trailing blanks go; every blank becomes the blank character. False when nothing is
 // left. changed tells whether anything but the blank replacement altered the value.
 bool itfTextValue(std::string_view value, int maxLength, char blank, std::string& text, bool& changed);
 
 // Exactly eight digits.
 bool itfIsDate(std::string_view value);
+
+// A text of the transfer file (ISO 8859-1) as UTF-8, which features carry. A NUL byte, which no feature
+// text can hold, becomes U+FFFD; answers false when one did.
+bool itfLatin1ToUtf8(std::string_view latin1, std::string& utf8);
+
+// A feature's UTF-8 text as ISO 8859-1. A character beyond U+00FF, and a byte that starts no valid
+// UTF-8 character, becomes "?"; problem then names the first of them ("U+20AC", "the byte 0xE9") and
+// the answer is false.
+bool itfUtf8ToLatin1(std::string_view utf8, std::string& latin1, std::string& problem);

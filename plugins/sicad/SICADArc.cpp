@@ -81,3 +81,35 @@ SICADArcGeometry sicadArcGeometry(const SICADArc& arc, bool stroke, double devia
     geometry.points.push_back(arc.ends[1]);
     return geometry;
 }
+
+std::optional<SICADArcFit> sicadArcThrough(const std::vector<SICADPoint>& points)
+{
+    if (points.size() < 3)
+        return std::nullopt;
+    // Worked out from the first point, so that large coordinates keep their precision.
+    const SICADPoint& a = points.front();
+    const SICADPoint& m = points[points.size() / 2];
+    const SICADPoint& e = points.back();
+    const double bx = m.x - a.x, by = m.y - a.y, cx = e.x - a.x, cy = e.y - a.y;
+    const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+    const double d = 2.0 * (bx * cy - by * cx);
+    if (!(std::fabs(d) > 1e-12 * (b2 + c2)))
+        return std::nullopt;
+    SICADArcFit fit;
+    fit.centre = {a.x + (cy * b2 - by * c2) / d, a.y + (bx * c2 - cx * b2) / d};
+    fit.radius = std::hypot(a.x - fit.centre.x, a.y - fit.centre.y);
+    const double tolerance = 1e-6 * std::max(1.0, fit.radius);
+    for (const SICADPoint& p : points)
+        if (!(std::fabs(std::hypot(p.x - fit.centre.x, p.y - fit.centre.y) - fit.radius) <= tolerance))
+            return std::nullopt;
+    const double from = std::atan2(a.y - fit.centre.y, a.x - fit.centre.x);
+    const double to = std::atan2(e.y - fit.centre.y, e.x - fit.centre.x);
+    double turn = degrees(std::fmod(to - from + 4.0 * kPi, 2.0 * kPi)); // counter-clockwise, [0, 360)
+    if (d > 0.0)
+        fit.sweep = turn;
+    else
+        fit.sweep = turn == 0.0 ? 0.0 : turn - 360.0;
+    if (fit.sweep == 0.0)
+        return std::nullopt;
+    return fit;
+}

@@ -33,3 +33,14 @@ double sicadAdjustStartAngle(double angle, double sweep);
 // Strokes the arc when asked and when it can be: a centre, a radius above 0, two end points, a
 // start angle, a finite sweep other than 0, a finite step above 0 and at most sicadMaxArcPoints.
 SICADArcGeometry sicadArcGeometry(const SICADArc& arc, bool stroke, double deviation);
+
+// The arc a stroked arc's line lies on: the circle through its first, middle and last point, swept
+// (in degrees, signed) from the first to the last point the way the middle one lies.
+struct SICADArcFit {
+    SICADPoint centre;
+    double radius = 0.0;
+    double sweep = 0.0;
+};
+// Nothing for fewer than three points, collinear ones, a line that ends where it starts, or a point
+// off the circle by more than a millionth of the radius (or of one unit for small arcs).
+std::optional<SICADArcFit> sicadArcThrough(const std::vector<SICADPoint>& points);

@@ -2,7 +2,6 @@
 
 #include "SICADRecord.h"
 #include "SICADText.h"
-#include "tvNumbers.h"
 
 namespace {
 
@@ -13,7 +12,10 @@ bool isBlank(char c)
 
 bool isTokenEnd(char c)
 {
-    return isBlank(c) || c == '=' || c == '*';
+    // Blank, tab, "*" and "=" in one test: all lie below 64.
+    constexpr std::uint64_t ends = 1ULL << ' ' | 1ULL << '\t' | 1ULL << '*' | 1ULL << '=';
+    const auto code = static_cast<unsigned char>(c);
+    return code < 64 && (ends >> code & 1) != 0;
 }
 
 std::string_view firstToken(std::string_view line)
@@ -32,9 +34,20 @@ std::string_view skipBlanks(std::string_view text)
     return text.substr(i);
 }
 
+// A type names a record: it is not empty and holds no control character.
+bool isUsableType(std::string_view type)
+{
+    if (type.empty())
+        return false;
+    for (char c : type)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+    return true;
+}
+
 bool isCoordinateName(std::string_view name)
 {
-    return name == "X" || name == "XD" || name == "Y" || name == "YD";
+    return sicadIs(name, "X") || sicadIs(name, "XD") || sicadIs(name, "Y") || sicadIs(name, "YD");
 }
 
 } // namespace
@@ -50,92 +63,178 @@ SICADLineKind sicadLineKind(std::string_view line)
     if (line[0] != 'E' && line[0] != 'S')
         return SICADLineKind::other;
     const std::string_view token = firstToken(line);
-    if (token == "ETYP")
+    if (sicadIs(token, "ETYP"))
         return SICADLineKind::element;
-    if (token == "SATZTYP")
+    if (sicadIs(token, "SATZTYP"))
         return SICADLineKind::typeRecord;
     return SICADLineKind::other;
 }
 
+bool sicadIsCoordinateLine(std::string_view line)
+{
+    const std::string_view name = firstToken(skipBlanks(line));
+    return sicadIs(name, "X") || sicadIs(name, "XD");
+}
+
+namespace {
+
+// "STU": decimal digits (at most 19), their low 32 bits; a negative level is 0.
+unsigned levelOf(std::string_view value)
+{
+    std::size_t i = 0;
+    const bool negative = !value.empty() && value[0] == '-';
+    if (!value.empty() && (value[0] == '+' || value[0] == '-'))
+        ++i;
+    std::uint64_t number = 0;
+    for (int digits = 0; i < value.size() && digits < 19 && value[i] >= '0' && value[i] <= '9'; ++i, ++digits)
+        number = number * 10 + static_cast<std::uint64_t>(value[i] - '0');
+    return negative ? 0u : static_cast<std::uint32_t>(number);
+}
+
+// The keyword and the type of a header line (after "=" or blanks), and the rest of the line; false
+// when the line holds no usable type.
+bool headerType(std::string_view line, bool& typeRecord, std::string_view& type, std::string_view& rest)
+{
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    const char* q = p;
+    while (q < end && !isTokenEnd(*q))
+        ++q;
+    typeRecord = sicadIs(std::string_view(p, static_cast<std::size_t>(q - p)), "SATZTYP");
+    while (q < end && (isBlank(*q) || *q == '='))
+        ++q;
+    const char* const typeStart = q;
+    while (q < end && !isTokenEnd(*q))
+        ++q;
+    type = std::string_view(typeStart, static_cast<std::size_t>(q - typeStart));
+    rest = std::string_view(q, static_cast<std::size_t>(end - q));
+    return isUsableType(type);
+}
+
+// The NAME=VALUE fields of a header line, separated by blanks, each handed to field; a word without
+// "=" or without a name carries nothing.
+template <typename Field> void walkFields(std::string_view fields, Field field)
+{
+    const char* q = fields.data();
+    const char* const end = q + fields.size();
+    for (;;) {
+        while (q < end && isBlank(*q))
+            ++q;
+        if (q == end)
+            return;
+        const char* const word = q;
+        const char* equals = nullptr;
+        for (; q < end && !isBlank(*q); ++q)
+            if (*q == '=' && !equals)
+                equals = q;
+        if (equals && equals != word)
+            field(std::string_view(word, static_cast<std::size_t>(equals - word)),
+                  std::string_view(equals + 1, static_cast<std::size_t>(q - equals - 1)));
+    }
+}
+
+} // namespace
+
 bool sicadScanHeader(std::string_view line, SICADHeaderView& header)
 {
-    const std::string_view keyword = firstToken(line);
-    header.isTypeRecord = keyword == "SATZTYP";
-    std::string_view rest = line.substr(keyword.size());
-    // The type follows after "=" or blanks.
-    std::size_t i = 0;
-    while (i < rest.size() && (isBlank(rest[i]) || rest[i] == '='))
-        ++i;
-    rest = rest.substr(i);
-    std::size_t end = 0;
-    while (end < rest.size() && !isTokenEnd(rest[end]))
-        ++end;
-    header.type = rest.substr(0, end);
-    header.fieldCount = 0;
+    header.fields.clear();
     header.level = 1;
     header.enumText = {};
-    if (header.type.empty())
+    std::string_view fields;
+    if (!headerType(line, header.isTypeRecord, header.type, fields))
         return false;
-    if (header.isTypeRecord)
-        return true;
-    rest = rest.substr(end);
-    // NAME=VALUE fields separated by blanks; a word without "=" carries nothing.
-    while (!(rest = skipBlanks(rest)).empty()) {
-        std::size_t wordEnd = 0;
-        while (wordEnd < rest.size() && !isBlank(rest[wordEnd]))
-            ++wordEnd;
-        const std::string_view word = rest.substr(0, wordEnd);
-        rest = rest.substr(wordEnd);
-        const std::size_t equals = word.find('=');
-        if (equals == std::string_view::npos || equals == 0)
-            continue;
-        const std::string_view name = word.substr(0, equals);
-        const std::string_view value = word.substr(equals + 1);
-        if (name == "STU")
-            header.level = tvParseUnsigned(std::string(value).c_str());
-        else if (name == "ENUM")
-            header.enumText = value;
-        if (header.fieldCount < header.fields.size())
-            header.fields[header.fieldCount++] = {name, value};
-        else
-            header.more.emplace_back(name, value);
-    }
+    if (!header.isTypeRecord)
+        walkFields(fields, [&](std::string_view name, std::string_view value) {
+            if (sicadIs(name, "STU"))
+                header.level = levelOf(value);
+            else if (sicadIs(name, "ENUM"))
+                header.enumText = value;
+            header.fields.emplace_back(name, value);
+        });
     return true;
 }
 
 bool sicadParseHeader(std::string_view line, SICADElement& element)
 {
-    SICADHeaderView header;
-    if (!sicadScanHeader(line, header))
+    std::string_view type, fields;
+    if (!headerType(line, element.isTypeRecord, type, fields))
         return false;
-    element.isTypeRecord = header.isTypeRecord;
-    element.type = header.type;
-    element.kind = element.isTypeRecord ? element.type : element.type.substr(0, 2);
-    if (element.isTypeRecord)
+    element.type = type;
+    if (element.isTypeRecord) {
+        element.kind = type;
         return true;
+    }
+    element.kind = type.substr(0, 2);
     element.kindCode = sicadKindCode(element.type);
-    element.level = header.level;
-    element.hasEnum = !header.enumText.empty();
-    element.enumText = header.enumText;
-    // Room for the attribute lines too: the fields become the feature's attributes.
-    element.fields.reserve(header.fieldCount + header.more.size() + 9);
-    element.fields.emplace_back("ETYP", element.type);
-    header.forEachField([&](std::string_view name, std::string_view value) {
-        element.fields.emplace_back(std::string(name), std::string(value));
+    const auto take = [&](std::string_view name, std::string_view value) {
+        if (sicadIs(name, "STU")) {
+            element.level = levelOf(value);
+        } else if (sicadIs(name, "ENUM")) {
+            element.hasEnum = !value.empty();
+            element.enumText.assign(value);
+        }
+    };
+    // Usually the entries are cut out of one copy of the line: the "=" and the blank after each
+    // value become NULs.
+    const bool plain = sicadIs(line.substr(0, 4), "ETYP") && (fields.empty() || isBlank(fields.front()));
+    if (!plain) {
+        element.fields.add("ETYP", type);
+        walkFields(fields, [&](std::string_view name, std::string_view value) {
+            take(name, value);
+            element.fields.add(name, value);
+        });
+        return true;
+    }
+    char* const copy = element.fields.addLine(line);
+    const auto cut = [&](std::string_view part) { copy[part.data() + part.size() - line.data()] = '\0'; };
+    const auto inCopy = [&](std::string_view part) {
+        return std::string_view(copy + (part.data() - line.data()), part.size());
+    };
+    const std::string_view keyword = line.substr(0, 4);
+    cut(keyword);
+    cut(type);
+    element.fields.addInLine(copy, inCopy(keyword), inCopy(type));
+    walkFields(fields, [&](std::string_view name, std::string_view value) {
+        take(name, value);
+        cut(name);
+        cut(value);
+        element.fields.addInLine(copy, inCopy(name), inCopy(value));
     });
     return true;
 }
 
-std::string sicadAttributeValue(const std::string& name, std::string_view raw)
+void SICADElement::clear()
 {
-    if (!raw.empty() && raw[0] == 'Z') {
-        const SICADCatalogue& catalogue = sicadAttributeCatalogue();
-        const auto known = catalogue.find(name);
-        const bool decode = known != catalogue.end() ? sicadIsNumericColumn(known->second) : sicadIsHexForm(raw);
-        if (decode)
-            return sicadFormat(sicadNumberValue(raw));
-    }
-    return sicadUnquote(std::string(raw));
+    isTypeRecord = false;
+    type.clear();
+    kind.clear();
+    kindCode = sicadNoKind;
+    level = 1;
+    hasEnum = false;
+    enumText.clear();
+    fields.clear();
+    attributes.clear();
+    points.clear();
+    fieldValues.clear();
+    hasAttributeLines = false;
+    offset = 0;
+    line = 0;
+}
+
+bool sicadDecodesValue(std::string_view name, std::string_view raw)
+{
+    if (raw.empty() || raw[0] != 'Z')
+        return false;
+    const SICADCatalogue& catalogue = sicadAttributeCatalogue();
+    const auto known = catalogue.find(std::string(name));
+    return known != catalogue.end() ? sicadIsNumericColumn(known->second) : sicadIsHexForm(raw);
+}
+
+std::string sicadAttributeValue(std::string_view name, std::string_view raw)
+{
+    if (sicadDecodesValue(name, raw))
+        return sicadFormat(sicadNumberValue(raw));
+    return std::string(sicadUnquoted(raw));
 }
 
 bool SICADBlockParser::feed(std::string_view line, bool& consumed)
@@ -173,34 +272,27 @@ void SICADBlockParser::attributeLine(std::string_view line)
         ++end;
     if (end == 0)
         return;
-    const std::string name(line.substr(0, end));
+    const std::string_view name = line.substr(0, end);
     const std::string_view raw = skipBlanks(line.substr(end));
     element_.hasAttributeLines = true;
-    if (name == "FLD") {
+    if (sicadIs(name, "FLD")) {
         if (!raw.empty())
             element_.fieldValues.push_back(sicadNumberValue(raw));
         inList_ = true;
         return;
     }
     if (isCoordinateName(name)) {
-        coordinateLines_.emplace_back(name, std::string(raw));
+        if (name[0] == 'X') {
+            x_ = sicadNumberValue(raw);
+            hasX_ = true;
+        } else if (hasX_) {
+            element_.points.push_back({x_, sicadNumberValue(raw)});
+            hasX_ = false;
+        }
         return;
     }
-    element_.attributes.emplace_back(name, sicadAttributeValue(name, raw));
-}
-
-void SICADBlockParser::finish()
-{
-    // An X (XD) line and the Y (YD) line right after it form a pair; a line without its partner is
-    // dropped.
-    for (std::size_t i = 0; i + 1 < coordinateLines_.size(); ++i) {
-        const std::string& first = coordinateLines_[i].first;
-        const std::string& second = coordinateLines_[i + 1].first;
-        if ((first == "X" || first == "XD") && (second == "Y" || second == "YD")) {
-            element_.points.push_back(
-                {sicadNumberValue(coordinateLines_[i].second), sicadNumberValue(coordinateLines_[i + 1].second)});
-            ++i;
-        }
-    }
-    coordinateLines_.clear();
+    if (sicadDecodesValue(name, raw))
+        element_.attributes.add(name, sicadFormat(sicadNumberValue(raw)));
+    else
+        element_.attributes.add(name, sicadUnquoted(raw));
 }

@@ -5,12 +5,13 @@
 // volume. Coordinates: an "X" (or "XD") line followed by a "Y" (or "YD") line is a pair; an "FLD" line
 // starts a list of values that continues on the following lines that begin with a blank or a tab.
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "SICADValues.h"
 
 struct SICADPoint {
     double x = 0.0;
@@ -18,7 +19,6 @@ struct SICADPoint {
     bool operator==(const SICADPoint& other) const { return x == other.x && y == other.y; }
 };
 
-using SICADValues = std::vector<std::pair<std::string, std::string>>;
 
 struct SICADElement {
     bool isTypeRecord = false;   // "SATZTYP"
@@ -35,11 +35,16 @@ struct SICADElement {
     bool hasAttributeLines = false;
     std::int64_t offset = 0;     // where the header line starts (in the volume)
     std::uint64_t line = 0;      // its line number in the volume, from 1
+
+    // Empties the element and keeps the room its lists have, for the next record.
+    void clear();
 };
 
 // How a line of the text starts a record, by its first token (delimited by blank, tab, "=" or "*").
 enum class SICADLineKind { element, typeRecord, separator, blank, other };
 SICADLineKind sicadLineKind(std::string_view line);
+// An attribute line "X" or "XD" (after any blanks): the first line of a coordinate pair.
+bool sicadIsCoordinateLine(std::string_view line);
 
 // A header line taken apart without copying: views into the line.
 struct SICADHeaderView {
@@ -47,20 +52,16 @@ struct SICADHeaderView {
     std::string_view type;
     unsigned level = 1;
     std::string_view enumText;
-    std::array<std::pair<std::string_view, std::string_view>, 12> fields;
-    std::size_t fieldCount = 0;
-    std::vector<std::pair<std::string_view, std::string_view>> more; // fields beyond the twelfth
+    std::vector<std::pair<std::string_view, std::string_view>> fields; // NAME=VALUE in their order
 
     template <typename Visit> void forEachField(Visit visit) const
     {
-        for (std::size_t i = 0; i < fieldCount; ++i)
-            visit(fields[i].first, fields[i].second);
-        for (const auto& [name, value] : more)
+        for (const auto& [name, value] : fields)
             visit(name, value);
     }
 };
 
-// False when the line holds no type.
+// False when the line holds no usable type (none, or one with control characters).
 bool sicadScanHeader(std::string_view line, SICADHeaderView& header);
 // Parses the header line into the element (type, kind, level, ENUM, fields); false when the line
 // holds no type.
@@ -71,20 +72,22 @@ bool sicadParseHeader(std::string_view line, SICADElement& element);
 class SICADBlockParser {
 public:
     explicit SICADBlockParser(SICADElement& element) : element_(element) {}
-    // consumed is false when the line belongs to the next record.
+    // consumed is false when the line belongs to the next record. An X (XD) line and the next
+    // coordinate line, when that is a Y (YD) line, form a pair; a line without its partner is dropped.
     bool feed(std::string_view line, bool& consumed);
-    // Pairs the coordinate lines; called once after the last line.
-    void finish();
 
 private:
     void attributeLine(std::string_view line);
 
     SICADElement& element_;
     bool inList_ = false;
-    SICADValues coordinateLines_; // X, XD, Y, YD lines in their order, values raw
+    bool hasX_ = false; // an X line waits for its Y line
+    double x_ = 0.0;
 };
 
 // The decoded value of an attribute line: a "Z" form is decoded for the names whose column type is
 // numeric, and for names the catalogue lacks when all after the "Z" are two or more hexadecimal
 // digits; the apostrophes around a text are removed.
-std::string sicadAttributeValue(const std::string& name, std::string_view raw);
+std::string sicadAttributeValue(std::string_view name, std::string_view raw);
+// Whether the value is one that sicadAttributeValue decodes.
+bool sicadDecodesValue(std::string_view name, std::string_view raw);

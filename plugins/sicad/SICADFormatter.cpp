@@ -1,10 +1,13 @@
 #include "SICADFormatter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "SICADArc.h"
+#include "SICADElement.h"
 #include "SICADMessages.h"
 #include "SICADText.h"
 #include "tvNumbers.h"
@@ -54,7 +57,71 @@ bool isBlankValue(const tvtString& value)
     return trimmed.length() == 0;
 }
 
+bool isCoordinateName(const std::string& shortName)
+{
+    return shortName == "X" || shortName == "Y" || shortName == "XD" || shortName == "YD";
+}
+
+// The value as it must stand on its line for the reader to take it back unchanged: between
+// apostrophes when the reader would otherwise cut an apostrophe or leading blanks, or decode it.
+std::string lineValue(const std::string& shortName, const std::string& value)
+{
+    const bool kept = (value.empty() || (value.front() != ' ' && value.front() != '\t')) &&
+                      sicadAttributeValue(shortName, value) == value;
+    return kept ? value : "'" + value + "'";
+}
+
+// A value of the feature by the writer's name ("sicad_R"), the reader's ("R") or as an attribute of
+// the geometry ("vkx_geomattr{0}.R").
+bool featureValue(tvuFeature& feature, const std::string& name, tvtString& value)
+{
+    if (feature.getAttribute(name.c_str(), value))
+        return true;
+    const std::size_t cut = name.find('_');
+    if (cut == std::string::npos)
+        return false;
+    const std::string plain = name.substr(cut + 1);
+    return feature.getAttribute(plain.c_str(), value) ||
+           feature.getAttribute(("vkx_geomattr{0}." + plain).c_str(), value);
+}
+
+// The first of the names the feature holds as a number.
+bool featureNumber(tvuFeature& feature, std::initializer_list<const char*> names, double& value)
+{
+    for (const char* name : names) {
+        if (feature.getAttribute(name, value))
+            return true;
+        tvtString text;
+        if (feature.getAttribute(name, text) && !isBlankValue(text)) {
+            value = sicadParseNumber(text.c_str());
+            return true;
+        }
+    }
+    return false;
+}
+
+// A value the geometry needs: added when the layout lacks the name, set when its value is blank.
+void setGeometryValue(SICADRecord& record, const char* name, const tvtString& value)
+{
+    if (!record.addAttribute(name, value) && isBlankValue(record.attributeValue(name)))
+        record.setAttribute(name, value);
+}
+
+std::vector<SICADPoint> plainPoints(const std::vector<tvtCoordinate>& vertices)
+{
+    std::vector<SICADPoint> points;
+    points.reserve(vertices.size());
+    for (const tvtCoordinate& c : vertices)
+        points.push_back({c.x(), c.y()});
+    return points;
+}
+
 } // namespace
+
+SICADFormatter::SICADFormatter(tvuMessage& messages, Warning warning)
+    : messages_(messages), warning_(std::move(warning))
+{
+}
 
 bool SICADFormatter::openOutput(const std::string& fileName)
 {
@@ -197,11 +264,8 @@ void SICADFormatter::fillRecord(SICADRecord& record, tvuFeature& feature, const 
                 if (!feature.getAttribute(attribute.c_str(), value))
                     value = "";
             }
-        } else if (!feature.getAttribute(name.c_str(), value)) {
-            // The reader delivers the names without their prefix.
-            const std::size_t cut = name.find('_');
-            if (cut == std::string::npos || !feature.getAttribute(name.substr(cut + 1).c_str(), value))
-                value = mapped;
+        } else if (!featureValue(feature, name, value)) {
+            value = mapped;
         }
         record.setAttribute(name.c_str(), value);
         if (name == "sicad_POINTER")
@@ -260,6 +324,9 @@ void SICADFormatter::attributeLines(const SICADRecord& record, const char* prefi
             continue;
         const std::string shortName = name.size() > 6 ? name.substr(6) : "";
         const std::string value = sicadOneLine(valueText(record.attributeValue(name.c_str())));
+        // An empty coordinate line would read as 0.
+        if (isCoordinateName(shortName) && isBlankValue(value.c_str()))
+            continue;
         if (shortName == "FLD") {
             if (points.empty())
                 continue;
@@ -271,7 +338,7 @@ void SICADFormatter::attributeLines(const SICADRecord& record, const char* prefi
             }
             continue;
         }
-        std::string text = sicadOneLine(shortName) + " " + value;
+        std::string text = sicadOneLine(shortName) + " " + (shortName == "POINTER" ? value : lineValue(shortName, value));
         if (shortName == "POINTER") {
             pointer_ = value;
             const std::int32_t wanted = tvParseInt(satz.attributeValue("satz_key").c_str());
@@ -295,8 +362,8 @@ void SICADFormatter::closingBlock(const SICADRecord& satz)
     for (const std::string& name : satz.order()) {
         if (name == "satz_key")
             continue;
-        line(sicadOneLine(name.size() > 5 ? name.substr(5) : "") + " " +
-             sicadOneLine(valueText(satz.attributeValue(name.c_str()))));
+        const std::string shortName = sicadOneLine(name.size() > 5 ? name.substr(5) : "");
+        line(shortName + " " + lineValue(shortName, sicadOneLine(valueText(satz.attributeValue(name.c_str())))));
     }
 }
 
@@ -373,7 +440,34 @@ void SICADFormatter::lineEnds(const tvtCoordinate& start, const tvtCoordinate& e
 
 void SICADFormatter::dropped(const std::string& type, const char* what)
 {
-    messages_.setNote(sicadNoteGeometryDropped, type.c_str(), what);
+    if (warning_)
+        warning_(sicadNoteGeometryDropped, {type, what});
+    else
+        messages_.setNote(sicadNoteGeometryDropped, type.c_str(), what);
+}
+
+// Part of the geometry that the element kind cannot hold.
+void SICADFormatter::notHeld(const std::string& what)
+{
+    const std::string number = std::to_string(enumCounter_);
+    if (warning_)
+        warning_(sicadNoteNotHeld, {number, written_, what});
+    else
+        messages_.setNote(sicadNoteNotHeld, number.c_str(), written_.c_str(), what.c_str());
+}
+
+// The reader keeps the full element type ("PK01") in ETYP and makes its kind ("PK") the feature type:
+// that element type is written again when it names an element of the same kind.
+std::string SICADFormatter::elementType(tvuFeature& feature, const std::string& type)
+{
+    tvtString etyp;
+    if (!feature.getAttribute("ETYP", etyp) && !feature.getAttribute("sicad_ETYP", etyp))
+        return type;
+    const std::string full = etyp.c_str();
+    const bool fits = full.size() >= 2 && full.compare(0, 2, type, 0, 2) == 0 &&
+                      full.find_first_of(" \t=*\r\n") == std::string::npos &&
+                      std::none_of(full.begin(), full.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    return fits ? full : type;
 }
 
 bool SICADFormatter::write(tvuFeature& feature)
@@ -412,7 +506,8 @@ bool SICADFormatter::write(tvuFeature& feature)
         takeHeader(filled[i].head, "sicad");
         if (object && types[i].compare(0, 2, "OB") != 0)
             ++level_;
-        elementHeader(types[i]);
+        written_ = object ? types[i] : elementType(feature, types[i]);
+        elementHeader(written_);
         if (object && i == 0) {
             attributeLines(filled[i].main, "sicad", filled[i].satz, {});
             shortSeparator();
@@ -449,7 +544,7 @@ void SICADFormatter::writePart(tvuFeature& feature, const std::string& type, con
         writePoint(feature, kind, shape->point(), filled);
         return;
     case tvTypeLineString:
-        writeLine(type, kind, static_cast<const tvtPolyline*>(shape)->vertices(), filled);
+        writeLine(feature, kind, static_cast<const tvtPolyline*>(shape)->vertices(), filled);
         return;
     case tvTypePolygon:
         writePolygon(*shape, filled);
@@ -462,60 +557,103 @@ void SICADFormatter::writePart(tvuFeature& feature, const std::string& type, con
 void SICADFormatter::writePoint(tvuFeature& feature, int kind, const tvtCoordinate& c, Filled& filled)
 {
     const std::vector<tvtCoordinate> none;
+    setPoint(filled.main, c);
     switch (kind) {
-    case sicadTX:
-    case sicadSY:
-        setPoint(filled.main, c);
-        setPoint(filled.childBody, c);
-        attributeLines(filled.main, "sicad", filled.satz, none);
-        shortSeparator();
+    case sicadBO:
+        writeArc(feature, c, filled);
         return;
-    case sicadBO: {
-        setPoint(filled.main, c);
+    case sicadKR: {
+        tvtString radius;
+        if (featureValue(feature, "sicad_R", radius))
+            setGeometryValue(filled.main, "sicad_R", radius);
         attributeLines(filled.main, "sicad", filled.satz, none);
-        shortSeparator();
-        double radius = 0.0, start = 0.0, sweep = 0.0;
-        feature.getAttribute("sicad_R", radius);
-        feature.getAttribute("start_angle", start);
-        feature.getAttribute("sicad_W", sweep);
-        tvtCArc arc;
-        if (!arc.setByAngles(c, radius, start, sweep)) {
-            dropped(filled.main.typeName().c_str(), "arc end points");
-            return;
-        }
-        childPoints(arc.startPoint(), arc.endPoint(), filled.childBody, filled.satz);
         return;
     }
-    case sicadKR:
-        setPoint(filled.main, c);
-        attributeLines(filled.main, "sicad", filled.satz, none);
-        return;
     case sicadPG:
         registry_.emplace(std::make_pair(c.x(), c.y()), enumCounter_);
-        setPoint(filled.main, c);
         attributeLines(filled.main, "sicad", filled.satz, none);
         return;
     default:
-        // Other point kinds are written as text points when their layout has room for the point.
-        if (filled.main.hasAttribute("sicad_X") && filled.main.hasAttribute("sicad_Y"))
-            setPoint(filled.main, c);
-        else
-            dropped(filled.main.typeName().c_str(), "POINT");
+        setPoint(filled.childBody, c);
         attributeLines(filled.main, "sicad", filled.satz, none);
         shortSeparator();
     }
 }
 
-void SICADFormatter::writeLine(const std::string& type, int kind, const std::vector<tvtCoordinate>& vertices,
-                               Filled& filled)
+// An arc about its centre: its radius and sweep lines, then its end points from the radius, the start
+// angle and the sweep. The reader gives an arc its start angle counter-clockwise and its sweep as a
+// length; a negative start angle then tells a clockwise arc, which is written clockwise again so that
+// it reads back with the same start angle.
+void SICADFormatter::writeArc(tvuFeature& feature, const tvtCoordinate& centre, Filled& filled)
+{
+    double radius = 0.0, start = 0.0, sweep = 0.0;
+    const bool known = featureNumber(feature, {"sicad_R", "R", "vkx_geomattr{0}.R"}, radius) &&
+                       featureNumber(feature, {"start_angle", "SICAD_STA", "vkx_geomattr{0}.SICAD_STA"}, start) &&
+                       featureNumber(feature, {"sicad_W", "W", "vkx_geomattr{0}.W"}, sweep);
+    tvtString text;
+    if (featureValue(feature, "sicad_R", text))
+        setGeometryValue(filled.main, "sicad_R", text);
+    if (start < 0.0 && sweep > 0.0) {
+        start += sweep;
+        sweep = -sweep;
+        filled.main.addAttribute("sicad_W", "");
+        filled.main.setAttribute("sicad_W", sicadFormat(sweep).c_str());
+    } else if (featureValue(feature, "sicad_W", text)) {
+        setGeometryValue(filled.main, "sicad_W", text);
+    }
+    attributeLines(filled.main, "sicad", filled.satz, {});
+    shortSeparator();
+    tvtCArc arc;
+    if (!known || !arc.setByAngles(centre, radius, start, sweep)) {
+        notHeld("the end points of its arc (radius, start angle or sweep missing or unusable)");
+        return;
+    }
+    childPoints(arc.startPoint(), arc.endPoint(), filled.childBody, filled.satz);
+}
+
+// A stroked arc reaches the writer as a line: it is written as the arc it was stroked from, with its
+// first and last vertex as end points, so that reading strokes it again.
+void SICADFormatter::writeStrokedArc(tvuFeature& feature, const std::vector<tvtCoordinate>& vertices, Filled& filled)
+{
+    const std::optional<SICADArcFit> fit = sicadArcThrough(plainPoints(vertices));
+    if (fit) {
+        setPoint(filled.main, tvtCoordinate(fit->centre.x, fit->centre.y));
+        tvtString radius;
+        if (!featureValue(feature, "sicad_R", radius))
+            radius = sicadFormat(fit->radius).c_str();
+        setGeometryValue(filled.main, "sicad_R", radius);
+        // The reader keeps the sweep's length; its direction is the line's.
+        double length = std::fabs(fit->sweep);
+        if (featureNumber(feature, {"sicad_W", "W", "vkx_geomattr{0}.W"}, length) &&
+            !(std::fabs(std::fabs(length) - std::fabs(fit->sweep)) < 1e-3))
+            length = std::fabs(fit->sweep);
+        const double sweep = fit->sweep < 0.0 ? -std::fabs(length) : std::fabs(length);
+        filled.main.addAttribute("sicad_W", "");
+        filled.main.setAttribute("sicad_W", sicadFormat(sweep).c_str());
+    } else if (vertices.size() > 2) {
+        notHeld(std::to_string(vertices.size() - 2) + " inner vertices of a line that is no arc");
+    }
+    attributeLines(filled.main, "sicad", filled.satz, {});
+    shortSeparator();
+    childPoints(vertices.front(), vertices.back(), filled.childBody, filled.satz);
+}
+
+void SICADFormatter::writeLine(tvuFeature& feature, int kind, const std::vector<tvtCoordinate>& vertices, Filled& filled)
 {
     if (vertices.empty()) {
-        dropped(type, "LINESTRING");
+        dropped(written_, "LINESTRING");
         return;
     }
     const bool closed = vertices.size() > 2 && vertices.front().x() == vertices.back().x() &&
                         vertices.front().y() == vertices.back().y();
+    if (kind == sicadBO) {
+        writeStrokedArc(feature, vertices, filled);
+        return;
+    }
     if (kind == sicadLI) {
+        // An LI element is the straight line between its two end points.
+        if (vertices.size() > 2)
+            notHeld(std::to_string(vertices.size() - 2) + " inner vertices of its line");
         // The line's own attribute lines come before its end points, where a reader takes them as the
         // line's.
         attributeLines(filled.main, "sicad", filled.satz, {});
@@ -539,7 +677,7 @@ void SICADFormatter::writeLine(const std::string& type, int kind, const std::vec
     }
     attributeLines(filled.main, "sicad", filled.satz, {});
     shortSeparator();
-    dropped(type, "LINESTRING");
+    dropped(written_, "LINESTRING");
 }
 
 void SICADFormatter::writePolygon(const tvtShape& shape, Filled& filled)
@@ -551,7 +689,10 @@ void SICADFormatter::writePolygon(const tvtShape& shape, Filled& filled)
         filled.childBody.setAttribute("child_FLD", "");
     takeHeader(filled.childHead, "child");
     for (std::uint32_t r = 0; r < polygon.numRings(); ++r) {
-        const std::vector<tvtCoordinate> vertices = polygon.ring(r).vertices();
+        // A ring keeps the way round it came in.
+        std::vector<tvtCoordinate> vertices = polygon.ring(r).vertices();
+        if (polygon.ring(r).isReversed())
+            std::reverse(vertices.begin(), vertices.end());
         ++enumCounter_;
         shortSeparator();
         ++level_;

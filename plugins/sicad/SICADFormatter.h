@@ -2,11 +2,17 @@
 // Writes features as SICAD sequential data into one output file. What is written for a feature of
 // type T comes from the mapping file: the keyword + "_DEF" lines give each type five layouts (T, and
 // T + "_HEAD", "_SATZ", "_child_head", "_child_body") and the lines that begin with "SICAD" give
-// values by type (T + "_MAP"). Every line ends in CR LF. Problems are reported through the message
-// the writer hands in: definition refusals as notes 101-105, geometry that cannot be placed as note
-// 106, a file that cannot be created as note 22, a failed write as note 23.
+// values by type (T + "_MAP"). What the geometry needs is taken from the feature whether or not the
+// layouts name it: the point, every vertex, a circle's radius, an arc's radius, start angle and
+// sweep; and the feature's full element type (its "ETYP") heads the element when it is of the
+// feature type's kind. Every value is written so that it reads back as the same value. Every line
+// ends in CR LF. Problems are reported through the message the writer hands in: definition refusals
+// as notes 101-105, a file that cannot be created as note 22, a failed write as note 23; geometry
+// that cannot be placed (note 106) or that the element kind cannot hold (note 107) goes to the
+// warning sink.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,7 +27,11 @@
 
 class SICADFormatter {
 public:
-    explicit SICADFormatter(tvuMessage& messages) : messages_(messages) {}
+    // A note and its arguments that the caller logs as a warning.
+    using Warning = std::function<void(int note, const std::vector<std::string>& arguments)>;
+
+    // Without a warning sink warnings go to the message as notes.
+    explicit SICADFormatter(tvuMessage& messages, Warning warning = {});
 
     // Creates the file (emptying one that exists); false with note 22 when that fails.
     bool openOutput(const std::string& fileName);
@@ -60,14 +70,20 @@ private:
     void lineEnds(const tvtCoordinate& start, const tvtCoordinate& end, const SICADRecord& childBody,
                   const SICADRecord& satz);
 
+    std::string elementType(tvuFeature& feature, const std::string& type);
     void writePart(tvuFeature& feature, const std::string& type, const tvtShape* shape, Filled& filled);
     void writePoint(tvuFeature& feature, int kind, const tvtCoordinate& c, Filled& filled);
-    void writeLine(const std::string& type, int kind, const std::vector<tvtCoordinate>& vertices, Filled& filled);
+    void writeArc(tvuFeature& feature, const tvtCoordinate& centre, Filled& filled);
+    void writeLine(tvuFeature& feature, int kind, const std::vector<tvtCoordinate>& vertices, Filled& filled);
+    void writeStrokedArc(tvuFeature& feature, const std::vector<tvtCoordinate>& vertices, Filled& filled);
     void writePolygon(const tvtShape& shape, Filled& filled);
     void dropped(const std::string& type, const char* what);
+    void notHeld(const std::string& what);
 
     tvuMessage& messages_;
+    Warning warning_;
     std::string fileName_;
+    std::string written_; // the element type of the element being written
     std::unique_ptr<tvuFileWriter> output_;
     bool failed_ = false;
     std::uint32_t enumCounter_ = 0;

@@ -103,6 +103,11 @@ int SICADReader::openSet(const char* dataset, IVKXStringArray& params)
         log(sicadMsgCannotOpen, {dataset_});
         return 1;
     }
+    // Bytes of another kind would read as a set without features and one message per line.
+    if (scanner_.content() == SICADScanner::Content::foreign) {
+        log(sicadMsgNotSicad, {dataset_});
+        return 1;
+    }
     log(sicadMsgBanner, {sicadBanner()});
     std::string value;
     complexHandling_ = !getParameter("COMPLEX_FEATURE_HANDLING", value) || value == "combine";

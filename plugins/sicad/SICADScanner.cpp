@@ -7,52 +7,12 @@
 
 #include "SICADMessages.h"
 #include "SICADText.h"
-#include "tvNumbers.h"
 
 namespace {
 
 bool isLineKind(int kind)
 {
     return kind == sicadLI || kind == sicadLY || kind == sicadSN;
-}
-
-const char* valueOf(const SICADValues& values, const char* name)
-{
-    for (const auto& [key, value] : values)
-        if (key == name)
-            return value.c_str();
-    return nullptr;
-}
-
-// The ENUM field of a header line, without parsing the rest of it.
-bool findEnum(std::string_view line, std::string_view& enumText)
-{
-    for (std::size_t at = line.find("ENUM="); at != std::string_view::npos; at = line.find("ENUM=", at + 1)) {
-        if (at != 0 && line[at - 1] != ' ' && line[at - 1] != '\t')
-            continue;
-        const std::size_t begin = at + 5;
-        std::size_t end = begin;
-        while (end < line.size() && line[end] != ' ' && line[end] != '\t')
-            ++end;
-        enumText = line.substr(begin, end - begin);
-        return end > begin;
-    }
-    return false;
-}
-
-// An ENUM of at most 18 digits as its number.
-bool enumNumber(std::string_view text, std::uint64_t& number)
-{
-    if (text.empty() || text.size() > 18)
-        return false;
-    number = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        number = number * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    // "007" and "7" are different ENUMs: only the plain form goes by number.
-    return text.size() == 1 || text[0] != '0';
 }
 
 // The geometry code of a simple element of each kind (FL and BO are decided elsewhere).
@@ -71,6 +31,53 @@ int kindGeometry(int kind)
 }
 
 const char* const kGeometryAttributes[] = {"W", "TXT", "H", "M", "R"};
+
+// Short texts compared in place: a library call would cost more than the comparison.
+bool sameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+std::string_view withoutBlanks(std::string_view line)
+{
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    return line.substr(i);
+}
+
+// The name of an attribute line: up to a blank, tab, "=" or "*".
+std::string_view lineName(std::string_view content)
+{
+    std::size_t end = 0;
+    while (end < content.size() && content[end] != ' ' && content[end] != '\t' && content[end] != '=' &&
+           content[end] != '*')
+        ++end;
+    return content.substr(0, end);
+}
+
+// The value of an FLD list line: a line that begins with a blank or tab and holds more.
+bool isListValue(std::string_view line)
+{
+    return !line.empty() && (line[0] == ' ' || line[0] == '\t') && !withoutBlanks(line).empty();
+}
+
+std::vector<SICADPoint> joinMembers(const std::vector<std::vector<SICADPoint>>& members)
+{
+    std::vector<SICADPoint> ring;
+    for (const auto& member : members) {
+        const bool joined = !ring.empty() && member.front() == ring.back();
+        ring.insert(ring.end(), member.begin() + (joined ? 1 : 0), member.end());
+    }
+    if (!ring.empty() && !(ring.front() == ring.back()))
+        ring.push_back(ring.front());
+    return ring;
+}
 
 } // namespace
 
@@ -95,6 +102,25 @@ void SICADScanner::log(int number, std::initializer_list<std::string> params)
     for (const std::string& param : params)
         params_.append(param.c_str());
     log_->logMessage(number, params_, VKX_LOG_INFORM);
+}
+
+void SICADScanner::skipped(int number, std::uint64_t line)
+{
+    constexpr unsigned kToldOneByOne = 10;
+    if (skippedTold_ < kToldOneByOne) {
+        ++skippedTold_;
+        log(number, {fileSet_.currentName(), std::to_string(line)});
+    } else {
+        ++skippedMore_;
+    }
+}
+
+void SICADScanner::endSkipped()
+{
+    if (skippedMore_ > 0)
+        log(sicadMsgMoreSkipped, {std::to_string(skippedMore_)});
+    skippedTold_ = 0;
+    skippedMore_ = 0;
 }
 
 bool SICADScanner::openFileSet(const std::string& datasetName)
@@ -122,10 +148,31 @@ bool SICADScanner::closeFileSet()
     return true;
 }
 
+SICADScanner::Content SICADScanner::content()
+{
+    Content found = Content::empty;
+    std::string_view line;
+    for (std::uint32_t n = 0; n < fileSet_.count() && found != Content::records; ++n) {
+        startVolume(n);
+        tvuFileReader* reader = fileSet_.current();
+        while (reader && reader->readTextLine(line, scratch_)) {
+            const SICADLineKind kind = sicadLineKind(line);
+            if (kind == SICADLineKind::element || kind == SICADLineKind::typeRecord) {
+                found = Content::records;
+                break;
+            }
+            if (kind == SICADLineKind::other)
+                found = Content::foreign;
+        }
+    }
+    startVolume(0);
+    return found;
+}
+
 void SICADScanner::startVolume(std::uint32_t number)
 {
     fileSet_.select(number);
-    nextHeader_.reset();
+    hasHeader_ = false;
     lineNumber_ = 0;
     if (tvuFileReader* reader = fileSet_.current())
         reader->seek(0);
@@ -146,16 +193,14 @@ bool SICADScanner::readElement(SICADElement& element)
     tvuFileReader* reader = fileSet_.current();
     if (!reader)
         return false;
-    std::string header;
     std::string_view line;
     for (;;) {
-        element = SICADElement();
-        if (nextHeader_) {
-            header = std::move(*nextHeader_);
-            nextHeader_.reset();
-            line = header;
-            element.offset = nextHeaderOffset_;
-            element.line = nextHeaderLine_;
+        element.clear();
+        if (hasHeader_) {
+            hasHeader_ = false;
+            line = header_;
+            element.offset = headerOffset_;
+            element.line = headerLine_;
         } else {
             element.offset = reader->position();
             if (!reader->readTextLine(line, scratch_))
@@ -165,9 +210,17 @@ bool SICADScanner::readElement(SICADElement& element)
         const SICADLineKind kind = sicadLineKind(line);
         if (kind == SICADLineKind::blank || kind == SICADLineKind::separator)
             continue;
-        if (kind == SICADLineKind::other || !sicadParseHeader(line, element)) {
+        if (kind == SICADLineKind::other) {
             if (!schemaScanned_)
-                log(sicadMsgLineSkipped, {fileSet_.currentName(), std::to_string(element.line)});
+                skipped(sicadMsgLineSkipped, element.line);
+            continue;
+        }
+        if (!sicadParseHeader(line, element)) {
+            if (!schemaScanned_)
+                skipped(sicadMsgBadHeader, element.line);
+            // The record's attribute lines go with its header.
+            SICADElement ignored;
+            readBlock(*reader, ignored, true);
             continue;
         }
         readBlock(*reader, element, true);
@@ -175,93 +228,109 @@ bool SICADScanner::readElement(SICADElement& element)
     }
 }
 
-bool SICADScanner::readBlock(tvuFileReader& reader, SICADElement& element, bool keepNext)
+void SICADScanner::readBlock(tvuFileReader& reader, SICADElement& element, bool keepNext)
 {
     SICADBlockParser parser(element);
     std::string_view line;
     for (;;) {
         const std::int64_t offset = reader.position();
         if (!reader.readTextLine(line, scratch_))
-            break;
+            return;
         ++lineNumber_;
         bool consumed = true;
         if (!parser.feed(line, consumed)) {
             if (!consumed && keepNext) {
-                nextHeader_ = std::string(line);
-                nextHeaderOffset_ = offset;
-                nextHeaderLine_ = lineNumber_;
+                header_.assign(line);
+                hasHeader_ = true;
+                headerOffset_ = offset;
+                headerLine_ = lineNumber_;
             }
-            break;
+            return;
         }
     }
-    parser.finish();
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Index pass and definitions
 
+bool SICADScanner::indexVolume(std::uint32_t number, std::int64_t& start, std::uint64_t& records, bool enums)
+{
+    fileSet_.setStartOffset(start, number);
+    fileSet_.select(number);
+    tvuFileReader* reader = fileSet_.current();
+    if (!reader || !reader->seek(0))
+        return reader && reader->state() == tvsEndOfFile;
+    std::string_view line;
+    std::uint64_t lines = 0;
+    for (std::int64_t offset = 0; reader->readTextLine(line, scratch_); offset = reader->position()) {
+        ++lines;
+        const SICADLineKind kind = sicadLineKind(line);
+        if (kind == SICADLineKind::element || kind == SICADLineKind::typeRecord)
+            ++records;
+        if (enums)
+            index_.addLine(kind, line, start + offset);
+    }
+    start += reader->position();
+    lineNumber_ = lines;
+    return reader->state() == tvsGood || reader->state() == tvsEndOfFile;
+}
+
 bool SICADScanner::indexVolumes()
 {
-    if (indexed_)
+    if (counted_)
         return indexOk_;
     bool ok = true;
     std::int64_t start = 0;
     std::uint64_t total = 0;
-    std::string_view line, enumText;
     for (std::uint32_t n = 0; n < fileSet_.count(); ++n) {
-        fileSet_.setStartOffset(start, n);
-        startVolume(n);
-        tvuFileReader* reader = fileSet_.current();
         std::uint64_t records = 0;
-        while (reader) {
-            const std::int64_t offset = reader->position();
-            if (!reader->readTextLine(line, scratch_))
-                break;
-            ++lineNumber_;
-            const SICADLineKind kind = sicadLineKind(line);
-            if (kind == SICADLineKind::typeRecord)
-                ++records;
-            if (kind != SICADLineKind::element)
-                continue;
-            ++records;
-            if (findEnum(line, enumText))
-                addToIndex(enumText, start + offset);
-        }
-        if (readFailed())
+        if (!indexVolume(n, start, records, true) && readFailed())
             ok = false;
         logIndexed(n, records);
         total += records;
-        if (reader)
-            start += reader->position();
     }
     logSetIndexed(total);
+    counted_ = true;
     indexed_ = true;
+    indexOk_ = ok;
     line_.reset();
     arc_.reset();
     surface_.reset();
-    ready_.clear();
+    ready_ = Queue();
     return ok;
 }
 
-void SICADScanner::addToIndex(std::string_view enumText, std::int64_t setOffset)
+// After a schema pass the index is made when a reference first needs it: sets without references
+// are read twice, not three times. Reading then goes on where it was.
+const std::int64_t* SICADScanner::findRecord(std::string_view enumText)
 {
-    std::uint64_t number = 0;
-    if (enumNumber(enumText, number))
-        numberIndex_.emplace(number, setOffset);
-    else
-        textIndex_.emplace(enumText, setOffset);
+    if (!indexed_) {
+        indexed_ = true;
+        const std::uint32_t volume = fileSet_.currentNumber();
+        tvuFileReader* reader = fileSet_.current();
+        const std::int64_t position = reader ? reader->position() : 0;
+        const std::uint64_t line = lineNumber_;
+        std::int64_t start = 0;
+        std::uint64_t records = 0;
+        for (std::uint32_t n = 0; n < fileSet_.count(); ++n)
+            indexVolume(n, start, records, true);
+        fileSet_.select(volume);
+        if (reader)
+            reader->seek(position);
+        lineNumber_ = line;
+    }
+    return index_.find(enumText);
 }
 
-const std::int64_t* SICADScanner::findInIndex(std::string_view enumText) const
+void SICADScanner::logIndexed(std::uint32_t volume, std::uint64_t records)
 {
-    std::uint64_t number = 0;
-    if (enumNumber(enumText, number)) {
-        const auto found = numberIndex_.find(number);
-        return found == numberIndex_.end() ? nullptr : &found->second;
-    }
-    const auto found = textIndex_.find(std::string(enumText));
-    return found == textIndex_.end() ? nullptr : &found->second;
+    log(sicadMsgVolumeIndexed, {fileSet_.fileName(volume), std::to_string(records)});
+}
+
+void SICADScanner::logSetIndexed(std::uint64_t total)
+{
+    if (fileSet_.count() > 1)
+        log(sicadMsgSetIndexed, {std::to_string(fileSet_.count()), std::to_string(total)});
 }
 
 void SICADScanner::readDefinitions()
@@ -282,110 +351,104 @@ void SICADScanner::readDefinitions()
 // ---------------------------------------------------------------------------------------------
 // Schema pass
 
-bool SICADScanner::scanSchemaVolume(std::int64_t start, std::uint64_t& records)
+// Records of a kind mostly carry one of a few lists of names: a list is looked at only when the kind
+// has not shown it lately.
+void SICADScanner::noteNames(const std::string& kind, const std::string& names, bool typeRecord)
+{
+    constexpr std::size_t kListsKept = 16;
+    auto [seen, fresh] = seenNames_.try_emplace(kind);
+    std::vector<std::string>& lists = seen->second;
+    if (!fresh && std::find(lists.begin(), lists.end(), names) != lists.end())
+        return;
+    SICADRecord& record = schema_.recordFor(kind, complexHandling_);
+    for (std::size_t at = 0, end; (end = names.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string name = names.substr(at, end - at);
+        if (record.has(name))
+            continue;
+        const std::string columnType = !typeRecord && name == "ETYP" ? "char(5)" : sicadColumnType(catalogue_, name);
+        record.addAttribute(name.c_str(), columnType.c_str());
+    }
+    if (lists.size() == kListsKept)
+        lists.erase(lists.begin());
+    lists.push_back(names);
+}
+
+bool SICADScanner::scanSchemaVolume(std::uint64_t& records)
 {
     tvuFileReader* reader = fileSet_.current();
-    SICADRecord* record = nullptr; // where the names of the current block go
-    SICADHeaderView header;
-    SICADRecord* lastRecord = nullptr; // records stay where they are in the table
-    std::string lastKind;
-    bool inList = false;
-    std::string_view line;
-    const auto add = [&](SICADRecord* to, std::string_view name, const char* columnType) {
-        if (!to->has(name)) {
-            const std::string text(name);
-            to->addAttribute(text.c_str(), columnType ? columnType : sicadColumnType(catalogue_, text).c_str());
-        }
-    };
-    // Most records of a type carry the same names: the names of a record are gathered and looked at
-    // only when the record type has not shown that list before.
+    std::string kind; // the record the names belong to; empty outside a record
     std::string names;
+    bool typeRecord = false;
+    bool inList = false;
+    bool skipping = false; // in the block of a header that could not be read
+    SICADHeaderView header;
+    std::string_view line;
     const auto flush = [&] {
-        if (record && !names.empty()) {
-            names.append(record->typeName().c_str());
-            if (seenNameLists_.insert(names).second) {
-                for (std::size_t at = 0, end; (end = names.find('\n', at)) != std::string::npos; at = end + 1)
-                    add(record, std::string_view(names).substr(at, end - at), nullptr);
-            }
-        }
+        if (!kind.empty())
+            noteNames(kind, names, typeRecord);
+        kind.clear();
         names.clear();
     };
     const auto note = [&](std::string_view name) {
         names.append(name);
         names.push_back('\n');
     };
-    for (;;) {
-        const std::int64_t offset = reader ? reader->position() : 0;
-        if (!reader || !reader->readTextLine(line, scratch_))
-            break;
+    while (reader && reader->readTextLine(line, scratch_)) {
         ++lineNumber_;
-        const std::string_view content = line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
         if (inList) {
-            if (content.size() < line.size() && !content.empty())
-                continue; // a value of the FLD list
+            if (isListValue(line))
+                continue;
             inList = false;
-            if (content.empty())
+            if (withoutBlanks(line).empty())
                 continue;
         }
-        const SICADLineKind kind = sicadLineKind(line);
-        if (kind == SICADLineKind::element || kind == SICADLineKind::typeRecord) {
+        const SICADLineKind lineKind = sicadLineKind(line);
+        if (lineKind == SICADLineKind::element || lineKind == SICADLineKind::typeRecord) {
             flush();
             ++records;
-            const bool parsed = sicadScanHeader(line, header);
-            if (parsed && !header.isTypeRecord && !header.enumText.empty())
-                addToIndex(header.enumText, start + offset);
-            if (!parsed) {
-                log(sicadMsgLineSkipped, {fileSet_.currentName(), std::to_string(lineNumber_)});
-                record = nullptr;
+            skipping = !sicadScanHeader(line, header);
+            if (skipping) {
+                skipped(sicadMsgBadHeader, lineNumber_);
                 continue;
             }
-            if (complexHandling_ && !strokeArcs_ && !header.isTypeRecord && header.level > 1 &&
-                sicadKindCode(std::string(header.type)) == sicadBO) {
+            typeRecord = header.isTypeRecord;
+            if (complexWithoutStroking_ && !typeRecord && header.level > 1 && header.type.substr(0, 2) == "BO") {
                 log(sicadMsgFrame);
                 log(sicadMsgArcsNotStroked);
                 log(sicadMsgFrame);
                 return false;
             }
-            const std::string_view recordKind = header.isTypeRecord ? header.type : header.type.substr(0, 2);
-            if (!lastRecord || lastKind != recordKind) {
-                lastKind = recordKind;
-                lastRecord = &schema_.recordFor(lastKind, complexHandling_);
-            }
-            record = lastRecord;
-            if (!header.isTypeRecord) {
-                add(record, "ETYP", "char(5)");
+            kind.assign(typeRecord ? header.type : header.type.substr(0, 2));
+            if (!typeRecord) {
+                note("ETYP");
                 header.forEachField([&](std::string_view name, std::string_view) { note(name); });
             }
             continue;
         }
-        if (kind == SICADLineKind::separator) {
+        if (lineKind == SICADLineKind::separator) {
             flush();
-            record = nullptr;
+            skipping = false;
             continue;
         }
-        if (!record) {
-            if (kind == SICADLineKind::other)
-                log(sicadMsgLineSkipped, {fileSet_.currentName(), std::to_string(lineNumber_)});
+        if (kind.empty()) {
+            if (lineKind == SICADLineKind::other && !skipping)
+                skipped(sicadMsgLineSkipped, lineNumber_);
             continue;
         }
-        std::size_t end = 0;
-        while (end < content.size() && content[end] != ' ' && content[end] != '\t' && content[end] != '=' &&
-               content[end] != '*')
-            ++end;
-        const std::string_view name = content.substr(0, end);
-        if (name.empty() || name == "X" || name == "Y" || name == "XD" || name == "YD")
+        const std::string_view name = lineName(withoutBlanks(line));
+        if (name.empty() || sicadIs(name, "X") || sicadIs(name, "Y") || sicadIs(name, "XD") || sicadIs(name, "YD"))
             continue;
-        if (name == "FLD") {
+        if (sicadIs(name, "FLD"))
             inList = true;
-            continue;
-        }
-        note(name);
+        else
+            note(name);
     }
     flush();
     return true;
 }
 
-// The schema pass indexes the set as it goes, so that a data pass on the same reader need not.
+// The schema pass counts the records and finds where the volumes start; the ENUM index waits until a
+// reference needs it.
 bool SICADScanner::scanSchema()
 {
     schema_.setName("SICAD_SET");
@@ -396,8 +459,10 @@ bool SICADScanner::scanSchema()
         fileSet_.setStartOffset(start, n);
         startVolume(n);
         std::uint64_t records = 0;
-        if (!scanSchemaVolume(start, records))
+        if (!scanSchemaVolume(records)) {
+            endSkipped();
             return false;
+        }
         if (readFailed())
             ok = false;
         logIndexed(n, records);
@@ -406,22 +471,12 @@ bool SICADScanner::scanSchema()
             start += reader->position();
     }
     logSetIndexed(total);
-    indexed_ = true;
+    endSkipped();
+    counted_ = true;
     indexOk_ = ok;
     // The data pass reads the same lines again; what was skipped is told once.
     schemaScanned_ = true;
     return ok;
-}
-
-void SICADScanner::logIndexed(std::uint32_t volume, std::uint64_t records)
-{
-    log(sicadMsgVolumeIndexed, {fileSet_.fileName(volume), std::to_string(records)});
-}
-
-void SICADScanner::logSetIndexed(std::uint64_t total)
-{
-    if (fileSet_.count() > 1)
-        log(sicadMsgSetIndexed, {std::to_string(fileSet_.count()), std::to_string(total)});
 }
 
 void SICADScanner::nextSchemaFeature(IVKXFeature& feature, int& end)
@@ -469,24 +524,25 @@ void SICADScanner::nextSchemaFeature(IVKXFeature& feature, int& end)
 int SICADScanner::next(IVKXFeature& feature, int& end)
 {
     int status = 0;
-    SICADFeature assembled;
-    end = nextFeature(assembled, status) ? 0 : 1;
-    if (!end)
-        fill(feature, assembled);
+    const SICADFeature* assembled = nextFeature(status);
+    end = assembled ? 0 : 1;
+    if (assembled)
+        fill(feature, *assembled);
     return status;
 }
 
-bool SICADScanner::nextFeature(SICADFeature& feature, int& status)
+const SICADFeature* SICADScanner::nextFeature(int& status)
 {
     status = 0;
     if (!dataStarted_) {
         dataStarted_ = true;
         startVolume(0);
     }
-    SICADElement element;
-    while (ready_.empty() && !dataEnded_) {
-        if (readElement(element)) {
-            process(element);
+    if (ready_.head == ready_.tail)
+        ready_.head = ready_.tail = 0;
+    while (ready_.head == ready_.tail && !dataEnded_) {
+        if (readElement(element_)) {
+            process(element_);
             continue;
         }
         if (readFailed())
@@ -498,12 +554,11 @@ bool SICADScanner::nextFeature(SICADFeature& feature, int& status)
         }
         closeComposites(0);
         dataEnded_ = true;
+        endSkipped();
     }
-    if (ready_.empty())
-        return false;
-    feature = std::move(ready_.front());
-    ready_.pop_front();
-    return true;
+    if (ready_.head == ready_.tail)
+        return nullptr;
+    return &ready_.slots[ready_.head++];
 }
 
 void SICADScanner::fill(IVKXFeature& feature, const SICADFeature& source)
@@ -511,28 +566,67 @@ void SICADScanner::fill(IVKXFeature& feature, const SICADFeature& source)
     feature.setFeatureType(source.type.c_str());
     feature.setGeometryType(source.geometry);
     feature.setDimension(2);
-    for (const auto& [name, value] : source.attributes)
-        feature.setAttribute(name.c_str(), value.c_str());
+    for (std::size_t i = 0; i < source.attributes.size(); ++i)
+        feature.setAttribute(source.attributes.nameText(i), source.attributes.valueText(i));
     if (source.startAngle)
         feature.setAttribute("SICAD_STA", *source.startAngle);
     for (const SICADPoint& p : source.coordinates)
         feature.addCoordinate(p.x, p.y, 0.0);
 }
 
-SICADValues SICADScanner::elementAttributes(SICADElement& element) const
+// A feature in the next free slot, with the element's header fields and attribute lines, which the
+// element gives up; a radius is the arc's or circle's semi-axis too, and an arc's sweep is kept as its
+// length.
+SICADFeature& SICADScanner::newFeature(SICADElement& element, const std::string& type)
 {
-    SICADValues values = std::move(element.fields);
-    const bool arcOrCircle = element.kindCode == sicadBO || element.kindCode == sicadKR;
-    for (auto& [name, value] : element.attributes) {
-        if (arcOrCircle && name == "R")
-            values.emplace_back("SICAD_SAX", value);
-        if (element.kindCode == sicadBO && name == "W")
-            value = sicadFormat(std::fabs(sicadParseNumber(value)));
-        values.emplace_back(std::move(name), std::move(value));
-    }
+    if (ready_.tail == ready_.slots.size())
+        ready_.slots.emplace_back();
+    SICADFeature& feature = ready_.slots[ready_.tail++];
+    feature.type = type;
+    feature.geometry = VKX_GEOM_UNDEFINED;
+    feature.startAngle.reset();
+    feature.coordinates.clear();
+    // The lists change hands, so that both keep their room for the next records.
+    SICADValues& values = feature.attributes;
+    values.swap(element.fields);
     element.fields.clear();
-    element.attributes.clear();
-    return values;
+    const bool arcOrCircle = element.kindCode == sicadBO || element.kindCode == sicadKR;
+    const SICADValues& lines = element.attributes;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view name = lines.name(i);
+        if (arcOrCircle && sicadIs(name, "R"))
+            values.add("SICAD_SAX", lines.value(i));
+        if (element.kindCode == sicadBO && sicadIs(name, "W"))
+            values.add(name, sicadFormat(std::fabs(sicadParseNumber(lines.value(i)))));
+        else
+            values.add(name, lines.value(i));
+    }
+    return feature;
+}
+
+void SICADScanner::OpenLine::clear()
+{
+    element.clear();
+    ends.clear();
+    hasChildren = false;
+    followers.clear();
+}
+
+void SICADScanner::OpenArc::clear()
+{
+    element.clear();
+    arc.centre.reset();
+    arc.radius.reset();
+    arc.sweep = 0.0;
+    arc.ends.clear();
+}
+
+void SICADScanner::OpenSurface::clear()
+{
+    element.clear();
+    rings.clear();
+    ringMembers.clear();
+    loosePoints.clear();
 }
 
 void SICADScanner::closeComposites(unsigned level)
@@ -547,13 +641,18 @@ void SICADScanner::closeComposites(unsigned level)
 
 void SICADScanner::process(SICADElement& element)
 {
-    const unsigned level = element.isTypeRecord ? 1 : element.level;
-    closeComposites(level);
-    const int kind = element.isTypeRecord ? sicadNoKind : element.kindCode;
     if (element.isTypeRecord) {
+        closeComposites(1);
         emitSimple(element);
         return;
     }
+    const unsigned level = element.level;
+    if (takeSameLevelEnd(element))
+        return;
+    closeComposites(level);
+    if (line_ && level > line_->element.level)
+        line_->hasChildren = true;
+    const int kind = element.kindCode;
     if (kind == sicadPG) {
         const auto takeEnd = [&](std::vector<SICADPoint>& ends) {
             if (const auto point = pointOf(element); point && ends.size() < 2)
@@ -581,29 +680,59 @@ void SICADScanner::process(SICADElement& element)
     if (isLineKind(kind)) {
         if (line_)
             finishLine();
-        line_ = OpenLine{std::move(element), {}};
+        std::swap(line_.open().element, element);
         return;
     }
     if (kind == sicadBO) {
-        if (arc_)
-            finishArc();
-        arc_ = OpenArc{std::move(element), {}};
-        const SICADElement& arc = arc_->element;
-        if (!arc.points.empty())
-            arc_->arc.centre = arc.points.front();
-        if (const char* r = valueOf(arc.attributes, "R"))
-            arc_->arc.radius = sicadParseNumber(r);
-        if (const char* w = valueOf(arc.attributes, "W"))
-            arc_->arc.sweep = sicadParseNumber(w);
+        openArc(element);
         return;
     }
     if (kind == sicadFL && complexHandling_) {
         if (surface_)
             finishSurface();
-        surface_ = OpenSurface{std::move(element), {}, {}, {}};
+        std::swap(surface_.open().element, element);
         return;
     }
     emitSimple(element);
+}
+
+// A line header followed, without records of its own below it, by point headers at its level: those
+// are its end points, each named by its ENUM. A point that carries attribute lines of its own is a
+// point feature too, after the line; a bare reference is only the line's end.
+bool SICADScanner::takeSameLevelEnd(SICADElement& element)
+{
+    if (!line_ || line_->hasChildren || element.kindCode != sicadPG || element.level != line_->element.level ||
+        line_->ends.size() >= 2)
+        return false;
+    if (const auto point = pointOf(element))
+        line_->ends.push_back(*point);
+    if (element.hasAttributeLines && !(surface_ && element.level > surface_->element.level))
+        line_->followers.push_back(std::move(element));
+    if (line_->ends.size() == 2)
+        finishLine();
+    return true;
+}
+
+// An arc header without attribute lines names by its ENUM the record that holds its centre, radius
+// and sweep; those lines then stand for its own.
+void SICADScanner::openArc(SICADElement& element)
+{
+    if (arc_)
+        finishArc();
+    SICADElement& arc = arc_.open().element;
+    std::swap(arc, element);
+    if (!arc.hasAttributeLines && arc.hasEnum) {
+        if (auto target = referencedRecord(arc.enumText)) {
+            arc.points = std::move(target->points);
+            arc.attributes = std::move(target->attributes);
+        }
+    }
+    if (!arc.points.empty())
+        arc_->arc.centre = arc.points.front();
+    if (const char* r = arc.attributes.find("R"))
+        arc_->arc.radius = sicadParseNumber(r);
+    if (const char* w = arc.attributes.find("W"))
+        arc_->arc.sweep = sicadParseNumber(w);
 }
 
 std::optional<SICADPoint> SICADScanner::pointOf(const SICADElement& element)
@@ -611,15 +740,15 @@ std::optional<SICADPoint> SICADScanner::pointOf(const SICADElement& element)
     if (!element.points.empty())
         return element.points.front();
     if (!element.hasAttributeLines && element.hasEnum)
-        return referencedPoint(element.enumText);
+        if (auto target = referencedRecord(element.enumText); target && !target->points.empty())
+            return target->points.front();
     return std::nullopt;
 }
 
-// The first coordinate pair of the first record that carries the ENUM; reading then resumes where it
-// was.
-std::optional<SICADPoint> SICADScanner::referencedPoint(const std::string& enumText)
+// The record that carries the ENUM and coordinates; reading then resumes where it was.
+std::optional<SICADElement> SICADScanner::referencedRecord(const std::string& enumText)
 {
-    const std::int64_t* found = findInIndex(enumText);
+    const std::int64_t* found = findRecord(enumText);
     tvuFileReader* resumeReader = fileSet_.current();
     if (!found || !resumeReader)
         return std::nullopt;
@@ -627,7 +756,7 @@ std::optional<SICADPoint> SICADScanner::referencedPoint(const std::string& enumT
     const std::int64_t resumeOffset = resumeReader->position();
     const std::uint64_t resumeLine = lineNumber_;
 
-    std::optional<SICADPoint> point;
+    std::optional<SICADElement> record;
     fileSet_.selectByOffset(*found);
     tvuFileReader* reader = fileSet_.current();
     std::string header;
@@ -635,64 +764,61 @@ std::optional<SICADPoint> SICADScanner::referencedPoint(const std::string& enumT
         SICADElement target;
         if (sicadLineKind(header) == SICADLineKind::element && sicadParseHeader(header, target)) {
             readBlock(*reader, target, false);
-            if (!target.points.empty())
-                point = target.points.front();
+            record = std::move(target);
         }
     }
     fileSet_.select(resumeVolume);
     resumeReader->seek(resumeOffset);
     lineNumber_ = resumeLine;
-    return point;
+    return record;
 }
 
 void SICADScanner::emitSimple(SICADElement& element)
 {
-    SICADFeature feature;
-    feature.type = element.isTypeRecord ? element.type : element.kind;
-    feature.geometry = element.isTypeRecord ? VKX_GEOM_UNDEFINED : kindGeometry(element.kindCode);
-    if (!element.isTypeRecord && element.kindCode == sicadFL)
-        feature.geometry = VKX_GEOM_POINT;
-    feature.attributes = elementAttributes(element);
-    if (!element.isTypeRecord && element.kindCode == sicadPG) {
-        if (const auto point = pointOf(element))
+    SICADFeature& feature = newFeature(element, element.isTypeRecord ? element.type : element.kind);
+    if (!element.isTypeRecord) {
+        feature.geometry = element.kindCode == sicadFL ? VKX_GEOM_POINT : kindGeometry(element.kindCode);
+        if (element.kindCode != sicadPG)
+            feature.coordinates.assign(element.points.begin(), element.points.end());
+        else if (const auto point = pointOf(element))
             feature.coordinates.push_back(*point);
-    } else {
-        feature.coordinates = std::move(element.points);
     }
-    const std::string schemaType = feature.type;
-    emit(std::move(feature), schemaType, element);
+    addDefaults(feature);
 }
 
 void SICADScanner::finishLine()
 {
-    OpenLine line = std::move(*line_);
     line_.reset();
-    std::vector<SICADPoint> points;
-    if (!line.ends.empty())
-        points.push_back(line.ends[0]);
-    if (line.element.kindCode != sicadLI) {
-        const std::vector<double>& values = line.element.fieldValues;
-        for (std::size_t i = 0; i + 1 < values.size(); i += 2)
-            points.push_back({values[i], values[i + 1]});
-    }
-    if (line.ends.size() > 1)
-        points.push_back(line.ends[1]);
+    OpenLine& line = *line_;
+    const auto linePoints = [&](std::vector<SICADPoint>& points) {
+        if (!line.ends.empty())
+            points.push_back(line.ends[0]);
+        if (line.element.kindCode != sicadLI) {
+            const std::vector<double>& values = line.element.fieldValues;
+            for (std::size_t i = 0; i + 1 < values.size(); i += 2)
+                points.push_back({values[i], values[i + 1]});
+        }
+        if (line.ends.size() > 1)
+            points.push_back(line.ends[1]);
+    };
     if (surface_ && line.element.level > surface_->element.level) {
-        addMember(std::move(points));
-        return;
+        std::vector<SICADPoint> member;
+        linePoints(member);
+        addMember(std::move(member));
+    } else {
+        SICADFeature& feature = newFeature(line.element, line.element.kind);
+        feature.geometry = VKX_GEOM_LINE;
+        linePoints(feature.coordinates);
+        addDefaults(feature);
     }
-    SICADFeature feature;
-    feature.type = line.element.kind;
-    feature.geometry = VKX_GEOM_LINE;
-    feature.attributes = elementAttributes(line.element);
-    feature.coordinates = std::move(points);
-    emit(std::move(feature), line.element.kind, line.element);
+    for (SICADElement& point : line.followers)
+        emitSimple(point);
 }
 
 void SICADScanner::finishArc()
 {
-    OpenArc open = std::move(*arc_);
     arc_.reset();
+    OpenArc& open = *arc_;
     const SICADArcGeometry geometry = sicadArcGeometry(open.arc, strokeArcs_, deviation_);
     if (surface_ && open.element.level > surface_->element.level) {
         if (geometry.stroked)
@@ -701,38 +827,24 @@ void SICADScanner::finishArc()
             addMember(open.arc.ends);
         return;
     }
-    SICADFeature feature;
-    feature.type = open.element.kind;
-    feature.attributes = elementAttributes(open.element);
+    SICADFeature& feature = newFeature(open.element, open.element.kind);
     if (open.arc.centre && open.arc.radius && open.arc.ends.size() == 2 &&
         sicadStartAngle(*open.arc.centre, *open.arc.radius, open.arc.ends[0]))
         feature.startAngle = geometry.startAngle;
-    feature.attributes.emplace_back("SICAD_ROT", "0");
+    feature.attributes.add("SICAD_ROT", "0");
     if (geometry.stroked) {
         feature.geometry = VKX_GEOM_LINE;
         feature.coordinates = geometry.points;
     } else if (open.arc.centre) {
         feature.geometry = VKX_GEOM_POINT;
         feature.coordinates.push_back(*open.arc.centre);
+    } else if (!open.arc.ends.empty()) {
+        // Without its centre the arc cannot be drawn; its end points are still what the records say.
+        feature.geometry = open.arc.ends.size() > 1 ? VKX_GEOM_LINE : VKX_GEOM_POINT;
+        feature.coordinates = open.arc.ends;
     }
-    emit(std::move(feature), open.element.kind, open.element);
+    addDefaults(feature);
 }
-
-namespace {
-
-std::vector<SICADPoint> joinMembers(const std::vector<std::vector<SICADPoint>>& members)
-{
-    std::vector<SICADPoint> ring;
-    for (const auto& member : members) {
-        const bool joined = !ring.empty() && member.front() == ring.back();
-        ring.insert(ring.end(), member.begin() + (joined ? 1 : 0), member.end());
-    }
-    if (!ring.empty() && !(ring.front() == ring.back()))
-        ring.push_back(ring.front());
-    return ring;
-}
-
-} // namespace
 
 // Chains the new member to the one before it in the same ring: members that meet start to start,
 // end to start or end to end are turned, points and all, so that the ring runs on. A member that
@@ -766,51 +878,52 @@ void SICADScanner::addMember(std::vector<SICADPoint> member)
 
 void SICADScanner::finishSurface()
 {
-    OpenSurface surface = std::move(*surface_);
     surface_.reset();
+    OpenSurface& surface = *surface_;
     if (!surface.ringMembers.empty())
         surface.rings.push_back(joinMembers(surface.ringMembers));
-    SICADFeature feature;
-    feature.type = surface.element.kind;
-    feature.attributes = elementAttributes(surface.element);
+    SICADFeature& feature = newFeature(surface.element, surface.element.kind);
     feature.geometry = surface.rings.empty()       ? VKX_GEOM_UNDEFINED
                        : surface.rings.size() == 1 ? VKX_GEOM_POLYGON
                                                    : VKX_GEOM_DONUT;
     for (const auto& ring : surface.rings)
         feature.coordinates.insert(feature.coordinates.end(), ring.begin(), ring.end());
-    emit(std::move(feature), surface.element.kind, surface.element);
+    addDefaults(feature);
 }
 
 // Attributes that the schema lists and the element did not carry get the column's default (never
-// the coordinates). Features of a type mostly carry the same names, so the defaults are kept by type
-// and list of names.
-void SICADScanner::emit(SICADFeature feature, const std::string& schemaType, const SICADElement&)
+// the coordinates).
+void SICADScanner::addDefaults(SICADFeature& feature)
 {
-    std::string& key = defaultsKey_;
-    key.assign(schemaType);
-    for (const auto& attribute : feature.attributes) {
-        key.push_back('\n');
-        key.append(attribute.first);
-    }
-    const auto cached = defaultsCache_.find(key);
-    const SICADValues& defaults = cached != defaultsCache_.end() ? cached->second : missingDefaults(feature, schemaType, key);
-    feature.attributes.insert(feature.attributes.end(), defaults.begin(), defaults.end());
-    ready_.push_back(std::move(feature));
+    if (const SICADValues* defaults = missingDefaults(feature))
+        feature.attributes.append(*defaults);
 }
 
-const SICADValues& SICADScanner::missingDefaults(const SICADFeature& feature, const std::string& schemaType,
-                                                 const std::string& key)
+// Features of a type mostly carry the same names: the defaults are worked out again only when the
+// names differ from those of the type's last feature.
+const SICADValues* SICADScanner::missingDefaults(const SICADFeature& feature)
 {
-    static const SICADValues none;
-    const SICADRecord* record = schema_.record(schemaType);
+    const SICADRecord* record = schema_.record(feature.type);
     if (!record)
-        return none;
-    std::vector<std::string_view> present;
-    present.reserve(feature.attributes.size());
-    for (const auto& attribute : feature.attributes)
-        present.emplace_back(attribute.first);
+        return nullptr;
+    if (!lastDefaults_ || !sameText(lastDefaultsType_, feature.type)) {
+        lastDefaults_ = &defaults_[feature.type];
+        lastDefaultsType_ = feature.type;
+    }
+    Defaults& last = *lastDefaults_;
+    const SICADValues& carried = feature.attributes;
+    bool same = last.names.size() == carried.size();
+    for (std::size_t i = 0; same && i < carried.size(); ++i) {
+        same = sameText(last.names[i], carried.name(i));
+    }
+    if (same)
+        return &last.values;
+    last.names.clear();
+    for (std::size_t i = 0; i < carried.size(); ++i)
+        last.names.emplace_back(carried.name(i));
+    std::vector<std::string_view> present(last.names.begin(), last.names.end());
     std::sort(present.begin(), present.end());
-    SICADValues defaults;
+    last.values.clear();
     for (const auto& [name, columnType] : record->values()) {
         if (name == "ETYP" || name == "X" || name == "Y" || std::binary_search(present.begin(), present.end(), name))
             continue;
@@ -823,10 +936,7 @@ const SICADValues& SICADScanner::missingDefaults(const SICADFeature& feature, co
             value = "4";
         else if (name == "SM")
             value = "1";
-        defaults.emplace_back(name, value);
+        last.values.add(name, value);
     }
-    // Bounded, for input that gives every feature names of its own.
-    if (defaultsCache_.size() >= 10000)
-        defaultsCache_.clear();
-    return defaultsCache_.emplace(key, std::move(defaults)).first->second;
+    return &last.values;
 }

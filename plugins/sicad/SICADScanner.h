@@ -1,21 +1,23 @@
 #pragma once
 // Turns the text of a SICAD sequential-data set into engine features. The first read runs the index
-// pass (record counts, the set offset of the first record of every ENUM) and takes the "SICAD_DEF"
-// lines of the mapping file; the first readSchema runs the schema pass instead. Composite elements
-// are assembled over their records before their feature goes out: lines (LI, LY, SN) with their end
-// points and FLD lists, arcs (BO) with their centre, radius, sweep and end points, and, with complex
-// feature handling, surfaces (FL) from their member lines and arcs.
+// pass (record counts, where the records of the ENUMs are) and takes the "SICAD_DEF" lines of the
+// mapping file; the first readSchema runs the schema pass instead, which counts the records too, and
+// the ENUM index is then made when a reference first needs it. Composite elements are assembled over
+// their records before their feature goes out: lines (LI, LY, SN) with their end points (records
+// below the line, or point headers beside it that name their points) and FLD lists, arcs (BO) with
+// their centre, radius, sweep and end points, and, with complex feature handling, surfaces (FL) from
+// their member lines and arcs.
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "SICADArc.h"
 #include "SICADElement.h"
+#include "SICADEnumIndex.h"
 #include "SICADFileSet.h"
 #include "SICADRecord.h"
 #include "tvvkxString.h"
@@ -37,6 +39,10 @@ public:
     void configure(bool strokeArcs, bool complexHandling, double deviation, bool complexWithoutStroking);
     bool openFileSet(const std::string& datasetName);
     bool closeFileSet();
+    // What the open set holds: a record header somewhere, nothing but blank and separator lines, or
+    // lines of which none is a record header (no SICAD sequential data).
+    enum class Content { records, empty, foreign };
+    Content content();
 
     // False when a volume could not be read to its end (logged). Nothing to do after a schema pass.
     bool indexVolumes();
@@ -48,8 +54,9 @@ public:
     // the next volume.
     int next(IVKXFeature& feature, int& end);
 
-    // Without the engine: the next assembled feature, or false at the end of the data.
-    bool nextFeature(SICADFeature& feature, int& status);
+    // Without the engine: the next assembled feature, valid until the next call, or null at the end of
+    // the data.
+    const SICADFeature* nextFeature(int& status);
 
     SICADFileSet& fileSet() { return fileSet_; }
     SICADSchemaTable& schema() { return schema_; }
@@ -58,48 +65,91 @@ private:
     struct OpenLine {
         SICADElement element;
         std::vector<SICADPoint> ends;
+        bool hasChildren = false;            // a record below the line's level came after it
+        std::vector<SICADElement> followers; // same-level end points that are points of their own too
+
+        void clear();
     };
     struct OpenArc {
         SICADElement element;
         SICADArc arc;
+
+        void clear();
     };
     struct OpenSurface {
         SICADElement element;
         std::vector<std::vector<SICADPoint>> rings;       // closed rings
         std::vector<std::vector<SICADPoint>> ringMembers; // members of the ring being chained
         std::vector<SICADPoint> loosePoints;              // member ends given by single points
+
+        void clear();
     };
+    // A composite being assembled. Its object outlives the assembly, so that the lists keep their
+    // room for the next one; open hands it back emptied, and it stays readable after reset until then.
+    template <typename Composite> class Slot {
+    public:
+        explicit operator bool() const { return open_; }
+        Composite* operator->() { return &value_; }
+        Composite& operator*() { return value_; }
+        Composite& open()
+        {
+            value_.clear();
+            open_ = true;
+            return value_;
+        }
+        void reset() { open_ = false; }
+
+    private:
+        Composite value_;
+        bool open_ = false;
+    };
+    // Features ready to go, [head, tail) of the slots; spent slots keep the room of their lists.
+    struct Queue {
+        std::vector<SICADFeature> slots;
+        std::size_t head = 0;
+        std::size_t tail = 0;
+    };
+    // The lists of names records of one kind carried lately, a name a line.
+    using NameLists = std::unordered_map<std::string, std::vector<std::string>>;
 
     void log(int number, std::initializer_list<std::string> params = {});
+    // Unreadable lines and headers are told one by one up to a few; endSkipped tells how many more.
+    void skipped(int number, std::uint64_t line);
+    void endSkipped();
     void startVolume(std::uint32_t number);
     // The next record of the current volume; false at its end or on a read failure.
     bool readElement(SICADElement& element);
-    bool readBlock(tvuFileReader& reader, SICADElement& element, bool keepNext);
+    void readBlock(tvuFileReader& reader, SICADElement& element, bool keepNext);
     // Logs a failed read of the current volume; true when there was one.
     bool readFailed();
 
+    // The pass over one volume that counts its records and, when asked, gives each line to the ENUM
+    // index; false when a volume could not be read to its end.
+    bool indexVolume(std::uint32_t number, std::int64_t& start, std::uint64_t& records, bool enums);
+    // The index of the ENUMs, made on first need after a schema pass.
+    const std::int64_t* findRecord(std::string_view enumText);
     // The schema pass over one volume: record types with the names of their fields and attribute
     // lines, values unread. False when the pass must stop.
-    bool scanSchemaVolume(std::int64_t start, std::uint64_t& records);
+    bool scanSchemaVolume(std::uint64_t& records);
+    void noteNames(const std::string& kind, const std::string& names, bool typeRecord);
     void logIndexed(std::uint32_t volume, std::uint64_t records);
     void logSetIndexed(std::uint64_t total);
 
     void process(SICADElement& element);
     void closeComposites(unsigned level);
+    bool takeSameLevelEnd(SICADElement& element);
+    void openArc(SICADElement& element);
     void finishLine();
     void finishArc();
     void finishSurface();
     void addMember(std::vector<SICADPoint> member);
     void emitSimple(SICADElement& element);
-    void emit(SICADFeature feature, const std::string& schemaType, const SICADElement& element);
-    const SICADValues& missingDefaults(const SICADFeature& feature, const std::string& schemaType,
-                                       const std::string& key);
+    SICADFeature& newFeature(SICADElement& element, const std::string& type);
+    // Appends the schema defaults of the attributes the feature lacks.
+    void addDefaults(SICADFeature& feature);
+    const SICADValues* missingDefaults(const SICADFeature& feature);
     std::optional<SICADPoint> pointOf(const SICADElement& element);
-    std::optional<SICADPoint> referencedPoint(const std::string& enumText);
-    void addToIndex(std::string_view enumText, std::int64_t setOffset);
-    const std::int64_t* findInIndex(std::string_view enumText) const;
-    // Takes the element's fields and attribute lines (the element is spent).
-    SICADValues elementAttributes(SICADElement& element) const;
+    std::optional<SICADElement> referencedRecord(const std::string& enumText);
     void fill(IVKXFeature& feature, const SICADFeature& source);
 
     IVKXLogFile* log_;
@@ -108,13 +158,24 @@ private:
     SICADFileSet fileSet_;
     SICADSchemaTable schema_;
     SICADCatalogue catalogue_;
-    // ENUM to the set offset of its first record: ENUMs of digits by their number, others by text.
-    std::unordered_map<std::uint64_t, std::int64_t> numberIndex_;
-    std::unordered_map<std::string, std::int64_t> textIndex_;
+    SICADEnumIndex index_;
     std::string scratch_;
-    std::unordered_set<std::string> seenNameLists_; // the schema pass's name lists, type last
-    std::unordered_map<std::string, SICADValues> defaultsCache_; // by type and names carried
-    std::string defaultsKey_;
+    std::string header_; // a header line read while ending the previous block
+    bool hasHeader_ = false;
+    std::int64_t headerOffset_ = 0;
+    std::uint64_t headerLine_ = 0;
+    SICADElement element_; // the record being read
+    NameLists seenNames_;
+    struct Defaults {
+        std::vector<std::string> names; // the attributes the feature carried
+        SICADValues values;             // the defaults of the others
+    };
+    std::unordered_map<std::string, Defaults> defaults_; // by type: the last list of names seen
+    Defaults* lastDefaults_ = nullptr;                   // those of the type met last
+    std::string lastDefaultsType_;
+    Queue ready_;
+    unsigned skippedTold_ = 0;
+    std::uint64_t skippedMore_ = 0;
 
     bool strokeArcs_ = true;
     bool complexHandling_ = true;
@@ -122,17 +183,14 @@ private:
     double deviation_ = 0.5;
 
     std::uint64_t lineNumber_ = 0;
-    std::optional<std::string> nextHeader_; // a header line read while ending the previous block
-    std::int64_t nextHeaderOffset_ = 0;
-    std::uint64_t nextHeaderLine_ = 0;
     bool dataStarted_ = false;
     bool schemaScanned_ = false;
+    bool counted_ = false; // the records are counted and the volumes' start offsets known
     bool indexed_ = false;
     bool indexOk_ = true;
     bool dataEnded_ = false;
 
-    std::optional<OpenLine> line_;
-    std::optional<OpenArc> arc_;
-    std::optional<OpenSurface> surface_;
-    std::deque<SICADFeature> ready_;
+    Slot<OpenLine> line_;
+    Slot<OpenArc> arc_;
+    Slot<OpenSurface> surface_;
 };

@@ -1,9 +1,10 @@
 #include "SICADText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
-#include "tvNumbers.h"
 
 namespace {
 
@@ -52,6 +53,36 @@ bool sicadIsHexForm(std::string_view value)
     return true;
 }
 
+namespace {
+
+// Digits with at most one point, fifteen digits and 22 decimals in all, and nothing after them but a
+// blank or tab: both the digits and the power of ten are exact doubles, so one division rounds as the
+// full conversion does.
+bool simpleDecimal(const char* p, const char* end, double& value)
+{
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = p < end && *p == '-';
+    p += negative ? 1 : 0;
+    const char* const start = p;
+    std::uint64_t digits = 0;
+    while (p < end && static_cast<unsigned char>(*p - '0') <= 9)
+        digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    const char* const point = p;
+    if (p < end && *p == '.')
+        for (++p; p < end && static_cast<unsigned char>(*p - '0') <= 9;)
+            digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    const long decimals = point < p ? p - point - 1 : 0;
+    const long count = (point - start) + decimals;
+    if (count == 0 || count > 15 || (p < end && *p != ' ' && *p != '\t'))
+        return false;
+    value = static_cast<double>(digits) / powers[decimals];
+    value = negative ? -value : value;
+    return true;
+}
+
+} // namespace
+
 double sicadParseNumber(std::string_view text)
 {
     std::size_t i = 0;
@@ -60,6 +91,8 @@ double sicadParseNumber(std::string_view text)
     if (i < text.size() && text[i] == '+')
         ++i;
     double value = 0.0;
+    if (simpleDecimal(text.data() + i, text.data() + text.size(), value))
+        return value;
     const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
     return result.ec == std::errc() ? value : 0.0;
 }
@@ -80,15 +113,22 @@ double sicadNumberValue(std::string_view value)
 
 std::string sicadFormat(double value)
 {
-    return tvFormatDouble(value).c_str();
+    char buffer[400]; // the longest fixed form of a double (a tiny one) with sign and point
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    double back = 0.0;
+    std::from_chars(buffer, written.ptr, back);
+    // Six decimals where they hold the value; else as many as it takes to read the same value back.
+    if (back != value && std::isfinite(value))
+        written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, written.ptr);
 }
 
-std::string sicadUnquote(std::string value)
+std::string_view sicadUnquoted(std::string_view value)
 {
     if (!value.empty() && value.back() == '\'') {
-        value.pop_back();
+        value.remove_suffix(1);
         if (!value.empty() && value.front() == '\'')
-            value.erase(0, 1);
+            value.remove_prefix(1);
     }
     return value;
 }

@@ -3,6 +3,8 @@
 // ("Z" followed by a sign-and-exponent byte and fraction digits, base 16, exponent excess 64).
 // Nothing here depends on the process locale.
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -16,9 +18,15 @@ bool sicadIsHexForm(std::string_view value);
 double sicadParseNumber(std::string_view text);
 // A coordinate or numeric value: the "Z" form when the value starts with "Z", else decimal.
 double sicadNumberValue(std::string_view value);
-// Six decimals, as "%f" writes them.
+// Six decimals, as "%f" writes them, or more where six would not read back as the same value.
 std::string sicadFormat(double value);
 // The value without a closing apostrophe, and then without an opening one.
-std::string sicadUnquote(std::string value);
+std::string_view sicadUnquoted(std::string_view value);
 // CR and LF become blanks, so that a value never breaks its line.
 std::string sicadOneLine(std::string text);
+
+// Whether the text is the word; the length is known, so the comparison needs no library call.
+template <std::size_t N> bool sicadIs(std::string_view text, const char (&word)[N])
+{
+    return text.size() == N - 1 && std::memcmp(text.data(), word, N - 1) == 0;
+}

@@ -9,10 +9,22 @@
 
 SICADWriter::SICADWriter(IVKXLogFile* log, IVKXMappingFile* mapping, IVKXCoordSysManager* coordSys,
                          const char* typeName, const char* keyword)
-    : mapping_(mapping), coordSys_(coordSys), typeName_(typeName), keyword_(keyword),
-      messages_(log, sicadWriterBase, sicadWriterFreeText), formatter_(messages_),
+    : log_(log), mapping_(mapping), coordSys_(coordSys), typeName_(typeName), keyword_(keyword),
+      messages_(log, sicadWriterBase, sicadWriterFreeText),
+      formatter_(messages_, [this](int note, const std::vector<std::string>& arguments) { warn(note, arguments); }),
       attributeNames_{"sicad_R", "sicad_R", "SICAD_ROT", "start_angle", "sicad_W"}, feature_(attributeNames_)
 {
+}
+
+// What the output cannot hold goes to the log as a warning, so that a translation that loses data says so.
+void SICADWriter::warn(int note, const std::vector<std::string>& arguments)
+{
+    if (!log_)
+        return;
+    tvvkxStringArray list;
+    for (const std::string& argument : arguments)
+        list.append(argument.c_str());
+    log_->logMessage(sicadWriterBase + note, list, VKX_LOG_WARN);
 }
 
 std::vector<std::vector<std::string>> SICADWriter::mappingLines(const std::string& first) const

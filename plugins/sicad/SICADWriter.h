@@ -36,6 +36,9 @@ private:
     std::vector<std::vector<std::string>> mappingLines(const std::string& first) const;
     int printDebug(const char* dataset, IVKXStringArray& params);
 
+    void warn(int note, const std::vector<std::string>& arguments);
+
+    IVKXLogFile* log_;
     IVKXMappingFile* mapping_;
     IVKXCoordSysManager* coordSys_;
     tvvkxString typeName_;

@@ -6,13 +6,28 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr int tvsInvalidPointer = 51;
 constexpr int tvsDoesNotExist = 61;
 
-// The first LF or CR in [p, end), eight characters at a time.
-const char* findLineEnd(const char* p, const char* end)
+// The first LF or CR in [p, end), sixteen characters at a time where the processor compares them
+// so, else eight.
+inline __attribute__((always_inline)) const char* findLineEnd(const char* p, const char* end)
 {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; end - p >= 16; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr)));
+        if (found != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(found));
+    }
+#endif
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
     constexpr std::uint64_t highs = 0x8080808080808080ULL;
     while (end - p >= 8) {
@@ -134,6 +149,17 @@ bool tvuFileReader::readTextLine(std::string& line)
 
 bool tvuFileReader::readTextLine(std::string_view& line, std::string& scratch)
 {
+    // Most lines lie whole in the buffer, their line end and the character after it included.
+    if (!closed_ && offset_ < count_) {
+        const char* begin = buffer_.get() + offset_;
+        const char* end = buffer_.get() + count_;
+        const char* stop = findLineEnd(begin, end);
+        if (end - stop >= 2) {
+            line = std::string_view(begin, static_cast<std::size_t>(stop - begin));
+            offset_ = static_cast<std::int32_t>(stop - buffer_.get()) + (stop[0] == '\r' && stop[1] == '\n' ? 2 : 1);
+            return true;
+        }
+    }
     line = {};
     scratch.clear();
     if (closed_) {

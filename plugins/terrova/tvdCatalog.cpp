@@ -383,7 +383,9 @@ bool tvdCatalog::describeColumns(const char* columnName, Names* names, Numbers* 
         (columnName && !query.value(columnName)) || !query.execute(sql))
         return false;
 
-    tvdBuffer name(19), typeSchema(9), typeName(19);
+    // Column names come whole (up to DB2's 128 characters), so that a reader can tell one it cannot
+    // select by its first 18.
+    tvdBuffer name(129), typeSchema(9), typeName(19);
     // LENGTH is fetched in 32 bits: a declared length beyond 32767 would not fit 16.
     std::int32_t length = 0;
     std::int16_t scale = 0;

@@ -157,6 +157,10 @@ bool tvdColumnShape::setValue(const tvtShape* shape)
 
 bool tvdColumnShape::fromFeature(tvuFeature& feature)
 {
+    // A feature without coordinates has no geometry, whatever geometry type it names (a row read with
+    // a NULL geometry comes back so): NULL, and nothing failed.
+    if (feature.numCoordinates() == 0)
+        return setValue(static_cast<const tvtShape*>(nullptr));
     feature.setSpatialReference(spatialReference_, static_cast<std::int8_t>(precision_));
     const std::unique_ptr<tvtShape> shape = feature.getShape(-1);
     if (setValue(shape.get()))

@@ -46,20 +46,11 @@ bool tvdColumnString::isCharacterType() const
 
 std::int32_t tvdColumnString::fetchBufferSize() const
 {
-    switch (tvType) {
-    case tvTypeDecimal:
+    if (tvType == tvTypeDecimal)
         return std::max(length, 0) + 2;
-    case tvTypeDate:
-        return 11;
-    case tvTypeTime:
-        return 9;
-    case tvTypeTimestamp:
-        return 27;
-    default:
-        // A database that counts the width of a character column in characters sends up to four bytes
-        // of UTF-8 for each.
-        return isCharacterType() ? std::max(length, 0) * maxBytesPerCharacter + 1 : std::max(length, 0) + 1;
-    }
+    // A database that counts the width of a character column in characters sends up to four bytes of
+    // UTF-8 for each.
+    return isCharacterType() ? std::max(length, 0) * maxBytesPerCharacter + 1 : std::max(length, 0) + 1;
 }
 
 bool tvdColumnString::allocate(std::int32_t size)

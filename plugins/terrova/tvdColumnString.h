@@ -3,8 +3,9 @@
 // columns (110, 116, 122) cut a longer text to `length`; decimal, date and time columns send the whole
 // text (the database decides) and take an empty text as NULL.
 //
-// Fetch buffers are sized by the text the database sends, not by `length`: a decimal of precision p
-// needs p + 3 bytes with its sign, point and terminator, a date 11, a time 9 and a timestamp 27.
+// Fetch buffers are sized by the text the database sends: a decimal of precision p needs p + 3 bytes
+// with its sign, point and terminator; a date, time or timestamp column is as long as its text (the
+// table makes it so), and a character column may send four bytes of UTF-8 for each character.
 
 #include <memory>
 #include <string>

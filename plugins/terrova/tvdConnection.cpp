@@ -125,6 +125,8 @@ bool tvdConnection::commit()
     if (code != SQL_SUCCESS)
         return fail(200, followedBy(tvdCLIDiagnostics(connectionHandle, SQL_HANDLE_DBC),
                                     "\nCannot commit the changes"));
+    if (tvdConnectionLost(connectionHandle))
+        return fail(200, "The connection is lost: the changes cannot be committed");
     return true;
 }
 
@@ -138,6 +140,14 @@ bool tvdConnection::rollback()
         return fail(200, followedBy(tvdCLIDiagnostics(connectionHandle, SQL_HANDLE_DBC),
                                     "\nCannot roll back the changes"));
     return true;
+}
+
+bool tvdConnectionLost(SQLHDBC connection)
+{
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return connection != nullptr &&
+           SQL_SUCCEEDED(SQLGetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+           dead == SQL_CD_TRUE;
 }
 
 tvtString tvdCLIDiagnostics(SQLHANDLE handle, SQLSMALLINT handleType)

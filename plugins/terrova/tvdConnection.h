@@ -42,6 +42,10 @@ private:
     void freeHandles();
 };
 
+// Whether the connection to the server is gone, as the CLI's connection-dead attribute says; a CLI
+// that cannot tell counts as connected. Some drivers answer a commit on a lost connection with success.
+bool tvdConnectionLost(db2cli::SQLHDBC connection);
+
 // The message texts of every diagnostic record of a CLI handle (type 1, 2 or 3), separated by line
 // feeds. The walk ends at the first record that does not answer success.
 tvtString tvdCLIDiagnostics(db2cli::SQLHANDLE handle, db2cli::SQLSMALLINT handleType);

@@ -22,6 +22,7 @@ void tvdFillTables::file(const tvtString& tableName, std::unique_ptr<tvdTableWri
     table->setTypedGeometry(typedGeometry);
     table->setCompanionGeometry(companionGeometry);
     table->message.delegateTo(message);
+    table->shareLedger(ledger);
     lastTable = table.get();
     tables[tableName.c_str()] = std::move(table);
 }
@@ -45,9 +46,16 @@ bool tvdFillTables::commit()
         message.setError(201);
         return false;
     }
-    if (held->commit())
+    if (ledger.lost)
+        return false;
+    if (held->commit()) {
+        ledger.commit();
         return true;
-    message.setError(200, held->text.c_str());
+    }
+    if (tvdConnectionLost(held->handle()))
+        ledger.reportLoss(message, held->text);
+    else
+        message.setError(200, held->text.c_str());
     return false;
 }
 

@@ -41,7 +41,8 @@ public:
     void setTypedGeometry(bool flag) { typedGeometry = flag; }
     void setCompanionGeometry(bool flag) { companionGeometry = flag; }
     void setCommitOnClose();
-    // Commits the connection now; a refusal is 200 with the CLI text on the message.
+    // Commits the connection now; a refusal is 200 with the CLI text on the message, a lost connection
+    // 18 with the rows committed before (nothing once the loss is reported).
     bool commit();
     bool finish();
     bool isReady() const { return true; }
@@ -52,6 +53,7 @@ protected:
     std::map<std::string, std::unique_ptr<tvdTableWrite>> tables;
     tvdTableWrite* lastTable = nullptr;
     tvdSetConnection connection;
+    tvdCommitLedger ledger;
     bool strictGeometry = false;
     Mode mode = Mode::insert;
     bool typedGeometry = true;

@@ -11,13 +11,15 @@ namespace
 {
 
 // What defineColumn makes of each tv type code: the class to make (by the code addColumn takes), and
-// what it changes afterwards (0: nothing).
+// what it changes afterwards (0: nothing). Dates and times are held as their text, whose width is
+// fixed: the catalog's length of such a column is its storage size, shorter than the text.
 struct ColumnRule {
     std::int32_t tvType;
     std::int32_t made;
     std::int32_t tvTypeAfter;
     std::int32_t sqlTypeAfter;
     std::int32_t extraLength;
+    std::int32_t textLength = 0;
 };
 
 constexpr ColumnRule columnRules[] = {
@@ -28,9 +30,9 @@ constexpr ColumnRule columnRules[] = {
     {tvTypeString, tvTypeString, 0, 0, 0},
     {tvTypeVarchar, tvTypeString, 0, db2cli::SQL_VARCHAR, 0},
     {tvTypeLongVarchar, tvTypeString, 0, db2cli::SQL_LONGVARCHAR, 0},
-    {tvTypeDate, tvTypeString, tvTypeDate, 0, 0},
-    {tvTypeTime, tvTypeString, tvTypeTime, 0, 0},
-    {tvTypeTimestamp, tvTypeString, tvTypeTimestamp, 0, 0},
+    {tvTypeDate, tvTypeString, tvTypeDate, 0, 0, 10},       // 2001-02-03
+    {tvTypeTime, tvTypeString, tvTypeTime, 0, 0, 8},        // 04.05.06
+    {tvTypeTimestamp, tvTypeString, tvTypeTimestamp, 0, 0, 26}, // 2001-02-03-04.05.06.000007
     {tvTypeGeometry, tvTypeGeometry, tvTypeGeometry, 0, 0},
     {tvTypePoint, tvTypeGeometry, tvTypePoint, 0, 0},
     {tvTypeLineString, tvTypeGeometry, tvTypeLineString, 0, 0},
@@ -122,7 +124,7 @@ bool tvdTable::defineColumn(const tvtString& columnName, std::int32_t tvType, st
     addColumn(rule->made, rule->made == tvTypeGeometry ? false : key);
     tvdColumn* column = lastColumn;
     column->setName(columnName.c_str());
-    column->setLength(length + rule->extraLength);
+    column->setLength(rule->textLength != 0 ? rule->textLength : length + rule->extraLength);
     column->setScale(scale);
     if (rule->tvTypeAfter != 0)
         column->tvType = rule->tvTypeAfter;

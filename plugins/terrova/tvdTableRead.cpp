@@ -12,6 +12,7 @@ using namespace db2cli;
 namespace {
 
 constexpr std::int32_t commitInterval = 100;
+constexpr std::int32_t unselectableColumn = 19;
 
 template <typename Columns>
 void appendNames(tvtString& text, const Columns& columns, bool& first)
@@ -65,6 +66,17 @@ void tvdTableRead::nameFeatureTypes()
         geometryFeatureTypes.push_back(tvtString(name).append("_").append(column->attributeName));
 }
 
+// The SELECT names each column by its SQL name: a catalog name that is not already in that form (lower
+// case, accents, more than 18 characters) would select another column, or none.
+bool tvdTableRead::isSelectable(const tvdColumn& column)
+{
+    if (column.sqlName == column.attributeName)
+        return true;
+    message.setError(unselectableColumn, column.attributeName.c_str(),
+                     tvtString(schema_).append(".").append(name).c_str());
+    return false;
+}
+
 bool tvdTableRead::describe(SQLHDBC connection, const tvtString& schemaName, const tvtString& tableName)
 {
     geometryIndex = 0;
@@ -84,7 +96,7 @@ bool tvdTableRead::describe(SQLHDBC connection, const tvtString& schemaName, con
         return false;
     }
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (!defineColumn(names[i], types[i], lengths[i], scales[i], false))
+        if (!defineColumn(names[i], types[i], lengths[i], scales[i], false) || !isSelectable(*lastColumn))
             return false;
     rowCount = -1;
     geometryIndex = static_cast<std::int32_t>(geometryColumns.size());

@@ -53,6 +53,8 @@ protected:
 
 private:
     bool failWithStatement(const tvdStatement& failed);
+    // False (19: the column and schema.table) for a column the SELECT could not name.
+    bool isSelectable(const tvdColumn& column);
     void nameFeatureTypes();
 
     tvtString schema_;

@@ -7,6 +7,7 @@
 #include "tvdIdentifier.h"
 #include "tvuFeature.h"
 
+#include <string>
 #include <vector>
 
 using namespace db2cli;
@@ -15,6 +16,7 @@ namespace {
 
 constexpr std::int32_t commitInterval = 100;
 constexpr std::int32_t int32Type = 8;
+constexpr std::int32_t connectionLost = 18;
 
 const SQLCHAR* sqlText(const tvtString& text)
 {
@@ -33,6 +35,14 @@ bool eachColumn(Table& table, Visit visit)
 }
 
 } // namespace
+
+void tvdCommitLedger::reportLoss(tvuMessage& message, const tvtString& diagnostics)
+{
+    if (lost)
+        return;
+    lost = true;
+    message.setError(connectionLost, std::to_string(committed).c_str(), diagnostics.c_str());
+}
 
 tvdTableWrite::~tvdTableWrite()
 {
@@ -94,6 +104,7 @@ void tvdTableWrite::useAutoKey(const tvtString& keyName)
 {
     addColumn(int32Type, true);
     lastColumn->setName(keyName.length() > 0 ? keyName.c_str() : "KEY_ID");
+    generatedKey_ = lastColumn;
     autoKey = true;
 }
 
@@ -103,9 +114,15 @@ bool tvdTableWrite::statementFailure(const tvdStatement& failed)
     return false;
 }
 
+// Once the connection is lost every statement fails, each with whatever its driver makes of it: the
+// loss is what the user needs to hear, with how much of the work is safe.
 bool tvdTableWrite::cliFailure(std::int32_t code, SQLHANDLE handle, SQLSMALLINT type)
 {
-    message.setError(code, tvdCLIDiagnostics(handle, type).c_str());
+    const tvtString diagnostics = tvdCLIDiagnostics(handle, type);
+    if (tvdConnectionLost(connectionHandle))
+        ledger->reportLoss(message, diagnostics);
+    else
+        message.setError(code, diagnostics.c_str());
     return false;
 }
 
@@ -118,8 +135,11 @@ bool tvdTableWrite::run(const tvtString& sql, bool acceptNoData)
 
 bool tvdTableWrite::commit()
 {
-    return SQLEndTran(SQL_HANDLE_DBC, connectionHandle, SQL_COMMIT) == SQL_SUCCESS ||
-           cliFailure(200, connectionHandle, SQL_HANDLE_DBC);
+    if (SQLEndTran(SQL_HANDLE_DBC, connectionHandle, SQL_COMMIT) != SQL_SUCCESS ||
+        tvdConnectionLost(connectionHandle))
+        return cliFailure(200, connectionHandle, SQL_HANDLE_DBC);
+    ledger->commit();
+    return true;
 }
 
 bool tvdTableWrite::checkTable()
@@ -381,6 +401,8 @@ bool tvdTableWrite::executeRow()
 {
     const SQLRETURN result = SQLExecute(statement.handle());
     const bool executed = SQL_SUCCEEDED(result) || cliFailure(200, statement.handle(), SQL_HANDLE_STMT);
+    if (executed)
+        ++ledger->written;
     ++nextKey;
     if (rowCount % commitInterval == commitInterval - 1 && !commit())
         return false;

@@ -17,6 +17,18 @@
 
 class tvuFeature;
 
+// The rows the tables of one connection have written, and how many of them a commit made permanent:
+// what a user must know when the connection is lost in the middle. Shared by the tables of a set.
+struct tvdCommitLedger {
+    std::int64_t written = 0;
+    std::int64_t committed = 0;
+    bool lost = false;
+
+    void commit() { committed = written; }
+    // 18 with the rows committed and the CLI's text, once: after it nothing more can be committed.
+    void reportLoss(tvuMessage& message, const tvtString& diagnostics);
+};
+
 class tvdTableWrite : public tvdTable
 {
 public:
@@ -31,6 +43,8 @@ public:
     void setTypedGeometry(bool flag);
     void setStrictGeometry(bool flag) { strictGeometry = flag; }
     bool setConnectionHandle(db2cli::SQLHDBC handle);
+    // Counts into the set's ledger instead of the table's own.
+    void shareLedger(tvdCommitLedger& shared) { ledger = &shared; }
     void useAutoKey(const tvtString& keyName);
     bool setServer(const tvtString& text);
     void setDeleteMark() { deleteMark = true; }
@@ -46,6 +60,8 @@ public:
     bool exists() const { return tableExists; }
     bool isPrepared() const { return prepared; }
     bool isAutoKey() const { return autoKey; }
+    // The key column useAutoKey made; null without one.
+    const tvdColumn* generatedKey() const { return generatedKey_; }
     const std::deque<tvtString>& queue() const { return queuedStatements; }
 
 protected:
@@ -75,8 +91,11 @@ private:
     bool prepared = false;
     bool typedGeometry = true;
     bool autoKey = false;
+    const tvdColumn* generatedKey_ = nullptr;
     bool registered = false;
     bool deleteMark = false;
     std::int32_t nextKey = 0;
+    tvdCommitLedger ownLedger;
+    tvdCommitLedger* ledger = &ownLedger;
     tvdStatement statement;
 };

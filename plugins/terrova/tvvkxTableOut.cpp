@@ -7,6 +7,12 @@ namespace {
 
 constexpr std::int32_t geometryLength = 209715200;
 
+// Names that become one in the database.
+constexpr int attributesClash = 14;
+constexpr int geometryClash = 15;
+constexpr int generatedKeyClash = 16;
+constexpr int tablesClash = 17;
+
 struct GeometryKind {
     const char* word;
     std::int32_t type;
@@ -104,6 +110,34 @@ bool tvvkxTableOut::addAttribute(const tvtString& attribute, const tvtString& ty
     return true;
 }
 
+// The columns come in key, value, geometry order: the one geometry column is always the second.
+bool tvvkxTableOut::reportClash(const tvdColumn& first, const tvdColumn& second)
+{
+    const tvtString& sqlName = first.sqlName;
+    if (!geometryColumns.empty() && &second == geometryColumns.back().get())
+        message.setError(geometryClash, name.c_str(), first.attributeName.c_str(), sqlName.c_str());
+    else if (&first == generatedKey() || &second == generatedKey())
+        message.setError(generatedKeyClash, (&first == generatedKey() ? second : first).attributeName.c_str(),
+                         name.c_str(), sqlName.c_str());
+    else
+        message.setError(attributesClash, first.attributeName.c_str(), second.attributeName.c_str(), name.c_str(),
+                         sqlName.c_str());
+    return false;
+}
+
+bool tvvkxTableOut::checkColumnNames()
+{
+    std::vector<const tvdColumn*> all;
+    for (const auto* columns : {&keyColumns, &valueColumns, &geometryColumns})
+        for (const auto& column : *columns)
+            all.push_back(column.get());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (std::size_t j = i + 1; j < all.size(); ++j)
+            if (all[i]->sqlName == all[j]->sqlName)
+                return reportClash(*all[i], *all[j]);
+    return true;
+}
+
 bool tvvkxTableOut::parseDefinition(const std::vector<tvtString>& words, tvvkxColumnSettings& settings,
                                     const std::vector<tvtString>* keys)
 {
@@ -168,19 +202,33 @@ bool tvvkxFillTables::defineTable(const tvtString& schema, const std::vector<tvt
     table.setStrictGeometry(strictGeometry);
     if (mode == Mode::update)
         table.setDeleteMark();
-    if (!table.parseDefinition(words, settings, keys))
+    if (!table.parseDefinition(words, settings, keys) || !checkTableName(table))
         return false;
     if (autoKey)
         table.useAutoKey(*autoKey);
     else if (!table.geometryColumns.empty() &&
              !(keys && table.keyColumns.size() == 1 && table.keyColumns.front()->tvType == 8))
         table.useAutoKey("GEOM_ID");
+    if (!table.checkColumnNames())
+        return false;
     table.setConnectionHandle(handle());
     if (!table.checkTable())
         return false;
     // The rows of an existing table go when its first row comes, in the same transaction.
     if (mode == Mode::replace)
         table.queueDelete();
+    return true;
+}
+
+// Two definitions whose table names differ only past the 18th character (or in case or accents) would
+// both create, or both write, the one table.
+bool tvvkxFillTables::checkTableName(const tvvkxTableOut& table)
+{
+    for (const auto& [filedName, other] : tables)
+        if (other.get() != &table && other->sqlTableName() == table.sqlTableName()) {
+            message.setError(tablesClash, other->name.c_str(), table.name.c_str(), table.sqlTableName().c_str());
+            return false;
+        }
     return true;
 }
 

@@ -29,8 +29,13 @@ public:
     bool parseDefinition(const std::vector<tvtString>& words, tvvkxColumnSettings& settings,
                          const std::vector<tvtString>* keys);
     void applyColumnSettings(tvvkxColumnSettings& settings, tvdColumn& geometryColumn);
+    // False after a logged message when two columns get the same SQL name (names are cut to 18
+    // characters, upper-cased and lose their accents): 14 two attributes, 15 an attribute and the
+    // geometry column (named after the table), 16 an attribute and the generated key.
+    bool checkColumnNames();
 
 private:
+    bool reportClash(const tvdColumn& first, const tvdColumn& second);
     bool addAttribute(const tvtString& attribute, const tvtString& typeWord, bool key);
     bool refuseType(const tvtString& typeWord);
 };
@@ -40,8 +45,12 @@ class tvvkxFillTables : public tvdFillTables
 public:
     void createTable(const tvtString& tableName) override;
 
+    // Also false (17, after a logged message) when another table of the set has the same SQL name.
     bool defineTable(const tvtString& schema, const std::vector<tvtString>& words, tvvkxColumnSettings& settings,
                      const std::vector<tvtString>* keys, const tvtString* autoKey);
     tvvkxTableOut* tableForFeature(tvuFeature& feature) const;
     tvvkxTableOut* newestTable() const { return static_cast<tvvkxTableOut*>(lastTable); }
+
+private:
+    bool checkTableName(const tvvkxTableOut& table);
 };

@@ -58,7 +58,10 @@ protected:
                                            "NOREADER|" + kPlugin + "|NOREADER|TESTFMT\n"
                                            "GONE|" + dir_ + "/missing.so|TESTFMT|TESTFMT\n"
                                            "MISBEHAVE|" + kMisbehaving + "|MISBEHAVE|TESTFMT\n"
-                                           "THROWING|" + kMisbehaving + "|THROW_CREATE|TESTFMT\n");
+                                           "THROWING|" + kMisbehaving + "|THROW_CREATE|TESTFMT\n"
+                                           "TVFORM|" + kPlugin + "|TESTFMT|TESTFMT|TVFORM|TERROVA\n"
+                                           "SICAD|" + kBuild + "/lib/pivplug.so|SICAD|SICAD|SICAD|SICAD\n"
+                                           "INTERLIS|" + kBuild + "/lib/alpplug.so|INTERLIS|INTERLIS|INTERLIS|INTERLIS\n");
         writeFile("home/messages/testformat.msg", "/ the test plug-in's messages\n"
                                                   "990001,Unable to open the test dataset %0\n"
                                                   "990010, The test writer was told to refuse feature %0\n");
@@ -297,6 +300,7 @@ TEST_F(EngineRunTest, AMisbehavingPlugInStillEndsInTheFailedVerdict)
         {"exception in create", "THROWING", "x", 0, "threw out of VKX_createReader: the misbehaving plug-in threw while creating"},
         {"abort in open", "MISBEHAVE", "abort", SIGABRT, "|FATAL |The engine was stopped by a crash signal"},
         {"crash in open", "MISBEHAVE", "crash", SIGSEGV, "|FATAL |The engine was stopped by a crash signal"},
+        {"stack overflow in open", "MISBEHAVE", "overflow", SIGSEGV, "|FATAL |The engine was stopped by a crash signal"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,4 +413,229 @@ TEST_F(EngineRunTest, ALargeMappingFileReadsWithinASmallMultipleOfItsSize)
     const long fileKb = long(text.size() / 1024);
     RecordProperty("peak_kb", std::to_string(run.maxRssKb));
     EXPECT_LT(run.maxRssKb, 3 * fileKb + 32 * 1024) << "peak " << run.maxRssKb << " kB for a file of " << fileKb << " kB";
+}
+
+// Forty macros, each twice the one before, would grow to terabytes.
+TEST_F(EngineRunTest, AMacroGrowingPastTheLimitEndsInTheFailedVerdict)
+{
+    std::string mapping = "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
+                          "DEFAULT_MACRO D0 0123456789abcdef\n";
+    for (int n = 1; n < 40; ++n)
+        mapping += "DEFAULT_MACRO D" + std::to_string(n) + " $(D" + std::to_string(n - 1) + ")$(D" +
+                   std::to_string(n - 1) + ")\n";
+    writeFile("map.vkx", mapping + "SRC_DATASET $(D39)\nDST_DATASET \"$(DestDataset)\"\n");
+    const EngineOutput run = vkx({parameterFile("map.vkx"), "LOG_STANDARDOUT", "YES"});
+    EXPECT_TRUE(failed(run)) << run.all();
+    EXPECT_TRUE(run.has("|FATAL |The macro $(D23) on " + path("map.vkx") + " line 45 expands to more than 64 MB"))
+        << run.all();
+}
+
+// Whatever form a password takes, it reaches neither standard output nor the log file.
+TEST_F(EngineRunTest, SecretsReachNoLineInAnyForm)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> parameterLines;
+        std::string mappingLines;
+        std::string secret;
+    } cases[] = {
+        {"password holding a control character", {"MACRO DB_PASSWORD pa\x01ss7"},
+         "SRC_DATASET \"/nowhere/$(DB_PASSWORD).tfm\"\n", "pa\x01ss7"},
+        {"password ending in a blank, logged trimmed by a plug-in", {"MACRO DB_PASSWORD tiger7 "},
+         "SRC_DATASET \"$(SourceDataset)\"\nDST_PASSWORD $(DB_PASSWORD)\n", "tiger7"},
+        {"connect string as the dataset, no password setting", {}, "SRC_DATASET scott/orcl4@ORCL\n", "orcl4"},
+        {"macro named ..._PASSWD", {"MACRO DB_PASSWD passwd5"}, "SRC_DATASET /nowhere/$(DB_PASSWD)\n", "passwd5"},
+        {"setting named ..._PWD", {}, "SRC_DB_PWD pwd6\nSRC_DATASET /nowhere/pwd6\n", "pwd6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("map.vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
+                             "DST_DATASET \"$(DestDataset)\"\nLOG_FILENAME \"" + path("run.log") + "\"\n" +
+                             c.mappingLines);
+        const EngineOutput run = vkx({parameterFile("map.vkx", c.parameterLines), "LOG_STANDARDOUT", "YES"});
+        EXPECT_TRUE(run.has("********")) << run.all();
+        const std::string log = readFile("run.log");
+        EXPECT_FALSE(log.empty());
+        for (const std::string& shown : {c.secret, std::string("pa\\x01ss7")}) {
+            EXPECT_FALSE(run.has(shown)) << run.all();
+            EXPECT_EQ(log.find(shown), std::string::npos) << log;
+        }
+    }
+
+    writeFile("gen.par", "Generate TESTFMT TESTFMT \"scott/gen8@ORCL\" \"" + path("gen.vkx") +
+                             "\" LOG_STANDARDOUT YES --Source_DB_PWD \"pwd9\"\r\n");
+    const EngineOutput generation = vkx({"PARAMETER_FILE", path("gen.par")});
+    EXPECT_TRUE(generation.has("from the TESTFMT dataset `scott/********@ORCL'")) << generation.all();
+    EXPECT_FALSE(generation.has("gen8")) << generation.all();
+}
+
+// A device would never end or flood the log, and a FIFO would block the open for good: the engine
+// refuses them before the plug-in sees them, for the formats the installed registry says read files.
+TEST_F(EngineRunTest, FileFormatsAreHandedOnlyRegularFiles)
+{
+    {
+        // The installed lines of SICAD and INTERLIS, with their dataset kinds, in place of the fixture's.
+        std::istringstream fixture(readFile("home/engineformats.db"));
+        std::string kept;
+        for (std::string line; std::getline(fixture, line);)
+            if (!line.starts_with("SICAD|") && !line.starts_with("INTERLIS|"))
+                kept += line + "\n";
+        std::ifstream installed(kBuild + "/share/vkx/engineformats.db");
+        std::ostringstream installedText;
+        installedText << installed.rdbuf();
+        writeFile("home/engineformats.db", kept + installedText.str());
+    }
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    writeFile("set.001", "");
+    ASSERT_EQ(mkfifo(path("set.002").c_str(), 0600), 0);
+    struct Case {
+        const char* format;
+        std::string dataset;
+        bool generate;
+        std::string message;
+    } cases[] = {
+        {"SICAD", "/dev/zero", false, "The SICAD dataset `/dev/zero' is a character device"},
+        {"SICAD", "/dev/urandom", false, "The SICAD dataset `/dev/urandom' is a character device"},
+        {"SICAD", path("pipe"), false, "The SICAD dataset `" + path("pipe") + "' is a FIFO"},
+        {"SICAD", path("set.001"), false,
+         "The SICAD dataset `" + path("set.001") + "' goes on in `" + path("set.002") + "', which is a FIFO"},
+        {"SICAD", path("pipe"), true,
+         "The SICAD dataset `" + path("pipe") + "' is a FIFO: the SICAD reader reads only regular files"},
+        {"INTERLIS", "/dev/zero", false, "The INTERLIS dataset `/dev/zero' is a character device"},
+        {"INTERLIS", "/dev/urandom", false, "The INTERLIS dataset `/dev/urandom' is a character device"},
+        {"INTERLIS", path("pipe"), false, "The INTERLIS dataset `" + path("pipe") + "' is a FIFO"},
+        {"INTERLIS", "/dev/zero", true,
+         "The INTERLIS dataset `/dev/zero' is a character device: the INTERLIS reader reads only regular files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.dataset + (c.generate ? " (generation)" : ""));
+        if (c.generate) {
+            writeFile("gen.par", std::string("Generate ") + c.format + " TESTFMT \"" + c.dataset + "\" \"" +
+                                     path("gen.vkx") + "\" LOG_STANDARDOUT YES\r\n");
+        } else {
+            writeFile("map.vkx", std::string("READER_TYPE ") + c.format + "\nWRITER_TYPE TESTFMT\n" +
+                                     "WRITER_KEYWORD DST\n" + c.format + "_DATASET \"" + c.dataset + "\"\n" +
+                                     "DST_DATASET \"$(DestDataset)\"\n");
+        }
+        const EngineOutput run = vkx({c.generate ? path("gen.par") : parameterFile("map.vkx")});
+        EXPECT_TRUE(failed(run)) << run.all();
+        EXPECT_TRUE(run.has("|FATAL |" + c.message)) << run.all();
+        EXPECT_FALSE(std::filesystem::exists(path("out dir/out.tfm")));
+        EXPECT_FALSE(std::filesystem::exists(path("gen.vkx")));
+    }
+}
+
+// A hand-written renaming line renames type and attributes; what the destination type cannot hold is
+// told, counted, and its geometry kept from the writer.
+TEST_F(EngineRunTest, RenamingLinesApplyAndLossesAreToldAndCounted)
+{
+    writeFile("map.vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TVFORM\n"
+                         "SRC_DATASET \"$(SourceDataset)\"\nTVFORM_DATASET \"$(DestDataset)\"\n"
+                         "VKX_RENAME roads ROADS name NAME vkx_feature_type SOURCE\n"
+                         // the test writer knows its texts by the lower-case word
+                         "TVFORM_DEF ROADS TV_GEOMETRY TV_POINT NAME char(4) lanes INTEGER width DOUBLE code char(3) "
+                         "SOURCE char(5)\n");
+    const EngineOutput run = vkx({parameterFile("map.vkx"), "LOG_STANDARDOUT", "YES"});
+    EXPECT_TRUE(succeeded(run)) << run.all();
+    const std::string out = readFile("out dir/out.tfm");
+    EXPECT_NE(out.find("FEATURE ROADS\nGEOMETRY 0 2\nINT lanes 2\nDOUBLE width 7.125\nTEXT code 042\n"
+                       "TEXT NAME Main Street\nTEXT SOURCE roads\nEND\n"),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(run.has("|WARN  |A feature of type `roads' (written as `ROADS') lost its line geometry: the "
+                        "destination type holds point geometry only"))
+        << run.all();
+    EXPECT_TRUE(run.has("|WARN  |A feature of type `roads' (written as `ROADS') had texts cut to the "
+                        "destination's length: NAME (11 bytes, 4 kept)"))
+        << run.all();
+    EXPECT_TRUE(run.has("|STATS |Features that lost their geometry: 2")) << run.all();
+    EXPECT_FALSE(run.has("lost the values")) << "every value has its column, whatever the case\n" << run.all();
+    EXPECT_TRUE(run.has("|STATS |Features of type `roads' that had texts cut: 1")) << run.all();
+
+    writeFile("bad.vkx", "READER_TYPE TESTFMT\nWRITER_TYPE TVFORM\nTESTFMT_DATASET x\nTVFORM_DATASET y\n"
+                         "VKX_RENAME roads\n");
+    const EngineOutput bad = vkx({parameterFile("bad.vkx"), "LOG_STANDARDOUT", "YES"});
+    EXPECT_TRUE(failed(bad)) << bad.all();
+    EXPECT_TRUE(bad.has("A VKX_RENAME line needs a source type")) << bad.all();
+}
+
+TEST_F(EngineRunTest, GenerationFromASourceWithoutFeatureTypesFails)
+{
+    writeFile("empty.tfm", "");
+    writeFile("gen.par", "Generate TESTFMT TVFORM \"" + path("empty.tfm") + "\" \"" + path("gen.vkx") +
+                             "\" LOG_STANDARDOUT YES\r\n");
+    const EngineOutput run = vkx({"PARAMETER_FILE", path("gen.par")});
+    EXPECT_TRUE(failed(run)) << run.all();
+    EXPECT_TRUE(run.has("has no feature types: no mapping file was written")) << run.all();
+    EXPECT_FALSE(std::filesystem::exists(path("gen.vkx")));
+}
+
+// Terrova names: tables and columns in upper case within 18 characters, unique; a schema name longer
+// than its writer takes is told.
+TEST_F(EngineRunTest, GenerationForTerrovaNamesWhatItsWriterTakes)
+{
+    writeFile("long.tfm", "FEATURE roads of the canton\nGEOMETRY 2 2\nCOORD 0 0 0\nCOORD 1 1 0\n"
+                          "TEXT Street-Name Main\nTEXT STREET_NAME Side\nEND\n"
+                          "FEATURE roads of the canton 2\nGEOMETRY 1 2\nCOORD 0 0 0\nEND\n");
+    writeFile("gen.par", "Generate TESTFMT TVFORM \"" + path("long.tfm") + "\" \"" + path("gen.vkx") +
+                             "\" LOG_STANDARDOUT YES --Dest_SCHEMA \"CANTONROADS\"\r\n");
+    const EngineOutput run = vkx({"PARAMETER_FILE", path("gen.par")});
+    EXPECT_TRUE(succeeded(run)) << run.all();
+    EXPECT_TRUE(run.has("|WARN  |The TVFORM schema `CANTONROADS' is longer than 8 characters, the most its writer "
+                        "takes"))
+        << run.all();
+    const std::string mapping = readFile("gen.vkx");
+    EXPECT_NE(mapping.find("VKX_RENAME \"roads of the canton\" ROADS_OF_THE_CANTO Street-Name STREET_NAME "
+                           "STREET_NAME STREET_NAME_1\n"),
+              std::string::npos)
+        << mapping;
+    EXPECT_NE(mapping.find("VKX_RENAME \"roads of the canton 2\" ROADS_OF_THE_CAN_1\n"), std::string::npos) << mapping;
+
+    // Each value under its new name, though one's new name is the other's old one.
+    writeFile("run.par", "MACRO SourceDataset " + path("long.tfm") + "\r\nMACRO DestDataset " + path("out.tfm") +
+                             "\r\nINCLUDE " + path("gen.vkx") + "\r\n");
+    const EngineOutput translation = vkx({path("run.par"), "LOG_STANDARDOUT", "YES"});
+    EXPECT_TRUE(succeeded(translation)) << translation.all();
+    EXPECT_NE(readFile("out.tfm").find("TEXT STREET_NAME Main\nTEXT STREET_NAME_1 Side\n"), std::string::npos)
+        << readFile("out.tfm");
+}
+
+// A SICAD plan to INTERLIS and back through generated mapping files: the text, the circle's radius
+// and the arc arrive, with their places.
+TEST_F(EngineRunTest, SicadToInterlisAndBackKeepsTextsCirclesAndArcs)
+{
+    writeFile("plan.sqd", "ETYP=TX01 STU=1 ENUM=1 EB=1 SM=1 ST=4\nX 10.0\nY 20.0\nTXT Dorfstrasse\nH 2.5\nW 30.0\n*\n"
+                          "ETYP=KR01 STU=1 ENUM=2\nX 5.0\nY 6.0\nR 3.0\n*\n"
+                          "ETYP=LI01 STU=1 ENUM=3\n*\nETYP=PG01 STU=2 ENUM=4\nX 100.0\nY 200.0\n*\n"
+                          "ETYP=PG01 STU=2 ENUM=5\nX 150.0\nY 250.0\n*\n"
+                          "ETYP=BO01 STU=1 ENUM=6\nX 0.0\nY 0.0\nR 10.0\nW 90.0\n*\nETYP=PG01 STU=2 ENUM=7\n"
+                          "X 10.0\nY 0.0\n*\nETYP=PG01 STU=2 ENUM=8\nX 0.0\nY 10.0\n*\n");
+    std::filesystem::create_directories(path("il"));
+    const auto translate = [&](const std::string& from, const std::string& to, const std::string& source,
+                               const std::string& dest, const std::string& mapping, const std::string& settings) {
+        writeFile("gen.par", "Generate " + from + " " + to + " \"" + path(source) + "\" \"" + path(mapping) +
+                                 "\" LOG_STANDARDOUT YES" + settings + "\r\n");
+        const EngineOutput generation = vkx({"PARAMETER_FILE", path("gen.par")});
+        EXPECT_TRUE(succeeded(generation)) << generation.all();
+        writeFile("run.par", "MACRO SourceDataset " + path(source) + "\r\nMACRO DestDataset " + path(dest) +
+                                 "\r\nINCLUDE " + path(mapping) + "\r\n");
+        const EngineOutput run = vkx({path("run.par"), "LOG_STANDARDOUT", "YES"});
+        EXPECT_TRUE(succeeded(run)) << readFile(mapping) << run.all();
+        EXPECT_FALSE(run.has("|WARN  |A feature")) << run.all();
+        return run;
+    };
+    // The arc read unstroked: its centre, radius and angles.
+    translate("SICAD", "INTERLIS", "plan.sqd", "il/plan.itf", "toil.vkx", " --Source_STROKE_ARCS \"no\"");
+    const std::string transfer = readFile("il/plan.itf");
+    EXPECT_NE(transfer.find("ARCP"), std::string::npos) << "the arc stays an arc\n" << transfer;
+    EXPECT_NE(transfer.find("Dorfstrasse"), std::string::npos) << transfer;
+    EXPECT_NE(transfer.find("3.000000"), std::string::npos) << "the circle's radius\n" << transfer;
+    EXPECT_NE(transfer.find("150.000"), std::string::npos) << "the line's end\n" << transfer;
+
+    translate("INTERLIS", "SICAD", "il/plan.itf", "back.sqd", "tosicad.vkx", "");
+    const std::string back = readFile("back.sqd");
+    EXPECT_NE(back.find("ETYP=PK"), std::string::npos) << back;
+    EXPECT_NE(back.find("Dorfstrasse"), std::string::npos) << back;
+    EXPECT_NE(back.find("SOURCE_TYPE"), std::string::npos) << back;
+    EXPECT_NE(back.find("150.000000"), std::string::npos) << back;
 }

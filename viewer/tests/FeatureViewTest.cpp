@@ -12,9 +12,12 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <cmath>
 #include <fstream>
@@ -81,6 +84,70 @@ TEST_F(FeatureViewTest, TheOpenedDatasetShowsWhereItsFeaturesAre)
     const QPoint fitted = devicePoint(40, 10);
     EXPECT_LE(fitted.x(), view->GetClientSize().width()) << "the whole extent fits";
     EXPECT_LE(fitted.y(), view->GetClientSize().height());
+}
+
+TEST_F(FeatureViewTest, ANewDocumentFillsTheAreaAndStaysFittedUntilTheUserZooms)
+{
+    answers("accept\tTESTFMT\t" + dataset + "\n");
+    ASSERT_TRUE(start(QString::fromStdString("@TESTFMT@" + dataset)));
+    ASSERT_NE(document(), nullptr);
+    view = dynamic_cast<CFeatureView*>(document()->Views().front());
+    settle();
+    EXPECT_EQ(frame()->MDIGetActive()->geometry(), frame()->MdiArea()->viewport()->rect())
+        << "the window fills the document area";
+    // The extent fitted to the window at each size it takes.
+    const auto fitted = [this] {
+        ViewMapping fit;
+        fit.SetExtent(0, 0, 40, 10);
+        fit.ComputeWorldSize();
+        fit.ComputeFitScale(view->GetClientSize().width(), view->GetClientSize().height());
+        return fit.Scale();
+    };
+    EXPECT_DOUBLE_EQ(view->Scale(), fitted());
+    const double small = view->Scale();
+    frame()->resize(frame()->size() + QSize(400, 300));
+    settle();
+    EXPECT_GT(view->Scale(), small) << "a larger window shows the extent larger";
+    EXPECT_DOUBLE_EQ(view->Scale(), fitted());
+
+    // Once the user zooms, a new size keeps the user's view; Full Extent fits again.
+    tool(ID_ZOOM_IN);
+    click(20, 5);
+    const double zoomed = view->Scale();
+    frame()->resize(frame()->size() - QSize(400, 300));
+    settle();
+    EXPECT_DOUBLE_EQ(view->Scale(), zoomed);
+    tool(ID_VIEW_FULL_EXTENT);
+    frame()->resize(frame()->size() + QSize(200, 0));
+    settle();
+    EXPECT_DOUBLE_EQ(view->Scale(), fitted());
+}
+
+TEST_F(FeatureViewTest, EveryToolShowsItsIconWithItsTextAsTipAtTheDefaultSize)
+{
+    ASSERT_NE(open(dataset), nullptr);
+    const auto* bar = frame()->findChild<QToolBar*>("ToolBar");
+    const struct {
+        int id;
+        const char* tip;
+    } tools[] = {
+        {mfc::ID_FILE_NEW, "View Dataset"}, {ID_VIEW_SAVE_AS, "Save As"},
+        {ID_VIEW_RELOAD, "Reload Dataset"}, {mfc::ID_APP_ABOUT, "About VKX Dataset Viewer"},
+        {ID_PAN, "Pan"},                    {ID_INFO, "Info"},
+        {ID_ZOOM_SELECTED, "Zoom to selected feature"}, {ID_ZOOM_IN, "Zoom In"},
+        {ID_ZOOM_OUT, "Zoom Out"},          {ID_ZOOM_WINDOW, "Zoom Window"},
+        {ID_VIEW_FULL_EXTENT, "Zoom Full Extent"},
+    };
+    for (const auto& t : tools) {
+        SCOPED_TRACE(t.tip);
+        QAction* action = frame()->CommandAction(t.id);
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible()) << "not behind the tool bar's overflow";
+        EXPECT_FALSE(action->icon().isNull());
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_EQ(action->toolTip(), t.tip);
+    }
 }
 
 TEST_F(FeatureViewTest, ToolsToggleOneAtATime)

@@ -6,6 +6,8 @@
 #include "mfc/Frame.h"
 
 #include <QAction>
+#include <QMdiArea>
+#include <QSignalBlocker>
 
 using namespace viewertest;
 
@@ -104,6 +106,39 @@ TEST_F(ViewerTest, OpenFailuresShowTheEngineTextAndDiscardTheDocument)
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0].toStdString().substr(0, c.box.size()), c.box);
         EXPECT_TRUE(documents().empty());
+    }
+}
+
+TEST_F(ViewerTest, AFailedOpenKeepsTheTypedDirectivesForTheNextTry)
+{
+    ASSERT_TRUE(start(""));
+    const std::string missing = (folder / "missing.tst").string();
+    EXPECT_EQ(viewDataset("accept\tTESTFMT\t" + missing + "\tTESTFMT_A 1\tTESTFMT_B two\n"), nullptr);
+    ASSERT_NE(viewDataset("accept\tTESTFMT\t" + dataset + "\tTESTFMT_A 1\n"), nullptr);
+    ASSERT_EQ(document()->Directives()->entries(), 1) << "the answer replaces what the prompt offered";
+    EXPECT_STREQ(document()->Directives()->elementAt(0), "TESTFMT_A 1");
+    EXPECT_EQ(viewDataset("cancel\n"), nullptr);
+    EXPECT_EQ(asked(), "source\t\t\n"
+                       "source\tTESTFMT\t" + missing + "\tTESTFMT_A 1\tTESTFMT_B two\n"
+                       "source\tTESTFMT\t" + dataset + "\n")
+        << "offered again after the failure, not after a source that opened";
+}
+
+TEST_F(ViewerTest, CommandsAreEnabledAsSoonAsADocumentIsOpen)
+{
+    ASSERT_TRUE(start(""));
+    answers("accept\tTESTFMT\t" + dataset + "\n");
+    {
+        // Under a window manager the document window may be activated while the source prompt is
+        // still up, before the dataset is open, and not again afterwards: no activation tells the
+        // frame of the open document.
+        const QSignalBlocker noActivation(frame()->MdiArea());
+        ASSERT_NE(app->OpenDocumentFile(app->ProgramPath()), nullptr);
+    }
+    for (int id : {int(lookwin::ID_VIEW_SAVE_AS), int(lookwin::ID_VIEW_RELOAD), int(mfc::ID_FILE_CLOSE)}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(frame()->CommandAction(id)->isEnabled());
+        EXPECT_TRUE(frame()->CommandAction(id)->isVisible());
     }
 }
 

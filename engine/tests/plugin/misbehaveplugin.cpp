@@ -1,6 +1,6 @@
 // A plug-in that misbehaves on purpose, for the engine's tests: its reader's open (or its create, for
-// the reader type THROW_CREATE) throws, aborts or crashes as the dataset's name says: "throw",
-// "abort", "crash"; any other dataset opens and delivers nothing.
+// the reader type THROW_CREATE) throws, aborts, crashes or overflows its stack as the dataset's name
+// says: "throw", "abort", "crash", "overflow"; any other dataset opens and delivers nothing.
 #include "vkxinterfaces.h"
 
 #include <cstdlib>
@@ -9,6 +9,16 @@
 #include <stdexcept>
 
 namespace {
+
+// Recurses until the stack runs out; the volatile bound keeps the compiler from seeing it never ends.
+volatile int overflowDepth = 1 << 30;
+
+int overflow(int depth)
+{
+    volatile char frame[1024];
+    frame[depth % sizeof frame] = char(depth);
+    return depth < overflowDepth ? overflow(depth + 1) + frame[0] : 0;
+}
 
 class MisbehavingReader final : public IVKXReader {
 public:
@@ -20,6 +30,8 @@ public:
             std::abort();
         if (std::strcmp(dataset, "crash") == 0)
             std::raise(SIGSEGV);
+        if (std::strcmp(dataset, "overflow") == 0)
+            return overflow(0);
         return 0;
     }
     int abort() override { return 0; }

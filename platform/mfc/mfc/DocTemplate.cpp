@@ -45,19 +45,27 @@ CDocument* CDocTemplate::OpenDocumentFile(const QString& name)
         return nullptr;
     }
     document->SetPathName(name);
-    frame->GetView()->OnInitialUpdate();
-    frame->show();
-    if (mainFrame_)
-        mainFrame_->MdiArea()->setActiveSubWindow(frame);
+    showFrame(frame);
     return document;
 }
 
 CView* CDocTemplate::CreateNewView(CDocument* document)
 {
     CMDIChildWnd* frame = makeFrame(document);
-    frame->GetView()->OnInitialUpdate();
-    frame->show();
+    showFrame(frame);
     return frame->GetView();
+}
+
+void CDocTemplate::showFrame(CMDIChildWnd* frame)
+{
+    frame->GetView()->OnInitialUpdate();
+    frame->ActivateFrame();
+    if (!mainFrame_)
+        return;
+    mainFrame_->MdiArea()->setActiveSubWindow(frame);
+    // The frame need not be the active window now (a prompt had the focus): the commands of the
+    // new document are enabled all the same, not only once the window is next activated.
+    mainFrame_->UpdateCommandUI();
 }
 
 void CDocTemplate::CloseDocument(CDocument* document)

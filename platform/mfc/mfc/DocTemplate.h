@@ -42,6 +42,8 @@ public:
 
 private:
     CMDIChildWnd* makeFrame(CDocument* document);
+    // The view's initial update, the frame shown and made active, the commands updated.
+    void showFrame(CMDIChildWnd* frame);
 
     QString docName_;
     DocumentFactory documentFactory_;

@@ -28,6 +28,8 @@ class CMDIChildWnd : public QMdiSubWindow, public CCmdTarget {
 public:
     CMDIChildWnd();
     CView* GetView() const;
+    // Shows the frame of a new document or view; by default at the size it has.
+    virtual void ActivateFrame() { show(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

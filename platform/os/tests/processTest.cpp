@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,8 +88,10 @@ TEST_F(ProcessTest, ChildRunsInItsOwnGroupAndIsReaped)
     ASSERT_TRUE(child.valid()) << error;
     EXPECT_EQ(getpgid(child.pid()), child.pid());
     EXPECT_FALSE(child.finished());
+    EXPECT_EQ(child.exitCode(), -1) << "not ended yet";
     release();
     EXPECT_TRUE(child.waitFinished(patienceMs));
+    EXPECT_EQ(child.exitCode(), 0);
     EXPECT_FALSE(child.kill()) << "a reaped child is never signalled";
     EXPECT_EQ(readAll(record_), "vkxlook\t@DGN@a b\nvkxlook\tfinished\n");
 }
@@ -101,7 +104,18 @@ TEST_F(ProcessTest, KillEndsARunningChild)
     waitForRecord(1);
     EXPECT_TRUE(child.kill());
     EXPECT_TRUE(child.waitFinished(patienceMs));
+    EXPECT_EQ(child.exitCode(), 128 + SIGKILL);
     EXPECT_EQ(readAll(record_), "vkxcanvas\n");
+}
+
+TEST_F(ProcessTest, FinishedChildTellsItsExitCode)
+{
+    const auto script = folder_ / "exit.txt";
+    std::ofstream(script) << "#STUB EXIT 3\n";
+    const auto child = vkxos::startProcess({"vkx", script.string()}, -1, false);
+    ASSERT_TRUE(child.valid());
+    EXPECT_TRUE(child.waitFinished(patienceMs));
+    EXPECT_EQ(child.exitCode(), 3);
 }
 
 TEST_F(ProcessTest, DetachedChildRunsInASessionOfItsOwn)

@@ -106,4 +106,17 @@ TEST_F(ProgramLookupTest, OwnFolderIsTheTestProgramsFolder)
     EXPECT_TRUE(fs::exists(folder + "vkxos_process_test"));
 }
 
+TEST_F(ProgramLookupTest, ANamedProgramFolderStandsInForTheRunningProgramsOwn)
+{
+    makeFile(root_ / "first" / "vkx");
+    makeFile(root_ / "second" / "vkx");
+    usePath((root_ / "second").string());
+    vkxos::setProgramFolder((root_ / "first").string());
+    EXPECT_EQ(vkxos::programFolder(), (root_ / "first").string() + "/");
+    EXPECT_EQ(vkxos::findProgram("vkx"), (root_ / "first" / "vkx").string());
+    vkxos::setProgramFolder("");
+    EXPECT_TRUE(fs::exists(vkxos::programFolder() + "vkxos_process_test")) << "the running program's again";
+    EXPECT_EQ(vkxos::findProgram("vkx"), (root_ / "second" / "vkx").string());
+}
+
 } // namespace

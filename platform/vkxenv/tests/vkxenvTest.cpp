@@ -1,5 +1,7 @@
 #include "vkxenv.h"
 
+#include "programlookup.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -49,6 +51,16 @@ TEST_F(VkxEnvTest, HomeDefaultsToShareBesideProgramFolder)
     const std::string h = home();
     EXPECT_NE(h.find("/../share/vkx/"), std::string::npos) << h;
     EXPECT_EQ(h.back(), '/');
+}
+
+TEST_F(VkxEnvTest, HomeFollowsANamedProgramFolder)
+{
+    unsetenv("VKX_HOME");
+    vkxos::setProgramFolder("/opt/suite/bin");
+    EXPECT_EQ(home(), "/opt/suite/bin/../share/vkx/");
+    setenv("VKX_HOME", "/opt/vkx", 1);
+    EXPECT_EQ(home(), "/opt/vkx/") << "$VKX_HOME comes first";
+    vkxos::setProgramFolder("");
 }
 
 TEST_F(VkxEnvTest, LongHomeIsCutToTheBuffer)

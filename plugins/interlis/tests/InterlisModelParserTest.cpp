@@ -230,6 +230,28 @@ TEST(InterlisModelParserTest, TypesOfAttributesAndDomains)
     EXPECT_EQ(p.child("A_B", "E").explanation(), "free text");
 }
 
+// Code lists of a few hundred thousand values exist (street names, municipality numbers): each value
+// is checked against the ones before it without going through them all, so this parses at once.
+TEST(InterlisModelParserTest, AnEnumerationOfManyValuesKeepsEveryValueAndItsCode)
+{
+    constexpr int count = 200000;
+    std::string values;
+    for (int i = 0; i < count; ++i)
+        values += (i == 0 ? "v" : ", v") + std::to_string(i);
+    Parsed p(topicModel("TABLE B = K: (" + values + "); NO IDENT END B;"));
+    ASSERT_TRUE(p.ok);
+    const InterlisAttribute& k = p.child("A_B", "K").base();
+    EXPECT_EQ(k.enumeration().size(), std::size_t{count});
+    EXPECT_EQ(k.codeOf("v123456"), 123456);
+    ASSERT_NE(k.nameOf(count - 1), nullptr);
+    EXPECT_EQ(*k.nameOf(count - 1), ("v" + std::to_string(count - 1)).c_str());
+
+    Parsed repeated(topicModel("TABLE B = K: (" + values + ", v199998); NO IDENT END B;"));
+    EXPECT_FALSE(repeated.ok);
+    ASSERT_TRUE(repeated.log.has(702022));
+    EXPECT_EQ(repeated.log.find(702022)->params.at(0), "v199998");
+}
+
 TEST(InterlisModelParserTest, TextBeforeTransferIsSkippedAndTablesMayRepeat)
 {
     Parsed p("some words first\n" + topicModel("TABLE B = N: TEXT*1; NO IDENT END B; "

@@ -136,7 +136,7 @@ TEST_F(InterlisReaderRunTest, GeneratedMappingFileCarriesTheSchemaAndTheFactoryT
              "TESTFMT_DEF Base_Building vkx_geometry interlis_none interlis_oid char(12) Nr decimal(5,0) Owner char(12) "
              "Built date Align integer",
              "TESTFMT_DEF Network_Road vkx_geometry interlis_polyline interlis_oid char(12) Name char(40) "
-             "Lanes decimal(3,0) Level decimal(8,3) Slope decimal(4,1)",
+             "Lanes decimal(3,0) Level decimal(8,3) Slope decimal(4,1) radius float",
          })
         EXPECT_NE(map.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << map;
 }
@@ -208,7 +208,7 @@ TEST_F(InterlisReaderRunTest, AWrittenTransferReadsBack)
     EXPECT_EQ(fileText(dir / "out.tfm"), "FEATURE GeneratedTopic_wells\nGEOMETRY 1 3\nCOORD 2600100.5 1200200.25 500.125\n"
                                          "INT depth 120\nTEXT note dry well\nINT interlis_oid 1\n"
                                          "TEXT interlis_type interlis_point\nEND\n"
-                                         "FEATURE GeneratedTopic_roads\nGEOMETRY 2 3\nCOORD 10 20 0\nCOORD 13.5 -4.25 0\n"
+                                         "FEATURE GeneratedTopic_roads\nGEOMETRY 2 2\nCOORD 10 20 0\nCOORD 13.5 -4.25 0\n"
                                          "COORD 20 0 0\nINT lanes 4\nDOUBLE width 12.5\nTEXT name Ring Road\n"
                                          "INT interlis_oid 2\nINT radius 0\nTEXT interlis_type interlis_polyline\nEND\n");
 }

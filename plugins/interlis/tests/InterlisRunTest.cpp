@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "VkxProcess.h"
@@ -111,7 +112,8 @@ TEST_F(InterlisRunTest, TestFormatToTransferFile)
     EXPECT_NE(mapping.find("INTERLIS_DEF wells interlis_type interlis_point depth integer note char(8)\n"),
               std::string::npos)
         << mapping;
-    EXPECT_NE(mapping.find("INTERLIS_DEF roads interlis_type interlis_polyline lanes integer width float name char(9)\n"),
+    EXPECT_NE(mapping.find("INTERLIS_DEF roads interlis_type interlis_polyline lanes integer width decimal(17,6) name "
+                           "char(9)\n"),
               std::string::npos);
     EXPECT_NE(mapping.find("INTERLIS_DEF zones interlis_type interlis_region kind char(4)\n"), std::string::npos);
 
@@ -125,14 +127,14 @@ TEST_F(InterlisRunTest, TestFormatToTransferFile)
               "OBJE 1 120 dry_well 2600100.500 1200200.250 500.125 \r\n"
               "ETAB\r\n"
               "TABL roads\r\n"
-              "OBJE 2 4 12.500 Ring_Road \r\n"
-              "STPT 10.000 20.000 0.000 \r\nLIPT 13.500 -4.250 0.000 \r\nLIPT 20.000 0.000 0.000 \r\nELIN\r\n"
-              "OBJE 5 1 0.250 @ \r\nSTPT 0.000 0.000 0.000 \r\nLIPT 0.000 10000000.000 0.000 \r\nELIN\r\n"
+              "OBJE 2 4 12.500000 Ring_Road \r\n"
+              "STPT 10.000 20.000 \r\nLIPT 13.500 -4.250 \r\nLIPT 20.000 0.000 \r\nELIN\r\n"
+              "OBJE 5 1 0.250000 @ \r\nSTPT 0.000 0.000 \r\nLIPT 0.000 10000000.000 \r\nELIN\r\n"
               "ETAB\r\n"
               "TABL zones_Geometrie\r\n"
               "OBJE 3 3 \r\n"
-              "STPT 0.000 0.000 0.000 \r\nLIPT 10.000 0.000 0.000 \r\nLIPT 10.000 10.000 0.000 \r\n"
-              "LIPT 0.000 0.000 0.000 \r\nELIN\r\n"
+              "STPT 0.000 0.000 \r\nLIPT 10.000 0.000 \r\nLIPT 10.000 10.000 \r\n"
+              "LIPT 0.000 0.000 \r\nELIN\r\n"
               "ETAB\r\n"
               "TABL zones\r\n"
               "OBJE 3 park \r\n"
@@ -158,9 +160,10 @@ TEST_F(InterlisRunTest, FailuresAreReportedAndLeaveNoTransferFile)
     EXPECT_TRUE(run.has("INTERLIS writer: cannot write `" + path("full.itf") + "'")) << run.all();
     EXPECT_FALSE(fs::exists(dir / "full.ili"));
 
-    // an attribute named like a keyword
+    // an attribute named like a keyword (generation renames it; a hand-written definition keeps it)
     std::ofstream(dir / "src.tfm") << "FEATURE roads\nGEOMETRY 0 2\nTEXT AREA big\nEND\n";
     ASSERT_EQ(generate().status, 0);
+    std::ofstream(dir / "gen.vkx", std::ios::app) << "INTERLIS_DEF roads interlis_type interlis_none AREA char(3)\n";
     run = translate(path("kw.itf"));
     EXPECT_TRUE(engineFailed(run)) << run.all();
     EXPECT_TRUE(run.has("the attribute name `AREA' cannot stand in an INTERLIS model: it is an INTERLIS keyword"))
@@ -173,9 +176,15 @@ TEST_F(InterlisRunTest, FailuresAreReportedAndLeaveNoTransferFile)
 
 // A feature as the test format's writer lays it out.
 struct TestFeature {
+    struct Coordinate {
+        double x = 0;
+        double y = 0;
+        double z = 0;
+    };
     std::string type;
     int geometry = 0;
-    std::vector<std::pair<double, double>> coordinates;
+    int dimension = 0;
+    std::vector<Coordinate> coordinates;
     std::map<std::string, std::string> attributes;
 };
 
@@ -191,11 +200,11 @@ std::vector<TestFeature> testFeatures(const std::string& text)
             features.emplace_back();
             features.back().type = line.substr(8);
         } else if (key == "GEOMETRY") {
-            words >> features.back().geometry;
+            words >> features.back().geometry >> features.back().dimension;
         } else if (key == "COORD") {
-            double x = 0, y = 0;
-            words >> x >> y;
-            features.back().coordinates.emplace_back(x, y);
+            TestFeature::Coordinate c;
+            words >> c.x >> c.y >> c.z;
+            features.back().coordinates.push_back(c);
         } else if (key == "INT" || key == "DOUBLE" || key == "TEXT") {
             words >> name;
             const std::size_t value = key.size() + name.size() + 2;
@@ -203,6 +212,14 @@ std::vector<TestFeature> testFeatures(const std::string& text)
         }
     }
     return features;
+}
+
+int countOf(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
 }
 
 bool sameValue(const std::string& a, const std::string& b)
@@ -216,17 +233,19 @@ bool sameValue(const std::string& a, const std::string& b)
     return a == b;
 }
 
-// The other side has the feature when its type is prefix + the feature's type, its geometry and its
-// x and y coordinates are the same (to the written three decimals), and it has every attribute of the
-// feature with the same value; it may have more attributes.
-bool sameFeature(const TestFeature& feature, const TestFeature& other, const std::string& prefix)
+// The other side has the feature when its type is prefix + the feature's type, its geometry, with
+// heights where withHeights says so, and its coordinates are the same (to the written three decimals),
+// and it has every attribute of the feature with the same value; it may have more attributes.
+bool sameFeature(const TestFeature& feature, const TestFeature& other, const std::string& prefix, bool withHeights)
 {
     if (other.type != prefix + feature.type || other.geometry != feature.geometry ||
-        other.coordinates.size() != feature.coordinates.size())
+        other.coordinates.size() != feature.coordinates.size() ||
+        (withHeights && other.dimension != feature.dimension))
         return false;
     for (std::size_t i = 0; i < feature.coordinates.size(); ++i)
-        if (std::fabs(feature.coordinates[i].first - other.coordinates[i].first) > 0.0005 ||
-            std::fabs(feature.coordinates[i].second - other.coordinates[i].second) > 0.0005)
+        if (std::fabs(feature.coordinates[i].x - other.coordinates[i].x) > 0.0005 ||
+            std::fabs(feature.coordinates[i].y - other.coordinates[i].y) > 0.0005 ||
+            (withHeights && std::fabs(feature.coordinates[i].z - other.coordinates[i].z) > 0.0005))
             return false;
     for (const auto& [name, value] : feature.attributes) {
         const auto found = other.attributes.find(name);
@@ -236,14 +255,17 @@ bool sameFeature(const TestFeature& feature, const TestFeature& other, const std
     return true;
 }
 
-void expectSameFeatures(const std::string& sourceText, const std::string& backText, const std::string& prefix)
+void expectSameFeatures(const std::string& sourceText, const std::string& backText, const std::string& prefix,
+                        bool withHeights = false)
 {
     const std::vector<TestFeature> source = testFeatures(sourceText);
     std::vector<TestFeature> back = testFeatures(backText);
     EXPECT_EQ(back.size(), source.size()) << backText;
     for (const TestFeature& feature : source) {
         const auto match = std::find_if(back.begin(), back.end(),
-                                        [&](const TestFeature& other) { return sameFeature(feature, other, prefix); });
+                                        [&](const TestFeature& other) {
+                                            return sameFeature(feature, other, prefix, withHeights);
+                                        });
         EXPECT_NE(match, back.end()) << "no feature of type " << prefix << feature.type << " like the source's in\n"
                                      << backText;
         if (match != back.end())
@@ -263,10 +285,10 @@ protected:
             GTEST_SKIP() << "the INTERLIS plug-in has no reader yet";
     }
     // The features of a transfer file as the test format holds them.
-    std::string read(const std::string& itf)
+    std::string read(const std::string& itf, const std::string& settings = "")
     {
         const std::string tfm = itf + ".tfm";
-        const EngineOutput run = convert("INTERLIS", "TESTFMT", itf, tfm);
+        const EngineOutput run = convert("INTERLIS", "TESTFMT", itf, tfm, settings);
         EXPECT_TRUE(engineSucceeded(run)) << run.all();
         return fileText(dir.path() / tfm);
     }
@@ -286,6 +308,57 @@ TEST_F(InterlisRoundTripTest, TransferToTransferWithAGeneratedModel)
     const EngineOutput run = convert("INTERLIS", "INTERLIS", "streets.itf", "gen/out.itf");
     ASSERT_TRUE(engineSucceeded(run)) << run.all();
     expectSameFeatures(read("streets.itf"), read("gen/out.itf"), "GeneratedTopic_");
+}
+
+// Through a mapping file generated from the reader's schema and back through the reader, every object
+// of the fixtures keeps its identifier, values, texts, arcs and heights, whether the reader strokes
+// arcs or not: the parts of a line are one object again, its arcs ARCP records of a line type that
+// allows them, a two-dimensional domain stays two-dimensional, and no table holds an identifier twice.
+TEST_F(InterlisRoundTripTest, FixturesKeepEveryObjectIdentifierArcHeightAndText)
+{
+    for (const std::string stroke : {"yes", "no"}) {
+        const std::string settings =
+            " --Source_COMPLEX_FEATURE_HANDLING \"split\" --Source_STROKE_ARCS \"" + stroke + "\"";
+        for (const std::string fixture : {"cadastre", "streets", "fixed"}) {
+            SCOPED_TRACE(fixture + ", stroking arcs: " + stroke);
+            const fs::path from = fs::path(VKX_TEST_SOURCE_DIR) / "tests" / "fixtures" / fixture;
+            const std::string source = stroke + "_" + fixture + ".itf";
+            fs::copy_file(from.string() + ".ili", path(stroke + "_" + fixture + ".ili"));
+            fs::copy_file(from.string() + ".itf", path(source));
+            const std::string trip = "trip_" + stroke + "/" + fixture + ".itf";
+            const EngineOutput run = convert("INTERLIS", "INTERLIS", source, trip, settings);
+            ASSERT_TRUE(engineSucceeded(run)) << run.all();
+            expectSameFeatures(read(source, settings), read(trip, settings), "GeneratedTopic_", true);
+
+            const std::string written = fileText(dir.path() / trip);
+            EXPECT_EQ(countOf(written, "ARCP "), countOf(fileText(from.string() + ".itf"), "ARCP ")) << written;
+            std::map<std::string, std::set<std::string>> identifiers;
+            std::string table;
+            std::istringstream lines(written);
+            for (std::string line; std::getline(lines, line);) {
+                std::istringstream words(line);
+                std::string key, id;
+                words >> key >> id;
+                if (key == "TABL")
+                    table = id;
+                if (key == "OBJE") {
+                    EXPECT_TRUE(identifiers[table].insert(id).second) << "identifier " << id << " twice in " << table;
+                }
+            }
+        }
+        const std::string road = fileText(dir.path() / ("trip_" + stroke) / "cadastre.itf");
+        EXPECT_NE(road.find("LIPT 600010.000 200000.000 401.000 \r\nARCP 600020.000 200010.000 402.000 \r\n"
+                            "LIPT 600010.000 200020.000 403.000 \r\n"),
+                  std::string::npos)
+            << road;
+        const std::string model = fileText(dir.path() / ("trip_" + stroke) / "cadastre.ili");
+        EXPECT_NE(model.find("Geometrie: OPTIONAL POLYLINE WITH (STRAIGHTS, ARCS)\r\n" + std::string(15, ' ') +
+                             "VERTEX COORD3 "),
+                  std::string::npos)
+            << model;
+        EXPECT_NE(model.find("BLANK = 0x25,"), std::string::npos) << "a text holds the default blank character";
+        EXPECT_NE(fileText(dir.path() / ("trip_" + stroke) / "streets.ili").find("VERTEX COORD2 "), std::string::npos);
+    }
 }
 
 TEST_F(InterlisRoundTripTest, TestFormatToTransferAndBack)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -83,16 +84,73 @@ std::string text(const MemoryFeature& f, const char* name)
 TEST(InterlisTransferReaderTest, WordsKeywordsContinuationsAndTheUndefinedMark)
 {
     Reader r(model("TABLE B = N: TEXT*3; NO IDENT END B;"),
-             "SCNT\n////\nENDE\nMTID \\\nCONT X1\n@ @@ a@ tabl\tx TABL\r\n\\abc NOTCONT");
+             "SCNT\n////\nENDE\nMTID \\ \r\nCONT X1\n@ @@ a@ tabl\tx TABL\r\n\\abc \\ NOTCONT x\\\nCONT "
+             "\\\nx CONT \\");
     ASSERT_TRUE(r.opened);
     tvtString word;
     std::vector<std::pair<int, std::string>> tokens;
     for (int code = r.reader.nextToken(word); code != ITF_FAILURE; code = r.reader.nextToken(word))
         tokens.emplace_back(code, word.c_str());
+    // Only the mark as the last word of a line, with CONT opening the next, continues a record; a
+    // word that begins with the mark, or the mark anywhere else, is a value.
     const std::vector<std::pair<int, std::string>> expected = {
-        {ITF_MTID, "MTID"}, {ITF_WORD, "X1"}, {ITF_UNDEFINED, "@"}, {ITF_WORD, "@@"}, {ITF_WORD, "a@"},
-        {ITF_WORD, "tabl\tx"}, {ITF_TABL, "TABL"}};
-    EXPECT_EQ(tokens, expected) << "a continuation mark without CONT ends the reading";
+        {ITF_MTID, "MTID"}, {ITF_WORD, "X1"},      {ITF_UNDEFINED, "@"}, {ITF_WORD, "@@"},   {ITF_WORD, "a@"},
+        {ITF_WORD, "tabl\tx"}, {ITF_TABL, "TABL"}, {ITF_WORD, "\\abc"}, {ITF_WORD, "\\"},   {ITF_WORD, "NOTCONT"},
+        {ITF_WORD, "x\\"},  {ITF_WORD, "CONT"},   {ITF_WORD, "\\"},    {ITF_WORD, "x"},      {ITF_WORD, "CONT"},
+        {ITF_WORD, "\\"}};
+    EXPECT_EQ(tokens, expected);
+}
+
+TEST(InterlisTransferReaderTest, ATextThatBeginsWithTheContinuationCharacterIsAValue)
+{
+    Reader r(model("TABLE B = N: TEXT*5; K: [0 .. 99]; NO IDENT END B;"),
+             transfer("B", "OBJE 0 \\abc 40\nOBJE 1 \\ 41\nOBJE 2 x \\\nCONT 42"));
+    ASSERT_TRUE(r.opened);
+    const std::vector<MemoryFeature> f = r.all();
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_EQ(text(f[0], "N"), "\\abc");
+    EXPECT_EQ(f[0].number("K"), 40.0);
+    EXPECT_EQ(text(f[1], "N"), "\\");
+    EXPECT_EQ(f[1].number("K"), 41.0);
+    EXPECT_EQ(f[2].number("K"), 42.0);
+}
+
+// Whatever stops the walk after an object, every object read whole is delivered first; the next call
+// reports the stop, and so does every call after it.
+TEST(InterlisTransferReaderTest, EveryWholeObjectIsDeliveredBeforeTheReadStops)
+{
+    const std::string points = "TABLE B = P: COORD2 0 0 10 10; NO IDENT END B;";
+    const std::string surfaces = "TABLE B = S: SURFACE WITH (STRAIGHTS) VERTEX COORD2 0 0 10 10; NO IDENT END B;";
+    const std::string head = "SCNT\n////\nMTID T\nMODL M\nTOPI A\nTABL B\n";
+    struct Case {
+        const char* name;
+        std::string tables;
+        std::string transfer;
+        int reason;
+    } cases[] = {
+        {"a table the model lacks", points, head + "OBJE 1 1 1\nOBJE 2 5 5\nETAB\nTABL Z\nOBJE 3 9 9\n", 702110},
+        {"a topic the model lacks", points, head + "OBJE 1 1 1\nOBJE 2 5 5\nETAB\nETOP\nTOPI Z\n", 702110},
+        {"the file ends after the last point", points, head + "OBJE 1 1 1\nOBJE 2 5 5", 702111},
+        {"MOTR records follow", points, head + "OBJE 1 1 1\nOBJE 2 5 5\nETAB\nMOTR\n", 702112},
+        {"the surface file ends after its last ring", surfaces,
+         "SCNT\n////\nMTID T\nMODL M\nTOPI A\nTABL B_S\nOBJE 1 7\nSTPT 0 0 LIPT 1 0 LIPT 1 1 LIPT 0 0 ELIN\n"
+         "OBJE 2 8\nSTPT 5 5 LIPT 6 5 LIPT 6 6 LIPT 5 5 ELIN\n",
+         702111},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reader r(model(c.tables), c.transfer);
+        ASSERT_TRUE(r.opened);
+        const std::vector<MemoryFeature> f = r.all();
+        ASSERT_EQ(f.size(), 2u);
+        EXPECT_EQ(f[1].getXCoordinate(0), 5.0);
+        EXPECT_EQ(r.status, 702001);
+        EXPECT_TRUE(r.log.has(c.reason));
+        EXPECT_TRUE(r.log.has(702049));
+        r.all();
+        EXPECT_EQ(r.status, 702001) << "the stop is reported again";
+    }
 }
 
 TEST(InterlisTransferReaderTest, TheModelsUndefinedCharacterIsTheUndefinedMark)
@@ -140,6 +198,94 @@ TEST(InterlisTransferReaderTest, ArcRadiusFollowsTheSweep)
             EXPECT_EQ(text(f[i], "interlis_oid"), "1");
         }
     }
+}
+
+// The points a stroked arc adds lie at heights between those of its start, middle and end point, in
+// proportion to how far along the arc they lie.
+TEST(InterlisTransferReaderTest, StrokedArcsTakeTheirHeightsFromTheArcsPoints)
+{
+    struct Case {
+        const char* name;
+        const char* line;
+        double middle; // how far along the arc its middle point lies
+    } cases[] = {
+        {"middle point halfway", "STPT 1 0 10 ARCP 0 1 20 LIPT -1 0 30 ELIN", 0.5},
+        {"middle point at a quarter", "STPT 1 0 10 ARCP 0.7071067812 0.7071067812 20 LIPT -1 0 30 ELIN", 0.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reader r(model("TABLE B = L: POLYLINE WITH (STRAIGHTS, ARCS) VERTEX COORD3 -10 -10 0 10 10 100; "
+                       "NO IDENT END B;"),
+                 transfer("B", std::string("OBJE 1 ") + c.line), true, false, 0.001);
+        ASSERT_TRUE(r.opened);
+        const std::vector<MemoryFeature> f = r.all();
+        ASSERT_EQ(f.size(), 1u);
+        const MemoryFeature& arc = f[0];
+        EXPECT_EQ(arc.dimension, 3);
+        ASSERT_GT(arc.numCoords(), 10);
+        EXPECT_EQ(arc.getZCoordinate(0), 10.0);
+        EXPECT_EQ(arc.getZCoordinate(arc.numCoords() - 1), 30.0);
+        for (int k = 1; k + 1 < arc.numCoords(); ++k) {
+            const double t = std::atan2(arc.getYCoordinate(k), arc.getXCoordinate(k)) / 3.14159265358979323846;
+            const double z = t <= c.middle ? 10.0 + 10.0 * t / c.middle : 20.0 + 10.0 * (t - c.middle) / (1.0 - c.middle);
+            EXPECT_NEAR(arc.getZCoordinate(k), z, 1e-6) << k;
+        }
+    }
+}
+
+TEST(InterlisTransferReaderTest, TextsArriveAsUtf8AndANulByteIsNamed)
+{
+    Reader r(model("TABLE B = N: TEXT*20; W: OPTIONAL TEXT*5; NO IDENT END B;"),
+             transfer("B", "OBJE 1 \xE4\xF6\xFC_\xE9 @\nOBJE \xC4x " + std::string("a\0b", 3) + " ok"));
+    ASSERT_TRUE(r.opened);
+    const std::vector<MemoryFeature> f = r.all();
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(text(f[0], "N"), "\xC3\xA4\xC3\xB6\xC3\xBC \xC3\xA9");
+    EXPECT_EQ(text(f[1], "interlis_oid"), "\xC3\x84x");
+    EXPECT_EQ(text(f[1], "N"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(text(f[1], "W"), "ok");
+    ASSERT_TRUE(r.log.has(702117));
+    EXPECT_EQ(r.log.find(702117)->params, (std::vector<std::string>{"N", "\xC3\x84x", "A_B"}));
+}
+
+// An attribute declared integer carries integers only: a word beyond 32 bits leaves it unset, and so
+// does a transfer identifier beyond them where identifiers are numbers. A value outside its declared
+// range is kept and named.
+TEST(InterlisTransferReaderTest, IntegersStayIntegersAndValuesOutsideTheirRangeAreNamed)
+{
+    Reader r(model("TABLE B = E: (a, b, c); R: [0 .. 99]; D: DIM1 0.0 10.0; NO IDENT END B;",
+                   "FORMAT FREE; CODE BLANK = DEFAULT, UNDEFINED = DEFAULT, CONTINUE = DEFAULT; TID = I32; END."),
+             transfer("B", "OBJE 1 1 50 2.5\nOBJE 99999999999 7 500 12.5\nOBJE 3 99999999999 -1 -0.5"));
+    ASSERT_TRUE(r.opened);
+    std::vector<MemoryFeature> f = r.all();
+    ASSERT_EQ(r.status, 0);
+    std::erase_if(f, [](const MemoryFeature& o) { return o.featureType != "A_B"; });
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_EQ(std::get<int>(f[0].attribute("interlis_oid")), 1);
+    EXPECT_FALSE(f[1].has("interlis_oid"));
+    EXPECT_EQ(std::get<int>(f[1].attribute("E")), 7);
+    EXPECT_EQ(f[1].number("R"), 500.0);
+    EXPECT_EQ(f[1].number("D"), 12.5);
+    EXPECT_FALSE(f[2].has("E"));
+    EXPECT_EQ(f[2].number("R"), -1.0);
+
+    std::vector<std::vector<std::string>> tooLarge;
+    std::vector<std::vector<std::string>> outside;
+    for (const RecordingLog::Entry& e : r.log.entries) {
+        if (e.number == 702118)
+            tooLarge.push_back(e.params);
+        if (e.number == 702119)
+            outside.push_back(e.params);
+    }
+    EXPECT_EQ(tooLarge, (std::vector<std::vector<std::string>>{{"99999999999", "interlis_oid", "99999999999", "A_B"},
+                                                               {"99999999999", "E", "3", "A_B"}}));
+    EXPECT_EQ(outside, (std::vector<std::vector<std::string>>{{"E", "99999999999", "A_B", "7", "0", "2"},
+                                                              {"R", "99999999999", "A_B", "500", "0", "99"},
+                                                              {"D", "99999999999", "A_B", "12.5", "0.0", "10.0"},
+                                                              {"R", "3", "A_B", "-1", "0", "99"},
+                                                              {"D", "3", "A_B", "-0.5", "0.0", "10.0"}}));
+    EXPECT_FALSE(r.log.has(702113));
 }
 
 TEST(InterlisTransferReaderTest, StrokingWarnsOnceAboutATinyDeviation)
@@ -233,7 +379,8 @@ TEST(InterlisTransferReaderTest, AWordThatIsNoNumberIsLeftUnsetAndNamed)
             EXPECT_EQ(o.attributes.count("E"), column == 1 ? 0u : 1u);
             EXPECT_EQ(o.geometryType, column == 2 ? 0 : 1);
             EXPECT_EQ(text(o, "N"), "ok");
-            const RecordingLog::Entry* why = r.log.find(702113);
+            // a number only too large for 32 bits is named as such
+            const RecordingLog::Entry* why = r.log.find(std::string(bad) == "99999999999" ? 702118 : 702113);
             ASSERT_NE(why, nullptr) << column;
             EXPECT_EQ(why->params.at(0), bad);
             EXPECT_EQ(why->params.at(1), column == 0 ? "D" : column == 1 ? "E" : "a coordinate");
@@ -364,6 +511,8 @@ TEST(InterlisTransferReaderTest, NumbersReadLikeTheGeneralParser)
         {"600000.125", 600000.125}, {"-0.5", -0.5}, {"+3", 3.0}, {"0.1", 0.1}, {"123456.789", 123456.789},
         {"12.", 12.0}, {"1e5", 1e5}, {"2.5xyz", 2.5}, {"abc", 0.0}, {"", 0.0}, {"-", 0.0},
         {"1234567890123456.5", 1234567890123456.5}, {"0.000000000000001", 1e-15}, {"-600000.001", -600000.001},
+        {"-.5", -0.5}, {".25", 0.25}, {"1.2.3", 1.2}, {"123456789012345", 123456789012345.0},
+        {"99999999.99999", 99999999.99999}, {"0.1234567", 0.1234567},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);

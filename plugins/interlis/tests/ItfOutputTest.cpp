@@ -30,7 +30,7 @@ TEST_F(ItfOutputTest, ValuesOfEveryKindInAttributeOrder)
     a.setAttribute("d", 3.14159);
     a.setAttribute("when", "20240131");
     EXPECT_EQ(write(a), 0);
-    EXPECT_EQ(params(702063), "ab cd fgh|ab_cd|\n|");
+    EXPECT_EQ(params(702063), "ab cd fgh|ab cd|\n|");
     EXPECT_EQ(write(typed("T")), 0);
     MemoryFeature c = typed("T");
     c.setAttribute("interlis_oid", "two words");
@@ -82,14 +82,15 @@ TEST_F(ItfOutputTest, LinesArcsAndLinesThatCannotBeWritten)
     MemoryFeature far = lineFeature("L", {{0, 0}, {3e9, 0}});
     EXPECT_EQ(write(far), 0);
     ASSERT_EQ(writer->close(), 0);
+    // the lines are two-dimensional, and so is the table their first feature settles
     EXPECT_EQ(table("L"), "TABL L\r\n"
-                          "OBJE 1 @ \r\nSTPT 0.000 0.000 0.000 \r\nLIPT 1.000 0.000 0.000 \r\n"
-                          "LIPT 2.000 1.000 0.000 \r\nELIN\r\n"
-                          "OBJE 2 @ \r\nSTPT 0.000 0.000 0.000 \r\nARCP 5.000 5.000 0.000 \r\n"
-                          "LIPT 10.000 0.000 0.000 \r\nELIN\r\n"
-                          "OBJE 3 @ \r\nSTPT 10.000 12.000 0.000 \r\nARCP 8.586 11.414 0.000 \r\n"
-                          "LIPT 8.000 10.000 0.000 \r\nELIN\r\n"
-                          "OBJE 4 @ \r\nSTPT 0.000 0.000 0.000 \r\nLIPT 3.000 4.000 0.000 \r\nELIN\r\n"
+                          "OBJE 1 @ \r\nSTPT 0.000 0.000 \r\nLIPT 1.000 0.000 \r\n"
+                          "LIPT 2.000 1.000 \r\nELIN\r\n"
+                          "OBJE 2 @ \r\nSTPT 0.000 0.000 \r\nARCP 5.000 5.000 \r\n"
+                          "LIPT 10.000 0.000 \r\nELIN\r\n"
+                          "OBJE 3 @ \r\nSTPT 10.000 12.000 \r\nARCP 8.586 11.414 \r\n"
+                          "LIPT 8.000 10.000 \r\nELIN\r\n"
+                          "OBJE 4 @ \r\nSTPT 0.000 0.000 \r\nLIPT 3.000 4.000 \r\nELIN\r\n"
                           "OBJE 5 pt \r\nELIN\r\n"
                           "OBJE 6 @ \r\nELIN\r\n"
                           "OBJE 7 @ \r\nELIN\r\n"
@@ -113,13 +114,145 @@ TEST_F(ItfOutputTest, ArcsOfAStraightsOnlyLineAreWrittenAsStraights)
     ASSERT_EQ(writer->close(), 0);
     const std::string out = table("P");
     EXPECT_EQ(out.find("ARCP"), std::string::npos) << out;
-    EXPECT_NE(out.find("OBJE 1 \r\nSTPT 0.000 0.000 0.000 \r\nLIPT 1.000 3.000 0.000 \r\nLIPT 5.000 5.000 0.000 \r\n"
-                       "LIPT 9.000 3.000 0.000 \r\nLIPT 10.000 0.000 0.000 \r\nELIN\r\n"),
+    EXPECT_NE(out.find("OBJE 1 \r\nSTPT 0.000 0.000 \r\nLIPT 1.000 3.000 \r\nLIPT 5.000 5.000 \r\n"
+                       "LIPT 9.000 3.000 \r\nLIPT 10.000 0.000 \r\nELIN\r\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("OBJE 2 \r\nSTPT 12.000 10.000 0.000 \r\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("OBJE 2 \r\nSTPT 12.000 10.000 \r\n"), std::string::npos) << out;
     EXPECT_GT(std::count(out.begin(), out.end(), '\n'), 20) << out;
-    EXPECT_NE(out.find("LIPT 10.000 12.000 0.000 \r\nELIN"), std::string::npos) << out;
+    EXPECT_NE(out.find("LIPT 10.000 12.000 \r\nELIN"), std::string::npos) << out;
+}
+
+MemoryFeature flatPoint(const char* type, double x, double y)
+{
+    MemoryFeature f = pointFeature(type, x, y, 0);
+    f.setDimension(2);
+    return f;
+}
+
+MemoryFeature part(std::vector<std::pair<double, double>> points, double radius, const char* oid)
+{
+    MemoryFeature f = lineFeature("Road", points);
+    f.setAttribute("interlis_oid", oid);
+    f.setAttribute("radius", radius);
+    f.setAttribute("name", "Ring");
+    return f;
+}
+
+// A reader delivers a line of straight runs and arcs one part at a time, each part with the object's
+// identifier: the parts become the one object they came from, its arcs ARCP records of a line type
+// that allows them, each in its own direction.
+TEST_F(ItfOutputTest, ThePartsOfALineAreOneObjectWithItsArcs)
+{
+    ASSERT_EQ(open({"INTERLIS_DEF Road interlis_type interlis_polyline name char(9) radius float"}), 0);
+    EXPECT_EQ(write(part({{0, 0}, {1, 0}}, 0, "r1")), 0);
+    // a stroked clockwise arc from (1 0) over (2 1) to (3 0)
+    EXPECT_EQ(write(part({{1, 0}, {1.2929, 0.7071}, {2, 1}, {2.7071, 0.7071}, {3, 0}}, -1, "r1")), 0);
+    EXPECT_EQ(write(part({{3, 0}, {4, 0}}, 0, "r1")), 0);
+    EXPECT_EQ(write(part({{5, 5}, {6, 6}}, 0, "r2")), 0);
+    // an arc given by its centre: the engine's sweep runs counter-clockwise, the radius says clockwise
+    MemoryFeature centred = flatPoint("Road", 10, 0);
+    centred.setAttribute("interlis_oid", "r3");
+    centred.setAttribute("radius", -1.0);
+    centred.setAttribute("ellipse_pax", 1.0);
+    centred.setAttribute("ellipse_stangle", 0.0);
+    centred.setAttribute("ellipse_swangle", 180.0);
+    EXPECT_EQ(write(centred), 0);
+    EXPECT_EQ(write(part({{11, 0}, {11, -1}}, 0, "r3")), 0);
+    // the same identifier where the line it would continue does not end: another object
+    EXPECT_EQ(write(part({{0, 0}, {0, 1}}, 0, "r1")), 0);
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_EQ(table("Road"), "TABL Road\r\n"
+                             "OBJE r1 Ring \r\nSTPT 0.000 0.000 \r\nLIPT 1.000 0.000 \r\nARCP 2.000 1.000 \r\n"
+                             "LIPT 3.000 0.000 \r\nLIPT 4.000 0.000 \r\nELIN\r\n"
+                             "OBJE r2 Ring \r\nSTPT 5.000 5.000 \r\nLIPT 6.000 6.000 \r\nELIN\r\n"
+                             "OBJE r3 @ \r\nSTPT 9.000 0.000 \r\nARCP 10.000 1.000 \r\nLIPT 11.000 0.000 \r\n"
+                             "LIPT 11.000 -1.000 \r\nELIN\r\n"
+                             "OBJE 1 Ring \r\nSTPT 0.000 0.000 \r\nLIPT 0.000 1.000 \r\nELIN\r\n"
+                             "ETAB\r\n");
+    EXPECT_EQ(params(702120), "r1|GeneratedTopic_Road|Road|1|\n|");
+    EXPECT_NE(text("out.ili").find("Geometrie: OPTIONAL POLYLINE WITH (STRAIGHTS, ARCS)\r\n"
+                                   "               VERTEX COORD2 "),
+              std::string::npos)
+        << text("out.ili");
+}
+
+// Transfer identifiers are unique in their table, whether a feature brings its own or the counter
+// gives one.
+TEST_F(ItfOutputTest, IdentifiersAreUniqueInTheirTable)
+{
+    ASSERT_EQ(open({"INTERLIS_DEF T interlis_type interlis_none n integer",
+                    "INTERLIS_DEF U interlis_type interlis_none n integer"}),
+              0);
+    const auto object = [](const char* type, const char* oid) {
+        MemoryFeature f = typed(type);
+        if (oid != nullptr)
+            f.setAttribute("interlis_oid", oid);
+        return f;
+    };
+    for (const char* oid : std::initializer_list<const char*>{"2", nullptr, nullptr, "3", "2", "x", "x", "02"})
+        EXPECT_EQ(write(object("T", oid)), 0);
+    EXPECT_EQ(write(object("U", "2")), 0) << "another table has identifiers of its own";
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_EQ(table("T"), "TABL T\r\nOBJE 2 @ \r\nOBJE 1 @ \r\nOBJE 3 @ \r\nOBJE 4 @ \r\nOBJE 5 @ \r\n"
+                          "OBJE x @ \r\nOBJE 6 @ \r\nOBJE 02 @ \r\nETAB\r\n");
+    EXPECT_EQ(table("U"), "TABL U\r\nOBJE 2 @ \r\nETAB\r\n");
+    std::vector<std::string> renamed;
+    for (const RecordingLog::Entry& e : log.entries)
+        if (e.number == 702120)
+            renamed.push_back(e.params.at(0) + ">" + e.params.at(3));
+    EXPECT_EQ(renamed, (std::vector<std::string>{"3>4", "2>5", "x>6"}));
+}
+
+// A generated geometry has the dimension of the first feature of its table that has coordinates.
+TEST_F(ItfOutputTest, GeneratedGeometriesKeepTheDimensionOfTheirFeatures)
+{
+    ASSERT_EQ(open({"INTERLIS_DEF Flat interlis_type interlis_point n integer",
+                    "INTERLIS_DEF High interlis_type interlis_point n integer",
+                    "INTERLIS_DEF Lines interlis_type interlis_polyline n integer"}),
+              0);
+    EXPECT_EQ(write(typed("Flat")), 0) << "no coordinates: nothing is settled yet";
+    EXPECT_EQ(write(flatPoint("Flat", 1, 2)), 0);
+    EXPECT_EQ(write(pointFeature("Flat", 3, 4, 5)), 0);
+    EXPECT_EQ(write(pointFeature("Flat", 6, 7, 0)), 0);
+    EXPECT_EQ(write(pointFeature("High", 1, 2, 3)), 0);
+    EXPECT_EQ(write(flatPoint("High", 4, 5)), 0);
+    EXPECT_EQ(write(lineFeature("Lines", {{0, 0}, {1, 1}})), 0);
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_EQ(table("Flat"), "TABL Flat\r\nOBJE 1 @ @ \r\nOBJE 2 @ 1.000 2.000 \r\nOBJE 3 @ 3.000 4.000 \r\n"
+                             "OBJE 4 @ 6.000 7.000 \r\nETAB\r\n");
+    EXPECT_EQ(table("High"), "TABL High\r\nOBJE 5 @ 1.000 2.000 3.000 \r\nOBJE 6 @ 4.000 5.000 0.000 \r\nETAB\r\n");
+    EXPECT_EQ(params(702121), "GeneratedTopic_Flat|1|\n|");
+    const std::string model = text("out.ili");
+    EXPECT_NE(model.find("Geometrie: OPTIONAL COORD2 -2147483648.000 -2147483648.000 2147483647.000 2147483647.000 ;"),
+              std::string::npos)
+        << model;
+    EXPECT_NE(model.find("Geometrie: OPTIONAL COORD3 -2147483648.000 -2147483648.000 -2147483648.000 \r\n"),
+              std::string::npos);
+    EXPECT_NE(model.find("POLYLINE WITH (STRAIGHTS)\r\n               VERTEX COORD2 "), std::string::npos);
+}
+
+// Features carry UTF-8, a transfer file ISO 8859-1: a character it lacks, or bytes that are no UTF-8,
+// are named and written as "?". Lengths count characters.
+TEST_F(ItfOutputTest, TextsAreWrittenInLatin1)
+{
+    ASSERT_EQ(open({"INTERLIS_DEF T interlis_type interlis_none name char(6)"}), 0);
+    for (const char* name : {"\xC3\xA4\xC3\xB6\xC3\xBC \xC3\xA9", "\xE2\x82\xAC" "uro", "a\xFF" "b",
+                             "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"}) {
+        MemoryFeature f = typed("T");
+        f.setAttribute("name", name);
+        EXPECT_EQ(write(f), 0);
+    }
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_EQ(table("T"), "TABL T\r\nOBJE 1 \xE4\xF6\xFC_\xE9 \r\nOBJE 2 ?uro \r\nOBJE 3 a?b \r\n"
+                          "OBJE 4 \xE4\xE4\xE4\xE4\xE4\xE4 \r\nETAB\r\n");
+    std::vector<std::string> named;
+    for (const RecordingLog::Entry& e : log.entries)
+        if (e.number == 702116)
+            named.push_back(e.params.at(1) + ":" + e.params.at(3));
+    EXPECT_EQ(named, (std::vector<std::string>{"name:U+20AC", "name:the byte 0xFF"}));
+    EXPECT_EQ(params(702063), "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4|"
+                              "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4|\n|");
 }
 
 MemoryFeature parcel(const char* oid, const char* number, const char* kind)

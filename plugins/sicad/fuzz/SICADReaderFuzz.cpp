@@ -78,9 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!scanner.openFileSet(path))
         return 0;
     scanner.indexVolumes();
-    SICADFeature feature;
     int status = 0;
-    while (scanner.nextFeature(feature, status)) {
+    while (scanner.nextFeature(status)) {
     }
     scanner.closeFileSet();
     return 0;

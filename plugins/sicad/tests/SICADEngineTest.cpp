@@ -59,24 +59,10 @@ std::vector<TfmFeature> parseTfm(const std::string& text)
 }
 
 // What the reader object delivers, in the same form.
-std::vector<TfmFeature> readDirectly(const std::string& dataset)
+std::vector<TfmFeature> readDirectly(const std::string& dataset, bool strokeArcs = true)
 {
-    RecordingLog log;
-    LineMapping mapping;
-    SICADReader reader(&log, &mapping, "SICAD", "SICAD");
-    tvvkxStringArray params;
     std::vector<TfmFeature> features;
-    if (reader.open(dataset.c_str(), params) != 0)
-        return features;
-    for (int end = 0; !end;) {
-        MemoryFeature schema;
-        reader.readSchema(schema, end);
-    }
-    for (int end = 0; !end;) {
-        MemoryFeature f;
-        reader.read(f, end);
-        if (end)
-            break;
+    for (const MemoryFeature& f : readSet(dataset, strokeArcs)) {
         TfmFeature t{f.featureType, f.geometryType, {}, {}};
         for (const auto& c : f.coords)
             t.coords.emplace_back(c.x, c.y);
@@ -88,7 +74,6 @@ std::vector<TfmFeature> readDirectly(const std::string& dataset)
         }
         features.push_back(std::move(t));
     }
-    reader.close();
     return features;
 }
 
@@ -122,11 +107,23 @@ protected:
         return run.status;
     }
 
-    std::string toTestFormat(const std::string& dataset, const char* out)
+    // The test-format text through the SICAD writer into set.sqd, with the definition lines given.
+    void toSicad(const std::string& source, const std::string& definitions)
+    {
+        writeFile(folder_ / "src.tfm", source);
+        std::string output;
+        ASSERT_EQ(vkx("READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE SICAD\nSRC_DATASET \"" + path("src.tfm") +
+                          "\"\nSICAD_DATASET \"" + path("set.sqd") + "\"\n" + definitions,
+                      output),
+                  0)
+            << output;
+    }
+
+    std::string toTestFormat(const std::string& dataset, const char* out, const std::string& settings = "")
     {
         std::string output;
         EXPECT_EQ(vkx("READER_TYPE SICAD\nWRITER_TYPE TESTFMT\nSICAD_DATASET \"" + dataset +
-                          "\"\nTESTFMT_DATASET \"" + path(out) + "\"\n",
+                          "\"\nTESTFMT_DATASET \"" + path(out) + "\"\n" + settings,
                       output),
                   0)
             << output;
@@ -208,18 +205,11 @@ TEST_F(SICADEngineTest, TestFormatRoundTripsThroughSICAD)
                                "FEATURE FL01\nGEOMETRY 4 2\nCOORD 0 0 0\nCOORD 4 0 0\nCOORD 4 4 0\nCOORD 0 0 0\n"
                                "TEXT sicad_NAM Feld\nEND\n"
                                "FEATURE TX01\nGEOMETRY 1 2\nCOORD 2600000.125 1200000.5 0\nTEXT sicad_TXT two words\nEND\n";
-    writeFile(folder_ / "src.tfm", source);
-    const std::string definitions = "SICAD_DEF PG01 sicad_etyp sicad_PG sicad_PNR integer\n"
-                                    "SICAD_DEF LI01 sicad_etyp sicad_LI sicad_NAM char(8)\n"
-                                    "SICAD_DEF LY01 sicad_etyp sicad_LY sicad_NAM char(8)\n"
-                                    "SICAD_DEF FL01 sicad_etyp sicad_FL sicad_NAM char(8)\n"
-                                    "SICAD_DEF TX01 sicad_etyp sicad_TX sicad_TXT char(254)\n";
-    std::string output;
-    ASSERT_EQ(vkx("READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE SICAD\nSRC_DATASET \"" + path("src.tfm") +
-                      "\"\nSICAD_DATASET \"" + path("set.sqd") + "\"\n" + definitions,
-                  output),
-              0)
-        << output;
+    toSicad(source, "SICAD_DEF PG01 sicad_etyp sicad_PG sicad_PNR integer\n"
+                    "SICAD_DEF LI01 sicad_etyp sicad_LI sicad_NAM char(8)\n"
+                    "SICAD_DEF LY01 sicad_etyp sicad_LY sicad_NAM char(8)\n"
+                    "SICAD_DEF FL01 sicad_etyp sicad_FL sicad_NAM char(8)\n"
+                    "SICAD_DEF TX01 sicad_etyp sicad_TX sicad_TXT char(254)\n");
     toTestFormat(path("set.sqd"), "back.tfm");
     const std::vector<TfmFeature> in = parseTfm(source), back = parseTfm(fileText(folder_ / "back.tfm"));
     ASSERT_EQ(back.size(), in.size()) << fileText(folder_ / "set.sqd");
@@ -242,7 +232,9 @@ TEST_F(SICADEngineTest, SICADRoundTripsThroughSICADWithAGeneratedMapping)
     ASSERT_EQ(spawn({"PARAMETER_FILE", path("gen.par")}, output), 0) << output;
     const std::string mapping = fileText(folder_ / "gen.vkx");
     EXPECT_NE(mapping.find("_DEF LI sicad_etyp sicad_LI sicad_NAM char(8)"), std::string::npos) << mapping;
-    EXPECT_NE(mapping.find("_DEF PG sicad_etyp sicad_PG sicad_PNR integer"), std::string::npos) << mapping;
+    EXPECT_NE(mapping.find("_DEF PG sicad_etyp sicad_PG sicad_X float sicad_Y float sicad_PNR integer"),
+              std::string::npos)
+        << mapping;
 
     // Twice through the writer: the second file is the first again.
     const auto translate = [&](const std::string& from, const char* to) {
@@ -265,6 +257,80 @@ TEST_F(SICADEngineTest, SICADRoundTripsThroughSICADWithAGeneratedMapping)
     EXPECT_EQ(once[2].attributes.at("NAM"), "Bach");
 }
 
+// Every value of the source (but the ENUMs the writer numbers afresh) and every vertex read back;
+// the vertices of stroked arcs within a millionth.
+void expectKeptWhole(const std::vector<TfmFeature>& back, const std::vector<TfmFeature>& source)
+{
+    ASSERT_EQ(back.size(), source.size());
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        SCOPED_TRACE("feature " + std::to_string(i) + " " + source[i].type);
+        EXPECT_EQ(back[i].type, source[i].type);
+        EXPECT_EQ(back[i].geometry, source[i].geometry);
+        const bool arc = source[i].type == "BO";
+        ASSERT_EQ(back[i].coords.size(), source[i].coords.size());
+        for (std::size_t k = 0; k < source[i].coords.size(); ++k) {
+            EXPECT_NEAR(back[i].coords[k].first, source[i].coords[k].first, arc ? 1e-6 : 0.0);
+            EXPECT_NEAR(back[i].coords[k].second, source[i].coords[k].second, arc ? 1e-6 : 0.0);
+        }
+        for (const auto& [name, value] : source[i].attributes) {
+            if (name == "ENUM")
+                continue;
+            const auto found = back[i].attributes.find(name);
+            ASSERT_NE(found, back[i].attributes.end()) << name;
+            if (name == "SICAD_STA")
+                EXPECT_NEAR(toDouble(found->second), toDouble(value), 1e-6);
+            else
+                EXPECT_EQ(found->second, value) << name;
+        }
+    }
+}
+
+// A set of every kind (points of each kind, texts, symbols, circles, lines of all three kinds with
+// end points below or beside them, arcs both ways round, a surface) through a generated mapping,
+// arcs stroked and not.
+TEST_F(SICADEngineTest, EveryKindRoundTripsThroughSICADWithAGeneratedMapping)
+{
+    for (const bool stroke : {true, false}) {
+        SCOPED_TRACE(stroke ? "stroked" : "arcs as centres");
+        const std::string settings = stroke ? "" : " --STROKE_ARCS \"no\"";
+        writeFile(folder_ / "gen.par", "Generate SICAD SICAD \"" + fixturePath("allkinds.sqd") + "\" \"" +
+                                           path("gen.vkx") + "\" LOG_STANDARDOUT YES" + settings + "\r\n");
+        std::string output;
+        ASSERT_EQ(spawn({"PARAMETER_FILE", path("gen.par")}, output), 0) << output;
+        writeFile(folder_ / "run.par", "MACRO DestDataset " + path("once.sqd") + "\r\nINCLUDE " + path("gen.vkx") + "\r\n");
+        ASSERT_EQ(spawn({path("run.par"), "LOG_STANDARDOUT", "YES"}, output), 0) << output;
+        EXPECT_EQ(output.find("|WARN"), std::string::npos) << output;
+        const auto source = readDirectly(fixturePath("allkinds.sqd"), stroke);
+        ASSERT_EQ(source.size(), 25u);
+        expectKeptWhole(readDirectly(path("once.sqd"), stroke), source);
+    }
+}
+
+// Points of a kind without a layout of their own, circles and arcs from the test format through
+// SICAD and back.
+TEST_F(SICADEngineTest, TestFormatArcsCirclesAndPointKindsRoundTripThroughSICAD)
+{
+    const std::string source = "FEATURE PK01\nGEOMETRY 1 2\nCOORD 2600000.125 -0.000001 0\nTEXT sicad_NAM it's 'quoted'\nEND\n"
+                               "FEATURE KR01\nGEOMETRY 1 2\nCOORD 5 6 0\nDOUBLE sicad_R 2.5\nEND\n"
+                               "FEATURE BO01\nGEOMETRY 1 2\nCOORD 10 20 0\nDOUBLE sicad_R 4\nDOUBLE start_angle 30\n"
+                               "DOUBLE sicad_W 120\nEND\n";
+    toSicad(source, "SICAD_DEF PK01 sicad_etyp sicad_PK sicad_NAM char(20)\n"
+                    "SICAD_DEF KR01 sicad_etyp sicad_KR\n"
+                    "SICAD_DEF BO01 sicad_etyp sicad_BO\n");
+    toTestFormat(path("set.sqd"), "back.tfm", "SICAD_STROKE_ARCS no\n");
+    const std::vector<TfmFeature> back = parseTfm(fileText(folder_ / "back.tfm"));
+    ASSERT_EQ(back.size(), 3u) << fileText(folder_ / "set.sqd");
+    EXPECT_EQ(back[0].coords, (std::vector<std::pair<double, double>>{{2600000.125, -0.000001}}));
+    EXPECT_EQ(back[0].attributes.at("NAM"), "it's 'quoted'");
+    EXPECT_EQ(back[0].attributes.at("ETYP"), "PK01");
+    EXPECT_EQ(back[1].coords, (std::vector<std::pair<double, double>>{{5, 6}}));
+    EXPECT_EQ(toDouble(back[1].attributes.at("R")), 2.5);
+    EXPECT_EQ(back[2].coords, (std::vector<std::pair<double, double>>{{10, 20}}));
+    EXPECT_EQ(toDouble(back[2].attributes.at("R")), 4.0);
+    EXPECT_EQ(toDouble(back[2].attributes.at("W")), 120.0);
+    EXPECT_NEAR(toDouble(back[2].attributes.at("SICAD_STA")), 30.0, 1e-9);
+}
+
 } // namespace
 
 // A set with a type record, texts and a circle: the generated mapping runs, and what the reader
@@ -277,7 +343,9 @@ TEST_F(SICADEngineTest, GeneratedMappingKeepsTextsAndCirclesAndSkipsTypeRecords)
     std::string output;
     ASSERT_EQ(spawn({"PARAMETER_FILE", path("gen.par")}, output), 0) << output;
     const std::string mapping = fileText(folder_ / "gen.vkx");
-    EXPECT_NE(mapping.find("# no SICAD element kind, not defined for the writer: SICAD_OUT_DEF ADRESSE"),
+    // A type record has no element kind: it is written as an object element keeping its values.
+    EXPECT_NE(mapping.find("VKX_RENAME ADRESSE OB01 vkx_feature_type sicad_SOURCE_TYPE\n"
+                           "SICAD_OUT_DEF OB01 sicad_etyp sicad_OB sicad_STR char(254)"),
               std::string::npos)
         << mapping;
     writeFile(folder_ / "run.par", "MACRO DestDataset " + path("once.sqd") + "\r\nINCLUDE " + path("gen.vkx") + "\r\n");

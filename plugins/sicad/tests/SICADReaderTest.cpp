@@ -11,50 +11,11 @@
 
 namespace {
 
-struct ReadResult {
-    int openStatus = 0;
-    int status = 0; // the first non-zero status of read
-    std::vector<MemoryFeature> features;
-};
-
-ReadResult readAll(const std::string& dataset, RecordingLog& log, LineMapping mapping = LineMapping(),
-                   std::vector<std::string> params = {}, bool schemaFirst = true)
-{
-    ReadResult result;
-    SICADReader reader(&log, &mapping, "SICAD", "SICAD");
-    tvvkxStringArray list;
-    list.append("SICAD");
-    for (const std::string& p : params)
-        list.append(p.c_str());
-    result.openStatus = reader.open(dataset.c_str(), list);
-    if (result.openStatus != 0)
-        return result;
-    for (int end = 0; schemaFirst && !end;) {
-        MemoryFeature schema;
-        if (reader.readSchema(schema, end) != 0)
-            break;
-    }
-    for (int i = 0; i < 100000; ++i) {
-        MemoryFeature feature;
-        int end = 0;
-        const int status = reader.read(feature, end);
-        if (status != 0 && result.status == 0)
-            result.status = status;
-        if (end)
-            break;
-        result.features.push_back(std::move(feature));
-    }
-    reader.close();
-    return result;
-}
+using ReadResult = SICADRead<MemoryFeature>;
 
 std::string text(const MemoryFeature& f, const char* name)
 {
-    if (!f.has(name))
-        return "<missing>";
-    tvvkxString value;
-    f.getAttribute(name, value);
-    return value.c_str();
+    return textOf(f, name);
 }
 
 std::vector<std::pair<double, double>> coords(const MemoryFeature& f)
@@ -161,6 +122,73 @@ TEST(SICADReaderTest, LinesTakeTheirEndPointsAndFieldValues)
     EXPECT_EQ(coords(sn), (Coords{{5, 5}, {6, 6}})) << "without end points the field values alone";
 }
 
+// A line header followed directly by point headers at its own level: they are its end points, each
+// naming by its ENUM the record that holds the point.
+TEST(SICADReaderTest, SameLevelPointHeadersAreTheEndsOfTheLineBeforeThem)
+{
+    RecordingLog log;
+    const ReadResult r = readAll(fixturePath("line_done.sqd"), log);
+    std::vector<std::string> types;
+    for (const MemoryFeature& f : r.features)
+        types.push_back(f.featureType);
+    EXPECT_EQ(types, (std::vector<std::string>{"PG", "PG", "LI", "LY", "SN", "PG", "TX"}))
+        << "bare references are no features; a point that carries its own data is one, after its line";
+    ASSERT_EQ(r.features.size(), 7u);
+    EXPECT_EQ(coords(r.features[2]), (Coords{{0, 0}, {10, 5}}));
+    EXPECT_EQ(text(r.features[2], "NAM"), "Weg");
+    EXPECT_EQ(coords(r.features[3]), (Coords{{0, 0}, {3, 1}, {6, 2}, {10, 5}}));
+    EXPECT_EQ(text(r.features[3], "NAM"), "Bach");
+    EXPECT_EQ(coords(r.features[4]), (Coords{{10, 5}, {4, 4}, {7, 7}}));
+    EXPECT_EQ(coords(r.features[5]), (Coords{{7, 7}}));
+    EXPECT_EQ(text(r.features[5], "PNR"), "6");
+}
+
+// The end points may lie in the next volume, and the records they name later still.
+TEST(SICADReaderTest, SameLevelEndsAndForwardReferencesSpanVolumes)
+{
+    TestFolder folder;
+    writeFile(folder / "v.001", "ETYP=PG01 STU=1 ENUM=1\nX 1\nY 1\n*\nETYP=LY01 STU=1 ENUM=2\nFLD 5\n    5\n*\n");
+    writeFile(folder / "v.002", "ETYP=PG01 STU=1 ENUM=1\n*\nETYP=PG01 STU=1 ENUM=9\n*\nETYP=PK01 STU=1 ENUM=3\nX 2\nY 2\n*\n");
+    writeFile(folder / "v.003", "ETYP=PG01 STU=1 ENUM=9\nX 8\nY 9\n*\n");
+    RecordingLog log;
+    const ReadResult r = readAll((folder / "v.001").string(), log);
+    ASSERT_EQ(r.features.size(), 4u);
+    EXPECT_EQ(r.features[1].featureType, "LY");
+    EXPECT_EQ(coords(r.features[1]), (Coords{{1, 1}, {5, 5}, {8, 9}}));
+    EXPECT_EQ(r.features[2].featureType, "PK");
+    EXPECT_EQ(coords(r.features[3]), (Coords{{8, 9}}));
+}
+
+// A bare point header that comes before the record holding its point still finds that record.
+TEST(SICADReaderTest, ReferenceFindsTheRecordThatCarriesThePoint)
+{
+    RecordingLog log;
+    const ReadResult r = readAll(fixturePath("reference_later.sqd"), log);
+    ASSERT_EQ(r.features.size(), 2u);
+    EXPECT_EQ(coords(r.features[0]), (Coords{{3, 4}, {1, 1}}));
+    EXPECT_EQ(coords(r.features[1]), (Coords{{3, 4}}));
+}
+
+// An arc header without attribute lines: an arc when the record its ENUM names gives the centre,
+// radius and sweep; else its end points.
+TEST(SICADReaderTest, BareArcHeaderKeepsWhatItsRecordsHold)
+{
+    RecordingLog log;
+    const ReadResult r = readAll(fixturePath("arc_bare.sqd"), log);
+    ASSERT_EQ(r.features.size(), 3u);
+    const MemoryFeature& ends = r.features[0];
+    EXPECT_EQ(ends.featureType, "BO");
+    EXPECT_EQ(ends.geometryType, VKX_GEOM_LINE);
+    EXPECT_EQ(coords(ends), (Coords{{10, 0}, {0, 10}}));
+    const MemoryFeature& arc = r.features[1];
+    EXPECT_EQ(arc.geometryType, VKX_GEOM_LINE);
+    ASSERT_EQ(arc.coords.size(), 3u) << "stroked about the referenced centre";
+    EXPECT_NEAR(arc.coords[1].x, 10 * std::cos(M_PI / 4), 1e-9);
+    EXPECT_EQ(text(arc, "R"), "10.0");
+    EXPECT_EQ(arc.number("SICAD_STA"), 0.0);
+    EXPECT_EQ(coords(r.features[2]), (Coords{{0, 0}})) << "the full record stands as its centre";
+}
+
 TEST(SICADReaderTest, ArcIsStrokedOrStandsAsItsCentre)
 {
     RecordingLog log;
@@ -257,11 +285,15 @@ TEST(SICADReaderTest, MalformedLinesAreSkippedOrReadSafely)
     const ReadResult r = readAll(fixturePath("malformed.sqd"), log);
     ASSERT_EQ(r.openStatus, 0);
     EXPECT_EQ(r.status, 0);
-    std::vector<std::string> skipped;
-    for (const LoggedMessage& m : log.messages)
+    std::vector<std::string> skipped, badHeaders;
+    for (const LoggedMessage& m : log.messages) {
         if (m.number == sicadMsgLineSkipped)
             skipped.push_back(m.params.at(1));
-    EXPECT_EQ(skipped, (std::vector<std::string>{"1", "2", "37"})) << "GARBAGE LINE, ETYP= without a type, the last X line; once";
+        if (m.number == sicadMsgBadHeader)
+            badHeaders.push_back(m.params.at(1));
+    }
+    EXPECT_EQ(skipped, (std::vector<std::string>{"1", "37"})) << "GARBAGE LINE, the last X line; once";
+    EXPECT_EQ(badHeaders, (std::vector<std::string>{"2"})) << "ETYP= without a type";
     ASSERT_GE(r.features.size(), 6u);
     EXPECT_EQ(text(r.features[0], "STU"), "1");
     EXPECT_EQ(coords(r.features[1]), (Coords{{0, 2}})) << "text where a number stands reads as 0";
@@ -303,6 +335,58 @@ TEST(SICADReaderTest, UnreadableVolumeIsReportedAndReadingGoesOn)
     MemoryFeature schema;
     int end = 0;
     EXPECT_EQ(reader.readSchema(schema, end), sicadSchemaFailed);
+}
+
+TEST(SICADReaderTest, BytesOfAnotherKindFailOpen)
+{
+    TestFolder folder;
+    std::string noise(64 * 1024, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    writeFile(folder / "noise.sqd", noise);
+    writeFile(folder / "empty.sqd", "");
+    writeFile(folder / "stars.sqd", std::string(52, '*') + "\n\n*\n");
+    struct Case {
+        const char* file;
+        int openStatus;
+    };
+    for (const Case& c : {Case{"noise.sqd", 1}, Case{"empty.sqd", 0}, Case{"stars.sqd", 0}}) {
+        SCOPED_TRACE(c.file);
+        RecordingLog log;
+        const ReadResult r = readAll((folder / c.file).string(), log);
+        EXPECT_EQ(r.openStatus, c.openStatus);
+        EXPECT_TRUE(r.features.empty());
+        EXPECT_EQ(log.count(sicadMsgNotSicad), c.openStatus);
+        EXPECT_EQ(log.count(sicadMsgLineSkipped), 0);
+    }
+}
+
+TEST(SICADReaderTest, UnreadableLinesAreToldAFewThenCounted)
+{
+    TestFolder folder;
+    // Headers whose type is empty or holds a control character are skipped with their attribute lines.
+    std::string text = std::string("ETYP=P\x01K STU=1 ENUM=2\nX 2\nY 2\n*\nETYP=\nX 3\n*\n") +
+                       "ETYP=PK01 STU=1 ENUM=1\nX 1\nY 1\n*\n";
+    for (int i = 0; i < 50; ++i)
+        text += "noise " + std::to_string(i) + "\n";
+    text += "ETYP=PK01 STU=1 ENUM=4\nX 4\nY 4\n*\n";
+    writeFile(folder / "noisy.sqd", text);
+    for (const bool schemaFirst : {true, false}) {
+        SCOPED_TRACE(schemaFirst ? "schema first" : "data only");
+        RecordingLog log;
+        const ReadResult r = readAll((folder / "noisy.sqd").string(), log, LineMapping(), {}, schemaFirst);
+        ASSERT_EQ(r.openStatus, 0);
+        ASSERT_EQ(r.features.size(), 2u);
+        EXPECT_EQ(coords(r.features[1]), (Coords{{4, 4}}));
+        ASSERT_EQ(log.count(sicadMsgBadHeader), 2);
+        EXPECT_EQ(log.find(sicadMsgBadHeader)->params.at(1), "1");
+        EXPECT_EQ(log.count(sicadMsgLineSkipped), 8);
+        ASSERT_EQ(log.count(sicadMsgMoreSkipped), 1);
+        EXPECT_EQ(log.find(sicadMsgMoreSkipped)->params, (std::vector<std::string>{"42"}));
+    }
 }
 
 TEST(SICADReaderTest, MissingDatasetFailsOpen)

@@ -141,8 +141,10 @@ TEST(SICADTextTest, HeaderFieldsStayInsideTheirLine)
     EXPECT_EQ(element.level, 1u) << "a header without STU is at level 1";
     EXPECT_EQ(element.enumText, "7");
     ASSERT_EQ(element.fields.size(), 3u);
-    EXPECT_EQ(element.fields[0], (std::pair<std::string, std::string>("ETYP", "PK01")));
-    EXPECT_EQ(element.fields[1].first, "BAR");
+    EXPECT_EQ(element.fields.name(0), "ETYP");
+    EXPECT_EQ(element.fields.value(0), "PK01");
+    EXPECT_EQ(element.fields.name(1), "BAR");
+    EXPECT_STREQ(element.fields.valueText(1), "") << "each value is a C string of its own";
     SICADElement bare;
     EXPECT_FALSE(sicadParseHeader("ETYP=", bare));
     SICADElement record;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MemoryFeature.h"
+#include "SICADReader.h"
 #include "tvTestFiles.h"
 #include "tvvkxString.h"
 #include "vkxinterfaces.h"
@@ -112,4 +113,62 @@ inline void writeFile(const std::filesystem::path& path, const std::string& text
 {
     std::ofstream out(path, std::ios::binary);
     out << text;
+}
+
+template <typename Feature> struct SICADRead {
+    int openStatus = 0;
+    int status = 0; // the first non-zero status of read
+    std::vector<Feature> features;
+};
+
+// A set read through the reader object: opened with the parameters after the keyword, the schema
+// first when asked, then every feature. Feature is the in-memory feature the caller keeps.
+template <typename Feature = MemoryFeature>
+SICADRead<Feature> readAll(const std::string& dataset, RecordingLog& log, LineMapping mapping = LineMapping(),
+                           const std::vector<std::string>& params = {}, bool schemaFirst = true)
+{
+    SICADRead<Feature> result;
+    SICADReader reader(&log, &mapping, "SICAD", "SICAD");
+    tvvkxStringArray list;
+    list.append("SICAD");
+    for (const std::string& p : params)
+        list.append(p.c_str());
+    result.openStatus = reader.open(dataset.c_str(), list);
+    if (result.openStatus != 0)
+        return result;
+    for (int end = 0; schemaFirst && !end;) {
+        MemoryFeature schema;
+        if (reader.readSchema(schema, end) != 0)
+            break;
+    }
+    for (int i = 0; i < 1000000; ++i) {
+        Feature feature;
+        int end = 0;
+        const int status = reader.read(feature, end);
+        if (status != 0 && result.status == 0)
+            result.status = status;
+        if (end)
+            break;
+        result.features.push_back(std::move(feature));
+    }
+    reader.close();
+    return result;
+}
+
+// What the reader makes of a set, arcs stroked or not.
+template <typename Feature = MemoryFeature>
+std::vector<Feature> readSet(const std::string& dataset, bool strokeArcs = true)
+{
+    RecordingLog log;
+    return readAll<Feature>(dataset, log, LineMapping({{"SICAD_STROKE_ARCS", strokeArcs ? "yes" : "no"}})).features;
+}
+
+// A text attribute, or "<missing>".
+inline std::string textOf(const MemoryFeature& f, const char* name)
+{
+    if (!f.has(name))
+        return "<missing>";
+    tvvkxString value;
+    f.getAttribute(name, value);
+    return value.c_str();
 }

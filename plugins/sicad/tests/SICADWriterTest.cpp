@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "SICADFormatter.h"
@@ -180,17 +181,10 @@ TEST(SICADWriterTest, WhatIsWrittenReadsBackWhole)
     run(r, input);
     ASSERT_EQ(r.openStatus, 0);
     RecordingLog log;
-    LineMapping mapping;
-    SICADReader reader(&log, &mapping, "SICAD", "SICAD");
-    tvvkxStringArray params;
-    ASSERT_EQ(reader.open((folder / "out.sqd").c_str(), params), 0);
-    std::vector<MemoryFeature> back;
-    for (int end = 0; !end;) {
-        MemoryFeature f;
-        ASSERT_EQ(reader.read(f, end), 0);
-        if (!end)
-            back.push_back(std::move(f));
-    }
+    const SICADRead<MemoryFeature> read = readAll((folder / "out.sqd").string(), log);
+    ASSERT_EQ(read.openStatus, 0);
+    ASSERT_EQ(read.status, 0);
+    const std::vector<MemoryFeature>& back = read.features;
     ASSERT_EQ(back.size(), input.size()) << fileText(folder / "out.sqd");
     for (std::size_t i = 0; i < input.size(); ++i) {
         SCOPED_TRACE(input[i].featureType);
@@ -215,7 +209,133 @@ TEST(SICADWriterTest, WhatIsWrittenReadsBackWhole)
     back[3].getAttribute("ST", value);
     EXPECT_STREQ(value.c_str(), "7") << "a header value from the SICAD value lines";
     back[5].getAttribute("TXT", value);
-    EXPECT_STREQ(value.c_str(), "quoted");
+    EXPECT_STREQ(value.c_str(), "'quoted'") << "a written value reads back as it was";
+}
+
+// Arcs as the reader gives them, stroked into lines or as their centres, are written as arcs again:
+// what is read back is what was read, in both directions of travel. The definitions name nothing but
+// the kind: the writer takes the radius, angles and points from the features.
+TEST(SICADWriterTest, ArcsReadBackAsTheyWereRead)
+{
+    for (const char* fixture : {"arc.sqd", "arc_clockwise.sqd"}) {
+        for (const bool stroke : {true, false}) {
+            SCOPED_TRACE(std::string(fixture) + (stroke ? " stroked" : " as centres"));
+            const std::vector<MemoryFeature> source = readSet(fixturePath(fixture), stroke);
+            ASSERT_EQ(source.size(), 1u);
+            TestFolder folder;
+            WriterRun r;
+            r.mapping = {{"SICAD_DEF", "BO", "sicad_etyp", "sicad_BO"}, {"SICAD_DATASET", (folder / "out.sqd").string()}};
+            run(r, source);
+            ASSERT_EQ(r.openStatus, 0);
+            const std::vector<MemoryFeature> back = readSet((folder / "out.sqd").string(), stroke);
+            ASSERT_EQ(back.size(), 1u) << fileText(folder / "out.sqd");
+            const MemoryFeature &a = source[0], &b = back[0];
+            EXPECT_EQ(b.geometryType, a.geometryType);
+            ASSERT_EQ(b.coords.size(), a.coords.size()) << fileText(folder / "out.sqd");
+            for (std::size_t i = 0; i < a.coords.size(); ++i) {
+                EXPECT_NEAR(b.coords[i].x, a.coords[i].x, 1e-9) << i;
+                EXPECT_NEAR(b.coords[i].y, a.coords[i].y, 1e-9) << i;
+            }
+            EXPECT_EQ(b.coords.front().x, a.coords.front().x) << "end points and centres are written exactly";
+            EXPECT_EQ(b.coords.back().y, a.coords.back().y);
+            for (const char* name : {"ETYP", "R", "W", "SICAD_SAX", "SICAD_ROT"})
+                EXPECT_EQ(textOf(b, name), textOf(a, name)) << name;
+            EXPECT_NEAR(b.number("SICAD_STA"), a.number("SICAD_STA"), 1e-9);
+            EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteNotHeld), 0);
+        }
+    }
+}
+
+// Every point kind keeps its point although its definition names no X and Y, and a line element of
+// the straight kind says what it cannot hold.
+TEST(SICADWriterTest, EveryVertexIsWrittenOrTheLossIsAWarning)
+{
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = {{"SICAD_DATASET", (folder / "out.sqd").string()}};
+    std::vector<MemoryFeature> input;
+    for (const char* kind : {"PK", "PA", "PI", "PR", "PM", "QD", "FI", "GE", "MT", "MM", "TF", "TA", "TP", "FR", "TX",
+                             "SY", "KR", "PG"}) {
+        const std::string type = std::string(kind) + "01";
+        r.mapping.push_back({"SICAD_DEF", type, "sicad_etyp", std::string("sicad_") + kind, "sicad_NAM", "char(8)"});
+        input.push_back(feature(type.c_str(), VKX_GEOM_POINT, {{input.size() + 0.5, -2.25}}, {{"sicad_NAM", type}}));
+    }
+    r.mapping.push_back({"SICAD_DEF", "LI01", "sicad_etyp", "sicad_LI"});
+    input.push_back(feature("LI01", VKX_GEOM_LINE, {{0, 0}, {1, 1}, {2, 0}, {3, 3}}));
+    run(r, input);
+    ASSERT_EQ(r.openStatus, 0);
+    const std::vector<MemoryFeature> back = readSet((folder / "out.sqd").string());
+    ASSERT_EQ(back.size(), input.size()) << fileText(folder / "out.sqd");
+    for (std::size_t i = 0; i + 1 < input.size(); ++i) {
+        SCOPED_TRACE(input[i].featureType);
+        ASSERT_EQ(back[i].coords.size(), 1u);
+        EXPECT_EQ(back[i].coords[0].x, input[i].coords[0].x);
+        EXPECT_EQ(back[i].coords[0].y, input[i].coords[0].y);
+        EXPECT_EQ(textOf(back[i], "NAM"), input[i].featureType);
+    }
+    EXPECT_EQ(back.back().coords.size(), 2u);
+    ASSERT_EQ(r.log.count(sicadWriterBase + sicadNoteNotHeld), 1);
+    const LoggedMessage& warning = *r.log.find(sicadWriterBase + sicadNoteNotHeld);
+    EXPECT_EQ(warning.level, VKX_LOG_WARN);
+    EXPECT_EQ(warning.params, (std::vector<std::string>{std::to_string(input.size()), "LI01", "2 inner vertices of its line"}));
+    EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteGeometryDropped), 0);
+}
+
+// Texts and numbers are written so that the reader gives back the same value.
+TEST(SICADWriterTest, WrittenValuesReadBackUnchanged)
+{
+    const struct {
+        const char* name;
+        std::string value;
+    } texts[] = {
+        {"sicad_TXT", "it's 'quoted'"}, {"sicad_TXT", "'"},     {"sicad_TXT", "  indented"},
+        {"sicad_NAM", "ZAUN"},          {"sicad_H", "Zebra"},    {"sicad_ORT", "Z12"},
+        {"sicad_TXT", "''"},            {"sicad_TXT", "plain"},
+    };
+    const std::pair<double, double> points[] = {{-1e-9, 2600000.123456789}, {1e20, 0.1}, {-0.0, 1.5}};
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = {{"SICAD_DEF", "TX01", "sicad_etyp", "sicad_TX", "sicad_TXT", "char(254)", "sicad_NAM", "char(8)",
+                  "sicad_H", "number(16,4)", "sicad_ORT", "char(254)"},
+                 {"SICAD_DATASET", (folder / "out.sqd").string()}};
+    std::vector<MemoryFeature> input;
+    for (const auto& t : texts)
+        input.push_back(feature("TX01", VKX_GEOM_POINT, {{1, 2}}, {{t.name, t.value}}));
+    for (const auto& p : points)
+        input.push_back(feature("TX01", VKX_GEOM_POINT, {p}));
+    run(r, input);
+    const std::vector<MemoryFeature> back = readSet((folder / "out.sqd").string());
+    ASSERT_EQ(back.size(), input.size()) << fileText(folder / "out.sqd");
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_EQ(textOf(back[i], texts[i].name + 6), texts[i].value) << texts[i].name;
+    for (std::size_t i = 0; i < std::size(points); ++i) {
+        const MemoryFeature& f = back[std::size(texts) + i];
+        ASSERT_EQ(f.coords.size(), 1u);
+        EXPECT_EQ(f.coords[0].x, points[i].first);
+        EXPECT_EQ(std::signbit(f.coords[0].x), std::signbit(points[i].first));
+        EXPECT_EQ(f.coords[0].y, points[i].second);
+    }
+    EXPECT_NE(fileText(folder / "out.sqd").find("X 1.000000\r\nY 2.000000\r\n"), std::string::npos)
+        << "six decimals where they hold the value";
+}
+
+// The reader makes the kind the feature type and keeps the element type in ETYP: that element type
+// heads the written element when it is of the same kind.
+TEST(SICADWriterTest, ElementKeepsItsFullElementType)
+{
+    const struct {
+        const char* etyp;
+        const char* header;
+    } cases[] = {{"PK07", "ETYP=PK07 "}, {"TX01", "ETYP=PK "}, {"PK 7", "ETYP=PK "}, {"", "ETYP=PK "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.etyp);
+        TestFolder folder;
+        WriterRun r;
+        r.mapping = {{"SICAD_DEF", "PK", "sicad_etyp", "sicad_PK"}, {"SICAD_DATASET", (folder / "out.sqd").string()}};
+        run(r, {feature("PK", VKX_GEOM_POINT, {{1, 2}}, {{"ETYP", std::string(c.etyp)}})});
+        EXPECT_NE(fileText(folder / "out.sqd").find(std::string("\r\n") + c.header), std::string::npos)
+            << fileText(folder / "out.sqd");
+    }
 }
 
 TEST(SICADWriterTest, ObjectWritesEachPartUnderItsOwnType)
@@ -235,7 +355,7 @@ TEST(SICADWriterTest, ObjectWritesEachPartUnderItsOwnType)
     ASSERT_EQ(r.openStatus, 0);
     EXPECT_EQ(fileText(folder / "out.sqd"), std::string(52, '*') + "\r\n"
                                                 "ETYP=OB01 STU=1 ENUM=1 EB=1 SM=1 ST=4\r\n"
-                                                "X \r\nY \r\nONR 7\r\n*\r\n"
+                                                "ONR 7\r\n*\r\n"
                                                 "ETYP=TX01 STU=2 ENUM=2 EB=1 SM=1 ST=4\r\n"
                                                 "X 5.000000\r\nY 6.000000\r\nTXT Haus\r\n*\r\n*\r\n");
 }
@@ -248,7 +368,10 @@ TEST(SICADWriterTest, GeometryThatCannotBePlacedIsLogged)
     r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
     run(r, {feature("PK01", VKX_GEOM_POINT, {{1, 2}}), feature("PA01", VKX_GEOM_POINT, {{3, 4}}),
             feature("TX01", VKX_GEOM_UNDEFINED, {}), feature("TX01", VKX_GEOM_LINE, {{0, 0}, {1, 1}})});
-    EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteGeometryDropped), 2) << "the PA point and the TX line";
+    EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteGeometryDropped), 1) << "the TX line";
+    EXPECT_NE(fileText(folder / "out.sqd").find("ETYP=PA01 STU=1 ENUM=2 EB=1 SM=1 ST=4\r\nNAM \r\nX 3.000000\r\nY 4.000000\r\n"),
+              std::string::npos)
+        << "a point kind without a layout of its own keeps its point";
     EXPECT_EQ(r.writeStatus, (std::vector<int>{0, 0, 0, 0}));
     EXPECT_NE(fileText(folder / "out.sqd").find("ETYP=PK01 STU=1 ENUM=1 EB=1 SM=1 ST=4\r\nX 1.000000\r\nY 2.000000\r\n*\r\n"),
               std::string::npos);

@@ -68,19 +68,20 @@ protected:
     void TearDown() override
     {
         connection.rollback();
-        if (!schema.empty()) {
-            run(connection, "DROP SCHEMA IF EXISTS \"" + schema + "\" CASCADE");
-            run(connection, "DELETE FROM terrova.geometry_columns WHERE f_table_schema = '" + schema + "'");
-            run(connection, "DELETE FROM terrova.index_columns WHERE schema = '" + schema + "'");
+        for (const std::string& used : schemas) {
+            run(connection, "DROP SCHEMA IF EXISTS \"" + used + "\" CASCADE");
+            run(connection, "DELETE FROM terrova.geometry_columns WHERE f_table_schema = '" + used + "'");
+            run(connection, "DELETE FROM terrova.index_columns WHERE schema = '" + used + "'");
             connection.commit();
         }
         std::filesystem::remove_all(dir);
     }
 
-    // A schema of the test's own, empty; `create` makes it.
+    // A schema of the test's own, empty; `create` makes it. It is the schema of the settings from then on.
     void useSchema(const std::string& name, bool create = true)
     {
         schema = name;
+        schemas.push_back(name);
         run(connection, "DROP SCHEMA IF EXISTS \"" + schema + "\" CASCADE");
         run(connection, "DELETE FROM terrova.geometry_columns WHERE f_table_schema = '" + schema + "'");
         if (create)
@@ -142,6 +143,7 @@ protected:
 
     std::string dir;
     std::string schema;
+    std::vector<std::string> schemas;
     tvdConnection connection;
 };
 
@@ -193,15 +195,50 @@ TEST_F(TerrovaRunTest, GeneratedMappingFileDefinesTheTablesAndRuns)
     const EngineOutput generation = runVkx(kBuild + "/bin/vkx", dir + "/home/", {"PARAMETER_FILE", dir + "/gen.par"});
     ASSERT_EQ(generation.status, 0) << generation.all();
     const std::string mapping = read("gen.vkx");
-    EXPECT_NE(mapping.find("_DEF roads TV_GEOMETRY TV_POLYLINE LANES INTEGER WIDTH FLOAT NAME CHAR(4)\n"),
+    EXPECT_NE(mapping.find("_DEF ROADS TV_GEOMETRY TV_POLYLINE LANES INTEGER WIDTH DOUBLE NAME CHAR(8)\n"),
               std::string::npos)
         << mapping;
-    EXPECT_NE(mapping.find("_DEF wells TV_GEOMETRY TV_POINT DEPTH INTEGER\n"), std::string::npos) << mapping;
+    EXPECT_NE(mapping.find("_DEF WELLS TV_GEOMETRY TV_POINT DEPTH INTEGER\n"), std::string::npos) << mapping;
 
     const EngineOutput written = vkx("gen.vkx", dir + "/src.tfm", "terrova");
     ASSERT_EQ(written.status, 0) << written.all();
     EXPECT_EQ(count("ROADS"), 1);
     EXPECT_EQ(count("WELLS", " WHERE \"DEPTH\" = 40 AND \"WELLS\" IS NOT NULL"), 1);
+}
+
+// Terrova to Terrova through a generated mapping file: dates and times arrive as their whole text, and a
+// row without geometry is written without geometry, with nothing reported as failed.
+TEST_F(TerrovaRunTest, GeneratedTerrovaToTerrovaKeepsDatesTimesAndMissingGeometry)
+{
+    useSchema("E2EDST");
+    useSchema("E2ESRC");
+    ASSERT_EQ(toTerrova(block("l", 2, {{0, 0}, {3, 4}}, ""), "OUT_DEF l TV_GEOMETRY TV_POLYLINE\n").status, 0);
+    sql("CREATE TABLE \"E2ESRC\".\"EVENTS\" (\"NAME\" CHAR(8), \"DAY\" DATE, \"AT\" TIME, \"STAMP\" TIMESTAMP, "
+        "\"EVENTS\" TERROVA.LINESTRING)");
+    sql("INSERT INTO \"E2ESRC\".\"EVENTS\" SELECT 'drawn', '2001-02-03', '04:05:06', '2001-02-03 04:05:06.000007', "
+        "\"L\" FROM \"E2ESRC\".\"L\"");
+    sql("INSERT INTO \"E2ESRC\".\"EVENTS\" VALUES ('missing', '1999-12-31', '23:59:58', '1999-12-31 23:59:58.5', "
+        "NULL)");
+    const std::string login = "\"" + dsn() + "\" --Source_USERID \"" + user() + "\" --Source_PASSWORD \"" + password();
+    write("gen.par", "Generate TERROVA TERROVA \"terrova\" \"" + dir + "/gen.vkx\" LOG_STANDARDOUT YES --Source_SERVER " +
+                         login + "\" --Source_SCHEMA \"E2ESRC\" --Source_TABLES \"EVENTS\" --Dest_SERVER \"" + dsn() +
+                         "\" --Dest_USERID \"" + user() + "\" --Dest_PASSWORD \"" + password() +
+                         "\" --Dest_SCHEMA \"E2EDST\"\r\n");
+    const EngineOutput generation = runVkx(kBuild + "/bin/vkx", dir + "/home/", {"PARAMETER_FILE", dir + "/gen.par"});
+    ASSERT_EQ(generation.status, 0) << generation.all();
+
+    const EngineOutput written = vkx("gen.vkx", "terrova", "terrova");
+    ASSERT_EQ(written.status, 0) << written.all() << read("gen.vkx");
+    EXPECT_FALSE(written.has("|FATAL")) << written.all();
+    schema = "E2EDST";
+    EXPECT_EQ(count("EVENTS"), 2) << read("gen.vkx");
+    EXPECT_EQ(count("EVENTS", " WHERE \"NAME\" = 'drawn' AND \"DAY\" = '2001-02-03' AND \"AT\" = '04:05:06' AND "
+                              "\"STAMP\" = '2001-02-03 04:05:06.000007' AND \"EVENTS\" IS NOT NULL"),
+              1)
+        << read("gen.vkx");
+    EXPECT_EQ(count("EVENTS", " WHERE \"NAME\" = 'missing' AND \"DAY\" = '1999-12-31' AND \"AT\" = '23:59:58' AND "
+                              "\"STAMP\" = '1999-12-31 23:59:58.5' AND \"EVENTS\" IS NULL"),
+              1);
 }
 
 TEST_F(TerrovaRunTest, ExistingTableTakesRowsAndReplaceEmptiesItFirst)

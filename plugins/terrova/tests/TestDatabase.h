@@ -79,7 +79,7 @@ class SchemaTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        schema = schemaOfTest();
+        schema = schemaName();
         ASSERT_NO_FATAL_FAILURE(connect(connection));
         run(connection, "DROP SCHEMA IF EXISTS \"" + schema + "\" CASCADE");
         ASSERT_EQ(run(connection, "CREATE SCHEMA \"" + schema + "\""), db2cli::SQL_SUCCESS);
@@ -92,6 +92,9 @@ protected:
         run(connection, "DROP SCHEMA IF EXISTS \"" + schema + "\" CASCADE");
         connection.commit();
     }
+
+    // The plug-in's tables cut their schema name to 8 characters: a test of them names a shorter one.
+    virtual std::string schemaName() const { return schemaOfTest(); }
 
     // schema.table, both delimited.
     std::string table(const std::string& name) const { return tvdQualifiedName(schema.c_str(), name.c_str()).c_str(); }

@@ -162,6 +162,48 @@ TEST_F(tvWriterTest, MissingSettingsAndBadTableLinesFailOpen)
                                                  std::string::npos);
 }
 
+// Names that become one SQL name (cut to 18 characters, upper-cased) are refused while the tables are
+// defined, naming both as the definitions give them; nothing is created.
+TEST_F(tvWriterTest, NamesThatBecomeOneInTheDatabaseFailOpen)
+{
+    struct Case {
+        Strings lines;
+        int number; // 0: no clash
+        Strings params;
+    } cases[] = {
+        {{"OUT_DEF roads_of_the_county_2001 TV_GEOMETRY TV_POLYLINE roads_of_the_county_id INTEGER"},
+         707015,
+         {"roads_of_the_county_2001", "roads_of_the_county_id", "ROADS_OF_THE_COUNT"}},
+        {{"OUT_DEF t TV_GEOMETRY TV_NONE width_of_the_carriageway DOUBLE Width_Of_The_Carriageway_Left DOUBLE"},
+         707014,
+         {"width_of_the_carriageway", "Width_Of_The_Carriageway_Left", "t", "WIDTH_OF_THE_CARRI"}},
+        {{"OUT_DEF t a INTEGER A CHAR(3)"}, 707014, {"a", "A", "t", "A"}},
+        {{"OUT_DEF t TV_GEOMETRY TV_POINT geom_id INTEGER"}, 707016, {"geom_id", "t", "GEOM_ID"}},
+        {{"OUT_DEF parcels_of_the_county_a X INTEGER", "OUT_DEF parcels_of_the_county_b X INTEGER"},
+         707017,
+         {"parcels_of_the_county_a", "parcels_of_the_county_b", "PARCELS_OF_THE_COU"}},
+        {{"OUT_PRIMARY_KEY t GEOM_ID", "OUT_DEF t TV_GEOMETRY TV_POINT GEOM_ID INTEGER"}, 0, {}},
+        {{"OUT_DEF t TV_GEOMETRY TV_POINT a INTEGER", "OUT_DEF T TV_GEOMETRY TV_POINT b INTEGER"}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.back());
+        log.entries.clear();
+        mapping = enginefakes::Mapping();
+        const std::size_t executed = fake.executions().size();
+        if (c.number == 0) {
+            EXPECT_EQ(open(c.lines), 0) << logged();
+            continue;
+        }
+        EXPECT_EQ(open(c.lines), tvWriter::failure);
+        ASSERT_EQ(log.find(c.number).size(), 1u) << logged();
+        EXPECT_EQ(params(log.find(c.number)), c.params);
+        EXPECT_EQ(log.find(c.number).front().level, 3);
+        if (c.lines.size() == 1) {
+            EXPECT_EQ(fake.executions().size(), executed) << "refused before the schema is made";
+        }
+    }
+}
+
 TEST_F(tvWriterTest, ManyDefinitionsReportTheirProgress)
 {
     Strings lines;

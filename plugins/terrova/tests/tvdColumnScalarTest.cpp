@@ -116,7 +116,7 @@ TEST_F(ScalarColumnTest, FetchedValuesReachTheFeatureAndNullIsAnEmptyText)
     tvdColumnString date;
     date.setName("DAY");
     date.tvType = 100;
-    date.setLength(4);
+    date.setLength(10); // as the table makes a date column: the width of its text
     ASSERT_TRUE(decimal.bindColumn(statement.handle(), 1));
     ASSERT_TRUE(integer.bindColumn(statement.handle(), 2));
     ASSERT_TRUE(real.bindColumn(statement.handle(), 3));
@@ -147,7 +147,7 @@ TEST(tvdColumnScalarTest, FetchBuffersHoldTheWholeTextOfTheirType)
         std::int32_t length;
         std::int32_t bytes;
     };
-    for (const Case& c : {Case{13, 6, 8}, Case{100, 4, 11}, Case{101, 3, 9}, Case{102, 10, 27}, Case{110, 5, 21},
+    for (const Case& c : {Case{13, 6, 8}, Case{100, 10, 11}, Case{101, 8, 9}, Case{102, 26, 27}, Case{110, 5, 21},
                          Case{116, 2, 9}}) {
         tvdColumnString column;
         column.tvType = c.tvType;

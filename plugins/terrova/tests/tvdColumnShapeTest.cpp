@@ -229,7 +229,7 @@ TEST_F(ShapeColumnTest, AGrowingArrayIsBoundAgainAtItsNewAddress)
     EXPECT_EQ(str(column.message.text()), "Can't bind a CLI parameter or column.");
 }
 
-TEST_F(ShapeColumnTest, FailedFeatureGeometryIsLoggedWithTheFeature)
+TEST_F(ShapeColumnTest, FeatureWithoutCoordinatesIsNullAndAFailedGeometryIsLogged)
 {
     struct Root : tvuMessage {
         void logFeature(tvuFeature&) override { ++logged; }
@@ -249,9 +249,17 @@ TEST_F(ShapeColumnTest, FailedFeatureGeometryIsLoggedWithTheFeature)
     EXPECT_EQ(column.spatialReference(), 31468);
     EXPECT_EQ(root.logged, 0);
 
-    EngineFeature nothing;
-    EXPECT_TRUE(column.fromFeature(nothing.reader));
-    EXPECT_EQ(column.indicator, -1);
+    // No coordinates is no geometry, whatever kind the feature names (as a NULL read back gives it):
+    // NULL, with nothing reported.
+    for (const int kind : {0, 1, 2, 4}) {
+        SCOPED_TRACE(kind);
+        EngineFeature nothing;
+        nothing.engine.geometryType = kind;
+        EXPECT_TRUE(column.fromFeature(nothing.reader));
+        EXPECT_EQ(column.indicator, -1);
+        EXPECT_EQ(column.message.code(), 0);
+        EXPECT_EQ(root.logged, 0);
+    }
 
     EngineFeature single;
     single.engine.geometryType = 2;

@@ -185,7 +185,8 @@ TEST_F(tvdColumnsDbTest, NegativeDecimalsAndDatesReadWhole)
     EXPECT_EQ(std::get<std::string>(feature.engine.attribute("AT")), "23:59:58");
     EXPECT_EQ(std::get<std::string>(feature.engine.attribute("STAMP")), "2024-02-29 23:59:58.123456");
     EXPECT_EQ(columns.valueColumns[0]->length, 6);
-    EXPECT_EQ(columns.valueColumns[1]->length, 4);
+    EXPECT_EQ(columns.valueColumns[1]->length, 10) << "a date column is as long as its text";
+    EXPECT_EQ(columns.valueColumns[3]->length, 26);
 }
 
 TEST_F(tvdColumnsDbTest, NamesWithLowerCaseBlanksAndQuotesRoundTrip)

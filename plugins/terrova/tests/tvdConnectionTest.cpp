@@ -57,7 +57,8 @@ TEST_F(tvdConnectionTest, CommitOnCloseCommitsAndANewConnectEndsTheOldOneFirst)
     const auto calls = callsFrom(before);
     ASSERT_GE(calls.size(), 4u);
     EXPECT_EQ(calls[0], "SQLEndTran 0");
-    EXPECT_EQ(calls[1], "SQLDisconnect");
+    EXPECT_EQ(calls[1], "SQLGetConnectAttr 1209") << "a commit is trusted only on a live connection";
+    EXPECT_EQ(calls[2], "SQLDisconnect");
     EXPECT_EQ(calls.back(), "SQLConnect DB2 bob");
     connection.disconnect();
     connection.disconnect();

@@ -24,14 +24,14 @@ TEST(tvdTableTest, DefineColumnMakesTheColumnOfEachTypeCode)
         std::int32_t nativeType;
         std::int32_t tvType;
         std::int32_t sqlType;
-        std::int32_t length; // given 10
+        std::int32_t length; // given 10; a date or time is as long as its text
     };
     const Case cases[] = {
         {2, tvdTable::valueList, 8, 2, 4, 10},         {8, tvdTable::valueList, 8, 8, 4, 10},
         {11, tvdTable::valueList, 11, 11, 8, 10},      {13, tvdTable::valueList, 110, 13, 1, 11},
         {110, tvdTable::valueList, 110, 110, 1, 10},   {116, tvdTable::valueList, 110, 110, 12, 10},
         {122, tvdTable::valueList, 110, 110, -1, 10},  {100, tvdTable::valueList, 110, 100, 1, 10},
-        {101, tvdTable::valueList, 110, 101, 1, 10},   {102, tvdTable::valueList, 110, 102, 1, 10},
+        {101, tvdTable::valueList, 110, 101, 1, 8},    {102, tvdTable::valueList, 110, 102, 1, 26},
         {16, tvdTable::geometryList, 16, 16, -98, 10}, {32, tvdTable::geometryList, 16, 32, -98, 10},
         {52, tvdTable::geometryList, 16, 52, -98, 10}, {56, tvdTable::geometryList, 16, 56, -98, 10},
         {68, tvdTable::geometryList, 16, 68, -98, 10}, {80, tvdTable::geometryList, 16, 80, -98, 10},

@@ -1,0 +1,53 @@
+#include "Delivery.h"
+
+#include "GeometryWords.h"
+
+namespace vkxengine {
+
+namespace {
+
+// The value of the role under the set's names; false when the feature has none.
+bool roleValue(const EngineFeature& feature, const std::vector<RoleName>& names, GeometryRole role,
+               double& value)
+{
+    for (const RoleName& name : names)
+        if (name.role == role && feature.getAttribute(std::string(name.name).c_str(), value))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool strokeArc(EngineFeature& feature)
+{
+    double x = 0, y = 0;
+    if (feature.getGeometryType() != VKX_GEOM_POINT || feature.numCoords() != 1 ||
+        !feature.getCoordinate(0, x, y))
+        return false;
+    for (const std::vector<RoleName>& names : sourceArcRoles()) {
+        double radius = 0, start = 0, sweep = 0, second = 0, rotation = 0;
+        if (!roleValue(feature, names, GeometryRole::PrimaryAxis, radius) ||
+            !roleValue(feature, names, GeometryRole::StartAngle, start) ||
+            !roleValue(feature, names, GeometryRole::SweepAngle, sweep))
+            continue;
+        if (!roleValue(feature, names, GeometryRole::SecondaryAxis, second) || !(second > 0))
+            second = radius;
+        roleValue(feature, names, GeometryRole::Rotation, rotation);
+        return feature.arcToLine(x, y, radius, second, 0, start, start + sweep, rotation) == 0;
+    }
+    return false;
+}
+
+void Delivery::deliver(EngineFeature& feature)
+{
+    const std::string sourceType = feature.featureType();
+    const Renaming* renaming = renamings_.find(sourceType);
+    const DestinationType* destination =
+        losses_.destination(renaming ? renaming->destinationType : sourceType);
+    if (destination && destination->kind == GeometryClass::Line)
+        strokeArc(feature);
+    renamings_.apply(feature);
+    losses_.check(feature, sourceType);
+}
+
+} // namespace vkxengine

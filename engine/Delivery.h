@@ -1,0 +1,36 @@
+#pragma once
+// What the engine does to each feature between the reader and the writer, in a translation and in the
+// viewer's Save As alike: the arc of a type written as lines is stroked (a line of arcs and straight
+// parts into a writer whose arcs take no straight parts), the renaming lines give the feature its
+// destination names (Renaming.h), and what its destination type cannot hold is taken and told
+// (Losses.h).
+
+#include "Losses.h"
+#include "Renaming.h"
+
+#include <string>
+#include <vector>
+
+namespace vkxengine {
+
+class Delivery {
+public:
+    Delivery(Renamings renamings, LossAccount losses)
+        : renamings_(std::move(renamings)), losses_(std::move(losses))
+    {
+    }
+
+    void deliver(EngineFeature& feature);
+    // The statistics lines of what was lost; none when nothing was.
+    std::vector<std::string> summary() const { return losses_.summary(); }
+
+private:
+    Renamings renamings_;
+    LossAccount losses_;
+};
+
+// A point with an arc's values under one reader's names (radius, start and sweep angle) becomes the
+// stroked arc; false, and nothing changes, for any other feature.
+bool strokeArc(EngineFeature& feature);
+
+} // namespace vkxengine

@@ -1,0 +1,203 @@
+#include "DefinitionForms.h"
+
+#include "EngineFeature.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace vkxengine {
+namespace {
+
+EngineFeature schema(const std::string& type, const std::string& geometry,
+                     std::vector<std::pair<std::string, std::string>> attributes)
+{
+    EngineFeature feature;
+    feature.setFeatureType(type.c_str());
+    feature.setAttribute("vkx_geometry{0}", geometry.c_str());
+    for (const auto& [name, typeName] : attributes)
+        feature.setAttribute(name.c_str(), typeName.c_str());
+    return feature;
+}
+
+DefinitionLines define(const char* form, const EngineFeature& feature, DestinationTypes& types)
+{
+    DefinitionLines lines;
+    std::string error;
+    EXPECT_TRUE(definitionLines(form, std::string(form), feature, types, lines, error)) << error;
+    return lines;
+}
+
+DefinitionLines define(const char* form, const EngineFeature& feature)
+{
+    DestinationTypes types(form);
+    return define(form, feature, types);
+}
+
+// A SICAD text: its string, height and angle become plain attributes where the writer's point has no
+// place for them, and go to the SICAD writer's names where it has.
+const EngineFeature kText = schema("TX01", "SICAD_TX",
+                                   {{"vkx_geomattr{0}.TXT", "char(254)"},
+                                    {"vkx_geomattr{0}.H", "float"},
+                                    {"vkx_geomattr{0}.W", "float"},
+                                    {"ETYP", "char(254)"},
+                                    {"HM", "number(16,4)"}});
+
+TEST(DefinitionFormsTest, EachWriterGetsTheTypesAndGeometryItTakes)
+{
+    struct Case {
+        const char* form;
+        std::string defLine;
+        std::string renameLine; // "" when nothing is renamed
+    };
+    const Case cases[] = {
+        {"INTERLIS",
+         "INTERLIS_DEF TX01 interlis_type interlis_point TXT char(254) H decimal(17,6) W decimal(17,6) ETYP "
+         "char(254) "
+         "HM decimal(16,4)",
+         ""},
+        {"TERROVA",
+         "TERROVA_DEF TX01 TV_GEOMETRY TV_POINT TXT CHAR(508) H DOUBLE W DOUBLE ETYP CHAR(508) HM "
+         "NUMBER(16,4)",
+         ""},
+        {"SICAD",
+         "SICAD_DEF TX01 sicad_etyp sicad_TX sicad_X float sicad_Y float sicad_TXT char(254) sicad_H float "
+         "sicad_W float "
+         "sicad_HM number(16,4)",
+         "VKX_RENAME TX01 TX01 TXT sicad_TXT H sicad_H W sicad_W"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        const DefinitionLines lines = define(c.form, kText);
+        ASSERT_FALSE(lines.lines.empty());
+        EXPECT_EQ(lines.lines.back(), c.defLine);
+        const bool renamed =
+            lines.lines.size() > 1 && lines.lines[lines.lines.size() - 2].starts_with("VKX_RENAME");
+        EXPECT_EQ(renamed ? lines.lines[lines.lines.size() - 2] : "", c.renameLine);
+    }
+}
+
+TEST(DefinitionFormsTest, ArcValuesGoToTheWritersArcNames)
+{
+    const EngineFeature arc = schema("BO01", "SICAD_BO",
+                                     {{"vkx_geomattr{0}.SICAD_SAX", "float"},
+                                      {"vkx_geomattr{0}.R", "float"},
+                                      {"vkx_geomattr{0}.SICAD_ROT", "float"},
+                                      {"vkx_geomattr{0}.SICAD_STA", "float"},
+                                      {"vkx_geomattr{0}.W", "float"}});
+    const DefinitionLines interlis = define("INTERLIS", arc);
+    EXPECT_EQ(interlis.lines.back(), "INTERLIS_DEF BO01 interlis_type interlis_arc");
+    EXPECT_EQ(interlis.lines[interlis.lines.size() - 2],
+              "VKX_RENAME BO01 BO01 SICAD_SAX ellipse_sax R radius R ellipse_pax SICAD_ROT ellipse_rotation "
+              "SICAD_STA "
+              "ellipse_stangle W ellipse_swangle");
+    const DefinitionLines terrova = define("TERROVA", arc);
+    EXPECT_EQ(terrova.lines.back(), "TERROVA_DEF BO01 TV_GEOMETRY TV_ARC");
+}
+
+// An unstroked INTERLIS line of arcs and straight parts: an arc for INTERLIS, a line (its arcs
+// stroked, their values kept as attributes) where the writer's arcs would lose the straight parts.
+TEST(DefinitionFormsTest, ArcsWithStraightPartsBecomeLinesWhereTheWritersArcsTakeNoLines)
+{
+    EngineFeature arcs =
+        schema("Strassen_Achse", "interlis_arc",
+               {{"Name", "char(20)"}, {"ellipse_pax", "float"}, {"ellipse_swangle", "float"}});
+    arcs.setAttribute("vkx_geometry{1}", "interlis_polyline");
+    struct Case {
+        const char* form;
+        std::string defStart;
+        std::string kept; // an arc value as the destination's attribute, "" where it stays geometry
+    };
+    const Case cases[] = {
+        {"INTERLIS", "INTERLIS_DEF Strassen_Achse interlis_type interlis_arc", ""},
+        {"TERROVA", "TERROVA_DEF STRASSEN_ACHSE TV_GEOMETRY TV_POLYLINE", " ELLIPSE_PAX DOUBLE"},
+        {"SICAD", "SICAD_DEF LY01 sicad_etyp sicad_LY", " sicad_ellipse_pax float"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        const DefinitionLines lines = define(c.form, arcs);
+        EXPECT_TRUE(lines.lines.back().starts_with(c.defStart)) << lines.lines.back();
+        EXPECT_EQ(lines.lines.back().find(" ellipse_pax "), std::string::npos) << lines.lines.back();
+        if (!c.kept.empty()) {
+            EXPECT_NE(lines.lines.back().find(c.kept), std::string::npos) << lines.lines.back();
+        }
+        const bool told =
+            std::find(lines.lines.begin(), lines.lines.end(),
+                      "# its arcs are written as lines: the writer's arcs take no straight parts") !=
+            lines.lines.end();
+        EXPECT_EQ(told, !c.kept.empty());
+    }
+}
+
+TEST(DefinitionFormsTest, NamesFollowTheWritersRulesAndStayUnique)
+{
+    DestinationTypes terrova("TERROVA");
+    const EngineFeature long1 =
+        schema("Gebaeude_Gebaeudeteile", "interlis_region",
+               {{"Name", "char(30)"}, {"NAME", "char(5)"}, {"Geb\xc3\xa4ude-Nr", "decimal(4,0)"}});
+    const EngineFeature long2 =
+        schema("Gebaeude_Gebaeudeteile_Art", "interlis_none", {{"interlis_code", "integer"}});
+    const DefinitionLines first = define("TERROVA", long1, terrova);
+    const DefinitionLines second = define("TERROVA", long2, terrova);
+    EXPECT_EQ(first.destinationType, "GEBAEUDE_GEBAEUDET");
+    EXPECT_EQ(second.destinationType, "GEBAEUDE_GEBAEUD_1");
+    EXPECT_EQ(first.lines.back(), "TERROVA_DEF GEBAEUDE_GEBAEUDET TV_GEOMETRY TV_POLYGON NAME CHAR(60) "
+                                  "NAME_1 CHAR(10) GEB__UDE_NR NUMBER(4,0)");
+
+    const EngineFeature keywords =
+        schema("TABLE", "tv_point", {{"TEXT", "char(10)"}, {"1st", "integer"}, {"DATE", "char(10)"}});
+    const DefinitionLines interlis = define("INTERLIS", keywords);
+    EXPECT_EQ(interlis.lines.back(),
+              "INTERLIS_DEF TABLE_ interlis_type interlis_point TEXT_ char(10) A1st integer DATE_ char(10)");
+    EXPECT_EQ(interlis.lines[interlis.lines.size() - 2],
+              "VKX_RENAME TABLE TABLE_ TEXT TEXT_ 1st A1st DATE DATE_");
+}
+
+TEST(DefinitionFormsTest, SicadTypesBeginWithTheKindOfTheirGeometryAndKeepTheSourceType)
+{
+    DestinationTypes sicad("SICAD");
+    const EngineFeature roads = schema("Strassen_Achse", "interlis_polyline", {{"Name", "char(40)"}});
+    const EngineFeature lakes = schema("Gewaesser", "interlis_region", {});
+    const EngineFeature table = schema("Codes", "interlis_none", {});
+    const EngineFeature kept = schema("LI03", "SICAD_LI", {});
+    const EngineFeature kind = schema("TX", "SICAD_TX", {}); // the reader names an element by its kind
+    EXPECT_EQ(define("SICAD", roads, sicad).lines.back(),
+              "SICAD_DEF LY01 sicad_etyp sicad_LY sicad_Name char(40) sicad_SOURCE_TYPE char(14)");
+    EXPECT_EQ(define("SICAD", roads, sicad).destinationType, "LY02") << "each type gets a name of its own";
+    EXPECT_EQ(define("SICAD", lakes, sicad).destinationType, "FL01");
+    EXPECT_EQ(define("SICAD", table, sicad).destinationType, "OB01");
+    const DefinitionLines same = define("SICAD", kept, sicad);
+    EXPECT_EQ(same.lines.back(), "SICAD_DEF LI03 sicad_etyp sicad_LI") << "the kind it begins with";
+    EXPECT_FALSE(same.renaming.has_value());
+    EXPECT_EQ(define("SICAD", kind, sicad).destinationType, "TX");
+    const DefinitionLines renamed = define("SICAD", lakes, sicad);
+    ASSERT_TRUE(renamed.renaming.has_value());
+    EXPECT_EQ(renamed.renaming->pairs.back(),
+              (std::pair<std::string, std::string>{"vkx_feature_type", "sicad_SOURCE_TYPE"}));
+}
+
+TEST(DefinitionFormsTest, TypesHoldTheirValuesWhole)
+{
+    const EngineFeature values =
+        schema("t", "tv_none",
+               {{"d", "date"}, {"n", "number(10,2)"}, {"b", "boolean"}, {"x", "blob"}, {"s", "smallint"}});
+    EXPECT_EQ(define("TERROVA", values).lines.back(),
+              "TERROVA_DEF T TV_GEOMETRY TV_NONE D CHAR(10) N NUMBER(10,2) B BOOLEAN X CHAR(254) S SMALLINT");
+    const DefinitionLines interlis = define("INTERLIS", values);
+    EXPECT_EQ(
+        interlis.lines.back(),
+        "INTERLIS_DEF t interlis_type interlis_none d date n decimal(10,2) b logical x char(254) s smallint");
+    EXPECT_NE(std::find(interlis.lines.begin(), interlis.lines.end(), "# x: type blob written as char(254)"),
+              interlis.lines.end());
+}
+
+TEST(DefinitionFormsTest, UnknownGeometryIsToldAndWrittenWithout)
+{
+    const DefinitionLines lines = define("INTERLIS", schema("odd", "SICAD_BO_none", {}));
+    EXPECT_EQ(lines.lines.back(), "INTERLIS_DEF odd interlis_type interlis_none");
+    ASSERT_EQ(lines.warnings.size(), 1u);
+    EXPECT_NE(lines.warnings[0].find("SICAD_BO_none"), std::string::npos);
+}
+
+} // namespace
+} // namespace vkxengine

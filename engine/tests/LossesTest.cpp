@@ -1,0 +1,122 @@
+#include "Losses.h"
+
+#include "WordLinesOf.h"
+
+#include <gtest/gtest.h>
+
+namespace vkxengine {
+namespace {
+
+EngineFeature feature(const char* type, int geometry, std::vector<std::pair<const char*, const char*>> values)
+{
+    EngineFeature f;
+    f.setFeatureType(type);
+    f.setGeometryType(geometry);
+    if (geometry != VKX_GEOM_UNDEFINED) {
+        f.addCoordinate(1, 2, 0);
+        f.addCoordinate(3, 4, 0);
+    }
+    for (const auto& [name, value] : values)
+        f.setAttribute(name, value);
+    return f;
+}
+
+struct Told {
+    std::vector<std::string> lines;
+    LossAccount::Report report()
+    {
+        return [this](int level, const std::string& text) {
+            EXPECT_EQ(level, VKX_LOG_WARN);
+            lines.push_back(text);
+        };
+    }
+};
+
+TEST(LossesTest, GeometryThatDoesNotFitIsTakenAndTold)
+{
+    Told told;
+    LossAccount losses(
+        DestinationSchema("TERROVA", "TERROVA",
+                          wordLinesOf({"TERROVA_DEF WELLS TV_GEOMETRY TV_POINT NAME CHAR(5)"})),
+        told.report());
+    EngineFeature line = feature("Wells", VKX_GEOM_LINE, {{"NAME", "a"}});
+    losses.check(line);
+    EXPECT_EQ(line.getGeometryType(), VKX_GEOM_UNDEFINED);
+    EXPECT_EQ(line.numCoords(), 0);
+    ASSERT_EQ(told.lines.size(), 1u);
+    EXPECT_EQ(told.lines[0],
+              "A feature of type `Wells' lost its line geometry: the destination type holds point "
+              "geometry only");
+    EngineFeature point = feature("WELLS", VKX_GEOM_POINT, {{"NAME", "b"}});
+    point.resetCoords();
+    point.addCoordinate(1, 1, 0);
+    losses.check(point);
+    EXPECT_EQ(point.numCoords(), 1) << "a point fits";
+    EXPECT_EQ(losses.featuresLosingGeometry(), 1);
+}
+
+TEST(LossesTest, ValuesWithoutAPlaceAndTextsTooLongAreCountedAndToldAFewTimes)
+{
+    Told told;
+    LossAccount losses(
+        DestinationSchema("INTERLIS", "IL",
+                          wordLinesOf({"IL_DEF Roads interlis_type interlis_polyline Name char(4)"})),
+        told.report());
+    for (int i = 0; i < 5; ++i) {
+        EngineFeature f =
+            feature("Roads", VKX_GEOM_LINE,
+                    {{"Name", "Hauptstrasse"}, {"Extra", "x"}, {"radius", "0"}, {"vkx_type", "p"}});
+        losses.check(f);
+        EXPECT_EQ(f.attributeCount(), 4) << "the writer still gets every value";
+    }
+    // Two kinds of loss, each told three times, the third saying that the rest are only counted.
+    ASSERT_EQ(told.lines.size(), 6u);
+    EXPECT_EQ(told.lines[0],
+              "A feature of type `Roads' lost the values of Extra: the destination type has no "
+              "attribute for them");
+    EXPECT_EQ(told.lines[1], "A feature of type `Roads' had texts cut to the destination's length: Name (12 "
+                             "characters, 4 kept)");
+    EXPECT_NE(told.lines[5].find("only counted"), std::string::npos);
+    EXPECT_EQ(losses.featuresLosingValues(), 5);
+    const auto summary = losses.summary();
+    EXPECT_EQ(summary, (std::vector<std::string>{"Features that lost values: 5", "Features with texts cut: 5",
+                                                 "Features of type `Roads' that lost values: 5",
+                                                 "Features of type `Roads' that had texts cut: 5"}));
+}
+
+// The Terrova writer cuts a text to its column's width in bytes.
+TEST(LossesTest, TerrovaTextsAreMeasuredInBytes)
+{
+    Told told;
+    LossAccount losses(
+        DestinationSchema("TERROVA", "TV", wordLinesOf({"TV_DEF NAMES TV_GEOMETRY TV_NONE NAME CHAR(5)"})),
+        told.report());
+    for (const char* name : {"Z\xc3\xbcrc", "Z\xc3\xbcrich"}) {
+        EngineFeature f = feature("names", VKX_GEOM_UNDEFINED, {{"NAME", name}});
+        losses.check(f);
+    }
+    ASSERT_EQ(told.lines.size(), 1u);
+    EXPECT_EQ(told.lines[0],
+              "A feature of type `names' had texts cut to the destination's length: NAME (7 bytes, 5 kept)");
+}
+
+TEST(LossesTest, SicadNamesAreFoundBehindTheWritersPrefixAndGenericLosesNothing)
+{
+    Told told;
+    LossAccount sicad(
+        DestinationSchema("SICAD", "SICAD",
+                          wordLinesOf({"SICAD_DEF TX01 sicad_etyp sicad_TX sicad_TXT char(254)"})),
+        told.report());
+    EngineFeature text = feature("TX01", VKX_GEOM_UNDEFINED, {{"TXT", "Dorfstrasse"}, {"ETYP", "TX01"}});
+    sicad.check(text);
+    LossAccount generic(
+        DestinationSchema("GENERIC", "T", wordLinesOf({"T_DEF a vkx_geometry testfmt_point"})),
+        told.report());
+    EngineFeature anything = feature("a", VKX_GEOM_LINE, {{"x", "1"}});
+    generic.check(anything);
+    EXPECT_TRUE(told.lines.empty());
+    EXPECT_TRUE(sicad.summary().empty());
+}
+
+} // namespace
+} // namespace vkxengine

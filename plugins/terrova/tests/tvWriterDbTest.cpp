@@ -1,0 +1,129 @@
+// The writer against the test database when its connection dies under it (its server session ended
+// from another connection): the run fails saying that the connection was lost and how many rows had
+// been committed, and those are the rows the table keeps.
+#include "tvWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "EngineFakes.h"
+#include "MemoryFeature.h"
+#include "TestDatabase.h"
+#include "tvvkxSettings.h"
+
+using testdb::number;
+using testdb::run;
+
+namespace
+{
+
+struct LossCase {
+    int rows;      // written before the session ends
+    bool closing;  // the loss is met by close (else by the next write)
+    long committed;
+};
+
+void PrintTo(const LossCase& c, std::ostream* out)
+{
+    *out << c.rows << " rows, then " << (c.closing ? "close" : "a write");
+}
+
+class tvWriterDbTest : public testdb::SchemaTest, public ::testing::WithParamInterface<LossCase>
+{
+protected:
+    // One schema for each case: ctest runs the cases side by side.
+    std::string schemaName() const override { return GetParam().closing ? "TV_LOSTC" : "TV_LOSTW"; }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SchemaTest::SetUp());
+        tvvkxSetModule(tvvkxWriterModule(), &log, &mapping, nullptr);
+        for (const std::string& line : {"OUT_SERVER " + testdb::dsn(), "OUT_USERID " + testdb::user(),
+                                        "OUT_PASSWORD " + testdb::password(), "OUT_SCHEMA " + schema,
+                                        std::string("OUT_DEF pts TV_GEOMETRY TV_POINT N INTEGER")})
+            mapping.add(line);
+        writer = std::make_unique<tvWriter>("TERROVA", "OUT");
+        tvvkxStringArray none;
+        ASSERT_EQ(writer->open("", none), 0);
+    }
+
+    void TearDown() override
+    {
+        writer.reset();
+        run(connection, "DELETE FROM terrova.geometry_columns WHERE f_table_schema = '" + schema + "'");
+        run(connection, "DELETE FROM terrova.index_columns WHERE schema = '" + schema + "'");
+        SchemaTest::TearDown();
+    }
+
+    int write(int n)
+    {
+        MemoryFeature feature;
+        feature.setFeatureType("pts");
+        feature.setGeometryType(1);
+        feature.addCoordinate(n, n, 0);
+        feature.setAttribute("N", n);
+        return writer->write(feature);
+    }
+
+    // Ends the server session of the writer, the one that holds a lock on its table, and waits until
+    // it is gone.
+    void killWriter()
+    {
+        const long pid = number(connection, "SELECT l.pid FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
+                                            "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_stat_activity a ON "
+                                            "a.pid = l.pid WHERE n.nspname = '" + schema + "' AND c.relname = 'PTS' "
+                                            "AND a.backend_type = 'client backend' AND a.usename = current_user AND "
+                                            "l.pid <> pg_backend_pid()");
+        ASSERT_GT(pid, 0) << "the writer's session holds no lock on its table";
+        const std::string self = "SELECT COUNT(*) FROM pg_stat_activity WHERE pid = " + std::to_string(pid);
+        ASSERT_EQ(number(connection, "SELECT CASE WHEN pg_terminate_backend(" + std::to_string(pid) +
+                                         ") THEN 1 ELSE 0 END"),
+                  1);
+        // The activity view stays as it was within a transaction: each look is a transaction of its own.
+        const auto alive = [&] {
+            connection.rollback();
+            return number(connection, self) != 0;
+        };
+        for (int wait = 0; wait < 100 && alive(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_FALSE(alive());
+    }
+
+    enginefakes::Log log;
+    enginefakes::Mapping mapping;
+    std::unique_ptr<tvWriter> writer;
+};
+
+TEST_P(tvWriterDbTest, LostConnectionIsReportedWithTheRowsCommittedBefore)
+{
+    const LossCase& c = GetParam();
+    for (int n = 1; n <= c.rows; ++n)
+        ASSERT_EQ(write(n), 0) << n;
+    ASSERT_NO_FATAL_FAILURE(killWriter());
+    log.entries.clear();
+
+    EXPECT_EQ(c.closing ? writer->close() : write(c.rows + 1), tvWriter::failure);
+    const auto lost = log.find(707018);
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost.front().params.at(0), std::to_string(c.committed));
+    EXPECT_EQ(lost.front().level, 3);
+    EXPECT_FALSE(log.has(707200)) << "the driver's text is no message of its own";
+    writer->abort();
+    EXPECT_EQ(log.find(707018).size(), 1u) << "reported once";
+    EXPECT_EQ(number(connection, "SELECT COUNT(*) FROM " + table("PTS")), c.committed);
+}
+
+// In the middle of a write after the commit that follows the 99th row; before close, with only the new
+// table's registration committed.
+INSTANTIATE_TEST_SUITE_P(Moments, tvWriterDbTest,
+                         ::testing::Values(LossCase{150, false, 99}, LossCase{10, true, 0}),
+                         [](const ::testing::TestParamInfo<LossCase>& info) {
+                             return info.param.closing ? "AtClose" : "WhileWriting";
+                         });
+
+} // namespace

@@ -1,0 +1,395 @@
+// Translations between the suite's own formats through the engine program, as a new user runs them: a
+// mapping file generated for the destination, a translation with it, the destination read back. Into
+// Terrova against the test database: each test writes into a schema of its own, made and dropped here.
+#include <gtest/gtest.h>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <strings.h>
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "VkxProcess.h"
+
+namespace {
+
+const std::string kBuild = VKX_TEST_BINARY_DIR;
+
+std::string env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// One feature of the test format as the test writer writes it.
+struct Feature {
+    std::string type;
+    int geometry = 0;
+    std::vector<std::pair<double, double>> coords;
+    std::map<std::string, std::string> values; // trailing blanks of CHAR columns taken off
+};
+
+std::vector<Feature> parseTestFormat(const std::string& text)
+{
+    std::vector<Feature> features;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "FEATURE") {
+            features.emplace_back();
+            words >> features.back().type;
+        } else if (features.empty() || word == "END") {
+            continue;
+        } else if (word == "GEOMETRY") {
+            words >> features.back().geometry;
+        } else if (word == "COORD") {
+            double x = 0, y = 0;
+            words >> x >> y;
+            features.back().coords.emplace_back(x, y);
+        } else {
+            std::string name;
+            words >> name;
+            std::string value =
+                line.size() > word.size() + name.size() + 2 ? line.substr(word.size() + name.size() + 2) : "";
+            value.erase(value.find_last_not_of(' ') + 1);
+            features.back().values[name] = value;
+        }
+    }
+    return features;
+}
+
+// The test database through unixODBC, for the schema each test writes into.
+class Database {
+public:
+    Database()
+    {
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
+        SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
+        const std::string dsn = ::env("VKX_TESTDB_DSN"), user = ::env("VKX_TESTDB_USER"),
+                          password = ::env("VKX_TESTDB_PASSWORD");
+        connected_ = !dsn.empty() && SQL_SUCCEEDED(SQLConnect(dbc_, text(dsn), SQL_NTS, text(user), SQL_NTS,
+                                                              text(password), SQL_NTS));
+    }
+    ~Database()
+    {
+        if (connected_)
+            SQLDisconnect(dbc_);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+        SQLFreeHandle(SQL_HANDLE_ENV, env_);
+    }
+    bool connected() const { return connected_; }
+
+    // The schema and its tables' registrations gone.
+    void dropSchema(const std::string& schema)
+    {
+        run("DROP SCHEMA IF EXISTS \"" + schema + "\" CASCADE");
+        run("DELETE FROM terrova.geometry_columns WHERE f_table_schema = '" + schema + "'");
+        run("DELETE FROM terrova.index_columns WHERE schema = '" + schema + "'");
+    }
+
+    // The tables of the schema (a type without features has none), by name.
+    std::vector<std::string> tables(const std::string& schema)
+    {
+        std::vector<std::string> names;
+        SQLHSTMT handle = SQL_NULL_HSTMT;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &handle)))
+            return names;
+        const std::string query =
+            "SELECT table_name FROM information_schema.tables WHERE table_schema = '" + schema + "' ORDER BY 1";
+        if (SQL_SUCCEEDED(SQLExecDirect(handle, text(query), SQL_NTS)))
+            while (SQL_SUCCEEDED(SQLFetch(handle))) {
+                char name[129] = {};
+                SQLLEN length = 0;
+                if (SQL_SUCCEEDED(SQLGetData(handle, 1, SQL_C_CHAR, name, sizeof name, &length)))
+                    names.emplace_back(name);
+            }
+        SQLFreeHandle(SQL_HANDLE_STMT, handle);
+        return names;
+    }
+
+private:
+    static SQLCHAR* text(const std::string& s)
+    {
+        return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str()));
+    }
+    void run(const std::string& statement)
+    {
+        SQLHSTMT handle = SQL_NULL_HSTMT;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &handle)))
+            return;
+        SQLExecDirect(handle, text(statement), SQL_NTS);
+        SQLFreeHandle(SQL_HANDLE_STMT, handle);
+    }
+
+    SQLHENV env_ = SQL_NULL_HENV;
+    SQLHDBC dbc_ = SQL_NULL_HDBC;
+    bool connected_ = false;
+};
+
+class CrossFormatRunTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = testing::TempDir() + "/cross_format_" +
+                              testing::UnitTest::GetInstance()->current_test_info()->name() + "_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        std::filesystem::create_directories(dir_ + "/home");
+        std::filesystem::copy(kBuild + "/share/vkx/messages", dir_ + "/home/messages");
+        write("home/engineformats.db", "INTERLIS|" + kBuild +
+                                           "/lib/alpplug.so|INTERLIS|INTERLIS|INTERLIS|INTERLIS\n"
+                                           "TERROVA|" +
+                                           kBuild +
+                                           "/lib/Terrova.so|TERROVA|TERROVA|TERROVA|TERROVA\n"
+                                           "SICAD|" +
+                                           kBuild +
+                                           "/lib/pivplug.so|SICAD|SICAD|SICAD|SICAD\n"
+                                           "TESTFMT|" +
+                                           kBuild +
+                                           "/tests/plugins/vkxtestformat.so|TESTFMT|TESTFMT|TESTFMT|"
+                                           "GENERIC\n");
+        ASSERT_TRUE(database_.connected()) << "the test database is not reached (scripts/testdb start, env)";
+    }
+    void TearDown() override
+    {
+        if (!schema_.empty())
+            database_.dropSchema(schema_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    void write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(path(name), std::ios::binary) << text;
+    }
+    std::string read(const std::string& name) const
+    {
+        std::ifstream in(path(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EngineOutput vkx(const std::vector<std::string>& args) const
+    {
+        return runVkx(kBuild + "/bin/vkx", dir_ + "/home/", args);
+    }
+
+    // A schema of the test's own, empty (Terrova schema names have at most 8 characters).
+    void useSchema(const std::string& schema)
+    {
+        schema_ = schema;
+        database_.dropSchema(schema_);
+    }
+    std::string connection(const std::string& keyword) const
+    {
+        return keyword + "_SERVER " + env("VKX_TESTDB_DSN") + "\r\n" + keyword + "_USERID " +
+               env("VKX_TESTDB_USER") + "\r\n" + keyword + "_PASSWORD " + env("VKX_TESTDB_PASSWORD") +
+               "\r\n" + keyword + "_SCHEMA " + schema_ + "\r\n";
+    }
+
+    // Generates a mapping file from the source for Terrova, then translates with it, the connection
+    // given on extra lines of the parameter file as the translator gives it; no feature may lose
+    // anything. Answers the generated mapping file.
+    std::string toTerrova(const std::string& format, const std::string& source,
+                          const std::string& sourceSettings = "")
+    {
+        write("gen.par", "Generate " + format + " TERROVA \"" + path(source) + "\" \"" + path("gen.vkx") +
+                             "\" LOG_STANDARDOUT YES" + sourceSettings + "\r\n");
+        const EngineOutput generation = vkx({"PARAMETER_FILE", path("gen.par")});
+        EXPECT_TRUE(engineSucceeded(generation)) << generation.all();
+        write("run.par", "MACRO SourceDataset " + path(source) + "\r\nMACRO DestDataset terrova\r\nINCLUDE " +
+                             path("gen.vkx") + "\r\n" + connection("TERROVA"));
+        const EngineOutput run = vkx({path("run.par"), "LOG_STANDARDOUT", "YES"});
+        EXPECT_TRUE(engineSucceeded(run)) << read("gen.vkx") << run.all();
+        EXPECT_FALSE(run.has("|WARN  |A feature")) << read("gen.vkx") << run.all();
+        return read("gen.vkx");
+    }
+
+    // Every table written, read back into the test format.
+    std::vector<Feature> readBack()
+    {
+        std::string tables;
+        for (const std::string& table : database_.tables(schema_))
+            tables += (tables.empty() ? "" : ":") + table;
+        write("back.vkx", "READER_TYPE TERROVA\nREADER_KEYWORD IN\nWRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
+                          "IN_DATASET \"$(SourceDataset)\"\nDST_DATASET \"$(DestDataset)\"\nIN_TABLES " +
+                              tables + "\n");
+        write("back.par", "MACRO SourceDataset terrova\r\nMACRO DestDataset " + path("back.tfm") +
+                              "\r\nINCLUDE " + path("back.vkx") + "\r\n" + connection("IN"));
+        const EngineOutput run = vkx({path("back.par"), "LOG_STANDARDOUT", "YES"});
+        EXPECT_TRUE(engineSucceeded(run)) << run.all();
+        return parseTestFormat(read("back.tfm"));
+    }
+
+    std::string dir_;
+    std::string schema_;
+    Database database_;
+};
+
+// The value under the name, whatever its case; "(absent)" when there is none.
+std::string valueOf(const Feature& feature, const std::string& name)
+{
+    for (const auto& [key, value] : feature.values)
+        if (strcasecmp(key.c_str(), name.c_str()) == 0)
+            return value;
+    return "(absent)";
+}
+
+// Texts equal, or numbers of the same value however written ("412.75", "412.7500").
+bool sameValue(const std::string& held, const std::string& wanted)
+{
+    double a = 0, b = 0;
+    const auto number = [](const std::string& text, double& value) {
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return error == std::errc() && end == text.data() + text.size() && !text.empty();
+    };
+    return held == wanted || (number(held, a) && number(wanted, b) && a == b);
+}
+
+// The feature of the type that holds the value under the name, or null.
+const Feature* findFeature(const std::vector<Feature>& features, const std::string& type,
+                           const std::string& name, const std::string& value)
+{
+    for (const Feature& feature : features)
+        if (feature.type == type && sameValue(valueOf(feature, name), value))
+            return &feature;
+    return nullptr;
+}
+
+// The destination type the generated mapping file gives a source type (its renaming line, else the
+// source's name in upper case).
+std::string destinationOf(const std::string& mapping, const std::string& sourceType)
+{
+    std::istringstream lines(mapping);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string keyword, source, destination;
+        words >> keyword >> source >> destination;
+        if (keyword == "VKX_RENAME" && source == sourceType)
+            return destination;
+    }
+    std::string upper = sourceType;
+    for (char& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+bool hasVertex(const Feature& feature, double x, double y)
+{
+    for (const auto& [vx, vy] : feature.coords)
+        if (std::fabs(vx - x) < 1e-6 && std::fabs(vy - y) < 1e-6)
+            return true;
+    return false;
+}
+
+std::string describe(const std::vector<Feature>& features)
+{
+    std::string text;
+    for (const Feature& feature : features) {
+        text += feature.type + " " + std::to_string(feature.geometry) + " " +
+                std::to_string(feature.coords.size()) + " vertices:";
+        for (const auto& [name, value] : feature.values)
+            text += " " + name + "=" + value;
+        text += "\n";
+    }
+    return text;
+}
+
+// A SICAD plan: a text, a circle, a line, an arc kept as its centre, a point with a height.
+TEST_F(CrossFormatRunTest, SicadToTerrovaKeepsGeometryAndValues)
+{
+    useSchema("XSICAD");
+    write("plan.sqd",
+          "ETYP=TX01 STU=1 ENUM=1\nX 10.0\nY 20.0\nTXT Dorfstrasse\nH 2.5\nW 30.0\n*\n"
+          "ETYP=KR01 STU=1 ENUM=2\nX 5.0\nY 6.0\nR 3.0\n*\n"
+          "ETYP=LI01 STU=1 ENUM=3\n*\nETYP=PG01 STU=2 ENUM=4\nX 100.0\nY 200.0\n*\n"
+          "ETYP=PG01 STU=2 ENUM=5\nX 150.0\nY 250.0\n*\n"
+          "ETYP=BO01 STU=1 ENUM=6\nX 0.0\nY 0.0\nR 10.0\nW 90.0\n*\nETYP=PG01 STU=2 ENUM=7\nX 10.0\n"
+          "Y 0.0\n*\nETYP=PG01 STU=2 ENUM=8\nX 0.0\nY 10.0\n*\n"
+          "ETYP=PK01 STU=1 ENUM=9\nX 7.0\nY 8.0\nHM 412.75\n*\n");
+    const std::string mapping = toTerrova("SICAD", "plan.sqd", " --Source_STROKE_ARCS \"no\"");
+    const std::vector<Feature> back = readBack();
+
+    const Feature* text = findFeature(back, "TX", "TXT", "Dorfstrasse");
+    ASSERT_NE(text, nullptr) << mapping << describe(back);
+    EXPECT_TRUE(hasVertex(*text, 10, 20)) << describe(back);
+    EXPECT_TRUE(sameValue(valueOf(*text, "H"), "2.5")) << describe(back);
+    EXPECT_TRUE(sameValue(valueOf(*text, "W"), "30")) << describe(back);
+    EXPECT_EQ(valueOf(*text, "ETYP"), "TX01") << "the full element type stays a value";
+    const Feature* circle = findFeature(back, "KR", "R", "3");
+    ASSERT_NE(circle, nullptr) << describe(back);
+    EXPECT_TRUE(hasVertex(*circle, 5, 6));
+    const Feature* line = findFeature(back, "LI", "ETYP", "LI01");
+    ASSERT_NE(line, nullptr) << describe(back);
+    EXPECT_TRUE(hasVertex(*line, 100, 200) && hasVertex(*line, 150, 250)) << describe(back);
+    const Feature* arc = findFeature(back, "BO", "ETYP", "BO01");
+    ASSERT_NE(arc, nullptr) << describe(back);
+    EXPECT_TRUE(hasVertex(*arc, 0, 0)) << "the arc's centre\n" << describe(back);
+    const Feature* point = findFeature(back, "PK", "HM", "412.75");
+    ASSERT_NE(point, nullptr) << describe(back);
+    EXPECT_TRUE(hasVertex(*point, 7, 8));
+}
+
+// An INTERLIS transfer whose names share their first 18 characters (a table, its enumeration's look-up
+// table), a date, a decimal, points and a line of an arc and a straight part read unstroked: the
+// writer's arcs would lose the straight part, so the line goes whole, its arc stroked.
+TEST_F(CrossFormatRunTest, InterlisToTerrovaKeepsGeometryAndValues)
+{
+    useSchema("XILIS");
+    write("addr.ili",
+          "TRANSFER Addresses;\n\nMODEL Register\n\nTOPIC Gebaeudeadressen =\n\n"
+          "  TABLE Gebaeudeeingang =\n    Strassenname: TEXT*30;\n    Status: (real, planned);\n"
+          "    Gueltig: OPTIONAL DATE;\n    Hoehe: OPTIONAL DIM1 0.00 9999.99;\n"
+          "    Lage: COORD2 0.000 0.000 100000.000 100000.000;\n  NO IDENT\n  END Gebaeudeeingang;\n\n"
+          "  TABLE Strassenachse =\n    Name: TEXT*30;\n"
+          "    Achse: POLYLINE WITH (STRAIGHTS, ARCS) VERTEX COORD2 0.000 0.000 100000.000 100000.000;\n"
+          "  NO IDENT\n  END Strassenachse;\n\nEND Gebaeudeadressen.\n\nEND Register.\n\n"
+          "FORMAT FREE;\n\nCODE\n  BLANK = DEFAULT, UNDEFINED = DEFAULT, CONTINUE = DEFAULT;\n"
+          "  TID = ANY;\n\nEND.\n");
+    write("addr.itf", "SCNT\nAddresses\n////\nMTID Addresses\nMODL Register\nTOPI Gebaeudeadressen\n"
+                      "TABL Gebaeudeeingang\nOBJE e1 Dorfstrasse 0 20240131 412.50 100.000 200.000\n"
+                      "OBJE e2 Bahnhofweg 1 @ @ 150.000 250.000\nETAB\n"
+                      "TABL Strassenachse\nOBJE s1 Dorfstrasse\nSTPT 0.000 0.000\nARCP 7.071 2.929\n"
+                      "LIPT 10.000 10.000\nLIPT 20.000 10.000\nELIN\nETAB\nETOP\nEMOD\nENDE\n");
+    const std::string mapping = toTerrova(
+        "INTERLIS", "addr.itf", " --Source_STROKE_ARCS \"no\" --Source_COMPLEX_FEATURE_HANDLING \"split\"");
+    const std::vector<Feature> back = readBack();
+
+    const std::string entrances = destinationOf(mapping, "Gebaeudeadressen_Gebaeudeeingang");
+    const std::string lookUp = destinationOf(mapping, "Gebaeudeadressen_Gebaeudeeingang_Status_LUT");
+    const std::string axes = destinationOf(mapping, "Gebaeudeadressen_Strassenachse");
+    EXPECT_LE(entrances.size(), 18u);
+    EXPECT_NE(entrances, lookUp);
+    const Feature* entrance = findFeature(back, entrances, "Strassenname", "Dorfstrasse");
+    ASSERT_NE(entrance, nullptr) << mapping << describe(back);
+    EXPECT_TRUE(hasVertex(*entrance, 100, 200));
+    EXPECT_EQ(valueOf(*entrance, "Gueltig"), "20240131") << "a date whole";
+    EXPECT_TRUE(sameValue(valueOf(*entrance, "Hoehe"), "412.5")) << describe(back);
+    const Feature* planned = findFeature(back, entrances, "Strassenname", "Bahnhofweg");
+    ASSERT_NE(planned, nullptr) << describe(back);
+    EXPECT_TRUE(hasVertex(*planned, 150, 250));
+    EXPECT_NE(findFeature(back, lookUp, "interlis_value", "planned"), nullptr)
+        << "the look-up table beside its table\n"
+        << mapping << describe(back);
+
+    std::vector<std::pair<double, double>> axis;
+    for (const Feature& feature : back)
+        if (feature.type == axes)
+            axis.insert(axis.end(), feature.coords.begin(), feature.coords.end());
+    const Feature whole{"", 0, axis, {}};
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 10.0}, {20.0, 10.0}})
+        EXPECT_TRUE(hasVertex(whole, x, y)) << x << " " << y << "\n" << mapping << describe(back);
+    EXPECT_GT(axis.size(), 4u) << "the arc stroked\n" << describe(back);
+}
+
+} // namespace

@@ -1,0 +1,311 @@
+#include "DatasetComparison.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+namespace e2e {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr size_t kVerticesNamed = 3;
+
+std::string trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string()
+                                      : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool number(const std::string& text, double& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+bool digits(const std::string& text, size_t from, size_t count, int& value)
+{
+    const auto [ptr, ec] = std::from_chars(text.data() + from, text.data() + from + count, value);
+    return ec == std::errc() && ptr == text.data() + from + count;
+}
+
+// A date as YYYYMMDD, from "2001-02-03" or "20010203".
+bool date(const std::string& text, int& day)
+{
+    int year = 0, month = 0, dayOfMonth = 0;
+    const bool dashed = text.size() == 10 && text[4] == '-' && text[7] == '-' && digits(text, 0, 4, year) &&
+                        digits(text, 5, 2, month) && digits(text, 8, 2, dayOfMonth);
+    const bool packed = text.size() == 8 && digits(text, 0, 4, year) && digits(text, 4, 2, month) &&
+                        digits(text, 6, 2, dayOfMonth);
+    day = year * 10000 + month * 100 + dayOfMonth;
+    return (dashed || packed) && month >= 1 && month <= 12 && dayOfMonth >= 1 && dayOfMonth <= 31;
+}
+
+std::string shortest(double value)
+{
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+std::string pointText(const Coordinate& c)
+{
+    return "(" + shortest(c.x) + ", " + shortest(c.y) + ")";
+}
+
+// Values the formats make up themselves need not survive a translation: engine and plug-in
+// bookkeeping, identifiers, element numbering and what the geometry itself says (an arc's radius and
+// angles, a line part's radius).
+bool isBookkeeping(const std::string& name)
+{
+    for (const char* prefix : {"vkx_", "interlis_", "tv_", "SICAD_", "ellipse_"})
+        if (name.starts_with(prefix))
+            return true;
+    for (const char* own : {"radius", "GEOM_ID", "GEOM_KEY", "STU", "ENUM"})
+        if (name == own)
+            return true;
+    return false;
+}
+
+// Identifiers and numbering that a writer makes anew: they prove nothing when a source value meets them.
+bool isIdentifier(const std::string& name)
+{
+    for (const char* own : {"interlis_oid", "GEOM_ID", "GEOM_KEY", "STU", "ENUM"})
+        if (name == own)
+            return true;
+    return false;
+}
+
+double distance(const Coordinate& a, const Coordinate& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+double distanceToSegment(const Coordinate& p, const Coordinate& a, const Coordinate& b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double squared = dx * dx + dy * dy;
+    if (squared == 0)
+        return distance(p, a);
+    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / squared, 0.0, 1.0);
+    return distance(p, {a.x + t * dx, a.y + t * dy});
+}
+
+Coordinate pointAt(const ArcGeometry& arc, double degrees)
+{
+    const double angle = degrees * kPi / 180;
+    return {arc.centre.x + arc.radius * std::cos(angle), arc.centre.y + arc.radius * std::sin(angle)};
+}
+
+bool onArc(const Coordinate& p, const ArcGeometry& arc, double tolerance)
+{
+    if (std::fabs(distance(p, arc.centre) - arc.radius) > tolerance)
+        return false;
+    const double slack = tolerance / arc.radius * 180 / kPi;
+    const double angle = std::atan2(p.y - arc.centre.y, p.x - arc.centre.x) * 180 / kPi;
+    double along = std::fmod((arc.sweep >= 0 ? angle - arc.start : arc.start - angle) + 720.0, 360.0);
+    if (along > 360 - slack)
+        along -= 360;
+    return along <= std::fabs(arc.sweep) + slack;
+}
+
+struct CheckPoint {
+    Coordinate at;
+    double tolerance;
+};
+
+// An arc is checked at its ends and, looser, at its middle, so that it may arrive stroked; anything
+// else at every vertex.
+std::vector<CheckPoint> checkPoints(const DatasetFeature& feature)
+{
+    std::vector<CheckPoint> points;
+    if (const auto& arc = feature.arc) {
+        points.push_back({pointAt(*arc, arc->start), kVertexTolerance});
+        points.push_back({pointAt(*arc, arc->start + arc->sweep / 2), kChordDeviation + kVertexTolerance});
+        points.push_back({pointAt(*arc, arc->start + arc->sweep), kVertexTolerance});
+        return points;
+    }
+    for (const auto& part : feature.parts)
+        for (const Coordinate& c : part)
+            points.push_back({c, kVertexTolerance});
+    return points;
+}
+
+std::vector<std::pair<std::string, std::string>> sourceValues(const DatasetFeature& feature)
+{
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const auto& [name, value] : feature.attributes)
+        if (!isBookkeeping(name) && !trimmed(value).empty())
+            values.emplace_back(name, value);
+    return values;
+}
+
+bool sameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+struct MissingValue {
+    std::string name;
+    std::string value;
+    const std::string* kept; // what the attribute of the same name holds instead, if there is one
+};
+
+// The source values that the candidate does not hold. An attribute that kept its name (in any case)
+// must hold its own value; a renamed one may be any other attribute that no other value took.
+std::vector<MissingValue> missingValues(const DatasetFeature& source, const DatasetFeature& candidate)
+{
+    const auto values = sourceValues(source);
+    const auto& attributes = candidate.attributes;
+    // Taken: holds a value already, or keeps the name of a source value and so is that value's.
+    std::vector<bool> taken(attributes.size(), false);
+    std::vector<int> sameNamed(values.size(), -1);
+    for (size_t v = 0; v < values.size(); ++v)
+        for (size_t a = 0; a < attributes.size(); ++a)
+            if (sameName(attributes[a].first, values[v].first)) {
+                sameNamed[v] = int(a);
+                taken[a] = true;
+            }
+    std::vector<MissingValue> missing;
+    for (size_t v = 0; v < values.size(); ++v) {
+        const auto& [name, value] = values[v];
+        if (sameNamed[v] >= 0) {
+            const std::string& kept = attributes[size_t(sameNamed[v])].second;
+            if (!sameValue(kept, value))
+                missing.push_back({name, value, &kept});
+            continue;
+        }
+        size_t a = 0;
+        while (a < attributes.size() &&
+               (taken[a] || isIdentifier(attributes[a].first) || !sameValue(attributes[a].second, value)))
+            ++a;
+        if (a < attributes.size())
+            taken[a] = true;
+        else
+            missing.push_back({name, value, nullptr});
+    }
+    return missing;
+}
+
+struct Match {
+    const DatasetFeature* feature = nullptr;
+    std::vector<CheckPoint> missedPoints;
+    std::vector<MissingValue> missedValues;
+
+    size_t misses() const { return missedPoints.size() * 1000 + missedValues.size(); }
+};
+
+Match matchWith(const DatasetFeature& source, const DatasetFeature& candidate,
+                const std::vector<CheckPoint>& points)
+{
+    Match match{&candidate, {}, {}};
+    for (const CheckPoint& p : points)
+        if (!liesOn(p.at, candidate, p.tolerance))
+            match.missedPoints.push_back(p);
+    match.missedValues = missingValues(source, candidate);
+    return match;
+}
+
+// The destination feature that keeps most of the source feature: its geometry first, then its values.
+// A source feature without geometry is matched by its values among all destination features.
+Match bestMatch(const DatasetFeature& source, const Dataset& destination)
+{
+    const std::vector<CheckPoint> points = checkPoints(source);
+    Match best;
+    for (const DatasetFeature& candidate : destination.features) {
+        if (source.hasGeometry() && !candidate.hasGeometry())
+            continue;
+        Match match = matchWith(source, candidate, points);
+        if (!best.feature || match.misses() < best.misses())
+            best = std::move(match);
+    }
+    return best;
+}
+
+void describeMatch(const DatasetFeature& source, const Match& match, std::vector<std::string>& losses)
+{
+    const std::string who = "source " + source.label() + ": ";
+    if (!match.feature) {
+        losses.push_back(who + "nothing in the destination holds it");
+        return;
+    }
+    const std::string where = "destination " + match.feature->label();
+    for (size_t i = 0; i < match.missedPoints.size() && i < kVerticesNamed; ++i)
+        losses.push_back(who + "vertex " + pointText(match.missedPoints[i].at) +
+                         " is not on the geometry of " + where + ", its closest match");
+    if (match.missedPoints.size() > kVerticesNamed)
+        losses.push_back(who + std::to_string(match.missedPoints.size() - kVerticesNamed) +
+                         " more vertices are off " + where);
+    for (const MissingValue& missed : match.missedValues)
+        losses.push_back(
+            who + "value `" + missed.value + "' of " + missed.name + " is missing from " + where +
+            (missed.kept ? ", whose " + missed.name + " holds `" + *missed.kept + "'" : std::string()));
+}
+
+std::string typeCounts(const Dataset& dataset)
+{
+    std::map<std::string, int> counts;
+    for (const DatasetFeature& feature : dataset.features)
+        if (feature.hasGeometry())
+            ++counts[feature.type];
+    std::string text;
+    for (const auto& [type, n] : counts)
+        text += (text.empty() ? "" : ", ") + type + " " + std::to_string(n);
+    return text.empty() ? "none" : text;
+}
+
+} // namespace
+
+bool sameValue(const std::string& a, const std::string& b)
+{
+    const std::string x = trimmed(a), y = trimmed(b);
+    if (x == y)
+        return true;
+    int dayX = 0, dayY = 0;
+    if (date(x, dayX) && date(y, dayY))
+        return dayX == dayY;
+    double numberX = 0, numberY = 0;
+    if (number(x, numberX) && number(y, numberY))
+        return std::fabs(numberX - numberY) <= 1e-9 * std::max({1.0, std::fabs(numberX), std::fabs(numberY)});
+    return false;
+}
+
+bool liesOn(const Coordinate& point, const DatasetFeature& feature, double tolerance)
+{
+    if (feature.arc)
+        return onArc(point, *feature.arc, tolerance);
+    for (const auto& part : feature.parts) {
+        if (part.size() == 1 && distance(point, part.front()) <= tolerance)
+            return true;
+        for (size_t i = 0; i + 1 < part.size(); ++i)
+            if (distanceToSegment(point, part[i], part[i + 1]) <= tolerance)
+                return true;
+    }
+    return false;
+}
+
+std::vector<std::string> translationLosses(const Dataset& source, const Dataset& destination)
+{
+    std::vector<std::string> losses;
+    if (source.withGeometry() != destination.withGeometry())
+        losses.push_back(std::to_string(source.withGeometry()) + " features with geometry in the " +
+                         source.format + " source (" + typeCounts(source) + "), " +
+                         std::to_string(destination.withGeometry()) + " in the " + destination.format +
+                         " destination (" + typeCounts(destination) + ")");
+    for (const DatasetFeature& feature : source.features) {
+        if (!feature.hasGeometry() && sourceValues(feature).empty())
+            continue;
+        const Match match = bestMatch(feature, destination);
+        if (!match.feature || match.misses() > 0)
+            describeMatch(feature, match, losses);
+    }
+    return losses;
+}
+
+} // namespace e2e

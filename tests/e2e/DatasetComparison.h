@@ -1,0 +1,30 @@
+#pragma once
+// Judges a translation by what the destination dataset still holds of the source: the same number of
+// features with geometry, every source vertex on the geometry of the matching destination feature,
+// every source value among that feature's values.
+
+#include "DatasetContents.h"
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Distance within which a vertex counts as lying on a geometry: the formats write millimetres.
+constexpr double kVertexTolerance = 0.002;
+// How far the middle of an arc may lie from an arc stroked into a polyline: the readers' default
+// chord deviation.
+constexpr double kChordDeviation = 0.5;
+
+// Two values are the same when their texts match after trimming blanks, when both are numbers of equal
+// value (12.50 and 12.5) or when both are dates of the same day (2001-02-03 and 20010203).
+bool sameValue(const std::string& a, const std::string& b);
+
+// Whether the point lies on the feature's geometry: on one of its points, segments or its arc.
+bool liesOn(const Coordinate& point, const DatasetFeature& feature, double tolerance);
+
+// One readable line per loss ("source #3 `LI' (ETYP LI01): value `Bach' of NAM is missing from
+// destination #2 `LI'"); none when the destination keeps everything.
+std::vector<std::string> translationLosses(const Dataset& source, const Dataset& destination);
+
+} // namespace e2e

@@ -1,0 +1,120 @@
+// The judge of the translation matrix: it must see a cut value, a vertex that moved and a feature that
+// went missing, and must not count what a format may change (number text, names, a stroked arc).
+#include "DatasetComparison.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using e2e::ArcGeometry;
+using e2e::Coordinate;
+using e2e::Dataset;
+using e2e::DatasetFeature;
+
+DatasetFeature feature(const std::string& type, std::vector<std::vector<Coordinate>> parts,
+                       std::vector<std::pair<std::string, std::string>> attributes = {})
+{
+    DatasetFeature f;
+    f.number = 1;
+    f.type = type;
+    f.parts = std::move(parts);
+    f.attributes = std::move(attributes);
+    return f;
+}
+
+TEST(DatasetComparisonTest, ValuesCompareNormalised)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"12.50", "12.5", true},
+        {"042", "42", true},
+        {"Main Street      ", "Main Street", true},
+        {"2001-02-03", "20010203", true},
+        {"Müller & Söhne", "Müller & Söhne", true},
+        {"2001-02-03", "2001", false},
+        {"2001-02-03 10:15:30", "2001-02-03", false},
+        {"Müller", "Mller", false},
+        {"1234.5678", "1234.568", false},
+        {"0", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(e2e::sameValue(c.a, c.b), c.same);
+        EXPECT_EQ(e2e::sameValue(c.b, c.a), c.same);
+    }
+}
+
+TEST(DatasetComparisonTest, VerticesLieOnPointsSegmentsAndArcs)
+{
+    const DatasetFeature line = feature("road", {{{0, 0}, {10, 0}, {10, 10}}});
+    const DatasetFeature point = feature("well", {{{5, 5}}});
+    DatasetFeature quarter = feature("kerb", {{{0, 0}}});
+    quarter.arc = ArcGeometry{{0, 0}, 10, 0, 90};
+    DatasetFeature clockwise = quarter;
+    clockwise.arc = ArcGeometry{{0, 0}, 10, 90, -90};
+    struct Case {
+        const char* name;
+        const DatasetFeature& on;
+        Coordinate at;
+        bool lies;
+    } cases[] = {
+        {"inside a segment", line, {10, 4}, true},
+        {"a millimetre beside it", line, {10.001, 4}, true},
+        {"a centimetre beside it", line, {10.01, 4}, false},
+        {"the point", point, {5, 5.001}, true},
+        {"beside the point", point, {5, 5.01}, false},
+        {"middle of the arc", quarter, {7.0710678, 7.0710678}, true},
+        {"end of the arc", quarter, {0, 10}, true},
+        {"on the circle, off the arc", quarter, {-10, 0}, false},
+        {"the centre of an arc", quarter, {0, 0}, false},
+        {"middle of a clockwise arc", clockwise, {7.0710678, 7.0710678}, true},
+        {"off a clockwise arc", clockwise, {0, -10}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(e2e::liesOn(c.at, c.on, e2e::kVertexTolerance), c.lies);
+    }
+}
+
+TEST(DatasetComparisonTest, LossesNameWhatWasLost)
+{
+    const Dataset source{
+        "SRC",
+        {feature("ROADS", {{{0, 0}, {10, 0}}}, {{"NAME", "Grünweg"}, {"WIDTH", "3.75"}, {"GEOM_ID", "1"}}),
+         feature("WELLS", {{{5, 5}}}, {{"DEPTH", "40"}})}};
+    struct Case {
+        const char* name;
+        Dataset destination;
+        std::vector<std::string> losses;
+    } cases[] = {
+        {"renamed, retyped and reordered",
+         {"DST",
+          {feature("Wells", {{{5, 5}}}, {{"interlis_oid", "7"}, {"depth_m", "40.0"}}),
+           feature("Roads", {{{0, 0}, {5, 0}, {10, 0}}}, {{"width", "3.750"}, {"name", "Grünweg  "}})}},
+         {}},
+        {"a value cut",
+         {"DST",
+          {feature("ROADS", {{{0, 0}, {10, 0}}}, {{"NAME", "Grü"}, {"WIDTH", "3.75"}}), source.features[1]}},
+         {"source #1 `ROADS': value `Grünweg' of NAME is missing from destination #1 `ROADS', whose NAME "
+          "holds `Grü'"}},
+        {"a vertex moved",
+         {"DST", {feature("ROADS", {{{0, 0}, {10, 1}}}, source.features[0].attributes), source.features[1]}},
+         {"source #1 `ROADS': vertex (10, 0) is not on the geometry of destination #1 `ROADS', its closest "
+          "match"}},
+        {"a feature gone",
+         {"DST", {source.features[0]}},
+         {"2 features with geometry in the SRC source (ROADS 1, WELLS 1), 1 in the DST destination (ROADS 1)",
+          "source #1 `WELLS': vertex (5, 5) is not on the geometry of destination #1 `ROADS', its closest "
+          "match",
+          "source #1 `WELLS': value `40' of DEPTH is missing from destination #1 `ROADS'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(e2e::translationLosses(source, c.destination), c.losses);
+    }
+}
+
+} // namespace

@@ -1,0 +1,229 @@
+// The translation matrix: every ordered pair of the suite's own formats, and each format into itself,
+// the way a new user translates. vkx generates a mapping file from the source (the translator's
+// "Generate" parameter file), translates with it, and the destination is read back in process through
+// an engine session, as the viewer reads it. Each cell must end both runs SUCCESSFUL and keep every
+// feature with geometry, every source vertex and every source value.
+//
+// Built twice: the cells with the Terrova database need it running (labels e2e and db), the others
+// need nothing but the build.
+#include "DatasetComparison.h"
+#include "DatasetContents.h"
+#include "MatrixKnownFailures.h"
+#include "TestSchemas.h"
+#include "VkxProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+const std::string kBuild = VKX_TEST_BINARY_DIR;
+const std::string kFixtures = std::string(VKX_TEST_SOURCE_DIR) + "/../fixtures/matrix/";
+
+// The source schema that tests/fixtures/40_matrix.sql makes, and its tables.
+const char* const kSourceSchema = "MXSRC";
+const char* const kSourceTables = "VERMESSUNGSPUNKTE:BESCHRIFTUNGEN:STRASSENACHSEN:RANDSTEINBOGEN:PARZELLEN";
+
+struct Format {
+    const char* name;      // in the engine's format registry
+    const char* code;      // two letters for names of cells and schemas
+    const char* fixture;   // source dataset in tests/fixtures/matrix; none for the database
+    const char* extension; // of a destination file
+    int fixtureGeometries; // features with geometry that its fixture reads as, so that a reader that
+                           // reads nothing cannot pass a cell
+    bool arcSetting;       // its reader takes STROKE_ARCS: the translator asks for arcs as arcs
+};
+
+const Format kSicad{"SICAD", "SQ", "survey.sqd", ".sqd", 8, true};
+const Format kInterlis{"INTERLIS", "IL", "survey.itf", ".itf", 10, true};
+const Format kTerrova{"TERROVA", "TV", nullptr, nullptr, 7, false};
+
+struct Cell {
+    const Format* source;
+    const Format* destination;
+
+    std::string name() const { return std::string(source->name) + "_to_" + destination->name; }
+    bool usesDatabase() const { return source == &kTerrova || destination == &kTerrova; }
+};
+
+void PrintTo(const Cell& cell, std::ostream* out)
+{
+    *out << cell.name();
+}
+
+const Cell kCells[] = {
+    {&kSicad, &kSicad},    {&kSicad, &kInterlis},    {&kSicad, &kTerrova},
+    {&kInterlis, &kSicad}, {&kInterlis, &kInterlis}, {&kInterlis, &kTerrova},
+    {&kTerrova, &kSicad},  {&kTerrova, &kInterlis},  {&kTerrova, &kTerrova},
+};
+
+std::string quoted(const std::string& value)
+{
+    return "\"" + value + "\"";
+}
+
+class MatrixTest : public testing::TestWithParam<Cell> {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = testing::TempDir() + "/matrix_" + GetParam().name() + "_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        if (GetParam().usesDatabase()) {
+            database_ = e2e::testDatabase();
+            std::string error;
+            ASSERT_TRUE(schemas_.connect(database_, error)) << error;
+        }
+        ASSERT_EQ(VKX_createSession(&session_), 0);
+        ASSERT_EQ(session_->init(0), 0) << session_->lastErrorMessage();
+    }
+    void TearDown() override
+    {
+        if (session_)
+            VKX_destroySession(&session_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    void write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(path(name), std::ios::binary) << text;
+    }
+
+    // A schema of the cell's own for Terrova destinations, at most 8 characters.
+    std::string destinationSchema() const
+    {
+        return std::string("MX") + GetParam().source->code + GetParam().destination->code;
+    }
+    std::string sourceDataset() const
+    {
+        const Format& f = *GetParam().source;
+        return f.fixture ? kFixtures + f.fixture : database_.dsn;
+    }
+    std::string destinationDataset() const
+    {
+        const Format& f = *GetParam().destination;
+        return f.extension ? path(std::string("out") + f.extension) : database_.dsn;
+    }
+
+    // The translator's "--Source_X" and "--Dest_X" settings of a Terrova dataset.
+    std::string terrovaSettings(const char* side, const std::string& schema, bool withTables) const
+    {
+        const std::string prefix = std::string(" --") + side + "_";
+        std::string text = prefix + "SERVER " + quoted(database_.dsn) + prefix + "USERID " +
+                           quoted(database_.user) + prefix + "PASSWORD " + quoted(database_.password) +
+                           prefix + "SCHEMA " + quoted(schema);
+        return withTables ? text + prefix + "TABLES " + quoted(kSourceTables) : text;
+    }
+
+    EngineOutput generate() const
+    {
+        const Cell& cell = GetParam();
+        std::string line = std::string("Generate ") + cell.source->name + " " + cell.destination->name + " " +
+                           quoted(sourceDataset()) + " " + quoted(path("generated.vkx")) +
+                           " LOG_STANDARDOUT YES";
+        if (cell.source->arcSetting)
+            line += " --Source_STROKE_ARCS \"no\"";
+        if (cell.source == &kTerrova)
+            line += terrovaSettings("Source", kSourceSchema, true);
+        if (cell.destination == &kTerrova)
+            line += terrovaSettings("Dest", destinationSchema(), false);
+        write("generate.par", line + "\r\n");
+        return runVkx(kBuild + "/bin/vkx", home(), {"PARAMETER_FILE", path("generate.par")});
+    }
+
+    EngineOutput translate() const
+    {
+        write("translate.par", "MACRO SourceDataset " + sourceDataset() + "\r\nMACRO DestDataset " +
+                                   destinationDataset() + "\r\nINCLUDE " + path("generated.vkx") + "\r\n");
+        return runVkx(kBuild + "/bin/vkx", home(), {path("translate.par"), "LOG_STANDARDOUT", "YES"});
+    }
+
+    static std::string home()
+    {
+        const char* home = std::getenv("VKX_HOME");
+        return home ? home : kBuild + "/share/vkx/";
+    }
+
+    std::vector<std::string> terrovaReading(const std::string& schema, const std::string& tables) const
+    {
+        return {"TERROVA_SERVER " + database_.dsn, "TERROVA_USERID " + database_.user,
+                "TERROVA_PASSWORD " + database_.password, "TERROVA_SCHEMA " + schema,
+                "TERROVA_TABLES " + tables};
+    }
+
+    bool readSource(e2e::Dataset& dataset, std::string& error)
+    {
+        const Format& f = *GetParam().source;
+        const std::vector<std::string> settings =
+            f.arcSetting ? std::vector<std::string>{std::string(f.name) + "_STROKE_ARCS no"}
+                         : terrovaReading(kSourceSchema, kSourceTables);
+        return e2e::readDataset(*session_, f.name, sourceDataset(), settings, dataset, error);
+    }
+
+    bool readDestination(e2e::Dataset& dataset, std::string& error)
+    {
+        const Format& f = *GetParam().destination;
+        std::vector<std::string> settings;
+        if (!f.extension) {
+            std::string tables;
+            for (const std::string& table : schemas_.tables(destinationSchema(), error))
+                tables += (tables.empty() ? "" : ":") + table;
+            if (tables.empty()) {
+                error = "the translation made no table in schema " + destinationSchema() +
+                        (error.empty() ? "" : ": ") + error;
+                return false;
+            }
+            settings = terrovaReading(destinationSchema(), tables);
+        }
+        return e2e::readDataset(*session_, f.name, destinationDataset(), settings, dataset, error);
+    }
+
+    // Everything wrong with the cell, one line each; empty when it keeps everything.
+    std::vector<std::string> runCell()
+    {
+        const Cell& cell = GetParam();
+        std::string error;
+        e2e::Dataset source, destination;
+        if (!readSource(source, error))
+            return {"the source cannot be read: " + error};
+        if (source.withGeometry() != cell.source->fixtureGeometries)
+            return {"the source reads as " + std::to_string(source.withGeometry()) +
+                    " features with geometry, not " + std::to_string(cell.source->fixtureGeometries)};
+        if (cell.destination == &kTerrova && !schemas_.dropSchema(destinationSchema(), error))
+            return {"cannot empty the destination schema: " + error};
+        const EngineOutput generation = generate();
+        if (!engineSucceeded(generation))
+            return {"the generation did not end SUCCESSFUL:\n" + generation.all()};
+        const EngineOutput translation = translate();
+        if (!engineSucceeded(translation))
+            return {"the translation did not end SUCCESSFUL:\n" + translation.all()};
+        if (!readDestination(destination, error))
+            return {"the destination cannot be read back: " + error};
+        return e2e::translationLosses(source, destination);
+    }
+
+    std::string dir_;
+    e2e::TestDatabase database_;
+    e2e::TestSchemas schemas_;
+    IVKXSession* session_ = nullptr;
+};
+
+} // namespace
+
+TEST_P(MatrixTest, KeepsEveryFeatureGeometryAndValue)
+{
+    e2e::judgeCell(GetParam().name(), runCell());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, MatrixTest, testing::ValuesIn([] {
+                             std::vector<Cell> cells;
+                             for (const Cell& cell : kCells)
+                                 if (cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS))
+                                     cells.push_back(cell);
+                             return cells;
+                         }()),
+                         [](const testing::TestParamInfo<Cell>& info) { return info.param.name(); });
