@@ -171,23 +171,29 @@ void tvSegmentIndex::addLevel(Tree& tree, std::vector<Node> nodes) const
     tree.levels.push_back(std::move(nodes));
 }
 
+// The intersection test answers false for segments whose boxes lie more than 10^-3 apart, whatever the
+// precision; the margin is above that, widened with the coordinates' magnitude for the rounding of large
+// numbers.
+tvSegmentIndex::Box tvSegmentIndex::nearBox(const tvtCoordinate& from, const tvtCoordinate& to)
+{
+    Box box = Box::of(from, to);
+    const double magnitude =
+        std::max({std::fabs(box.minX), std::fabs(box.maxX), std::fabs(box.minY), std::fabs(box.maxY)});
+    const double margin = 2e-3 + magnitude * 1e-12;
+    box.minX -= margin;
+    box.minY -= margin;
+    box.maxX += margin;
+    box.maxY += margin;
+    return box;
+}
+
 tvSegmentIndex::Probe tvSegmentIndex::probeFor(const tvtCoordinate& from, const tvtCoordinate& to,
                                                std::int8_t precision) const
 {
     Probe probe;
-    probe.box = Box::of(from, to);
+    probe.box = nearBox(from, to);
     if (!probe.box.isFinite())
         return probe;
-    // The intersection test answers false for segments whose boxes lie more than 10^-3 apart, whatever
-    // the precision; the margin is above that, widened with the coordinates' magnitude for the rounding
-    // of large numbers.
-    const double magnitude = std::max({std::fabs(probe.box.minX), std::fabs(probe.box.maxX),
-                                       std::fabs(probe.box.minY), std::fabs(probe.box.maxY)});
-    const double margin = 2e-3 + magnitude * 1e-12;
-    probe.box.minX -= margin;
-    probe.box.minY -= margin;
-    probe.box.maxX += margin;
-    probe.box.maxY += margin;
     if (hasOrigin_) {
         probe.from = &from;
         probe.to = &to;

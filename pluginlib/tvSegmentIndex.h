@@ -152,6 +152,9 @@ private:
         mutable double magnitude_ = 0.0;
     };
 
+    // The box round from-to that every segment the intersection test takes with it overlaps; not finite
+    // when an end is not.
+    static Box nearBox(const tvtCoordinate& from, const tvtCoordinate& to);
     Probe probeFor(const tvtCoordinate& from, const tvtCoordinate& to, std::int8_t precision) const;
     template <typename Test>
     bool anyFound(const std::vector<tvtCoordinate>& vertices, const Probe& probe, std::size_t first,
@@ -220,7 +223,7 @@ bool tvSegmentIndex::anyMeeting(const std::vector<tvtCoordinate>& vertices, cons
     if (first > last || vertices.size() < 2)
         return false;
     if (last - first < scannedWhole) {
-        const Box box = probeFor(from, to, precision).box;
+        const Box box = nearBox(from, to);
         const std::size_t high = std::min(last, vertices.size() - 2);
         if (box.isFinite())
             return scan(vertices, box, first, high, true, test);

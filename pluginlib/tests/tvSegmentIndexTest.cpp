@@ -330,28 +330,29 @@ TEST(tvSegmentIndexTest, HatchesOfLongSlantedSegmentsGiveThePlainCheckAnswers)
     EXPECT_GT(refused, 100);
 }
 
-// A hatch of long 45-degree diagonals one unit apart and a saw tooth of them, 16,000 vertices each:
+// A hatch of long 45-degree diagonals one unit apart and a saw tooth of them, 48,000 vertices each:
 // sizes at which every segment's box overlapped nearly every other and each vertex was tested against
-// the whole line. Every vertex is taken; vertices thrown back across are refused where the plain check
-// refuses them.
-TEST(tvSegmentIndexTest, SixteenThousandVertexHatchesAreCheckedWhole)
+// the whole line, for minutes. Every vertex is taken; vertices thrown back across are refused where the
+// plain check refuses them.
+TEST(tvSegmentIndexTest, LongHatchesAreCheckedWhole)
 {
     const tvtCoordinate origin(2600000, 1200000);
     const double length = 10000.0;
+    const int diagonals = 24000;
     for (const bool sawTooth : {false, true}) {
         SCOPED_TRACE(sawTooth);
         tvtPolyline line;
         line.setStrict(true);
-        for (int i = 0; line.numPoints() < 16000; ++i) {
+        for (int i = 0; i < diagonals; ++i) {
             const tvtCoordinate foot = origin + c(i, 0);
             const tvtCoordinate head = origin + c(i + length, length);
             const bool up = sawTooth || i % 2 == 0;
             ASSERT_TRUE(line.addVertex(up ? foot : head)) << i;
             ASSERT_TRUE(line.addVertex(up ? head : foot)) << i;
         }
-        EXPECT_FALSE(offer(line, origin + c(4000, 100))) << "back across the hatch";
-        EXPECT_FALSE(offer(line, origin + c(7990 + 5000, 5000))) << "across the last diagonals";
-        EXPECT_EQ(line.numPoints(), 16000u);
+        EXPECT_FALSE(offer(line, origin + c(diagonals / 2, 100))) << "back across the hatch";
+        EXPECT_FALSE(offer(line, origin + c(diagonals - 10 + 5000, 5000))) << "across the last diagonals";
+        EXPECT_EQ(line.numPoints(), 2u * diagonals);
     }
 }
 

@@ -116,34 +116,36 @@ TEST(tvcCollectionTest, TheDuplicateCheckFollowsChangesToTheMembers)
     EXPECT_FALSE(fromCopy.add(squareRing(21, 1, 29, 9))) << "a copy keeps the check";
 }
 
-// Sizes at which every new member was compared with every member before.
-TEST(tvcCollectionTest, FortyThousandPointsKeepOneOfEachPlace)
+// Sizes at which every new member was compared with every member before, which took minutes.
+TEST(tvcCollectionTest, ManyPointsKeepOneOfEachPlace)
 {
+    const int side = 400;
     tvcPoint points;
     const tvtCoordinate origin(2600000, 1200000);
-    for (int i = 0; i < 40000; ++i) {
-        const tvtCoordinate at = origin + c((i % 200) * 0.5, (i / 200) * 0.5);
-        ASSERT_TRUE(points.add(tvtPoint(at))) << i;
+    const auto place = [&](int i) { return origin + c((i % side) * 0.5, (i / side) * 0.5); };
+    for (int i = 0; i < side * side; ++i) {
+        ASSERT_TRUE(points.add(tvtPoint(place(i)))) << i;
         if (i % 7 == 3) {
-            ASSERT_FALSE(points.add(tvtPoint(origin + c((i / 3 % 200) * 0.5 + 0.0004, (i / 600) * 0.5))))
-                << "near an earlier point, " << i;
+            ASSERT_FALSE(points.add(tvtPoint(place(i / 3) + c(0.0004, 0)))) << "near an earlier point, " << i;
         }
     }
-    EXPECT_EQ(points.numMembers(), 40000u);
+    EXPECT_EQ(points.numMembers(), static_cast<std::uint32_t>(side * side));
 }
 
-TEST(tvcCollectionTest, TwentyThousandRingsApartAndTheOverlappingOnesRefused)
+TEST(tvcCollectionTest, ManyRingsApartAndTheOverlappingOnesRefused)
 {
+    const int perRow = 300;
+    const int count = 120000;
     tvcRing rings;
-    for (int i = 0; i < 20000; ++i) {
-        const double x = 2.0 * (i % 150);
-        const double y = 2.0 * (i / 150);
+    for (int i = 0; i < count; ++i) {
+        const double x = 2.0 * (i % perRow);
+        const double y = 2.0 * (i / perRow);
         ASSERT_TRUE(rings.add(squareRing(x, y, x + 1, y + 1))) << i;
         if (i % 11 == 5) {
             ASSERT_FALSE(rings.add(squareRing(x + 0.5, y + 0.5, x + 1.5, y + 1.5))) << "overlapping " << i;
         }
     }
-    EXPECT_EQ(rings.numMembers(), 20000u);
+    EXPECT_EQ(rings.numMembers(), static_cast<std::uint32_t>(count));
     EXPECT_TRUE(rings.add(squareRing(1, 1, 2, 2))) << "touching corners only";
 }
 
