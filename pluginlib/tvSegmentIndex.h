@@ -137,19 +137,20 @@ private:
 
         mutable bool measured_ = false;
         mutable bool oriented_ = false;
-        // The segment's ends from the origin, its unit normal and length.
-        mutable double fx_ = 0.0;
-        mutable double fy_ = 0.0;
-        mutable double tx_ = 0.0;
-        mutable double ty_ = 0.0;
-        mutable double nx_ = 0.0;
-        mutable double ny_ = 0.0;
-        mutable double length_ = 0.0;
+        // Set by measure(), and only when oriented_ is, but the ends and length; left unset before, as
+        // most queries never need them. The segment's ends from the origin, its unit normal and length.
+        mutable double fx_;
+        mutable double fy_;
+        mutable double tx_;
+        mutable double ty_;
+        mutable double nx_;
+        mutable double ny_;
+        mutable double length_;
         // Beyond these a segment's ends on one side of the query's line, or a segment as such, cannot
         // meet the query segment; both before the allowance for rounding.
-        mutable double sideReach_ = 0.0;
-        mutable double reach_ = 0.0;
-        mutable double magnitude_ = 0.0;
+        mutable double sideReach_;
+        mutable double reach_;
+        mutable double magnitude_;
     };
 
     // The box round from-to that every segment the intersection test takes with it overlaps; not finite
