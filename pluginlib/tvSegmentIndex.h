@@ -9,6 +9,13 @@
 // of the line. A query descends each tree only where boxes overlap it: a line that winds round and
 // round (a spiral, a contour set) costs the same as a straight one.
 //
+// Long slanted segments have large boxes that overlap far more than the segments come near each other:
+// the boxes of a hatch of long parallel diagonals all overlap one another. So each finished run and each
+// tree node also keeps a slab: the rectangle round its segments' ends in the direction of its longest
+// segment. A query for a segment (anyMeeting) passes over a run or node whose slab lies on one side of
+// the segment's line, or whose slab and the segment lie apart along one of the slab's axes, by more than
+// the intersection test's tolerances allow.
+//
 // The index never decides anything itself: it only names candidate segments, which the caller tests
 // exactly. A segment with a coordinate that is not a finite number has no usable box; it is named to
 // every query.
@@ -40,6 +47,23 @@ public:
         bool isFinite() const;
     };
 
+    // The rectangle round a set of segment ends, in the frame of a direction (ux, uy): u along it, v
+    // across it, both measured from the index's origin.
+    struct Slab {
+        double ux = 1.0;
+        double uy = 0.0;
+        double u0 = HUGE_VAL;
+        double u1 = -HUGE_VAL;
+        double v0 = HUGE_VAL;
+        double v1 = -HUGE_VAL;
+        // The length of the longest segment inside, whose direction the frame is.
+        double longest = 0.0;
+        // Worth a test: much thinner than the box round the same segments.
+        bool useful = false;
+
+        void take(double x, double y);
+    };
+
     // Forgets every segment: the vertex list changed other than by growing at its end.
     void reset();
     // Indexes the segments of vertices that are not indexed yet. The list must start with the vertices
@@ -52,35 +76,123 @@ public:
     template <typename Test>
     bool anyCandidate(const std::vector<tvtCoordinate>& vertices, const Box& box, std::size_t first,
                       std::size_t last, Test&& test) const;
+    // The same for the segments first <= i <= last that tvSegmentsIntersect(from, to, vertex i,
+    // vertex i + 1, precision) might take, and some more. A short range is scanned whole, without the
+    // index, which catches up with the vertices when a query first needs it.
+    template <typename Test>
+    bool anyMeeting(const std::vector<tvtCoordinate>& vertices, const tvtCoordinate& from,
+                    const tvtCoordinate& to, std::int8_t precision, std::size_t first, std::size_t last,
+                    Test&& test);
+
+    // The farthest apart two segments can lie when the intersection test takes them, whatever its
+    // precision: about three times the most found in a search over the test's tolerances (10^-3 on boxes
+    // and on cross products give about 0.033).
+    static constexpr double intersectionReach = 0.1;
 
 private:
     static constexpr std::size_t runLength = 8;
     static constexpr std::size_t fanout = 8;
+    // Ranges of at most this many segments are scanned whole: for short lines the index costs more than
+    // it saves.
+    static constexpr std::size_t scannedWhole = 16;
 
-    // A node of a static tree: its box and its children, entries first .. first + count - 1 of the
-    // level below (of the runs for the lowest level).
+    // A node of a static tree: its box and its children, entries first .. first + count - 1 of the level
+    // below (of the runs for the lowest level).
     struct Node {
         Box box;
         std::uint32_t first = 0;
-        std::uint32_t count = 0;
+        std::uint8_t count = 0;
+        // Whether the node has a slab worth a test.
+        bool slabbed = false;
     };
     struct Tree {
         std::vector<std::uint32_t> runs;       // run numbers, grouped node by node
         std::vector<std::vector<Node>> levels; // levels[0] points into runs; the last level is the root
+        // slabs[l][i]: the slab of levels[l][i]; none for a level without a node worth one.
+        std::vector<std::vector<Slab>> slabs;
+    };
+    static constexpr std::uint32_t noSlab = UINT32_MAX;
+    // The longest segment so far of the run still growing.
+    struct Longest {
+        double squared = 0.0;
+        double dx = 0.0;
+        double dy = 0.0;
     };
 
+    // What a query looks for: segments whose boxes overlap its box and, for a query segment, whose slab
+    // does not lie apart from the segment. The segment's measures are taken when a slab first needs
+    // them: most queries of a line that does not fold back on itself meet no slab worth a test.
+    struct Probe {
+        Box box;
+        const tvtCoordinate* from = nullptr;
+        const tvtCoordinate* to = nullptr;
+        std::int8_t precision = 0;
+        double originX = 0.0;
+        double originY = 0.0;
+
+        bool passesOver(const Slab& s) const;
+
+    private:
+        void measure() const;
+
+        mutable bool measured_ = false;
+        mutable bool oriented_ = false;
+        // Set by measure(), and only when oriented_ is, but the ends and length; left unset before, as
+        // most queries never need them. The segment's ends from the origin, its unit normal and length.
+        mutable double fx_;
+        mutable double fy_;
+        mutable double tx_;
+        mutable double ty_;
+        mutable double nx_;
+        mutable double ny_;
+        mutable double length_;
+        // Beyond these a segment's ends on one side of the query's line, or a segment as such, cannot
+        // meet the query segment; both before the allowance for rounding.
+        mutable double sideReach_;
+        mutable double reach_;
+        mutable double magnitude_;
+    };
+
+    // The box round from-to that every segment the intersection test takes with it overlaps; not finite
+    // when an end is not.
+    static Box nearBox(const tvtCoordinate& from, const tvtCoordinate& to);
+    Probe probeFor(const tvtCoordinate& from, const tvtCoordinate& to, std::int8_t precision) const;
+    template <typename Test>
+    bool anyFound(const std::vector<tvtCoordinate>& vertices, const Probe& probe, std::size_t first,
+                  std::size_t last, Test& test) const;
     void addRun(std::uint32_t run);
+    void finishSlab(Slab& slab, const Box& box) const;
+    Slab slabOfRun(const std::vector<tvtCoordinate>& vertices, std::uint32_t run,
+                   const Longest& longest) const;
+    // The slab round children first .. first + count - 1, child(i) giving a child's slab (none when it
+    // has none worth a test) and box.
+    template <typename Child> Slab nodeSlab(std::uint32_t first, std::uint32_t count, Child child) const;
+    const Slab* runSlab(std::uint32_t run) const
+    {
+        return run < runSlabOf_.size() && runSlabOf_[run] != noSlab ? &runSlabs_[runSlabOf_[run]] : nullptr;
+    }
+    // Gives the nodes of a level, ordered, their slabs from the runs or the level below them.
+    void addLevel(Tree& tree, std::vector<Node> nodes) const;
     Tree build(std::vector<std::uint32_t> runs) const;
     template <typename Test>
-    bool searchRun(const std::vector<tvtCoordinate>& vertices, const Box& box, std::size_t first,
+    bool searchRun(const std::vector<tvtCoordinate>& vertices, const Probe& probe, std::size_t first,
                    std::size_t last, std::uint32_t run, Test& test) const;
+    // Tests the segments low..high whose boxes overlap box, and with unboxed set those that have no
+    // finite box.
     template <typename Test>
-    bool searchTree(const std::vector<tvtCoordinate>& vertices, const Box& box, std::size_t first,
+    [[gnu::always_inline]] static bool scan(const std::vector<tvtCoordinate>& vertices, const Box& box,
+                                            std::size_t low, std::size_t high, bool unboxed, Test& test);
+    // index is the place of node in its level.
+    template <typename Test>
+    bool searchTree(const std::vector<tvtCoordinate>& vertices, const Probe& probe, std::size_t first,
                     std::size_t last, const Tree& tree, std::size_t level, const Node& node,
-                    Test& test) const;
+                    std::uint32_t index, Test& test) const;
 
     // The box of each run; the last may still be growing.
     std::vector<Box> runBoxes_;
+    // For each finished run, where its slab is in runSlabs_, or noSlab when it has none worth a test.
+    std::vector<std::uint32_t> runSlabOf_;
+    std::vector<Slab> runSlabs_;
     // Finished runs not yet in a tree (fewer than fanout of them).
     std::vector<std::uint32_t> loose_;
     // trees_[k] holds fanout · 2^k runs, or none.
@@ -88,16 +200,51 @@ private:
     // Segments with a coordinate that is not a finite number.
     std::vector<std::size_t> unboxed_;
     std::size_t segments_ = 0;
+    Longest openLongest_;
+    // Slabs measure from the first finite vertex, so that their numbers stay small.
+    double originX_ = 0.0;
+    double originY_ = 0.0;
+    bool hasOrigin_ = false;
 };
 
 template <typename Test>
 bool tvSegmentIndex::anyCandidate(const std::vector<tvtCoordinate>& vertices, const Box& box,
                                   std::size_t first, std::size_t last, Test&& test) const
 {
+    Probe probe;
+    probe.box = box;
+    return anyFound(vertices, probe, first, last, test);
+}
+
+template <typename Test>
+bool tvSegmentIndex::anyMeeting(const std::vector<tvtCoordinate>& vertices, const tvtCoordinate& from,
+                                const tvtCoordinate& to, std::int8_t precision, std::size_t first,
+                                std::size_t last, Test&& test)
+{
+    if (first > last || vertices.size() < 2)
+        return false;
+    if (last - first < scannedWhole) {
+        const Box box = nearBox(from, to);
+        const std::size_t high = std::min(last, vertices.size() - 2);
+        if (box.isFinite())
+            return scan(vertices, box, first, high, true, test);
+        for (std::size_t i = first; i <= high; ++i)
+            if (test(i))
+                return true;
+        return false;
+    }
+    extend(vertices);
+    return anyFound(vertices, probeFor(from, to, precision), first, last, test);
+}
+
+template <typename Test>
+bool tvSegmentIndex::anyFound(const std::vector<tvtCoordinate>& vertices, const Probe& probe,
+                              std::size_t first, std::size_t last, Test& test) const
+{
     if (segments_ == 0 || first > last || first >= segments_)
         return false;
     last = std::min(last, segments_ - 1);
-    if (!box.isFinite()) {
+    if (!probe.box.isFinite()) {
         for (std::size_t i = first; i <= last; ++i)
             if (test(i))
                 return true;
@@ -107,44 +254,64 @@ bool tvSegmentIndex::anyCandidate(const std::vector<tvtCoordinate>& vertices, co
         if (i >= first && i <= last && test(i))
             return true;
     for (const Tree& tree : trees_)
-        if (!tree.levels.empty() && searchTree(vertices, box, first, last, tree, tree.levels.size() - 1,
-                                               tree.levels.back().front(), test))
+        if (!tree.levels.empty() && searchTree(vertices, probe, first, last, tree, tree.levels.size() - 1,
+                                               tree.levels.back().front(), 0, test))
             return true;
     for (std::uint32_t run : loose_)
-        if (searchRun(vertices, box, first, last, run, test))
+        if (searchRun(vertices, probe, first, last, run, test))
             return true;
     // The run still growing.
     const auto open = static_cast<std::uint32_t>(runBoxes_.size() - 1);
-    return segments_ % runLength != 0 && searchRun(vertices, box, first, last, open, test);
+    return segments_ % runLength != 0 && searchRun(vertices, probe, first, last, open, test);
 }
 
 template <typename Test>
-bool tvSegmentIndex::searchRun(const std::vector<tvtCoordinate>& vertices, const Box& box, std::size_t first,
-                               std::size_t last, std::uint32_t run, Test& test) const
+bool tvSegmentIndex::searchRun(const std::vector<tvtCoordinate>& vertices, const Probe& probe,
+                               std::size_t first, std::size_t last, std::uint32_t run, Test& test) const
 {
     const std::size_t low = std::max<std::size_t>(std::size_t{run} * runLength, first);
     const std::size_t high = std::min({std::size_t{run} * runLength + runLength - 1, last, segments_ - 1});
-    if (low > high || !runBoxes_[run].overlaps(box))
+    if (low > high || !runBoxes_[run].overlaps(probe.box))
         return false;
-    for (std::size_t i = low; i <= high; ++i)
-        if (Box::of(vertices[i], vertices[i + 1]).overlaps(box) && test(i))
+    if (const Slab* slab = runSlab(run); slab != nullptr && probe.passesOver(*slab))
+        return false;
+    return scan(vertices, probe.box, low, high, false, test);
+}
+
+// A segment with an end that is not a finite number has no box that means anything: min and max pass a
+// NaN on or drop it. The index names such segments through its unboxed list.
+template <typename Test>
+inline bool tvSegmentIndex::scan(const std::vector<tvtCoordinate>& vertices, const Box& box, std::size_t low,
+                                 std::size_t high, bool unboxed, Test& test)
+{
+    for (std::size_t i = low; i <= high; ++i) {
+        const tvtCoordinate& p = vertices[i];
+        const tvtCoordinate& q = vertices[i + 1];
+        const bool overlaps = std::max(p.x(), q.x()) >= box.minX && std::min(p.x(), q.x()) <= box.maxX &&
+                              std::max(p.y(), q.y()) >= box.minY && std::min(p.y(), q.y()) <= box.maxY;
+        // A sum that overflows only names one more candidate.
+        if ((overlaps || (unboxed && !std::isfinite(p.x() + p.y() + q.x() + q.y()))) && test(i))
             return true;
+    }
     return false;
 }
 
 template <typename Test>
-bool tvSegmentIndex::searchTree(const std::vector<tvtCoordinate>& vertices, const Box& box, std::size_t first,
-                                std::size_t last, const Tree& tree, std::size_t level, const Node& node,
-                                Test& test) const
+bool tvSegmentIndex::searchTree(const std::vector<tvtCoordinate>& vertices, const Probe& probe,
+                                std::size_t first, std::size_t last, const Tree& tree, std::size_t level,
+                                const Node& node, std::uint32_t index, Test& test) const
 {
-    if (!node.box.overlaps(box))
+    if (!node.box.overlaps(probe.box) || (node.slabbed && probe.passesOver(tree.slabs[level][index])))
         return false;
-    for (std::uint32_t i = node.first; i < node.first + node.count; ++i) {
-        const bool hit = level == 0 ? searchRun(vertices, box, first, last, tree.runs[i], test)
-                                    : searchTree(vertices, box, first, last, tree, level - 1,
-                                                 tree.levels[level - 1][i], test);
-        if (hit)
-            return true;
+    if (level == 0) {
+        for (std::uint32_t i = node.first; i < node.first + node.count; ++i)
+            if (searchRun(vertices, probe, first, last, tree.runs[i], test))
+                return true;
+        return false;
     }
+    const std::vector<Node>& below = tree.levels[level - 1];
+    for (std::uint32_t i = node.first; i < node.first + node.count; ++i)
+        if (searchTree(vertices, probe, first, last, tree, level - 1, below[i], i, test))
+            return true;
     return false;
 }

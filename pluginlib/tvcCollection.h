@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "tvBoxIndex.h"
 #include "tvfMinOBR.h"
 #include "tvtPoint.h"
 #include "tvtPolygon.h"
@@ -23,12 +25,14 @@ public:
             return *this;
         tvtShape::assign(other);
         members_ = std::vector<E>(other.members_); // copies made afresh, precision included
+        ++rewrites_;
         return *this;
     }
 
     void clear() override
     {
         members_.clear();
+        ++rewrites_;
         empty_ = true;
     }
 
@@ -77,6 +81,7 @@ public:
         for (auto m = members_.begin(); m != members_.end(); ++m) {
             if (*m == element) {
                 members_.erase(m);
+                ++rewrites_;
                 afterRemoval();
                 return true;
             }
@@ -89,6 +94,7 @@ public:
         if (n >= members_.size())
             return false;
         members_.erase(members_.begin() + n);
+        ++rewrites_;
         afterRemoval();
         return true;
     }
@@ -98,6 +104,7 @@ public:
         if (n >= members_.size() || !mayReplace(n, element))
             return false;
         members_[n] = element;
+        ++rewrites_;
         update();
         return true;
     }
@@ -162,12 +169,33 @@ public:
     }
 
 protected:
+    // How far an index over the members has followed them.
+    struct IndexState {
+        std::size_t indexed = 0;
+        std::uint64_t rewrites = 0;
+    };
+    // Brings an index over the members up to the list: starts it afresh (restart) when the list was
+    // rewritten since, then adds (add(i)) every member it has not taken yet.
+    template <typename Restart, typename Add>
+    void followMembers(IndexState& state, Restart restart, Add add) const
+    {
+        if (state.rewrites != rewrites_ || state.indexed > members_.size()) {
+            restart();
+            state = IndexState{0, rewrites_};
+        }
+        for (; state.indexed < members_.size(); ++state.indexed)
+            add(state.indexed);
+    }
+
     // Checks against the members present (called only when there is at least one).
     virtual bool refusesNew(const E&) const { return false; }
     virtual void reportEmptyRefused() const {}
     virtual bool mayReplace(std::uint32_t, const E&) const { return true; }
 
     std::vector<E> members_;
+    // Counts the changes to the member list other than a member added at its end, for the indexes the
+    // checks keep over the members.
+    std::uint64_t rewrites_ = 0;
 
 private:
     std::vector<const tvtShape*> memberList() const
@@ -197,6 +225,25 @@ public:
 
 protected:
     bool refusesNew(const tvtPoint& point) const override;
+
+private:
+    // A member's tag and the cell of its coordinate, one unit of the third decimal wide: the equality of
+    // coordinates is a window of that unit, so an equal point lies in the same cell or next to it.
+    struct Cell {
+        std::int32_t tag;
+        std::int64_t x;
+        std::int64_t y;
+        bool operator==(const Cell& other) const { return tag == other.tag && x == other.x && y == other.y; }
+    };
+    struct CellHash {
+        std::size_t operator()(const Cell& c) const;
+    };
+    static Cell cellOf(const tvtPoint& point);
+    // Brings the index up to the member list.
+    void catchUp() const;
+
+    mutable std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash> byCell_;
+    mutable IndexState indexed_;
 };
 
 class tvcPolyline : public tvcCollection<tvtPolyline, tvTypeLineStringCollection> {
@@ -211,6 +258,14 @@ public:
 
 protected:
     bool refusesNew(const tvtRing& ring) const override;
+
+private:
+    // Brings the index up to the member list.
+    void catchUp() const;
+
+    // The members' boxes: only a member whose box meets the new ring's can overlap it.
+    mutable tvBoxIndex boxes_;
+    mutable IndexState indexed_;
 };
 
 // Adding an empty polygon writes "error" to the standard output; a replacement must not overlap the

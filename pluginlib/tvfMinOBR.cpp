@@ -38,6 +38,13 @@ void putTag(std::int32_t tag, std::int32_t value, unsigned char*& cursor, int or
 
 tvfMinOBR::tvfMinOBR() = default;
 
+// A complex may hold a line or ring without vertices (or a ring not closed); its block says just that, so
+// it is stored and read back like any other member.
+bool tvfMinOBR::isKeptWhenEmpty(const tvtShape& shape)
+{
+    return shape.type() == tvTypeLineString || shape.type() == tvTypeRing;
+}
+
 std::int32_t tvfMinOBR::obrSize(int) const
 {
     std::int32_t size = tableSize();
@@ -92,7 +99,7 @@ bool tvfMinOBR::listTypes(bool)
 bool tvfMinOBR::addMember(bool, const tvtShape& shape)
 {
     spatialReference_ = shape.spatialReference();
-    if (shape.isEmpty())
+    if (shape.isEmpty() && !isKeptWhenEmpty(shape))
         return false;
     const int d = shape.dimension();
     if (count_ > 0 && d != dimension_)
@@ -194,9 +201,23 @@ bool tvfMinOBR::read(const unsigned char* tableStart, std::int32_t length)
     types_.assign(count_, 0);
     shapes_.clear();
     if (!readList(tagOffsets, 4) || (dimsListed_ && !readList(tagDimensions, 1)) ||
-        (typesListed_ && !readList(tagTypes, 2)))
+        (typesListed_ && !readList(tagTypes, 2)) || !offsetsAreInOrder())
         return false;
     offsetsRead_ = true;
+    return true;
+}
+
+// Each member's block lies behind the table and behind the member before it, inside the buffer: offsets
+// that repeat or go back would read one block over and over (nested, twice per level doubles the work at
+// every level).
+bool tvfMinOBR::offsetsAreInOrder() const
+{
+    std::int32_t earliest = tableSize();
+    for (const std::int32_t offset : sizes_) {
+        if (offset < earliest || offset >= tableLength_)
+            return false;
+        earliest = offset + 1;
+    }
     return true;
 }
 
@@ -231,7 +252,8 @@ std::unique_ptr<tvtShape> tvfMinOBR::readMember(const unsigned char* address, st
     if (shape == nullptr)
         return nullptr;
     std::int32_t read = 0;
-    if (!shape->readOBRHeader(address, length, order, dimension, read) || shape->isEmpty())
+    if (!shape->readOBRHeader(address, length, order, dimension, read) ||
+        (shape->isEmpty() && !isKeptWhenEmpty(*shape)))
         return nullptr;
     return shape;
 }
@@ -294,12 +316,13 @@ bool tvfMinOBR::readCollection(tvtShape& collection, const unsigned char* addres
     std::int32_t furthest = common + std::min(table.tableSize(), rest);
     for (std::uint32_t i = 0; i < table.count(); ++i) {
         const std::int32_t offset = table.memberOffset(i);
-        std::unique_ptr<tvtShape> member = offset >= 0 && offset < rest ? make(table.memberType(i)) : nullptr;
+        // A member's block must not reach back into the one before it.
+        std::unique_ptr<tvtShape> member = common + offset >= furthest ? make(table.memberType(i)) : nullptr;
         std::int32_t memberRead = 0;
         if (member == nullptr ||
             !member->readOBRHeader(address + common + offset, rest - offset, order, table.memberDimension(i),
                                    memberRead) ||
-            member->isEmpty()) {
+            (member->isEmpty() && !isKeptWhenEmpty(*member))) {
             read = furthest;
             collection.setLastMessage(tvCodeErrorReadingOBR);
             return false;

@@ -11,7 +11,9 @@
 // count from the table's first byte. All numbers are in the byte order of the call.
 //
 // Reading trusts nothing in the buffer: every tag, list and member block must lie inside the length the
-// caller gives, and collections nested deeper than tvfOBRRecord::maxDepth are refused.
+// caller gives, each member's block behind the table and behind the block of the member before it
+// (offsets distinct and increasing), and collections nested deeper than tvfOBRRecord::maxDepth are
+// refused.
 
 #include <cstdint>
 #include <functional>
@@ -44,13 +46,13 @@ public:
     virtual std::int32_t dataOffset() const { return tableSize(); }
     // Lists the member types whatever they are (a complex's table always does).
     virtual bool listTypes(bool = true);
-    // Reads a table of length bytes at most; false when a required tag is missing, the count is 0 or a
-    // list does not fit.
+    // Reads a table of length bytes at most; false when a required tag is missing, the count is 0, a
+    // list does not fit or the member offsets are not increasing from the table's end to inside length.
     virtual bool read(const unsigned char* tableStart, std::int32_t length);
 
     // 1 low byte first, 0 high byte first.
     void setOrder(int order) { order_ = order == 1 ? 1 : 0; }
-    // An empty member is refused. The flag is not used.
+    // An empty member is refused, save a line or ring (isKeptWhenEmpty). The flag is not used.
     bool addMember(bool flag, const tvtShape& shape);
     // The tag entries, the lists and each member's block; the buffer holds obrSize bytes.
     bool write(unsigned char* tableStart);
@@ -62,10 +64,12 @@ public:
     int dimension() const { return dimension_; }
     std::uint32_t count() const { return count_; }
 
+    // Lines and rings stand in a table even when empty: a complex may hold one.
+    static bool isKeptWhenEmpty(const tvtShape& shape);
     // A new empty shape of a type the table can hold (17, 32, 33, 52, 53, 64, 65, 80, 81); none otherwise.
     static std::unique_ptr<tvtShape> newMember(std::int32_t type);
     // A new shape of type read from the block at address (length bytes at most); none for a type
-    // without a shape class here, or when the shape stays empty.
+    // without a shape class here, or when the shape stays empty (lines and rings excepted).
     static std::unique_ptr<tvtShape> readMember(const unsigned char* address, std::int32_t length, int order,
                                                 int dimension, std::int32_t type);
 
@@ -78,7 +82,8 @@ public:
                                 std::int32_t& written);
     // Reads a collection's block: the common block into collection, the table, then each member into a
     // shape from make (given the member's listed type, 0 when none is listed), handed to add. Stops at a
-    // table it cannot read or at the first member that cannot be read or comes back empty (false then);
+    // table it cannot read, at a member whose block reaches back into the one before it, or at the first
+    // member that cannot be read or comes back empty, lines and rings excepted (false then, code 83);
     // read is the bytes the block took.
     static bool readCollection(tvtShape& collection, const unsigned char* address, std::int32_t length,
                                int order, int dimension, std::int32_t& read, bool listAllTypes,
@@ -87,6 +92,7 @@ public:
 
 private:
     bool readList(std::int32_t tag, std::int32_t width);
+    bool offsetsAreInOrder() const;
 
     const unsigned char* tableStart_ = nullptr;
     std::int32_t tableLength_ = 0;

@@ -1,6 +1,9 @@
 #include "tvtPolygon.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <unordered_set>
 
 #include "tvPrimitives.h"
 #include "tvRelate.h"
@@ -26,51 +29,82 @@ bool hasBit(std::int32_t bits, std::int32_t bit)
 
 // ---- the hole check
 
-// Working data of one hole check: a copy of the touch flags that the cycle search may consume, and
-// where each ring stands in the search.
+namespace {
+std::uint64_t pairKey(std::size_t a, std::size_t b)
+{
+    const auto low = static_cast<std::uint64_t>(std::min(a, b));
+    const auto high = static_cast<std::uint64_t>(std::max(a, b));
+    return low << 32 | high;
+}
+} // namespace
+
+// Working data of one hole check: the touches the cycle search has used up, and where each ring stands
+// in the search (rings not named are not related yet).
 struct tvtPolygon::HoleCheck {
-    HoleCheck(tvtPolygon& p) : polygon(p), work(p.touches_), state(p.rings_.size(), notRelated) {}
+    explicit HoleCheck(tvtPolygon& p) : polygon(p) {}
 
     int relateRing(std::size_t k);
     bool refuses(std::size_t k, std::size_t i, std::int32_t relation) const;
     int countDistinctTouches(std::size_t k, const std::vector<std::size_t>& list, bool& failed);
     bool findsCycleFrom(std::size_t k);
-    void clearTouch(std::size_t a, std::size_t b) { work[a][b] = work[b][a] = 0; }
+    // The working touch flag: the rings touch in one point and the search has not used that touch up.
+    bool works(std::size_t a, std::size_t b) const;
+    std::size_t highestWorkingTouch(std::size_t t) const;
+    void clearTouch(std::size_t a, std::size_t b) { usedUp.insert(pairKey(a, b)); }
+    std::uint8_t stateOf(std::size_t i) const;
 
     tvtPolygon& polygon;
-    std::vector<std::vector<std::uint8_t>> work;
-    std::vector<std::uint8_t> state;
+    std::unordered_map<std::size_t, std::uint8_t> state;
+    std::unordered_set<std::uint64_t> usedUp;
     tvRelateState relation;
 };
 
+bool tvtPolygon::HoleCheck::works(std::size_t a, std::size_t b) const
+{
+    const RingPair* pair = polygon.findPair(a, b);
+    return pair != nullptr && pair->touches && usedUp.count(pairKey(a, b)) == 0;
+}
+
+// The ring with the highest index that touches t with its working flag set; the ring count when none.
+std::size_t tvtPolygon::HoleCheck::highestWorkingTouch(std::size_t t) const
+{
+    std::size_t found = polygon.rings_.size();
+    for (const std::uint32_t j : polygon.touching_[t])
+        if (j != t && (found == polygon.rings_.size() || j > found) && works(t, j))
+            found = j;
+    return found;
+}
+
+std::uint8_t tvtPolygon::HoleCheck::stateOf(std::size_t i) const
+{
+    const auto at = state.find(i);
+    return at == state.end() ? std::uint8_t{notRelated} : at->second;
+}
+
 // Relates ring k to every other ring not related yet; returns -1 when a relation refuses the ring,
-// else the number of distinct points at which other rings touch it.
+// else the number of distinct points at which other rings touch it. Rings whose boxes lie apart from
+// k's cannot touch it, and only the outer ring may refuse such a ring, so only the rings near k and the
+// outer ring are looked at.
 int tvtPolygon::HoleCheck::relateRing(std::size_t k)
 {
     state[k] = related;
-    auto& touchVertex = polygon.touchVertex_;
     std::vector<std::size_t> list;
-    for (std::size_t i = 0; i < polygon.rings_.size(); ++i) {
+    for (const std::size_t i : polygon.ringsNear(k)) {
         if (i == k || polygon.rings_[i].isEmpty())
             continue;
-        if (state[i] != notRelated || touchVertex[i][k] != notYetRelated) {
-            if (work[k][i])
+        if (stateOf(i) != notRelated || polygon.findPair(k, i) != nullptr) {
+            if (works(k, i))
                 list.push_back(i);
             continue;
         }
         const std::int32_t bits = tvRelate(relation, polygon.rings_[k], polygon.rings_[i]);
         if (refuses(k, i, bits))
             return -1;
-        if (hasBit(bits, tvRelationVertexTouch)) {
-            work[k][i] = work[i][k] = 1;
-            touchVertex[k][i] = relation.touchIndex(1);
-            touchVertex[i][k] = relation.touchIndex(2);
+        const bool touches = hasBit(bits, tvRelationVertexTouch);
+        polygon.recordPair(k, i, touches ? relation.touchIndex(1) : -1, touches ? relation.touchIndex(2) : -1,
+                           touches);
+        if (touches)
             list.push_back(i);
-        } else {
-            clearTouch(k, i);
-            touchVertex[k][i] = touchVertex[i][k] = -1;
-        }
-        polygon.touches_[k][i] = polygon.touches_[i][k] = work[k][i];
     }
     bool failed = false;
     const int count = countDistinctTouches(k, list, failed);
@@ -86,31 +120,30 @@ int tvtPolygon::HoleCheck::relateRing(std::size_t k)
 int tvtPolygon::HoleCheck::countDistinctTouches(std::size_t k, const std::vector<std::size_t>& list,
                                                bool& failed)
 {
-    const auto& touchVertex = polygon.touchVertex_;
     std::vector<bool> counted(list.size(), true);
     for (std::size_t a = 0; a < list.size(); ++a) {
         if (!counted[a])
             continue;
         const std::size_t ra = list[a];
-        const std::int32_t atK = touchVertex[k][ra];
+        const std::int32_t atK = polygon.touchVertex(k, ra);
         for (std::size_t b = a + 1; b < list.size(); ++b) {
             const std::size_t rb = list[b];
             if (!counted[b])
                 continue;
             if (atK >= 0) {
-                if (touchVertex[k][rb] == atK)
+                if (polygon.touchVertex(k, rb) == atK)
                     counted[b] = false;
                 continue;
             }
-            if (touchVertex[k][rb] != -1)
+            if (polygon.touchVertex(k, rb) != -1)
                 continue;
-            if (state[ra] == notRelated && relateRing(ra) < 0) {
+            if (stateOf(ra) == notRelated && relateRing(ra) < 0) {
                 failed = true;
                 return 0;
             }
-            if (touchVertex[ra][rb] == -1 && touchVertex[rb][ra] == -1)
+            if (polygon.touchVertex(ra, rb) == -1 && polygon.touchVertex(rb, ra) == -1)
                 continue;
-            if (touchVertex[ra][rb] == touchVertex[ra][k])
+            if (polygon.touchVertex(ra, rb) == polygon.touchVertex(ra, k))
                 counted[b] = false;
         }
     }
@@ -142,21 +175,15 @@ bool tvtPolygon::HoleCheck::findsCycleFrom(std::size_t k)
     state[k] = onPath;
     while (!path.empty()) {
         const std::size_t t = path.back();
-        std::size_t j = work.size();
-        for (std::size_t candidate = work.size(); candidate-- > 0;) {
-            if (candidate != t && work[t][candidate]) {
-                j = candidate;
-                break;
-            }
-        }
-        if (j == work.size()) {
+        const std::size_t j = highestWorkingTouch(t);
+        if (j == polygon.rings_.size()) {
             state[t] = related;
             path.pop_back();
             continue;
         }
-        if (state[j] == onPath)
+        if (stateOf(j) == onPath)
             return true;
-        if (state[j] == notRelated) {
+        if (stateOf(j) == notRelated) {
             const int touches = relateRing(j);
             if (touches < 0)
                 return true;
@@ -184,16 +211,18 @@ tvtPolygon& tvtPolygon::assign(const tvtPolygon& other)
         return *this;
     tvtShape::assign(other);
     rings_ = other.rings_;
-    touches_ = other.touches_;
-    touchVertex_ = other.touchVertex_;
+    pairs_ = other.pairs_;
+    touching_ = other.touching_;
+    ringBoxes_ = other.ringBoxes_;
     return *this;
 }
 
 void tvtPolygon::clear()
 {
     rings_.clear();
-    touches_.clear();
-    touchVertex_.clear();
+    pairs_.clear();
+    touching_.clear();
+    ringBoxes_.clear();
     empty_ = true;
     valid_ = true;
     lastMessage_ = 0;
@@ -284,25 +313,23 @@ bool tvtPolygon::addRing(const tvtRing& ring)
         valid_ = false;
     }
     if (rings_.empty()) {
-        rings_.push_back(ring);
+        appendRing(ring);
         point_ = ring.point();
         box_.reset(ring.boundingBox());
         empty_ = false;
-        resetMatrices(1);
+        forgetRelations();
         return true;
     }
     if (!valid_) {
-        rings_.push_back(ring);
+        appendRing(ring);
         box_.extend(ring.boundingBox());
         return true;
     }
-    rings_.push_back(ring);
-    growMatrices();
+    appendRing(ring);
     if (holeCheckPasses(rings_.size() - 1))
         return true;
     if (!acceptInvalid_) {
-        rings_.pop_back();
-        shrinkMatrices();
+        dropLastRing();
         return false;
     }
     valid_ = false;
@@ -318,7 +345,7 @@ void tvtPolygon::update()
         box_.extend(rings_[i].boundingBox());
     if (!valid_)
         return;
-    resetMatrices(rings_.size());
+    forgetRelations();
     empty_ = false;
 }
 
@@ -327,30 +354,75 @@ int tvtPolygon::locatePoint(const tvtPoint& point) const
     return locate(point.coordinate());
 }
 
-void tvtPolygon::resetMatrices(std::size_t n)
+void tvtPolygon::appendRing(const tvtRing& ring)
 {
-    touches_.assign(n, std::vector<std::uint8_t>(n, 0));
-    touchVertex_.assign(n, std::vector<std::int32_t>(n, notYetRelated));
+    ringBoxes_.insert(static_cast<std::uint32_t>(rings_.size()), ring.boundingBox());
+    rings_.push_back(ring);
+    touching_.emplace_back();
 }
 
-void tvtPolygon::growMatrices()
+// Takes back the ring a hole check refused, with what relating it found; what the check found out
+// about the other rings stays.
+void tvtPolygon::dropLastRing()
 {
-    for (auto& row : touches_)
-        row.push_back(0);
-    for (auto& row : touchVertex_)
-        row.push_back(notYetRelated);
-    touches_.emplace_back(touches_.size() + 1, 0);
-    touchVertex_.emplace_back(touchVertex_.size() + 1, notYetRelated);
+    const std::size_t k = rings_.size() - 1;
+    for (const std::size_t i : ringsNear(k))
+        pairs_.erase(pairKey(k, i));
+    for (const std::uint32_t j : touching_[k]) {
+        auto& other = touching_[j];
+        other.erase(std::remove(other.begin(), other.end(), static_cast<std::uint32_t>(k)), other.end());
+    }
+    touching_.pop_back();
+    ringBoxes_.erase(static_cast<std::uint32_t>(k), rings_[k].boundingBox());
+    rings_.pop_back();
 }
 
-void tvtPolygon::shrinkMatrices()
+// Every pair of rings counts as not related again.
+void tvtPolygon::forgetRelations()
 {
-    touches_.pop_back();
-    touchVertex_.pop_back();
-    for (auto& row : touches_)
-        row.pop_back();
-    for (auto& row : touchVertex_)
-        row.pop_back();
+    pairs_.clear();
+    touching_.assign(rings_.size(), {});
+}
+
+std::vector<std::size_t> tvtPolygon::ringsNear(std::size_t k) const
+{
+    std::vector<std::size_t> near;
+    if (k == 0) {
+        near.resize(rings_.size());
+        std::iota(near.begin(), near.end(), std::size_t{0});
+        return near;
+    }
+    near.push_back(0);
+    for (const std::uint32_t i : ringBoxes_.candidates(rings_[k].boundingBox()))
+        if (i != 0)
+            near.push_back(i);
+    return near;
+}
+
+const tvtPolygon::RingPair* tvtPolygon::findPair(std::size_t a, std::size_t b) const
+{
+    const auto at = pairs_.find(pairKey(a, b));
+    return at == pairs_.end() ? nullptr : &at->second;
+}
+
+void tvtPolygon::recordPair(std::size_t a, std::size_t b, std::int32_t vertexOnA, std::int32_t vertexOnB,
+                            bool touches)
+{
+    RingPair& pair = pairs_[pairKey(a, b)];
+    pair.vertexOnLower = a < b ? vertexOnA : vertexOnB;
+    pair.vertexOnHigher = a < b ? vertexOnB : vertexOnA;
+    pair.touches = touches;
+    if (!touches)
+        return;
+    touching_[a].push_back(static_cast<std::uint32_t>(b));
+    touching_[b].push_back(static_cast<std::uint32_t>(a));
+}
+
+std::int32_t tvtPolygon::touchVertex(std::size_t a, std::size_t b) const
+{
+    if (const RingPair* pair = findPair(a, b))
+        return a < b ? pair->vertexOnLower : pair->vertexOnHigher;
+    return rings_[a].boundingBox().overlaps2D(rings_[b].boundingBox(), fixedDecimals) ? notYetRelated : -1;
 }
 
 bool tvtPolygon::holeCheckPasses(std::size_t k)
@@ -487,7 +559,6 @@ namespace {
 
 constexpr std::uint32_t polygonFixedBytes = 20; // perimeter, area, ring count
 constexpr std::uint32_t circlePayloadBytes = 24;
-constexpr int codeRingRefused = 165;
 
 } // namespace
 
@@ -500,7 +571,6 @@ std::uint32_t tvtPolygon::payloadSize(std::uint32_t& parts) const
     return bytes;
 }
 
-// A ring that cannot be read, or that the polygon refuses, clears the polygon and leaves its code.
 bool tvtPolygon::readPayload(tvuInputStream& in, std::uint32_t, const std::int32_t*, const std::int32_t*,
                              const tvfOBRRecord* record)
 {
@@ -526,23 +596,21 @@ bool tvtPolygon::readPayload(tvuInputStream& in, std::uint32_t, const std::int32
         if (!takeStoredRing(ring, read, code))
             return false;
     }
+    forgetRelations();
     header.restore(*this, valid_);
     return true;
 }
 
-// A ring read back from a stored form is added; one that could not be read (code) or that the polygon
-// refuses clears the polygon and leaves its code.
+// A ring read back from a stored form is appended as it was stored, unchecked: the bytes say what the
+// polygon was. A ring that could not be read clears the polygon and leaves its code.
 bool tvtPolygon::takeStoredRing(const tvtRing& ring, bool read, int code)
 {
     if (read) {
-        lastMessage_ = 0;
-        if (!addRing(ring))
-            code = lastMessage_ != 0 ? lastMessage_ : codeRingRefused;
-    }
-    if (code == 0)
+        appendRing(ring);
         return true;
+    }
     clear();
-    lastMessage_ = code;
+    lastMessage_ = code != 0 ? code : tvCodeErrorReadingOBR;
     return false;
 }
 
@@ -637,6 +705,7 @@ bool tvtPolygon::readOBRHeader(const unsigned char* address, std::int32_t length
         if (!takeStoredRing(ring, ringRead, ringRead ? 0 : tvCodeErrorReadingOBR))
             return false;
     }
+    forgetRelations();
     if (r > 0)
         header.restore(*this, valid_);
     read = static_cast<std::int32_t>(in.position());

@@ -7,8 +7,10 @@
 // polygon as it was; with acceptInvalid set it is taken and the polygon turns invalid (area 0).
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
+#include "tvBoxIndex.h"
 #include "tvtPolyline.h"
 
 class tvtPoint;
@@ -55,16 +57,17 @@ public:
     int locatePoint(const tvtPoint& point) const;
 
     // OBR payload: the perimeter, the area, the ring count and each ring as a whole record, outer ring
-    // first. Read back, perimeter and area follow from the rings, which go through addRing; box,
-    // reference coordinate and validity stay those of the record's header.
+    // first. Read back, the rings are taken as stored (a ring that cannot be read clears the polygon and
+    // leaves its code); perimeter and area follow from them; box, reference coordinate and validity stay
+    // those of the record's header.
     std::uint32_t payloadSize(std::uint32_t& parts) const override;
     bool readPayload(tvuInputStream& in, std::uint32_t parts, const std::int32_t* types,
                      const std::int32_t* offsets, const tvfOBRRecord* record = nullptr) override;
     bool writePayload(tvuOutputStream& out, std::int64_t start) const override;
 
     // In-memory block: the common block, the perimeter, the area, the ring count and each ring's block,
-    // outer ring first. Read back, the rings go through addRing (a refused ring clears the polygon and
-    // leaves its code); box and reference coordinate stay those of the block.
+    // outer ring first. Read back, the rings are taken as stored (a ring that cannot be read clears the
+    // polygon, code 83); box and reference coordinate stay those of the block.
     std::int32_t obrSize(int dimension) const override;
     bool writeOBRHeader(unsigned char* address, int order, int dimension,
                         std::int32_t& written) const override;
@@ -75,18 +78,36 @@ private:
     enum RingState : std::uint8_t { notRelated = 0, related = 1, onPath = 2 };
     static constexpr std::int32_t notYetRelated = -2;
     struct HoleCheck;
+    // What relating two rings found: the vertex of each at which the other touches it (-1 when the touch
+    // is no vertex of that ring, or when they do not touch), and whether they touch in one point.
+    struct RingPair {
+        std::int32_t vertexOnLower = notYetRelated; // on the ring with the lower index
+        std::int32_t vertexOnHigher = notYetRelated;
+        bool touches = false;
+    };
 
     bool takeStoredRing(const tvtRing& ring, bool read, int code);
-    void resetMatrices(std::size_t n);
-    void growMatrices();
-    void shrinkMatrices();
+    void appendRing(const tvtRing& ring);
+    void dropLastRing();
+    void forgetRelations();
     bool holeCheckPasses(std::size_t k);
+    // The rings ring k may relate to: all of them for the outer ring, else the outer ring and the rings
+    // whose boxes come near k's, in increasing order.
+    std::vector<std::size_t> ringsNear(std::size_t k) const;
+    const RingPair* findPair(std::size_t a, std::size_t b) const;
+    void recordPair(std::size_t a, std::size_t b, std::int32_t vertexOnA, std::int32_t vertexOnB,
+                    bool touches);
+    // The vertex of ring a at which ring b touches it; -1 when they do not touch (rings whose boxes lie
+    // apart never do), -2 while they have not been related.
+    std::int32_t touchVertex(std::size_t a, std::size_t b) const;
 
     std::vector<tvtRing> rings_;
-    // touches[i][j]: rings i and j touch in one point. touchVertex[i][j]: the vertex of ring i where
-    // ring j touches it; -1 when the touch is no vertex of ring i (or there is none), -2 until related.
-    std::vector<std::vector<std::uint8_t>> touches_;
-    std::vector<std::vector<std::int32_t>> touchVertex_;
+    // The pairs of rings related so far, by pairKey. They are related only when a hole check needs it.
+    std::unordered_map<std::uint64_t, RingPair> pairs_;
+    // touching_[i]: the rings found to touch ring i in one point.
+    std::vector<std::vector<std::uint32_t>> touching_;
+    // Every ring's box, so that a new ring is related only to the rings near it.
+    tvBoxIndex ringBoxes_;
 };
 
 // The centre is the reference coordinate; the box is the square around the circle, two-dimensional.

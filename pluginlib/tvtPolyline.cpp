@@ -345,46 +345,14 @@ bool tvtPolyline::checkVertex(const tvtCoordinate& c)
     return true;
 }
 
-// Whether from-to meets any segment i..i+1 for first <= i <= last. Only the segments whose boxes come
-// near from-to are tested: the intersection test answers false for segments whose boxes lie more than
-// 10^-3 apart, whatever the precision, so a margin above that (widened with the coordinates' magnitude for
-// the rounding of large numbers) never drops a segment the test would take.
+// Whether from-to meets any segment i..i+1 for first <= i <= last; the index names the segments the test
+// might take.
 bool tvtPolyline::crossesSegments(const tvtCoordinate& from, const tvtCoordinate& to, std::size_t first,
                                   std::size_t last)
 {
-    tvSegmentIndex::Box near = tvSegmentIndex::Box::of(from, to);
-    const double magnitude =
-        std::max({std::fabs(near.minX), std::fabs(near.maxX), std::fabs(near.minY), std::fabs(near.maxY)});
-    const double margin = 2e-3 + magnitude * 1e-12;
-    near.minX -= margin;
-    near.minY -= margin;
-    near.maxX += margin;
-    near.maxY += margin;
-    const auto crosses = [&](std::size_t i) {
+    return segmentIndex_.anyMeeting(vertices_, from, to, precision_, first, last, [&](std::size_t i) {
         return tvSegmentsIntersect(from, to, vertices_[i], vertices_[i + 1], precision_);
-    };
-    if (vertices_.size() <= directSearchVertices)
-        return crossesNearby(near, first, last, crosses);
-    segmentIndex_.extend(vertices_);
-    return segmentIndex_.anyCandidate(vertices_, near, first, last, crosses);
-}
-
-// The segments of a short line one after the other: an index would cost more than the tests it saves.
-// Both ends of a segment on one side of the box keep it out; a coordinate that is not a finite number
-// never does, nor a box that is not finite.
-template <typename Test>
-bool tvtPolyline::crossesNearby(const tvSegmentIndex::Box& near, std::size_t first, std::size_t last, Test&& test) const
-{
-    const bool everything = !near.isFinite();
-    for (std::size_t i = first; i <= last && i + 1 < vertices_.size(); ++i) {
-        const tvtCoordinate& a = vertices_[i];
-        const tvtCoordinate& b = vertices_[i + 1];
-        const bool apart = (a.x() < near.minX && b.x() < near.minX) || (a.x() > near.maxX && b.x() > near.maxX) ||
-                           (a.y() < near.minY && b.y() < near.minY) || (a.y() > near.maxY && b.y() > near.maxY);
-        if ((everything || !apart) && test(i))
-            return true;
-    }
-    return false;
+    });
 }
 
 // ---- tvtRing

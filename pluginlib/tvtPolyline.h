@@ -130,10 +130,6 @@ private:
     bool checkVertex(const tvtCoordinate& c);
     bool crossesSegments(const tvtCoordinate& from, const tvtCoordinate& to, std::size_t first,
                          std::size_t last);
-    // Lines of at most this many vertices are checked without the segment index.
-    static constexpr std::size_t directSearchVertices = 16;
-    template <typename Test>
-    bool crossesNearby(const tvSegmentIndex::Box& near, std::size_t first, std::size_t last, Test&& test) const;
     // The vertex list changed other than by a vertex added at its end.
     void verticesReplaced() { segmentIndex_.reset(); }
 

@@ -1,19 +1,27 @@
 // Throughput of the library's shape operations on long polylines, each beside a memcpy of the same
 // coordinates (pluginlib/bench/run-bench). The lines follow a contour round a hill: a closed-looking
-// curve with a wavy radius that never crosses itself, so every vertex passes the checks.
+// curve with a wavy radius that never crosses itself, so every vertex passes the checks. Beside them,
+// the checks of many short lines. The sets of shapes with many parts are in GrowthBench.cpp.
 //
-//   pluginlib_bench [vertices per line] [lines]     (default: both standard sets)
+//   pluginlib_bench                                  every standard set
+//   pluginlib_bench [vertices per line] [lines]      polylines of that size
+//   pluginlib_bench set...                           lines, line, short, holes, points, rings, hatch,
+//                                                    diagonals; set=n for another size (not lines,
+//                                                    line and short)
 
-#include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../tests/MemoryStreams.h"
+#include "BenchTiming.h"
+#include "GrowthBench.h"
 #include "tvPrimitives.h"
 #include "tvWKT.h"
 #include "tvfOBR.h"
@@ -23,7 +31,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::seconds;
 
 std::vector<tvtCoordinate> contour(std::size_t n, double seed)
 {
@@ -37,25 +45,7 @@ std::vector<tvtCoordinate> contour(std::size_t n, double seed)
     return v;
 }
 
-// Seconds of one run of f, the best of a few when a run is short.
-double seconds(const std::function<void()>& f)
-{
-    double best = 1e300;
-    double total = 0.0;
-    for (int run = 0; run < 5 && (run == 0 || total < 1.0); ++run) {
-        const auto start = Clock::now();
-        f();
-        const double s = std::chrono::duration<double>(Clock::now() - start).count();
-        best = std::min(best, s);
-        total += s;
-    }
-    return best;
-}
-
-struct Row {
-    const char* name;
-    double seconds;
-};
+using bench::Row;
 
 void report(const char* title, std::size_t vertices, std::size_t lines, const std::vector<Row>& rows,
             double memcpySeconds, double writeSeconds, double readSeconds, double buildSeconds)
@@ -186,18 +176,66 @@ void run(const char* title, std::size_t vertices, std::size_t lines)
            memcpySeconds, writeSeconds, readSeconds, buildSeconds);
 }
 
+// The common case of a survey: many short lines of 2 to 20 vertices, steps of about one unit that zigzag
+// and never come back, so every vertex passes the checks and few segment boxes meet.
+void runShortLines(std::size_t lines)
+{
+    std::vector<std::vector<tvtCoordinate>> input;
+    std::vector<tvtCoordinate> all;
+    for (std::size_t l = 0; l < lines; ++l) {
+        std::vector<tvtCoordinate> v;
+        double x = 600000.25 + static_cast<double>(l % 100000);
+        double y = 200000.75 + static_cast<double>(l % 50000);
+        const std::size_t vertices = 2 + l % 19;
+        for (std::size_t k = 0; k < vertices; ++k) {
+            v.emplace_back(x, y);
+            x += 1.0;
+            y += k % 2 == 0 ? 0.5 : -0.5;
+        }
+        all.insert(all.end(), v.begin(), v.end());
+        input.push_back(std::move(v));
+    }
+    const double buildSeconds = seconds([&] {
+        for (const std::vector<tvtCoordinate>& v : input) {
+            tvtPolyline line;
+            line.setStrict(true);
+            for (const tvtCoordinate& c : v)
+                if (!line.addVertex(c)) {
+                    std::fprintf(stderr, "vertex refused with %d\n", line.lastMessage());
+                    std::exit(1);
+                }
+        }
+    });
+    char title[96];
+    std::snprintf(title, sizeof title, "%zu short lines of 2 to 20 vertices", lines);
+    bench::printTable(title, bench::flatten(all), {{"build with checks", buildSeconds}});
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1) {
+    if (argc > 1 && std::isdigit(static_cast<unsigned char>(argv[1][0])) != 0) {
         const std::size_t vertices = std::strtoul(argv[1], nullptr, 10);
         const std::size_t lines = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1;
         run("custom", vertices, lines);
         return 0;
     }
-    run("many lines", 1000, 1000);
-    std::printf("\n");
-    run("one long line", 1000000, 1);
+    std::vector<std::string> sets(argv + 1, argv + argc);
+    if (sets.empty())
+        sets = {"lines", "line", "short", "holes", "points", "rings", "hatch", "diagonals"};
+    for (const std::string& set : sets) {
+        if (set == "lines")
+            run("many lines", 1000, 1000);
+        else if (set == "line")
+            run("one long line", 1000000, 1);
+        else if (set == "short")
+            runShortLines(200000);
+        else if (!runGrowthSet(set)) {
+            std::fprintf(stderr, "unknown set %s\n", set.c_str());
+            return 2;
+        }
+        std::printf("\n");
+    }
     return 0;
 }

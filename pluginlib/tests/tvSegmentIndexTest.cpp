@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -89,6 +90,7 @@ const HandCase handCases[] = {
       c(2600005, 1199990)},
      3},
     {"a vertex that is not a number", {c(0, 0), c(10, 0), c(nan, 5), c(0, 5), c(0, -5)}, 3},
+    {"a second vertex that is not a number", {c(0, 0), c(nan, 5), c(20, 20), c(30, 20), c(40, 25)}, 3},
     {"a vertex at infinity", {c(0, 0), c(10, 0), c(10, 5), c(inf, 5), c(20, 10)}, 3},
     {"a vertex far out", {c(0, 0), c(10, 0), c(10, 5), c(1e300, 5), c(20, -10)}, 3},
 };
@@ -214,6 +216,144 @@ TEST(tvSegmentIndexTest, ASpiralGivesThePlainCheckAnswers)
     back.addVertex(c(2000, 10));
     back.addVertex(c(0, 10));
     EXPECT_FALSE(offer(back, c(500, -5)));
+}
+
+// Distance between two segments, in long double.
+long double segmentDistance(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& p,
+                            const tvtCoordinate& q)
+{
+    using L = long double;
+    const auto pointToSegment = [](const tvtCoordinate& x, const tvtCoordinate& s, const tvtCoordinate& e) {
+        const L dx = L(e.x()) - s.x();
+        const L dy = L(e.y()) - s.y();
+        const L squared = dx * dx + dy * dy;
+        L t = squared > 0 ? ((L(x.x()) - s.x()) * dx + (L(x.y()) - s.y()) * dy) / squared : 0;
+        t = std::clamp(t, L(0), L(1));
+        return std::hypot(L(s.x()) + t * dx - x.x(), L(s.y()) + t * dy - x.y());
+    };
+    const auto side = [](const tvtCoordinate& o, const tvtCoordinate& x, const tvtCoordinate& y) {
+        const L cross = (L(x.x()) - o.x()) * (L(y.y()) - o.y()) - (L(x.y()) - o.y()) * (L(y.x()) - o.x());
+        return cross > 0 ? 1 : cross < 0 ? -1 : 0;
+    };
+    if (side(a, b, p) * side(a, b, q) < 0 && side(p, q, a) * side(p, q, b) < 0)
+        return 0;
+    return std::min(
+        {pointToSegment(p, a, b), pointToSegment(q, a, b), pointToSegment(a, p, q), pointToSegment(b, p, q)});
+}
+
+// The index passes over segments farther from the query than intersectionReach: the intersection test
+// must never take such a pair. Its tolerances are largest for segments a few hundredths long; pairs of
+// every length from 10^-7 to 1000 are set at and round those tolerances, near the origin and far from it.
+TEST(tvSegmentIndexTest, TheIntersectionTestTakesNoSegmentsFartherApartThanTheIndexAssumes)
+{
+    std::mt19937 random(33);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto logUniform = [&](double low, double high) {
+        return std::exp(std::log(low) + unit(random) * (std::log(high) - std::log(low)));
+    };
+    long double farthest = 0;
+    int taken = 0;
+    for (int i = 0; i < 400000; ++i) {
+        const tvtCoordinate base = i % 3 == 0 ? c(2600000, 1200000) : c(0, 0);
+        const double lengthA = logUniform(1e-7, 1e3);
+        const double angleA = unit(random) * 2 * tvPi;
+        const tvtCoordinate a = base + c(unit(random) - 0.5, unit(random) - 0.5);
+        const tvtCoordinate b = a + c(lengthA * std::cos(angleA), lengthA * std::sin(angleA));
+        // The second segment starts near the first one's line or end, in its direction or any other.
+        const double t = 3 * unit(random) - 1;
+        const double off = (unit(random) - 0.5) * 2 * logUniform(1e-7, 1.0);
+        tvtCoordinate p =
+            a + c(t * (b.x() - a.x()) - off * std::sin(angleA), t * (b.y() - a.y()) + off * std::cos(angleA));
+        if (i % 4 == 1)
+            p = b +
+                c((unit(random) - 0.5) * logUniform(1e-6, 0.5), (unit(random) - 0.5) * logUniform(1e-6, 0.5));
+        const double lengthB = logUniform(1e-7, 1e3);
+        const double angleB =
+            i % 2 == 0 ? angleA + (unit(random) - 0.5) * logUniform(1e-9, 1.0) : unit(random) * 2 * tvPi;
+        const tvtCoordinate q = p + c(lengthB * std::cos(angleB), lengthB * std::sin(angleB));
+        if (!tvSegmentsIntersect(a, b, p, q, 3))
+            continue;
+        ++taken;
+        farthest = std::max(farthest, segmentDistance(a, b, p, q));
+    }
+    EXPECT_GT(taken, 10000);
+    EXPECT_LT(farthest, tvSegmentIndex::intersectionReach / 2) << "the farthest pair taken";
+}
+
+// Lines of long segments at one slant, a small step apart: up one and down the next (a hatch) or
+// up one and straight back to the next foot (a saw tooth). Copies of the line are offered vertices
+// thrown back across it, set within a few thousandths of old vertices, or in line with the steps, where
+// the tolerances decide: the slabs the index keeps for long segments must never hide one the test would
+// take.
+TEST(tvSegmentIndexTest, HatchesOfLongSlantedSegmentsGiveThePlainCheckAnswers)
+{
+    std::mt19937 random(61);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_real_distribution<double> nudge(-0.003, 0.003);
+    const double spacings[] = {0.002, 0.02, 0.08, 0.15, 1.0};
+    int refused = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const double angle = unit(random) * tvPi;
+        const double along = 1.0 + unit(random) * 500.0;
+        const double spacing = spacings[round % 5];
+        const bool sawTooth = round % 2 == 1;
+        const tvtCoordinate origin = round % 3 == 0 ? c(2600000, 1200000) : c(0, 0);
+        const tvtCoordinate u(std::cos(angle), std::sin(angle));
+        const tvtCoordinate v(-std::sin(angle), std::cos(angle));
+        tvtPolyline line;
+        line.setPrecision(static_cast<std::int8_t>(round % 4 == 0 ? 1 : 3));
+        line.setStrict(true);
+        for (int i = 0; i < 100; ++i) {
+            const tvtCoordinate foot = origin + v * (spacing * i);
+            const tvtCoordinate head = foot + u * along;
+            const bool up = sawTooth || i % 2 == 0;
+            offer(line, up ? foot : head);
+            offer(line, up ? head : foot);
+            if (i % 5 != 4)
+                continue;
+            const std::uint32_t n = line.numPoints();
+            const tvtCoordinate& old =
+                line.vertex(std::uniform_int_distribution<std::uint32_t>(0, n - 3)(random));
+            const tvtCoordinate probes[] = {
+                origin + u * (along * unit(random)) + v * (spacing * i * unit(random)),
+                old + c(nudge(random), nudge(random)),
+                foot + v * spacing + u * nudge(random),
+                head + v * (spacing * 0.5) + u * (0.002 + nudge(random)),
+            };
+            for (const tvtCoordinate& probe : probes) {
+                tvtPolyline copy = line;
+                refused += offer(copy, probe) ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_GT(refused, 100);
+}
+
+// A hatch of long 45-degree diagonals one unit apart and a saw tooth of them, 48,000 vertices each:
+// sizes at which every segment's box overlapped nearly every other and each vertex was tested against
+// the whole line, for minutes. Every vertex is taken; vertices thrown back across are refused where the
+// plain check refuses them.
+TEST(tvSegmentIndexTest, LongHatchesAreCheckedWhole)
+{
+    const tvtCoordinate origin(2600000, 1200000);
+    const double length = 10000.0;
+    const int diagonals = 24000;
+    for (const bool sawTooth : {false, true}) {
+        SCOPED_TRACE(sawTooth);
+        tvtPolyline line;
+        line.setStrict(true);
+        for (int i = 0; i < diagonals; ++i) {
+            const tvtCoordinate foot = origin + c(i, 0);
+            const tvtCoordinate head = origin + c(i + length, length);
+            const bool up = sawTooth || i % 2 == 0;
+            ASSERT_TRUE(line.addVertex(up ? foot : head)) << i;
+            ASSERT_TRUE(line.addVertex(up ? head : foot)) << i;
+        }
+        EXPECT_FALSE(offer(line, origin + c(diagonals / 2, 100))) << "back across the hatch";
+        EXPECT_FALSE(offer(line, origin + c(diagonals - 10 + 5000, 5000))) << "across the last diagonals";
+        EXPECT_EQ(line.numPoints(), 2u * diagonals);
+    }
 }
 
 TEST(tvSegmentIndexTest, CandidatesCoverEveryOverlappingSegment)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "MemoryStreams.h"
 #include "ShapeFixtures.h"
 #include "tvShapeBuilder.h"
 #include "tvcCollection.h"
@@ -298,6 +299,130 @@ TEST(tvfMinOBRFormTest, ForgedCountsAndOffsetsAreRefused)
     tvtPolyline back;
     std::int32_t read = 0;
     EXPECT_FALSE(back.readOBRHeader(bytes.data(), static_cast<std::int32_t>(bytes.size()), 1, 1, read));
+}
+
+// A point collection of two 2D points: common block 49 bytes, table 32 bytes (offsets at 24), members
+// at 32 and 65 from the table's start; the block is 147 bytes.
+TEST(tvfMinOBRFormTest, MemberOffsetsMustBeDistinctIncreasingAndInsideTheBuffer)
+{
+    const struct {
+        const char* name;
+        std::int32_t first;
+        std::int32_t second;
+        bool accepted;
+    } cases[] = {
+        {"as written", 32, 65, true},
+        {"both at one block", 32, 32, false},
+        {"going back", 65, 32, false},
+        {"the second inside the first's block", 32, 40, false},
+        {"the first inside the table", 20, 65, false},
+        {"the second behind the buffer's end", 32, 98, false},
+    };
+    tvcPoint flat;
+    flat.add(tvtPoint(tvtCoordinate(1, 2)));
+    flat.add(tvtPoint(tvtCoordinate(3, 4)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Buffer bytes = writeBlock(flat, 1, 2);
+        ASSERT_EQ(bytes.size(), 147u);
+        unsigned char* offsets = bytes.data() + 49 + 24;
+        tvPutInt32(c.first, offsets, 1);
+        tvPutInt32(c.second, offsets, 1);
+        tvcPoint back;
+        std::int32_t read = 0;
+        EXPECT_EQ(readBlock(back, bytes, bytes.size(), 1, 2, read), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(back.numMembers(), 2u);
+        } else {
+            EXPECT_EQ(back.lastMessage(), tvCodeErrorReadingOBR);
+        }
+    }
+}
+
+// Complexes inside complexes, each listing two members that are one and the same inner block: read as
+// they claim, depth levels would make 2^depth members out of a few hundred bytes.
+Buffer sharedInnerBlocks(int depth)
+{
+    ByteBuilder block; // low byte first, as order 1 reads
+    block.xy(1, 2).xy(1, 2).byte(3);
+    std::int16_t memberType = tvTypePoint;
+    for (int level = 0; level < depth; ++level) {
+        ByteBuilder outer;
+        outer.xy(1, 2).xy(1, 2).xy(1, 2).byte(3);
+        const std::pair<std::uint16_t, std::int32_t> tags[] = {{tvfMinOBR::tagSpatialReference, 0},
+                                                               {tvfMinOBR::tagDimension, 2},
+                                                               {tvfMinOBR::tagCount, 2},
+                                                               {tvfMinOBR::tagOffsets, 30},
+                                                               {tvfMinOBR::tagTypes, 38}};
+        for (const auto& [tag, value] : tags)
+            outer.int16(static_cast<std::int16_t>(tag)).int32(value);
+        outer.int32(42).int32(42).int16(memberType).int16(memberType);
+        outer.append(block.bytes);
+        block = outer;
+        memberType = tvTypeGeometryCollection;
+    }
+    return block.bytes;
+}
+
+TEST(tvfMinOBRFormTest, MembersSharingOneBlockAreRefusedAtEveryDepth)
+{
+    for (int depth : {1, 2, 14}) {
+        SCOPED_TRACE(depth);
+        const Buffer bytes = sharedInnerBlocks(depth);
+        tvcComplex back;
+        std::int32_t read = 0;
+        EXPECT_FALSE(readBlock(back, bytes, bytes.size(), 1, 2, read));
+        EXPECT_EQ(back.lastMessage(), tvCodeErrorReadingOBR);
+    }
+}
+
+// The stored rings come back as they were, even those a hole check would refuse; the box is the
+// block's.
+TEST(tvfMinOBRFormTest, APolygonReadsBackTheRingsItStored)
+{
+    tvtPolygon crossing;
+    ASSERT_TRUE(crossing.addRing(square(0, 0, 10)));
+    ASSERT_TRUE(crossing.addRing(square(8, 2, 4)));
+    ASSERT_FALSE(crossing.isValid()) << "a lenient polygon takes the crossing hole";
+    const Buffer bytes = writeBlock(crossing, 1, 2);
+    tvtPolygon back;
+    back.setStrict(true);
+    std::int32_t read = 0;
+    ASSERT_TRUE(readBlock(back, bytes, bytes.size(), 1, 2, read)) << back.lastMessage();
+    EXPECT_EQ(read, static_cast<std::int32_t>(bytes.size()));
+    ASSERT_EQ(back.numRings(), 2u);
+    EXPECT_TRUE(back.ring(1).isEqual(crossing.ring(1)));
+    EXPECT_EQ(back.boundingBox(), crossing.boundingBox());
+}
+
+// A complex may hold a line without vertices or a ring not closed; they stay members.
+TEST(tvfMinOBRFormTest, EmptyLinesAndRingsStayMembersOfAComplex)
+{
+    tvtRing open;
+    open.addVertex(tvtCoordinate(0, 0));
+    open.addVertex(tvtCoordinate(5, 0));
+    ASSERT_TRUE(open.isEmpty());
+    tvcComplex c;
+    c.add(tvtPoint(tvtCoordinate(1, 2)));
+    c.add(tvtPolyline());
+    c.add(open);
+    c.add(tvtPoint(tvtCoordinate(3, 4)));
+    const Buffer bytes = writeBlock(c, 1, 2);
+    tvcComplex back;
+    std::int32_t read = 0;
+    ASSERT_TRUE(readBlock(back, bytes, bytes.size(), 1, 2, read)) << back.lastMessage();
+    EXPECT_EQ(read, static_cast<std::int32_t>(bytes.size()));
+    ASSERT_EQ(back.numMembers(), 4u);
+    EXPECT_EQ(back.member(1).type(), tvTypeLineString);
+    EXPECT_TRUE(back.member(1).isEmpty());
+    EXPECT_EQ(back.member(2).type(), tvTypeRing);
+    EXPECT_EQ(dynamic_cast<const tvtRing&>(back.member(2)).numPoints(), 2u);
+    EXPECT_EQ(back.member(3).point(), tvtCoordinate(3, 4));
+
+    // The table takes an empty line, but no other empty shape.
+    tvfMinOBR table;
+    EXPECT_FALSE(table.addMember(true, tvtPoint()));
+    EXPECT_TRUE(table.addMember(true, tvtPolyline()));
 }
 
 TEST(tvfMinOBRFormTest, NestingBeyondTheRecordLimitIsRefused)

@@ -539,6 +539,8 @@ TEST(tvfOBRRecordTest, CorruptedRecordsFailWithTheirCode)
         {"member of a typed collection", pointPair, complexTable + 18, {33, 0}, 83},
         {"member of an unknown type", pointPair, complexTable + 18, {99, 0}, 83},
         {"member offset behind the table", pointPair, complexTable + 22, {0, 0, 0, 0}, 83},
+        {"second member at the first one's record", pointPair, complexTable + 26, {81, 0, 0, 0}, 83},
+        {"second member back in the header", pointPair, complexTable + 26, {10, 0, 0, 0}, 83},
         {"member offset beyond the data", pointPair, complexTable + 22, {0, 0, 0, 0x10}, 66},
     };
     for (const Corruption& c : cases) {
@@ -574,6 +576,62 @@ TEST(tvfOBRRecordTest, NestingBeyondTheLimitFails)
     const ReadResult deep = read(write(nestedComplex(tvfOBRRecord::maxDepth + 1), false), back, false);
     EXPECT_FALSE(deep.ok);
     EXPECT_EQ(deep.error, 83);
+}
+
+// Complex records inside complex records, each listing two members that are one and the same record:
+// read as they claim, depth levels would read 2^depth members out of a few hundred bytes. The stream
+// never goes back, so the second member cannot be reached.
+Bytes sharedInnerRecords(int depth)
+{
+    ByteBuilder record;
+    record.byte(2).xy(1, 2).byte(3).byte(1);
+    std::int16_t memberType = tvTypePoint;
+    for (int level = 0; level < depth; ++level) {
+        ByteBuilder outer;
+        outer.byte(2).xy(1, 2).xy(1, 2).xy(1, 2).byte(3).byte(1);
+        outer.int16(tvfOBRRecord::tagPartCount).int32(2);
+        outer.int16(tvfOBRRecord::tagTypesOffset).int32(51 + 18);
+        outer.int16(tvfOBRRecord::tagOffsetsOffset).int32(51 + 22);
+        outer.int16(memberType).int16(memberType).int32(81).int32(81);
+        outer.append(record.bytes);
+        record = outer;
+        memberType = tvTypeGeometryCollection;
+    }
+    return record.bytes;
+}
+
+TEST(tvfOBRRecordTest, MembersSharingOneRecordAreRefusedAtEveryDepth)
+{
+    ASSERT_TRUE(tvIsLittleEndian());
+    for (int depth : {1, 2, 14}) {
+        SCOPED_TRACE(depth);
+        tvcComplex back;
+        const ReadResult result = read(sharedInnerRecords(depth), back, false);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, tvCodeErrorReadingOBR);
+    }
+}
+
+// The stored rings come back as they were, even those a hole check would refuse, with the validity the
+// record gives.
+TEST(tvfOBRRecordTest, APolygonReadsBackTheRingsItStored)
+{
+    tvtPolygon crossing;
+    ASSERT_TRUE(crossing.addRing(square(0, 0, 10)));
+    ASSERT_TRUE(crossing.addRing(square(8, 2, 4)));
+    for (const bool validByte : {false, true}) {
+        SCOPED_TRACE(validByte);
+        Bytes bytes = write(crossing, false);
+        bytes[50] = validByte ? 1 : 0;
+        tvtPolygon back;
+        back.setStrict(true);
+        const ReadResult result = read(bytes, back, false);
+        ASSERT_TRUE(result.ok) << result.error;
+        ASSERT_EQ(back.numRings(), 2u);
+        EXPECT_TRUE(back.ring(1).isEqual(crossing.ring(1)));
+        EXPECT_EQ(back.isValid(), validByte);
+        EXPECT_EQ(back.boundingBox(), crossing.boundingBox());
+    }
 }
 
 TEST(tvfOBRRecordTest, AShapeOfAnotherKindIsRefused)

@@ -4,7 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
 #include <vector>
+
+#include "HoleLattice.h"
+#include "MemoryStreams.h"
+#include "tvWKT.h"
+#include "tvfOBR.h"
+#include "tvuReader.h"
+#include "tvuWriter.h"
 
 namespace {
 
@@ -192,6 +201,130 @@ TEST(tvtPolygonTest, UpdateCopyEqualityAndClear)
     EXPECT_TRUE(other.isEmpty());
     EXPECT_EQ(other.numRings(), 0u);
     EXPECT_DOUBLE_EQ(other.perimeter(), 0.0);
+}
+
+// The answers of the hole check as first written, which related every new ring to every ring in
+// matrices over all pairs, for the lattice configurations 1 to 40 (HoleLattice.h): the check that
+// relates only rings whose boxes meet must give each of them.
+const char* const firstAnswers[] = {
+    "11x111111u11111111c11111111", "111101011u10000101c10001010", "11111x111u11111111c11111111",
+    "110111011u10100000c10101001", "1x1111111u11111111c11111111", "111111110u01110111c00000000",
+    "11111x111u11111111c11111111", "101100111u11000011c00000010", "1111x1111u11111111c11111111",
+    "111101011u00111010c00101000", "1x1111111u11111111c11111111", "111110001u10101100c10010011",
+    "111111x11u11111111c11111111", "111100100u00101011c11100000", "11x111111u11111111c11111111",
+    "110011011u00110010c10101001", "111111x11u11111111c11111111", "111101111u00111001c10100100",
+    "1111x1111u11111111c11111111", "111111010u00011001c10000100", "1x1111111u11111111c11111111",
+    "111111001u10000101c00111011", "1111111x1u11111111c11111111", "110010101u11110010c00100100",
+    "1111x1111u11111111c11111111", "111111100u11110001c00011000", "111111x11u11111111c11111111",
+    "111110010u10001111c00010001", "11x111111u11111111c11111111", "111101101u11101001c01000000",
+    "1x1111111u11111111c11111111", "101111010u01011000c00100010", "11111x111u11111111c11111111",
+    "111110111u11011010c11011000", "11111111xu11111111c11111111", "100111001u11010000c01000010",
+    "111x11111u11111111c11111111", "111111100u11100110c10001000", "1111111x1u11111111c11111111",
+    "111111110u10010000c10000000",
+};
+
+TEST(tvtPolygonTest, HoleChecksGiveTheAnswersOfTheCheckOverAllPairs)
+{
+    for (unsigned seed = 1; seed <= std::size(firstAnswers); ++seed)
+        EXPECT_EQ(lattice::answers(seed), firstAnswers[seed - 1]) << "configuration " << seed;
+}
+
+// Holes apart in a square grid inside one outer ring, three units from one another.
+std::vector<tvtRing> gridOfHoles(std::size_t holes, const tvtCoordinate& offset)
+{
+    std::size_t side = 1;
+    while (side * side < holes)
+        ++side;
+    const double outer = 3.0 * static_cast<double>(side) + 1;
+    std::vector<tvtRing> rings{ring(square(0, 0, outer, outer), offset)};
+    for (std::size_t i = 0; i < holes; ++i) {
+        const double x = 3.0 * static_cast<double>(i % side) + 1;
+        const double y = 3.0 * static_cast<double>(i / side) + 1;
+        rings.push_back(ring(square(x, y, x + 1, y + 1), offset));
+    }
+    return rings;
+}
+
+std::string textOf(const tvtShape& shape)
+{
+    tvuArrayWriter writer;
+    EXPECT_TRUE(tvWKTContext().writeShape(writer, shape));
+    return writer.text();
+}
+
+// Sizes whose hole checks took minutes when every ring was related to every other: the polygon is
+// built, and read back from OBR, from the in-memory form and from text, all with every hole.
+TEST(tvtPolygonTest, TenThousandHolesApartAreTakenAndReadBack)
+{
+    const std::vector<tvtRing> rings = gridOfHoles(10000, shift);
+    tvtPolygon p = strictPolygon();
+    for (const tvtRing& r : rings)
+        ASSERT_TRUE(p.addRing(r));
+    ASSERT_EQ(p.numRings(), rings.size());
+    EXPECT_NEAR(p.area(), 301.0 * 301.0 - 10000.0, 1e-3);
+    EXPECT_FALSE(p.addRing(ring(square(1.5, 1.5, 2.5, 2.5), shift))) << "a hole crossing a hole";
+    EXPECT_FALSE(p.addRing(ring(square(4.2, 4.2, 4.8, 4.8), shift))) << "a hole inside a hole";
+    EXPECT_TRUE(p.addRing(ring(square(2.2, 2.2, 2.8, 2.8), shift))) << "a hole between the holes";
+
+    MemoryOutputStream out;
+    tvfOBRRecord writer;
+    ASSERT_TRUE(writer.write(out, p));
+    out.close();
+    MemoryInputStream in(out.sink);
+    tvfOBRRecord reader;
+    reader.setType(tvTypePolygon);
+    tvtPolygon fromRecord;
+    ASSERT_TRUE(reader.read(in, fromRecord)) << reader.error();
+    EXPECT_TRUE(fromRecord.isEqual(p));
+
+    std::vector<unsigned char> block(static_cast<std::size_t>(p.obrSize(2)));
+    std::int32_t written = 0;
+    ASSERT_TRUE(p.writeOBRHeader(block.data(), 1, 2, written));
+    tvtPolygon fromBlock;
+    std::int32_t read = 0;
+    ASSERT_TRUE(fromBlock.readOBRHeader(block.data(), written, 1, 2, read));
+    EXPECT_TRUE(fromBlock.isEqual(p));
+
+    const std::string text = textOf(p);
+    tvuArrayReader textReader(text.c_str(), static_cast<std::int64_t>(text.size()));
+    tvWKTContext context;
+    const std::unique_ptr<tvtShape> fromText = context.readShape(textReader);
+    ASSERT_NE(fromText, nullptr) << context.code();
+    const auto* parsed = dynamic_cast<const tvtPolygon*>(fromText.get());
+    ASSERT_NE(parsed, nullptr);
+    EXPECT_EQ(parsed->numRings(), p.numRings());
+    EXPECT_TRUE(parsed->isValid());
+}
+
+// Diamonds round a square loop, each touching the next in one corner: the last closes the chain into
+// a cycle and is refused, after a search along the whole chain.
+TEST(tvtPolygonTest, ALongChainOfTouchingHolesIsClosedOnlyOnce)
+{
+    const int perSide = 1000;
+    const double size = 2.0 * perSide + 4;
+    tvtPolygon p = strictPolygon();
+    ASSERT_TRUE(p.addRing(ring(square(0, 0, size, size))));
+    // Diamonds centred on the loop (2, 2)-(size - 2, size - 2), one unit wide, corner to corner.
+    std::vector<Points> chain;
+    const auto diamond = [](double cx, double cy) {
+        return Points{c(cx, cy - 1), c(cx + 1, cy), c(cx, cy + 1), c(cx - 1, cy)};
+    };
+    for (int i = 0; i < perSide; ++i) {
+        chain.push_back(diamond(2 + 2 * i, 2));
+        chain.push_back(diamond(size - 2, 2 + 2 * i));
+        chain.push_back(diamond(size - 2 - 2 * i, size - 2));
+        chain.push_back(diamond(2, size - 2 - 2 * i));
+    }
+    // In order along the loop: bottom, right, top, left.
+    std::vector<Points> loop;
+    for (int side = 0; side < 4; ++side)
+        for (int i = 0; i < perSide; ++i)
+            loop.push_back(chain[4 * static_cast<std::size_t>(i) + static_cast<std::size_t>(side)]);
+    for (std::size_t i = 0; i + 1 < loop.size(); ++i)
+        ASSERT_TRUE(p.addRing(ring(loop[i]))) << "diamond " << i;
+    EXPECT_FALSE(p.addRing(ring(loop.back()))) << "the diamond closing the loop";
+    EXPECT_EQ(p.numRings(), loop.size());
+    EXPECT_TRUE(p.isValid());
 }
 
 TEST(tvtCircleTest, CircleAreaBoxAndLocate)
