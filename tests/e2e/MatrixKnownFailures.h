@@ -28,24 +28,6 @@ inline const std::map<std::string, const char*>& knownMatrixFailures()
          "SICAD_surface have no Terrova kind, so every table is made TV_NONE and all 8 features lose their "
          "geometry while the run ends SUCCESSFUL; the text, height, angle and radius (vkx_geomattr{0}.*) are "
          "skipped too"},
-        {"INTERLIS_to_SICAD",
-         "Engine SICAD definition form: the element kind is taken from the first two letters of the INTERLIS "
-         "type (`Gr' of Grundbuchplan_Grenzpunkt), which the SICAD writer refuses (709403): the run FAILS at "
-         "open. Behind it the INTERLIS types (decimal(7,2), date) are copied unchanged and the surface lines "
-         "arrive as ..._SURF, which no definition names (see INTERLIS_to_INTERLIS)"},
-        {"INTERLIS_to_INTERLIS",
-         "INTERLIS reader with COMPLEX_FEATURE_HANDLING combine (its default; the translator does not set "
-         "it): "
-         "its schema names the surface line table Grundbuchplan_Parzelle_Geometrie, its data features are "
-         "Grundbuchplan_Parzelle_Geometrie_SURF; the generated mapping file defines only the first, the "
-         "INTERLIS writer refuses the first _SURF feature and the run FAILS"},
-        {"INTERLIS_to_TERROVA",
-         "Terrova writer: table names cut to 18 characters make Grundbuchplan_Grenzpunkt and "
-         "Grundbuchplan_Grenzpunktbeschriftung both GRUNDBUCHPLAN_GREN, CREATE TABLE meets the first and the "
-         "run "
-         "FAILS. Behind it the engine Terrova form writes decimal(p,s) as CHAR(254), makes the surface line "
-         "table "
-         "(interlis_region) TV_NONE, and the ..._SURF features have no table"},
         {"TERROVA_to_INTERLIS",
          "Engine INTERLIS definition form copies the Terrova types unchanged: the INTERLIS writer refuses "
          "number(11,2) and the run FAILS at open (double and the column name TEXT, an INTERLIS keyword, "

@@ -38,7 +38,7 @@ struct Format {
 };
 
 const Format kSicad{"SICAD", "SQ", "survey.sqd", ".sqd", 8, true};
-const Format kInterlis{"INTERLIS", "IL", "survey.itf", ".itf", 10, true};
+const Format kInterlis{"INTERLIS", "IL", "survey.itf", ".itf", 9, true};
 const Format kTerrova{"TERROVA", "TV", nullptr, nullptr, 7, false};
 
 struct Cell {
