@@ -177,8 +177,14 @@ void InterlisTransferReader::setText(tvuFeature& feature, const char* name, cons
 
 void InterlisTransferReader::setRemembered(tvuFeature& feature)
 {
-    for (const Value& v : remembered_) {
-        const char* name = attributeNames_[v.attribute].c_str();
+    setValues(feature, remembered_, attributeNames_);
+}
+
+void InterlisTransferReader::setValues(tvuFeature& feature, const std::vector<Value>& values,
+                                       const std::vector<tvtString>& names)
+{
+    for (const Value& v : values) {
+        const char* name = names[v.attribute].c_str();
         if (v.kind == 0)
             feature.setAttribute(name, v.integer);
         else if (v.kind == 1)

@@ -207,15 +207,7 @@ bool InterlisTransferReader::deliverSurface(tvuFeature& feature)
     const SurfaceObject& object = surfaces_.objects[surfaces_.next++];
     feature.setFeatureType(surfaces_.type);
     // The values under the names of their own table: the walk has moved on to the next one.
-    for (const Value& v : object.values) {
-        const char* name = surfaces_.names[v.attribute].c_str();
-        if (v.kind == 0)
-            feature.setAttribute(name, v.integer);
-        else if (v.kind == 1)
-            feature.setAttribute(name, v.real);
-        else
-            setText(feature, name, v.text);
-    }
+    setValues(feature, object.values, surfaces_.names);
     objectId_ = object.id;
     objectNumber_ = object.number;
     objectNumbered_ = object.numbered;

@@ -148,6 +148,7 @@ private:
     int setGeometry(tvuFeature& feature, std::size_t part);
     void setObjectId(tvuFeature& feature);
     void setRemembered(tvuFeature& feature);
+    void setValues(tvuFeature& feature, const std::vector<Value>& values, const std::vector<tvtString>& names);
     void setText(tvuFeature& feature, const char* name, const std::string& text);
     std::size_t lineIndexOf(std::size_t geometry) const;
     // surfaces combined by the reader

@@ -17,22 +17,18 @@ inline const std::map<std::string, const char*>& knownMatrixFailures()
     // clang-format off: each cause reads as one paragraph
     static const std::map<std::string, const char*> failures = {
         {"SICAD_to_INTERLIS",
-         "Engine INTERLIS definition form: SICAD_PK, SICAD_TX, SICAD_LI, SICAD_LY, SICAD_BO and SICAD_KR "
-         "become "
-         "interlis_none (every point, text, line and arc dropped with a comment only), the text, height, "
-         "angle "
-         "and radius (vkx_geomattr{0}.*) are skipped, and the SICAD types are copied unchanged: the INTERLIS "
-         "writer refuses number(16,4) and the run FAILS at open"},
+         "The BO's radius R and sweep W reach the INTERLIS writer as its arc geometry only; read back (arcs "
+         "stroked) the line keeps the arc's points but no attribute holds 10.0 and 90.0 any more"},
         {"SICAD_to_TERROVA",
          "Engine Terrova definition form: SICAD_PK, SICAD_TX, SICAD_LI, SICAD_LY, SICAD_BO, SICAD_KR and "
          "SICAD_surface have no Terrova kind, so every table is made TV_NONE and all 8 features lose their "
          "geometry while the run ends SUCCESSFUL; the text, height, angle and radius (vkx_geomattr{0}.*) are "
          "skipped too"},
         {"TERROVA_to_INTERLIS",
-         "Engine INTERLIS definition form copies the Terrova types unchanged: the INTERLIS writer refuses "
-         "number(11,2) and the run FAILS at open (double and the column name TEXT, an INTERLIS keyword, "
-         "would be "
-         "refused next). Behind it the DATE and TIMESTAMP columns arrive as char(4) and char(10)"},
+         "Terrova source: the arc of RANDSTEINBOGEN reads with radius 0 and angles that look like radians "
+         "taken as degrees (tv_prim_axis 0, tv_start -114.59, tv_sweep 57.30; the fixture's blob or the reader); "
+         "the other cells pass it as a degenerate arc. The INTERLIS writer cannot build the arc, "
+         "says so only in an INFORM line and writes the object with an empty line"},
     };
     // clang-format on
     return failures;
