@@ -110,7 +110,8 @@ TBoxTable arcInTable(const QString& caption, TArcInSettings& u)
     table.Settings = {
         InGroup(TBoxSetting::Switch("ExpandArcs", "Stroke into lines", "_STROKE_ARCS", &u.ExpandArcs), "Arc Handling:"),
         TBoxSetting::Number("Deviation", "Max. Deviation:", "_ARC_DEVIATION", &u.Deviation),
-        TBoxSetting::Choice("ComplexFeatureHandle", "Complex Feature Handling:", "_COMPLEX_FEATURE",
+        // Named as the SICAD and INTERLIS readers read it, so that the choice reaches them.
+        TBoxSetting::Choice("ComplexFeatureHandle", "Complex Feature Handling:", "_COMPLEX_FEATURE_HANDLING",
                             &u.ComplexFeatureHandle, {"Combine Into Linear Features", "Split Into Separate Features"},
                             {"combine", "split"}),
     };

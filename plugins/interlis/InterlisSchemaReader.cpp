@@ -8,6 +8,8 @@
 #include "tvuFeature.h"
 #include "tvvkxFactoryDef.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int polygonFactory = 20;
@@ -86,6 +88,17 @@ int InterlisTransferReader::readSchemaFeature(tvuFeature& feature, std::int32_t&
     const InterlisElement* table = dictionary_.element(schema_.table);
     if (table == nullptr)
         return schemaFailure(702012, schema_.table, endOfSchema);
+    // Combined, the boundary lines of a surface come with the object they bound.
+    while (combine_ && table->kind() == KIND_SURFACETABLE) {
+        schema_.table = dictionary_.nextTable(schema_.table);
+        if (schema_.table == NO_ID) {
+            endOfSchema = 1;
+            logMessage(702011, {"\n"});
+            return 0;
+        }
+        if ((table = dictionary_.element(schema_.table)) == nullptr)
+            return schemaFailure(702012, schema_.table, endOfSchema);
+    }
     const std::int32_t topicId = dictionary_.parentOf(schema_.table);
     const InterlisElement* topic = dictionary_.element(topicId);
     if (topic == nullptr)
@@ -167,7 +180,10 @@ void InterlisTransferReader::tableSchema(tvuFeature& feature, const tvtString& b
                 feature.setAttribute(a->name().c_str(), tvtString(type));
     }
     if (geometries.empty()) {
-        feature.setAttribute("vkx_geometry{0}", tvtString("interlis_none"));
+        const bool surface = std::any_of(attributes.begin(), attributes.end(), [](const InterlisElement* a) {
+            return interlisIsSurfaceKind(a->base().kind());
+        });
+        feature.setAttribute("vkx_geometry{0}", tvtString(combine_ && surface ? "interlis_region" : "interlis_none"));
         return;
     }
     const InterlisElement& g = *geometries[subIndex];
@@ -177,11 +193,7 @@ void InterlisTransferReader::tableSchema(tvuFeature& feature, const tvtString& b
     if (kind == KIND_COORD2 || kind == KIND_COORD3) {
         feature.setAttribute("vkx_geometry{0}", tvtString("interlis_point"));
     } else if (interlisIsLineKind(kind)) {
-        if (combine_ && tableElement.kind() == KIND_SURFACETABLE) {
-            const tvtString* first = attributes.empty() ? nullptr : &attributes.front()->name();
-            surfaceFactories(feature, base, first != nullptr ? *first : tvtString());
-            feature.setAttribute("vkx_geometry{0}", tvtString("interlis_region"));
-        } else if (!combine_ && !strokeArcs_ && kind == KIND_LINE_ARCS) {
+        if (!combine_ && !strokeArcs_ && kind == KIND_LINE_ARCS) {
             feature.setAttribute("vkx_geometry{0}", tvtString("interlis_arc"));
             for (const char* name : {"ellipse_pax", "ellipse_sax", "ellipse_stangle", "ellipse_swangle", "ellipse_rot"})
                 feature.setAttribute(name, tvtString("float"));
@@ -207,24 +219,6 @@ void InterlisTransferReader::tableSchema(tvuFeature& feature, const tvtString& b
         feature.setFeatureType(y);
         feature.setAttribute("vkx_geometry{0}", tvtString("interlis_region"));
     }
-}
-
-void InterlisTransferReader::surfaceFactories(tvuFeature& feature, const tvtString& base, const tvtString& first)
-{
-    const char* b = base.c_str();
-    tvvkxFactoryDef factory;
-    std::vector<tvtString> inputs{concat({b, "_SURF"})};
-    std::vector<tvtString> keywords{first, "none", ""};
-    std::vector<tvtString> outputs{concat({b, "_POLY interlis_type interlis_region"}),
-                                   concat({b, "_POLY_ERROR interlis_type interlis_polyline"})};
-    factory.build(0, polygonFactory);
-    factory.submit(feature, inputs, keywords, outputs, 0);
-
-    inputs = {concat({b, "_POLY"})};
-    keywords = {"", first};
-    outputs = {base, "none", "none", "none", base};
-    factory.build(0, donutFactory);
-    factory.submit(feature, inputs, keywords, outputs, 1);
 }
 
 void InterlisTransferReader::areaFactories(tvuFeature& feature, const tvtString& lineType, const tvtString& y)

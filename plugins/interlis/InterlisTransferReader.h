@@ -6,6 +6,7 @@
 // record may run over several lines and a record keyword is recognised wherever it stands as a word.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@ double itfParseReal(std::string_view word);
 bool itfReadReal(std::string_view word, double& value);
 class tvtCArc;
 class tvtCurve;
+class tvtPolygon;
 
 // Results of nextToken: 0 failure or end, 1 the comment end "////", 2 the undefined value, 11 any
 // other word, 166 to 190 the record keywords.
@@ -88,6 +90,24 @@ private:
         double real = 0.0;
         std::string text;
     };
+    // A table with a surface, collected with its line table to be delivered object by object.
+    struct SurfaceObject {
+        std::string key; // what the boundary lines of the object name it by
+        std::string id;
+        std::int32_t number = 0;
+        bool numbered = false;
+        std::vector<Value> values;
+    };
+    struct Surfaces {
+        tvtString type;
+        std::vector<tvtString> names; // of the table's attributes
+        std::string lineTable;
+        std::vector<SurfaceObject> objects;
+        std::map<std::string, std::vector<tvtPolyline>> boundaries; // by the key of their object
+        std::size_t next = 0;
+        int status = 0; // what stopped the collection, reported after the last object
+        bool delivering = false;
+    };
     struct SchemaState {
         std::int32_t table = NO_ID;
         bool advance = false;
@@ -115,7 +135,6 @@ private:
     void tableSchema(tvuFeature& feature, const tvtString& base, const tvtString& topic, const tvtString& table,
                      const InterlisElement& tableElement, const std::vector<const InterlisElement*>& attributes,
                      const std::vector<const InterlisElement*>& geometries, std::size_t subIndex);
-    void surfaceFactories(tvuFeature& feature, const tvtString& base, const tvtString& first);
     void areaFactories(tvuFeature& feature, const tvtString& base, const tvtString& y);
     const char* typeName(const InterlisAttribute& a, tvtString& text) const;
 
@@ -129,8 +148,20 @@ private:
     int setGeometry(tvuFeature& feature, std::size_t part);
     void setObjectId(tvuFeature& feature);
     void setRemembered(tvuFeature& feature);
+    void setValues(tvuFeature& feature, const std::vector<Value>& values, const std::vector<tvtString>& names);
     void setText(tvuFeature& feature, const char* name, const std::string& text);
     std::size_t lineIndexOf(std::size_t geometry) const;
+    // surfaces combined by the reader
+    std::size_t surfaceAttribute() const; // the index of the table's surface, or the number of attributes
+    static std::string objectKey(const Value& value);
+    void collectSurfaces();
+    std::string lineTableName() const;
+    void collectObjects();
+    void collectBoundaries();
+    void tellUnboundLines();
+    void appendPart(tvtPolyline& line, const tvtCurve& part);
+    bool deliverSurface(tvuFeature& feature);
+    bool surfaceOf(const std::vector<tvtPolyline>& lines, tvtPolygon& polygon);
     bool readPoint(tvtPoint& point, int dims);
     // The coordinate words of a point; valid is false when one of them is undefined.
     bool readCoordinate(tvtCoordinate& c, int dims, bool& valid, bool ofValue = false);
@@ -196,6 +227,8 @@ private:
     bool lookupDelivered_ = false;
     std::size_t lookupAttribute_ = 0;
     std::int32_t lookupValue_ = 0;
+    Surfaces surfaces_;
+    bool arcsStrokedTold_ = false;
     // The word after a continuation character that turned out to be a value.
     std::string aheadWord_;
     bool aheadStartsLine_ = false;

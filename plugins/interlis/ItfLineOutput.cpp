@@ -82,7 +82,7 @@ ItfOutput::Value ItfOutput::arcPoints(tvuFeature& feature, const InterlisElement
     const ArcAngles angles = arcAngles(feature, radius);
     tvtCArc circle;
     if (!circle.setByAngles(centre, angles.radius, angles.start, angles.sweep)) {
-        logMessage(702040, {featureType_.c_str(), "arc"});
+        logMessage(702040, {featureType_.c_str(), "arc"}, VKX_LOG_WARN);
         return Value::refused;
     }
     // An arc without heights keeps none: a continued line gives it the height it starts from.
@@ -92,7 +92,7 @@ ItfOutput::Value ItfOutput::arcPoints(tvuFeature& feature, const InterlisElement
     if (attribute.kind() != KIND_LINE_STRAIGHTS) {
         points = {{at(circle.startPoint()), false}, {at(circle.midPoint()), true}, {at(circle.endPoint()), false}};
     } else if (!strokeWithinDecimals(circle, attribute, centre.z(), points)) {
-        logMessage(702040, {featureType_.c_str(), "arc"});
+        logMessage(702040, {featureType_.c_str(), "arc"}, VKX_LOG_WARN);
         return Value::refused;
     }
     if (radius < 0.0)
@@ -109,13 +109,13 @@ ItfOutput::Value ItfOutput::linePoints(tvuFeature& feature, const InterlisElemen
     tvCoordinateList list;
     std::int32_t type = tvTypeVoid;
     if (!feature.getCoordinates(list, type, -1)) {
-        logMessage(702040, {featureType_.c_str(), "aggregate"});
+        logMessage(702040, {featureType_.c_str(), "aggregate"}, VKX_LOG_WARN);
         return Value::refused;
     }
     if (list.empty())
         return Value::missing;
     if (type != tvTypePoint && type != tvTypeLine && type != tvTypeLineString && type != tvTypePolygon) {
-        logMessage(702040, {featureType_.c_str(), tvTypeName(type).c_str()});
+        logMessage(702040, {featureType_.c_str(), tvTypeName(type).c_str()}, VKX_LOG_WARN);
         return Value::refused;
     }
     double radius = 0.0;
@@ -123,7 +123,7 @@ ItfOutput::Value ItfOutput::linePoints(tvuFeature& feature, const InterlisElemen
     if (radius != 0.0 && list.size() == 1)
         return arcPoints(feature, attribute, list[0], radius, points);
     if (list.size() == 1) {
-        logMessage(702040, {featureType_.c_str(), "point"});
+        logMessage(702040, {featureType_.c_str(), "point"}, VKX_LOG_WARN);
         return Value::refused;
     }
     if (radius != 0.0 && list.size() == 2)

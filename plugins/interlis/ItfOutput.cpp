@@ -57,14 +57,14 @@ void ItfOutput::resetObjectCounter()
     state() = ItfOutputState{};
 }
 
-void ItfOutput::logMessage(int number, std::initializer_list<std::string_view> params)
+void ItfOutput::logMessage(int number, std::initializer_list<std::string_view> params, int level)
 {
     if (log_ == nullptr)
         return;
     parameters_.clear();
     for (std::string_view param : params)
         parameters_.append(std::string(param).c_str());
-    log_->logMessage(number, parameters_, VKX_LOG_INFORM);
+    log_->logMessage(number, parameters_, level);
 }
 
 // --- numbers ---------------------------------------------------------------------------------------

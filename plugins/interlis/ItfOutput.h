@@ -154,7 +154,7 @@ private:
                                      std::vector<LinePoint>& points);
     bool storeRecords(const TablePlan& plan);
     bool sameVertex(const tvtCoordinate& a, const tvtCoordinate& b, const InterlisElement& attribute) const;
-    void logMessage(int number, std::initializer_list<std::string_view> params);
+    void logMessage(int number, std::initializer_list<std::string_view> params, int level = VKX_LOG_INFORM);
 
     IVKXLogFile* log_ = nullptr;
     tvvkxStringArray parameters_;

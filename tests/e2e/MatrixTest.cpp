@@ -53,9 +53,9 @@ struct SourceSet {
 // a circle, points in the hexadecimal form, long lines, areas, a surface with two holes, coded values,
 // time stamps, a NULL geometry, a table without geometry, a column of any shape.
 const SourceSet kSurvey{"", "matrix/", "survey.sqd", "survey.itf", "MXSRC",
-                        "VERMESSUNGSPUNKTE:BESCHRIFTUNGEN:STRASSENACHSEN:RANDSTEINBOGEN:PARZELLEN", 8, 10, 7};
+                        "VERMESSUNGSPUNKTE:BESCHRIFTUNGEN:STRASSENACHSEN:RANDSTEINBOGEN:PARZELLEN", 8, 9, 7};
 const SourceSet kPlan{"_2", "matrix2/", "plan.sqd", "plan.itf", "MXSRC2",
-                      "HOEHENPUNKTE:GEWAESSERLAUF:GEBAEUDE:MISCHUNG:STATIONEN", 10, 10, 8};
+                      "HOEHENPUNKTE:GEWAESSERLAUF:GEBAEUDE:MISCHUNG:STATIONEN", 10, 8, 8};
 
 struct Cell {
     const Format* source;

@@ -42,7 +42,7 @@ TEST(SampleDatasetsTest, ReadWholeWithoutWarnings)
          {{"Plan_Fixpunkt", 3},
           {"Plan_Strassenname", 2},
           {"Plan_Strasse", 4},
-          {"Plan_Parzelle_Geometrie_SURF", 2}}},
+          {"Plan_Parzelle", 2}}},
     };
     const std::string log = testing::TempDir() + "/samples_" + std::to_string(getpid()) + ".log";
     for (const Case& c : cases) {

@@ -97,18 +97,23 @@ TEST_F(InterlisReaderRunTest, StrokedArcsArePolylinesAndTheLastSettingLineDecide
     EXPECT_TRUE(run.has("|INFORM|INTERLIS reader: arc deviation 0.01"));
 }
 
-TEST_F(InterlisReaderRunTest, CombiningNamesTheRawCentroidsAndSurfaceLines)
+// Combined, a surface comes with the object it bounds, values and all; the values of its boundary
+// lines have no place on it and are left out with a word. Areas still arrive as raw centroids.
+TEST_F(InterlisReaderRunTest, CombiningDeliversSurfacesWithTheirObjects)
 {
     const EngineOutput run = read(copyPair("cadastre", "cadastre"), {"INTERLIS_STROKE_ARCS no"});
     ASSERT_TRUE(engineSucceeded(run)) << run.all();
     const std::string out = fileText(dir / "out.tfm");
     EXPECT_EQ(count(out, "FEATURE Base_Parcel_Geometry_RAW\n"), 2);
-    EXPECT_EQ(count(out, "FEATURE Base_Building_Roof_SURF\n"), 1);
-    // Lines of the area and surface tables carry their shape only.
-    const std::size_t roof = out.find("FEATURE Base_Building_Roof_SURF");
-    const std::string roofFeature = out.substr(roof, out.find("END\n", roof) - roof);
-    EXPECT_EQ(roofFeature.find("interlis_type"), std::string::npos) << roofFeature;
-    EXPECT_EQ(roofFeature.find("radius"), std::string::npos);
+    EXPECT_EQ(count(out, "FEATURE Base_Building_Roof"), 0) << out;
+    const std::size_t at = out.find("FEATURE Base_Building\n");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.substr(at, out.find("END\n", at) - at),
+              "FEATURE Base_Building\nGEOMETRY 4 2\nCOORD 600001 200001 0\nCOORD 600005 200001 0\n"
+              "COORD 600005 200005 0\nCOORD 600001 200001 0\nINT Nr 17\nINT Owner 1\nINT Built 19990101\n"
+              "INT Align 0\nINT interlis_oid 20\nTEXT interlis_type interlis_region\n");
+    EXPECT_TRUE(run.has("|WARN  |INTERLIS reader: the values of the boundary lines of table Building_Roof have no place"))
+        << run.all();
 }
 
 TEST_F(InterlisReaderRunTest, GeneratedMappingFileCarriesTheSchemaAndTheFactoryTexts)
@@ -127,13 +132,7 @@ TEST_F(InterlisReaderRunTest, GeneratedMappingFileCarriesTheSchemaAndTheFactoryT
              "FEATURE_TYPE Base_Parcel_Geometry_POLY_ERROR interlis_type interlis_polyline",
              "# factory not run by this engine: PIPComponentsFactory|||INPUT FEATURE_TYPE Base_Parcel_Geometry_PIP|||"
              "OUTPUT POLYGON FEATURE_TYPE Base_Parcel_Geometry",
-             "# factory not run by this engine: PolygonFactory|||INPUT FEATURE_TYPE Base_Building_Roof_SURF|||"
-             "GROUP_BY Building|||VERTEX_NODED|||OUTPUT POLYGON FEATURE_TYPE Base_Building_Roof_POLY interlis_type "
-             "interlis_region|||OUTPUT LINE FEATURE_TYPE Base_Building_Roof_POLY_ERROR interlis_type interlis_polyline",
-             "# factory not run by this engine: DonutFactory|||INPUT FEATURE_TYPE Base_Building_Roof_POLY|||DROP_HOLES "
-             "|||GROUP_BY Building|||OUTPUT DONUT FEATURE_TYPE Base_Building_Roof|||OUTPUT POLYGON FEATURE_TYPE "
-             "Base_Building_Roof",
-             "TESTFMT_DEF Base_Building vkx_geometry interlis_none interlis_oid char(12) Nr decimal(5,0) Owner char(12) "
+             "TESTFMT_DEF Base_Building vkx_geometry interlis_region interlis_oid char(12) Nr decimal(5,0) Owner char(12) "
              "Built date Align integer",
              "TESTFMT_DEF Network_Road vkx_geometry interlis_polyline interlis_oid char(12) Name char(40) "
              "Lanes decimal(3,0) Level decimal(8,3) Slope decimal(4,1) radius float",

@@ -153,6 +153,41 @@ TEST(InterlisTransferReaderTest, EveryWholeObjectIsDeliveredBeforeTheReadStops)
     }
 }
 
+// Combined, each object of a table with a surface comes with its outer ring and holes, joined from the
+// lines of its line table, which may come after it (as a transfer file has it) or before; a boundary
+// that closes no ring and lines that bound no object are named, never delivered as something else.
+TEST(InterlisTransferReaderTest, CombinedSurfacesComeWithTheirObjects)
+{
+    const std::string tables =
+        "TABLE B = N: TEXT*5; S: SURFACE WITH (STRAIGHTS) VERTEX COORD2 0 0 100 100; NO IDENT END B;";
+    const std::string objects = "TABL B\nOBJE 7 outer\nOBJE 8 open\nOBJE 6 bare\nETAB\n";
+    const std::string lines = "TABL B_S\n"
+                              "OBJE 1 7\nSTPT 0 0 LIPT 10 0 LIPT 10 10 LIPT 0 10 LIPT 0 0 ELIN\n"
+                              "OBJE 2 7\nSTPT 2 2 LIPT 4 2 LIPT 4 4 ELIN\nOBJE 3 7\nSTPT 2 2 LIPT 2 4 LIPT 4 4 ELIN\n"
+                              "OBJE 4 8\nSTPT 20 20 LIPT 30 20 LIPT 30 30 ELIN\n"
+                              "OBJE 5 9\nSTPT 50 50 LIPT 60 50 LIPT 50 60 LIPT 50 50 ELIN\nETAB\n";
+    for (const bool linesFirst : {false, true}) {
+        SCOPED_TRACE(linesFirst ? "line table first" : "line table after its table");
+        Reader r(model(tables), "SCNT\n////\nMTID T\nMODL M\nTOPI A\n" + (linesFirst ? lines + objects : objects + lines) +
+                                    "ETOP\nEMOD\nENDE\n",
+                 false, true);
+        ASSERT_TRUE(r.opened);
+        const std::vector<MemoryFeature> f = r.all();
+        EXPECT_EQ(r.status, 0);
+        ASSERT_EQ(f.size(), 3u);
+        EXPECT_EQ(f[0].featureType, "A_B");
+        EXPECT_EQ(std::get<std::string>(f[0].attribute("N")), "outer");
+        EXPECT_EQ(f[0].geometryType, VKX_GEOM_DONUT);
+        EXPECT_EQ(f[0].numCoords(), 10) << "the outer ring and the hole joined from two lines";
+        EXPECT_EQ(std::get<std::string>(f[1].attribute("N")), "open");
+        EXPECT_EQ(f[1].numCoords(), 0);
+        EXPECT_EQ(f[2].numCoords(), 0) << "an object without boundaries has no surface";
+        EXPECT_TRUE(r.log.has(702126));
+        EXPECT_TRUE(r.log.has(702127));
+        EXPECT_EQ(r.schema().size(), 1u) << "no feature type for the line table";
+    }
+}
+
 TEST(InterlisTransferReaderTest, TheModelsUndefinedCharacterIsTheUndefinedMark)
 {
     Reader r(model("TABLE B = N: TEXT*3; NO IDENT END B;",

@@ -78,6 +78,7 @@ TEST_F(ItfOutputTest, LinesArcsAndLinesThatCannotBeWritten)
     point.setAttribute("name", "pt");
     EXPECT_EQ(write(point), 0);
     EXPECT_EQ(params(702040), "L|point|");
+    EXPECT_EQ(log.find(702040)->level, VKX_LOG_WARN) << "the point is lost: a warning";
     EXPECT_EQ(write(typed("L")), 0);
     MemoryFeature far = lineFeature("L", {{0, 0}, {3e9, 0}});
     EXPECT_EQ(write(far), 0);
