@@ -166,10 +166,14 @@ std::vector<MissingValue> missingValues(const DatasetFeature& source, const Data
     // Taken: holds a value already, or keeps the name of a source value and so is that value's.
     std::vector<bool> taken(attributes.size(), false);
     std::vector<int> sameNamed(values.size(), -1);
+    // A name in its own case is the value's before one that differs only in case: a reader may add a
+    // value of its own beside it ("radius" of a line part beside a user's "RADIUS").
     for (size_t v = 0; v < values.size(); ++v)
         for (size_t a = 0; a < attributes.size(); ++a)
             if (sameName(attributes[a].first, values[v].first)) {
-                sameNamed[v] = int(a);
+                const bool exact = attributes[a].first == values[v].first;
+                if (sameNamed[v] < 0 || (exact && attributes[size_t(sameNamed[v])].first != values[v].first))
+                    sameNamed[v] = int(a);
                 taken[a] = true;
             }
     std::vector<MissingValue> missing;

@@ -100,6 +100,12 @@ TEST(DatasetComparisonTest, LossesNameWhatWasLost)
           {feature("ROADS", {{{0, 0}, {10, 0}}}, {{"NAME", "Grü"}, {"WIDTH", "3.75"}}), source.features[1]}},
          {"source #1 `ROADS': value `Grünweg' of NAME is missing from destination #1 `ROADS', whose NAME "
           "holds `Grü'"}},
+        {"its own name beside a reader's value of the name in another case",
+         {"DST",
+          {feature("ROADS", {{{0, 0}, {10, 0}}},
+                   {{"NAME", "Grünweg"}, {"WIDTH", "3.75"}, {"name", "Hauptstrasse"}}),
+           source.features[1]}},
+         {}},
         {"a vertex moved",
          {"DST", {feature("ROADS", {{{0, 0}, {10, 1}}}, source.features[0].attributes), source.features[1]}},
          {"source #1 `ROADS': vertex (10, 0) is not on the geometry of destination #1 `ROADS', its closest "
