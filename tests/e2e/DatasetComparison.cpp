@@ -1,5 +1,7 @@
 #include "DatasetComparison.h"
 
+#include "GeometryWords.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -112,6 +114,85 @@ bool onArc(const Coordinate& p, const ArcGeometry& arc, double tolerance)
     return along <= std::fabs(arc.sweep) + slack;
 }
 
+// Whether the vertices from..to of a line (either way along it) are an arc stroked: all on its circle,
+// the first and last at its ends, at least one between them (a chord alone shows no radius), turning
+// through its sweep in its sense.
+bool strokes(const std::vector<Coordinate>& line, size_t from, size_t to, const ArcGeometry& arc)
+{
+    if ((from > to ? from - to : to - from) < 2)
+        return false;
+    const double slack = 2 * kVertexTolerance / arc.radius * 180 / kPi;
+    double turned = 0;
+    const auto angleOf = [&](const Coordinate& c) {
+        return std::atan2(c.y - arc.centre.y, c.x - arc.centre.x) * 180 / kPi;
+    };
+    for (size_t i = from; i != to; i = from < to ? i + 1 : i - 1) {
+        const Coordinate& next = line[from < to ? i + 1 : i - 1];
+        if (std::fabs(distance(next, arc.centre) - arc.radius) > kVertexTolerance)
+            return false;
+        turned += std::remainder(angleOf(next) - angleOf(line[i]), 360.0);
+    }
+    return std::fabs(turned - arc.sweep) <= slack;
+}
+
+// Whether the feature's geometry is the arc: an arc of the same circle through the same ends and middle,
+// or a line that holds it stroked. Within the vertex tolerance, as the formats write millimetres: a
+// stroked vertex lies on the arc, and an arc rebuilt from three written points is as close.
+bool reproduces(const DatasetFeature& feature, const ArcGeometry& arc)
+{
+    if (arc.radius <= 0)
+        return false;
+    const Coordinate start = pointAt(arc, arc.start), middle = pointAt(arc, arc.start + arc.sweep / 2),
+                     end = pointAt(arc, arc.start + arc.sweep);
+    if (const auto& kept = feature.arc) {
+        const Coordinate keptStart = pointAt(*kept, kept->start),
+                         keptEnd = pointAt(*kept, kept->start + kept->sweep);
+        const bool sameEnds =
+            (distance(keptStart, start) <= kVertexTolerance && distance(keptEnd, end) <= kVertexTolerance) ||
+            (distance(keptStart, end) <= kVertexTolerance && distance(keptEnd, start) <= kVertexTolerance);
+        return sameEnds && std::fabs(kept->radius - arc.radius) <= kVertexTolerance &&
+               distance(pointAt(*kept, kept->start + kept->sweep / 2), middle) <= kVertexTolerance;
+    }
+    for (const auto& line : feature.parts)
+        for (size_t from = 0; from < line.size(); ++from) {
+            if (distance(line[from], start) > kVertexTolerance)
+                continue;
+            for (size_t to = 0; to < line.size(); ++to)
+                if (distance(line[to], end) <= kVertexTolerance && strokes(line, from, to, arc))
+                    return true;
+        }
+    return false;
+}
+
+// A value of the source arc's own radius, start or sweep (the names its reader gives these roles) is
+// kept when the candidate's geometry is the arc those values make, with no attribute to hold it.
+bool keptInGeometry(const std::string& family, const DatasetFeature& source, const DatasetFeature& candidate,
+                    const std::string& name, const std::string& value)
+{
+    double given = 0;
+    if (!source.arc || !number(trimmed(value), given))
+        return false;
+    ArcGeometry arc = *source.arc;
+    for (const vkxengine::RoleName& role : vkxengine::sourceRoles(family, vkxengine::GeometryClass::Arc)) {
+        if (role.name != name)
+            continue;
+        switch (role.role) {
+        case vkxengine::GeometryRole::PrimaryAxis:
+            arc.radius = given;
+            return reproduces(candidate, arc);
+        case vkxengine::GeometryRole::StartAngle:
+            arc.start = given;
+            return reproduces(candidate, arc);
+        case vkxengine::GeometryRole::SweepAngle:
+            arc.sweep = given;
+            return reproduces(candidate, arc);
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
 struct CheckPoint {
     Coordinate at;
     double tolerance;
@@ -159,7 +240,8 @@ struct MissingValue {
 
 // The source values that the candidate does not hold. An attribute that kept its name (in any case)
 // must hold its own value; a renamed one may be any other attribute that no other value took.
-std::vector<MissingValue> missingValues(const DatasetFeature& source, const DatasetFeature& candidate)
+std::vector<MissingValue> missingValues(const std::string& family, const DatasetFeature& source,
+                                        const DatasetFeature& candidate)
 {
     const auto values = sourceValues(source);
     const auto& attributes = candidate.attributes;
@@ -191,7 +273,7 @@ std::vector<MissingValue> missingValues(const DatasetFeature& source, const Data
             ++a;
         if (a < attributes.size())
             taken[a] = true;
-        else
+        else if (!keptInGeometry(family, source, candidate, name, value))
             missing.push_back({name, value, nullptr});
     }
     return missing;
@@ -205,21 +287,22 @@ struct Match {
     size_t misses() const { return missedPoints.size() * 1000 + missedValues.size(); }
 };
 
-Match matchWith(const DatasetFeature& source, const DatasetFeature& candidate,
+Match matchWith(const std::string& family, const DatasetFeature& source, const DatasetFeature& candidate,
                 const std::vector<CheckPoint>& points)
 {
     Match match{&candidate, {}, {}};
     for (const CheckPoint& p : points)
         if (!liesOn(p.at, candidate, p.tolerance))
             match.missedPoints.push_back(p);
-    match.missedValues = missingValues(source, candidate);
+    match.missedValues = missingValues(family, source, candidate);
     return match;
 }
 
 // The destination feature that keeps most of the source feature: its geometry first, then its values.
 // A source feature without geometry, or one whose geometry loss was announced (withoutGeometry), is
 // matched by its values among all destination features.
-Match bestMatch(const DatasetFeature& source, const Dataset& destination, bool withoutGeometry = false)
+Match bestMatch(const std::string& family, const DatasetFeature& source, const Dataset& destination,
+                bool withoutGeometry = false)
 {
     const std::vector<CheckPoint> points = withoutGeometry ? std::vector<CheckPoint>{} : checkPoints(source);
     Match best;
@@ -228,7 +311,7 @@ Match bestMatch(const DatasetFeature& source, const Dataset& destination, bool w
             continue;
         if (withoutGeometry && candidate.hasGeometry())
             continue;
-        Match match = matchWith(source, candidate, points);
+        Match match = matchWith(family, source, candidate, points);
         if (!best.feature || match.misses() < best.misses())
             best = std::move(match);
     }
@@ -329,10 +412,10 @@ std::vector<std::string> translationLosses(const Dataset& source, const Dataset&
     for (const DatasetFeature& feature : source.features) {
         if (!feature.hasGeometry() && sourceValues(feature).empty())
             continue;
-        Match match = bestMatch(feature, destination);
+        Match match = bestMatch(source.format, feature, destination);
         int& lossesLeft = unused[feature.type];
         if (match.misses() > 0 && feature.hasGeometry() && lossesLeft > 0) {
-            Match withoutGeometry = bestMatch(feature, destination, true);
+            Match withoutGeometry = bestMatch(source.format, feature, destination, true);
             if (withoutGeometry.feature && withoutGeometry.misses() == 0) {
                 --lossesLeft;
                 continue;
