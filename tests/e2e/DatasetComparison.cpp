@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace e2e {
 
@@ -164,16 +165,44 @@ bool reproduces(const DatasetFeature& feature, const ArcGeometry& arc)
     return false;
 }
 
-// A value of the source arc's own radius, start or sweep (the names its reader gives these roles) is
-// kept when the candidate's geometry is the arc those values make, with no attribute to hold it.
+// The arc a line of one part was stroked from: the circle through its first, middle and last vertices,
+// when every vertex lies on it.
+std::optional<ArcGeometry> strokedArc(const DatasetFeature& feature)
+{
+    if (feature.parts.size() != 1 || feature.parts.front().size() < 3)
+        return std::nullopt;
+    const std::vector<Coordinate>& line = feature.parts.front();
+    const Coordinate a = line.front(), b = line[line.size() / 2], c = line.back();
+    const double d = 2 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
+    if (std::fabs(d) < 1e-12)
+        return std::nullopt;
+    const auto squared = [](const Coordinate& p) { return p.x * p.x + p.y * p.y; };
+    ArcGeometry arc;
+    arc.centre = {(squared(a) * (b.y - c.y) + squared(b) * (c.y - a.y) + squared(c) * (a.y - b.y)) / d,
+                  (squared(a) * (c.x - b.x) + squared(b) * (a.x - c.x) + squared(c) * (b.x - a.x)) / d};
+    arc.radius = distance(a, arc.centre);
+    arc.start = std::atan2(a.y - arc.centre.y, a.x - arc.centre.x) * 180 / kPi;
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+        arc.sweep += std::remainder(
+            std::atan2(line[i + 1].y - arc.centre.y, line[i + 1].x - arc.centre.x) * 180 / kPi -
+                std::atan2(line[i].y - arc.centre.y, line[i].x - arc.centre.x) * 180 / kPi,
+            360.0);
+    return strokes(line, 0, line.size() - 1, arc) ? std::optional<ArcGeometry>(arc) : std::nullopt;
+}
+
+// A value of the source arc's own radius, start or sweep (the names its reader gives these roles of an
+// arc, or of an arc it stroked) is kept when the candidate's geometry is the arc those values make, with
+// no attribute to hold it.
 bool keptInGeometry(const std::string& family, const DatasetFeature& source, const DatasetFeature& candidate,
                     const std::string& name, const std::string& value)
 {
     double given = 0;
-    if (!source.arc || !number(trimmed(value), given))
+    const std::optional<ArcGeometry> drawn = source.arc ? source.arc : strokedArc(source);
+    if (!drawn || !number(trimmed(value), given))
         return false;
-    ArcGeometry arc = *source.arc;
-    for (const vkxengine::RoleName& role : vkxengine::sourceRoles(family, vkxengine::GeometryClass::Arc)) {
+    ArcGeometry arc = *drawn;
+    const auto kind = source.arc ? vkxengine::GeometryClass::Arc : vkxengine::GeometryClass::StrokedArc;
+    for (const vkxengine::RoleName& role : vkxengine::sourceRoles(family, kind)) {
         if (role.name != name)
             continue;
         switch (role.role) {

@@ -215,6 +215,16 @@ TEST(DatasetComparisonTest, ArcValuesAreKeptByTheArcTheDestinationDraws)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(e2e::translationLosses({c.format, {arc}}, {"DST", {c.destination}}), c.losses);
     }
+    // Read with its arcs stroked, the source's own line is the arc its values must make.
+    const DatasetFeature line = feature("BO", {stroked({0, 0}, 10, 0, 90, 6)});
+    DatasetFeature strokedSource = line;
+    strokedSource.attributes = {{"R", "10.0"}, {"W", "90.000000"}};
+    EXPECT_EQ(e2e::translationLosses({"SICAD", {strokedSource}}, {"DST", {line}}),
+              std::vector<std::string>{});
+    strokedSource.attributes = {{"R", "11.0"}, {"W", "90.000000"}};
+    EXPECT_EQ(
+        e2e::translationLosses({"SICAD", {strokedSource}}, {"DST", {line}}),
+        std::vector<std::string>{"source #1 `BO': value `11.0' of R is missing from destination #1 `BO'"});
 }
 
 } // namespace
