@@ -1,10 +1,13 @@
 #include "DatasetComparison.h"
 
+#include "GeometryWords.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace e2e {
 
@@ -112,6 +115,113 @@ bool onArc(const Coordinate& p, const ArcGeometry& arc, double tolerance)
     return along <= std::fabs(arc.sweep) + slack;
 }
 
+// Whether the vertices from..to of a line (either way along it) are an arc stroked: all on its circle,
+// the first and last at its ends, at least one between them (a chord alone shows no radius), turning
+// through its sweep in its sense.
+bool strokes(const std::vector<Coordinate>& line, size_t from, size_t to, const ArcGeometry& arc)
+{
+    if ((from > to ? from - to : to - from) < 2)
+        return false;
+    const double slack = 2 * kVertexTolerance / arc.radius * 180 / kPi;
+    double turned = 0;
+    const auto angleOf = [&](const Coordinate& c) {
+        return std::atan2(c.y - arc.centre.y, c.x - arc.centre.x) * 180 / kPi;
+    };
+    for (size_t i = from; i != to; i = from < to ? i + 1 : i - 1) {
+        const Coordinate& next = line[from < to ? i + 1 : i - 1];
+        if (std::fabs(distance(next, arc.centre) - arc.radius) > kVertexTolerance)
+            return false;
+        turned += std::remainder(angleOf(next) - angleOf(line[i]), 360.0);
+    }
+    return std::fabs(turned - arc.sweep) <= slack;
+}
+
+// Whether the feature's geometry is the arc: an arc of the same circle through the same ends and middle,
+// or a line that holds it stroked. Within the vertex tolerance, as the formats write millimetres: a
+// stroked vertex lies on the arc, and an arc rebuilt from three written points is as close.
+bool reproduces(const DatasetFeature& feature, const ArcGeometry& arc)
+{
+    if (arc.radius <= 0)
+        return false;
+    const Coordinate start = pointAt(arc, arc.start), middle = pointAt(arc, arc.start + arc.sweep / 2),
+                     end = pointAt(arc, arc.start + arc.sweep);
+    if (const auto& kept = feature.arc) {
+        const Coordinate keptStart = pointAt(*kept, kept->start),
+                         keptEnd = pointAt(*kept, kept->start + kept->sweep);
+        const bool sameEnds =
+            (distance(keptStart, start) <= kVertexTolerance && distance(keptEnd, end) <= kVertexTolerance) ||
+            (distance(keptStart, end) <= kVertexTolerance && distance(keptEnd, start) <= kVertexTolerance);
+        return sameEnds && std::fabs(kept->radius - arc.radius) <= kVertexTolerance &&
+               distance(pointAt(*kept, kept->start + kept->sweep / 2), middle) <= kVertexTolerance;
+    }
+    for (const auto& line : feature.parts)
+        for (size_t from = 0; from < line.size(); ++from) {
+            if (distance(line[from], start) > kVertexTolerance)
+                continue;
+            for (size_t to = 0; to < line.size(); ++to)
+                if (distance(line[to], end) <= kVertexTolerance && strokes(line, from, to, arc))
+                    return true;
+        }
+    return false;
+}
+
+// The arc a line of one part was stroked from: the circle through its first, middle and last vertices,
+// when every vertex lies on it.
+std::optional<ArcGeometry> strokedArc(const DatasetFeature& feature)
+{
+    if (feature.parts.size() != 1 || feature.parts.front().size() < 3)
+        return std::nullopt;
+    const std::vector<Coordinate>& line = feature.parts.front();
+    const Coordinate a = line.front(), b = line[line.size() / 2], c = line.back();
+    const double d = 2 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
+    if (std::fabs(d) < 1e-12)
+        return std::nullopt;
+    const auto squared = [](const Coordinate& p) { return p.x * p.x + p.y * p.y; };
+    ArcGeometry arc;
+    arc.centre = {(squared(a) * (b.y - c.y) + squared(b) * (c.y - a.y) + squared(c) * (a.y - b.y)) / d,
+                  (squared(a) * (c.x - b.x) + squared(b) * (a.x - c.x) + squared(c) * (b.x - a.x)) / d};
+    arc.radius = distance(a, arc.centre);
+    arc.start = std::atan2(a.y - arc.centre.y, a.x - arc.centre.x) * 180 / kPi;
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+        arc.sweep += std::remainder(
+            std::atan2(line[i + 1].y - arc.centre.y, line[i + 1].x - arc.centre.x) * 180 / kPi -
+                std::atan2(line[i].y - arc.centre.y, line[i].x - arc.centre.x) * 180 / kPi,
+            360.0);
+    return strokes(line, 0, line.size() - 1, arc) ? std::optional<ArcGeometry>(arc) : std::nullopt;
+}
+
+// A value of the source arc's own radius, start or sweep (the names its reader gives these roles of an
+// arc, or of an arc it stroked) is kept when the candidate's geometry is the arc those values make, with
+// no attribute to hold it.
+bool keptInGeometry(const std::string& family, const DatasetFeature& source, const DatasetFeature& candidate,
+                    const std::string& name, const std::string& value)
+{
+    double given = 0;
+    const std::optional<ArcGeometry> drawn = source.arc ? source.arc : strokedArc(source);
+    if (!drawn || !number(trimmed(value), given))
+        return false;
+    ArcGeometry arc = *drawn;
+    const auto kind = source.arc ? vkxengine::GeometryClass::Arc : vkxengine::GeometryClass::StrokedArc;
+    for (const vkxengine::RoleName& role : vkxengine::sourceRoles(family, kind)) {
+        if (role.name != name)
+            continue;
+        switch (role.role) {
+        case vkxengine::GeometryRole::PrimaryAxis:
+            arc.radius = given;
+            return reproduces(candidate, arc);
+        case vkxengine::GeometryRole::StartAngle:
+            arc.start = given;
+            return reproduces(candidate, arc);
+        case vkxengine::GeometryRole::SweepAngle:
+            arc.sweep = given;
+            return reproduces(candidate, arc);
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
 struct CheckPoint {
     Coordinate at;
     double tolerance;
@@ -159,17 +269,22 @@ struct MissingValue {
 
 // The source values that the candidate does not hold. An attribute that kept its name (in any case)
 // must hold its own value; a renamed one may be any other attribute that no other value took.
-std::vector<MissingValue> missingValues(const DatasetFeature& source, const DatasetFeature& candidate)
+std::vector<MissingValue> missingValues(const std::string& family, const DatasetFeature& source,
+                                        const DatasetFeature& candidate)
 {
     const auto values = sourceValues(source);
     const auto& attributes = candidate.attributes;
     // Taken: holds a value already, or keeps the name of a source value and so is that value's.
     std::vector<bool> taken(attributes.size(), false);
     std::vector<int> sameNamed(values.size(), -1);
+    // A name in its own case is the value's before one that differs only in case: a reader may add a
+    // value of its own beside it ("radius" of a line part beside a user's "RADIUS").
     for (size_t v = 0; v < values.size(); ++v)
         for (size_t a = 0; a < attributes.size(); ++a)
             if (sameName(attributes[a].first, values[v].first)) {
-                sameNamed[v] = int(a);
+                const bool exact = attributes[a].first == values[v].first;
+                if (sameNamed[v] < 0 || (exact && attributes[size_t(sameNamed[v])].first != values[v].first))
+                    sameNamed[v] = int(a);
                 taken[a] = true;
             }
     std::vector<MissingValue> missing;
@@ -187,7 +302,7 @@ std::vector<MissingValue> missingValues(const DatasetFeature& source, const Data
             ++a;
         if (a < attributes.size())
             taken[a] = true;
-        else
+        else if (!keptInGeometry(family, source, candidate, name, value))
             missing.push_back({name, value, nullptr});
     }
     return missing;
@@ -201,21 +316,22 @@ struct Match {
     size_t misses() const { return missedPoints.size() * 1000 + missedValues.size(); }
 };
 
-Match matchWith(const DatasetFeature& source, const DatasetFeature& candidate,
+Match matchWith(const std::string& family, const DatasetFeature& source, const DatasetFeature& candidate,
                 const std::vector<CheckPoint>& points)
 {
     Match match{&candidate, {}, {}};
     for (const CheckPoint& p : points)
         if (!liesOn(p.at, candidate, p.tolerance))
             match.missedPoints.push_back(p);
-    match.missedValues = missingValues(source, candidate);
+    match.missedValues = missingValues(family, source, candidate);
     return match;
 }
 
 // The destination feature that keeps most of the source feature: its geometry first, then its values.
 // A source feature without geometry, or one whose geometry loss was announced (withoutGeometry), is
 // matched by its values among all destination features.
-Match bestMatch(const DatasetFeature& source, const Dataset& destination, bool withoutGeometry = false)
+Match bestMatch(const std::string& family, const DatasetFeature& source, const Dataset& destination,
+                bool withoutGeometry = false)
 {
     const std::vector<CheckPoint> points = withoutGeometry ? std::vector<CheckPoint>{} : checkPoints(source);
     Match best;
@@ -224,7 +340,7 @@ Match bestMatch(const DatasetFeature& source, const Dataset& destination, bool w
             continue;
         if (withoutGeometry && candidate.hasGeometry())
             continue;
-        Match match = matchWith(source, candidate, points);
+        Match match = matchWith(family, source, candidate, points);
         if (!best.feature || match.misses() < best.misses())
             best = std::move(match);
     }
@@ -325,10 +441,10 @@ std::vector<std::string> translationLosses(const Dataset& source, const Dataset&
     for (const DatasetFeature& feature : source.features) {
         if (!feature.hasGeometry() && sourceValues(feature).empty())
             continue;
-        Match match = bestMatch(feature, destination);
+        Match match = bestMatch(source.format, feature, destination);
         int& lossesLeft = unused[feature.type];
         if (match.misses() > 0 && feature.hasGeometry() && lossesLeft > 0) {
-            Match withoutGeometry = bestMatch(feature, destination, true);
+            Match withoutGeometry = bestMatch(source.format, feature, destination, true);
             if (withoutGeometry.feature && withoutGeometry.misses() == 0) {
                 --lossesLeft;
                 continue;

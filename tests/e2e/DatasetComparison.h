@@ -33,7 +33,9 @@ AnnouncedLosses announcedGeometryLosses(const std::vector<std::string>& runLines
 // One readable line per loss ("source #3 `LI' (ETYP LI01): value `Bach' of NAM is missing from
 // destination #2 `LI'"); none when the destination keeps everything. An announced loss is accepted
 // exactly: that many features of the type may arrive without geometry, with every value, and the
-// destination then holds that many fewer features with geometry.
+// destination then holds that many fewer features with geometry. A source arc's radius, start or sweep
+// (under the names its format's reader gives these roles) is kept where no attribute holds it only when
+// the destination feature's geometry is that very arc, kept as an arc or stroked.
 std::vector<std::string> translationLosses(const Dataset& source, const Dataset& destination,
                                            const AnnouncedLosses& announced = {});
 

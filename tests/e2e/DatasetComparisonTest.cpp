@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using e2e::ArcGeometry;
@@ -100,6 +103,12 @@ TEST(DatasetComparisonTest, LossesNameWhatWasLost)
           {feature("ROADS", {{{0, 0}, {10, 0}}}, {{"NAME", "Grü"}, {"WIDTH", "3.75"}}), source.features[1]}},
          {"source #1 `ROADS': value `Grünweg' of NAME is missing from destination #1 `ROADS', whose NAME "
           "holds `Grü'"}},
+        {"its own name beside a reader's value of the name in another case",
+         {"DST",
+          {feature("ROADS", {{{0, 0}, {10, 0}}},
+                   {{"NAME", "Grünweg"}, {"WIDTH", "3.75"}, {"name", "Hauptstrasse"}}),
+           source.features[1]}},
+         {}},
         {"a vertex moved",
          {"DST", {feature("ROADS", {{{0, 0}, {10, 1}}}, source.features[0].attributes), source.features[1]}},
          {"source #1 `ROADS': vertex (10, 0) is not on the geometry of destination #1 `ROADS', its closest "
@@ -121,9 +130,10 @@ TEST(DatasetComparisonTest, LossesNameWhatWasLost)
 // the type as it counted, each arriving with all its values.
 TEST(DatasetComparisonTest, AnnouncedGeometryLossesAreAcceptedExactly)
 {
-    const e2e::AnnouncedLosses announced = e2e::announcedGeometryLosses(
-        {"|STATS |Features that lost their geometry: 1", "|STATS |Features of type `WELLS' that lost their geometry: 1",
-         "|STATS |Features of type `ROADS' that lost values: 4"});
+    const e2e::AnnouncedLosses announced =
+        e2e::announcedGeometryLosses({"|STATS |Features that lost their geometry: 1",
+                                      "|STATS |Features of type `WELLS' that lost their geometry: 1",
+                                      "|STATS |Features of type `ROADS' that lost values: 4"});
     EXPECT_EQ(announced, (e2e::AnnouncedLosses{{"WELLS", 1}}));
 
     const Dataset source{"SRC",
@@ -136,7 +146,10 @@ TEST(DatasetComparisonTest, AnnouncedGeometryLossesAreAcceptedExactly)
         std::vector<DatasetFeature> destination;
         size_t losses;
     } cases[] = {
-        {"announced and arrived with its values", announced, {road, feature("WELLS", {}, {{"DEPTH", "40"}})}, 0},
+        {"announced and arrived with its values",
+         announced,
+         {road, feature("WELLS", {}, {{"DEPTH", "40"}})},
+         0},
         {"not announced", {}, {road, feature("WELLS", {}, {{"DEPTH", "40"}})}, 3},
         {"announced, but a value lost too", announced, {road, feature("WELLS", {}, {{"DEPTH", "4"}})}, 2},
         {"announced for another type", {{"ROADS", 1}}, {road, feature("WELLS", {}, {{"DEPTH", "40"}})}, 2},
@@ -147,6 +160,71 @@ TEST(DatasetComparisonTest, AnnouncedGeometryLossesAreAcceptedExactly)
         EXPECT_EQ(e2e::translationLosses(source, {"DST", c.destination}, c.announced).size(), c.losses)
             << testing::PrintToString(e2e::translationLosses(source, {"DST", c.destination}, c.announced));
     }
+}
+
+// An arc stroked into count + 1 vertices.
+std::vector<Coordinate> stroked(Coordinate centre, double radius, double start, double sweep, int count)
+{
+    std::vector<Coordinate> line;
+    for (int i = 0; i <= count; ++i) {
+        const double angle = (start + sweep * i / count) * 3.14159265358979323846 / 180;
+        line.push_back({centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)});
+    }
+    return line;
+}
+
+// A SICAD arc's radius R and sweep W are kept by a destination whose geometry is that arc, stroked or
+// not; never by one whose line only comes near it, and never under a name that is no arc role of the
+// source's format.
+TEST(DatasetComparisonTest, ArcValuesAreKeptByTheArcTheDestinationDraws)
+{
+    DatasetFeature arc = feature("BO", {{{0, 0}}}, {{"R", "10.0"}, {"W", "90.000000"}, {"SICAD_STA", "0"}});
+    arc.arc = ArcGeometry{{0, 0}, 10, 0, 90};
+    std::vector<Coordinate> reversed = stroked({0, 0}, 10, 0, 90, 6);
+    std::reverse(reversed.begin(), reversed.end());
+    // Through both ends and within the stroking deviation of the middle, but of radius 11.05: the
+    // vertex check takes it, the values must not.
+    const std::vector<Coordinate> flatter =
+        stroked({-1, -1}, std::hypot(11, 1), std::atan2(1, 11) * 180 / M_PI,
+                90 - 2 * std::atan2(1, 11) * 180 / M_PI, 6);
+    DatasetFeature keptArc = feature("BO", {{{0, 0}}});
+    keptArc.arc = ArcGeometry{{0.0003, 0}, 10.0002, 0, 90};
+    const std::string radiusLost = "source #1 `BO': value `10.0' of R is missing from destination #1 `BO'";
+    const std::string sweepLost =
+        "source #1 `BO': value `90.000000' of W is missing from destination #1 `BO'";
+    struct Case {
+        const char* name;
+        const char* format;
+        DatasetFeature destination;
+        std::vector<std::string> losses;
+    } cases[] = {
+        {"stroked", "SICAD", feature("BO", {stroked({0, 0}, 10, 0, 90, 6)}), {}},
+        {"stroked from its end", "SICAD", feature("BO", {reversed}), {}},
+        {"kept as an arc", "SICAD", keptArc, {}},
+        {"a flatter arc through its ends", "SICAD", feature("BO", {flatter}), {radiusLost, sweepLost}},
+        {"R and W no arc values of the format",
+         "TERROVA",
+         feature("BO", {stroked({0, 0}, 10, 0, 90, 6)}),
+         {radiusLost, sweepLost}},
+        {"an attribute R of another value",
+         "SICAD",
+         feature("BO", {stroked({0, 0}, 10, 0, 90, 6)}, {{"R", "12"}}),
+         {radiusLost + ", whose R holds `12'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(e2e::translationLosses({c.format, {arc}}, {"DST", {c.destination}}), c.losses);
+    }
+    // Read with its arcs stroked, the source's own line is the arc its values must make.
+    const DatasetFeature line = feature("BO", {stroked({0, 0}, 10, 0, 90, 6)});
+    DatasetFeature strokedSource = line;
+    strokedSource.attributes = {{"R", "10.0"}, {"W", "90.000000"}};
+    EXPECT_EQ(e2e::translationLosses({"SICAD", {strokedSource}}, {"DST", {line}}),
+              std::vector<std::string>{});
+    strokedSource.attributes = {{"R", "11.0"}, {"W", "90.000000"}};
+    EXPECT_EQ(
+        e2e::translationLosses({"SICAD", {strokedSource}}, {"DST", {line}}),
+        std::vector<std::string>{"source #1 `BO': value `11.0' of R is missing from destination #1 `BO'"});
 }
 
 } // namespace

@@ -16,14 +16,6 @@ inline const std::map<std::string, const char*>& knownMatrixFailures()
 {
     // clang-format off: each cause reads as one paragraph
     static const std::map<std::string, const char*> failures = {
-        {"SICAD_to_INTERLIS",
-         "The BO's radius R and sweep W reach the INTERLIS writer as its arc geometry only; read back (arcs "
-         "stroked) the line keeps the arc's points but no attribute holds 10.0 and 90.0 any more"},
-        {"TERROVA_to_INTERLIS",
-         "Terrova source: the arc of RANDSTEINBOGEN reads with radius 0 and angles that look like radians "
-         "taken as degrees (tv_prim_axis 0, tv_start -114.59, tv_sweep 57.30; the fixture's blob or the reader); "
-         "the other cells pass it as a degenerate arc. The INTERLIS writer cannot build the arc, "
-         "says so only in an INFORM line and writes the object with an empty line"},
         // The plan (tests/fixtures/matrix2): AREA tables of an INTERLIS source.
         {"INTERLIS_to_SICAD_2",
          "INTERLIS source: the reader combines SURFACE tables but not AREA tables, whose objects arrive as "
