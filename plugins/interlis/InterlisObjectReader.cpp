@@ -247,8 +247,9 @@ int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOf
         logMessage(702049, {"OBJE"});
         return 702001;
     }
-    // A surface is delivered with the object it bounds; a line table met on its own has no object.
-    if (combine_ && subIndex_ == 0 && (surfaceAttribute() < attributes_.size() || tableKind_ == KIND_SURFACETABLE)) {
+    // A surface or an area is delivered with the object it bounds; a line table met on its own has no
+    // object.
+    if (subIndex_ == 0 && combinesBoundaries()) {
         collectSurfaces();
         return deliverSurface(feature) ? 0 : readFeature(feature, endOfData);
     }

@@ -6,15 +6,10 @@
 
 #include "tvNumbers.h"
 #include "tvuFeature.h"
-#include "tvvkxFactoryDef.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int polygonFactory = 20;
-constexpr int donutFactory = 11;
-constexpr int pipComponentsFactory = 18;
 
 tvtString concat(std::initializer_list<const char*> parts)
 {
@@ -88,8 +83,8 @@ int InterlisTransferReader::readSchemaFeature(tvuFeature& feature, std::int32_t&
     const InterlisElement* table = dictionary_.element(schema_.table);
     if (table == nullptr)
         return schemaFailure(702012, schema_.table, endOfSchema);
-    // Combined, the boundary lines of a surface come with the object they bound.
-    while (combine_ && table->kind() == KIND_SURFACETABLE) {
+    // Combined, the boundary lines of a surface or an area come with the object they bound.
+    while (combine_ && (table->kind() == KIND_SURFACETABLE || table->kind() == KIND_AREATABLE)) {
         schema_.table = dictionary_.nextTable(schema_.table);
         if (schema_.table == NO_ID) {
             endOfSchema = 1;
@@ -213,35 +208,9 @@ void InterlisTransferReader::tableSchema(tvuFeature& feature, const tvtString& b
             feature.setAttribute("vkx_geometry{0}", tvtString("interlis_point"));
             return;
         }
-        const tvtString l = concat({base.c_str(), "_", g.name().c_str()});
-        const tvtString& y = subIndex == 0 ? base : l;
-        areaFactories(feature, l, y);
-        feature.setFeatureType(y);
+        // Combined, the reader builds the areas itself: the table's first geometry keeps its name.
+        if (subIndex > 0)
+            feature.setFeatureType(concat({base.c_str(), "_", g.name().c_str()}));
         feature.setAttribute("vkx_geometry{0}", tvtString("interlis_region"));
     }
-}
-
-void InterlisTransferReader::areaFactories(tvuFeature& feature, const tvtString& lineType, const tvtString& y)
-{
-    const char* l = lineType.c_str();
-    const char* a = y.c_str();
-    tvvkxFactoryDef factory;
-    std::vector<tvtString> inputs{lineType};
-    std::vector<tvtString> keywords{"none", "", "none"};
-    std::vector<tvtString> outputs{concat({l, "_POLY interlis_type interlis_region"}),
-                                   concat({l, "_POLY_ERROR interlis_type interlis_polyline"})};
-    factory.build(0, polygonFactory);
-    factory.submit(feature, inputs, keywords, outputs, 0);
-
-    inputs = {concat({l, "_POLY"}), concat({a, "_RAW"})};
-    keywords = {"none", "none"};
-    outputs = {concat({a, "_DONUT"}), "none", concat({a, "_PIP"}), concat({a, "_POINT_ERROR"}), concat({a, "_DONUT"})};
-    factory.build(0, donutFactory);
-    factory.submit(feature, inputs, keywords, outputs, 1);
-
-    inputs = {concat({a, "_PIP"})};
-    keywords = {};
-    outputs = {"none", y};
-    factory.build(0, pipComponentsFactory);
-    factory.submit(feature, inputs, keywords, outputs, 2);
 }

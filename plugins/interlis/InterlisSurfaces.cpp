@@ -1,7 +1,8 @@
 // Surfaces combined by the reader itself. With COMPLEX_FEATURE_HANDLING combine, a table with a
 // SURFACE attribute is delivered one feature per object: its values and its surface, the outer ring
 // and its holes joined from the boundary lines of the table's line table, which follows it in the
-// file. The engine then needs no factories to hand a surface on whole.
+// file. An AREA table is collected the same way; its faces go to its objects in InterlisAreas.cpp. The
+// engine then needs no factories to hand a surface on whole.
 
 #include "InterlisTransferReader.h"
 
@@ -80,9 +81,16 @@ std::string InterlisTransferReader::objectKey(const Value& value)
 std::size_t InterlisTransferReader::surfaceAttribute() const
 {
     for (std::size_t i = 0; i < attributes_.size(); ++i)
-        if (interlisIsSurfaceKind(attributes_[i].kind()))
+        if (interlisIsSurfaceKind(attributes_[i].kind()) || interlisIsAreaKind(attributes_[i].kind()))
             return i;
     return attributes_.size();
+}
+
+// A table with a surface or an area, or a line table met before it.
+bool InterlisTransferReader::combinesBoundaries() const
+{
+    return combine_ && (surfaceAttribute() < attributes_.size() || tableKind_ == KIND_SURFACETABLE ||
+                        tableKind_ == KIND_AREATABLE);
 }
 
 // The objects of the current table, then the boundaries of its line table; the walk stops at the first
@@ -90,20 +98,24 @@ std::size_t InterlisTransferReader::surfaceAttribute() const
 void InterlisTransferReader::collectSurfaces()
 {
     surfaces_ = Surfaces();
+    const auto isLineTable = [this] { return tableKind_ == KIND_SURFACETABLE || tableKind_ == KIND_AREATABLE; };
     // The line table follows its table in a transfer file; one that comes first is taken as well.
-    if (tableKind_ == KIND_SURFACETABLE) {
+    if (isLineTable()) {
         surfaces_.lineTable = tableName_.c_str();
+        surfaces_.areas = tableKind_ == KIND_AREATABLE;
         collectBoundaries();
         if (surfaces_.status == 0 && moreObjects_ && surfaceAttribute() < attributes_.size() &&
             lineTableName() == surfaces_.lineTable)
             collectObjects();
     } else {
         collectObjects();
-        if (surfaces_.status == 0 && moreObjects_ && tableKind_ == KIND_SURFACETABLE &&
-            surfaces_.lineTable == tableName_.c_str())
+        if (surfaces_.status == 0 && moreObjects_ && isLineTable() && surfaces_.lineTable == tableName_.c_str())
             collectBoundaries();
     }
-    tellUnboundLines();
+    if (surfaces_.areas)
+        assignAreas();
+    else
+        tellUnboundLines();
     surfaces_.delivering = true;
 }
 
@@ -120,6 +132,9 @@ void InterlisTransferReader::collectObjects()
     surfaces_.type = featureTypeNames_.front();
     surfaces_.names = attributeNames_;
     surfaces_.lineTable = lineTableName();
+    surfaces_.areas = interlisIsAreaKind(attributes_[surfaceAttribute()].kind());
+    if (surfaces_.areas)
+        collectAreaCentroids();
     while (surfaces_.status == 0 && moreObjects_ && tableId_ == table) {
         if ((surfaces_.status = readObject(scratch)) != 0)
             break;
@@ -128,8 +143,10 @@ void InterlisTransferReader::collectObjects()
             key.clear();
             itfAppendInteger(key, objectNumber_);
         }
-        surfaces_.objects.push_back({std::move(key), objectId_, objectNumber_, objectNumbered_, remembered_});
+        surfaces_.objects.push_back(
+            {std::move(key), objectId_, objectNumber_, objectNumbered_, remembered_, std::move(points_)});
         remembered_.clear();
+        points_.clear();
         surfaces_.status = advanceToNextObject();
     }
 }
@@ -138,10 +155,10 @@ void InterlisTransferReader::collectObjects()
 void InterlisTransferReader::tellUnboundLines()
 {
     std::size_t unbound = 0;
-    for (const auto& [key, lines] : surfaces_.boundaries)
+    for (const auto& boundary : surfaces_.boundaries)
         if (std::none_of(surfaces_.objects.begin(), surfaces_.objects.end(),
-                         [&](const SurfaceObject& object) { return object.key == key; }))
-            unbound += lines.size();
+                         [&](const SurfaceObject& object) { return object.key == boundary.first; }))
+            unbound += boundary.second.size();
     if (unbound > 0)
         logMessage(702127, {std::to_string(unbound).c_str(), surfaces_.lineTable.c_str()}, VKX_LOG_WARN);
 }
@@ -198,20 +215,12 @@ void InterlisTransferReader::appendPart(tvtPolyline& line, const tvtCurve& part)
 // any, is then the reader's).
 bool InterlisTransferReader::deliverSurface(tvuFeature& feature)
 {
-    if (surfaces_.next >= surfaces_.objects.size()) {
-        surfaces_.delivering = false;
-        if (surfaces_.status != 0)
-            failed_ = true;
-        return false;
-    }
+    if (surfaces_.areas)
+        return deliverArea(feature);
+    if (surfaces_.next >= surfaces_.objects.size())
+        return deliveryEnds();
     const SurfaceObject& object = surfaces_.objects[surfaces_.next++];
-    feature.setFeatureType(surfaces_.type);
-    // The values under the names of their own table: the walk has moved on to the next one.
-    setValues(feature, object.values, surfaces_.names);
-    objectId_ = object.id;
-    objectNumber_ = object.number;
-    objectNumbered_ = object.numbered;
-    setObjectId(feature);
+    setCollectedObject(feature, object, surfaces_.type);
     feature.setAttribute("interlis_type", tvtString("interlis_region"));
     tvtPolygon polygon;
     const auto found = surfaces_.boundaries.find(object.key);
@@ -223,6 +232,27 @@ bool InterlisTransferReader::deliverSurface(tvuFeature& feature)
     }
     feature.setShape(polygon);
     return true;
+}
+
+// False: every collected object is delivered.
+bool InterlisTransferReader::deliveryEnds()
+{
+    surfaces_.delivering = false;
+    if (surfaces_.status != 0)
+        failed_ = true;
+    return false;
+}
+
+void InterlisTransferReader::setCollectedObject(tvuFeature& feature, const SurfaceObject& object,
+                                                const tvtString& type)
+{
+    feature.setFeatureType(type);
+    // The values under the names of their own table: the walk has moved on to the next one.
+    setValues(feature, object.values, surfaces_.names);
+    objectId_ = object.id;
+    objectNumber_ = object.number;
+    objectNumbered_ = object.numbered;
+    setObjectId(feature);
 }
 
 // The largest ring is the outer one, the others its holes.

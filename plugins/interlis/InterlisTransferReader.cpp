@@ -245,8 +245,9 @@ bool InterlisTransferReader::enterTable(const std::string& name)
             type += "_";
             type += attributeNames_[geometries_[j]];
         }
-        // An area's centroids: the area's line table takes the name <table>_<area> for its boundaries.
-        if (interlisIsAreaKind(attributes_[geometries_[j]].kind()) && (combine_ || j > 0))
+        // An area's centroids, split: the area's line table takes the name <table>_<area> for its
+        // boundaries. Combined, the area comes under the name itself.
+        if (interlisIsAreaKind(attributes_[geometries_[j]].kind()) && !combine_ && j > 0)
             type += "_RAW";
         if (combine_ && tableKind_ == KIND_SURFACETABLE)
             type += "_SURF";

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "InterlisAreaFaces.h"
 #include "InterlisModel.h"
 #include "ItfInput.h"
 #include "tvtPoint.h"
@@ -97,14 +98,22 @@ private:
         std::int32_t number = 0;
         bool numbered = false;
         std::vector<Value> values;
+        std::vector<tvtPoint> points; // of its point and area attributes, in their order
+        std::size_t face = SIZE_MAX;  // of an area table: the face its centroid lies in
     };
     struct Surfaces {
         tvtString type;
+        std::vector<tvtString> types;           // an area table's, one per geometry attribute
+        std::vector<std::int32_t> geometryKinds; // of those attributes
         std::vector<tvtString> names; // of the table's attributes
         std::string lineTable;
         std::vector<SurfaceObject> objects;
         std::map<std::string, std::vector<tvtPolyline>> boundaries; // by the key of their object
+        bool areas = false; // an AREA table: the faces of its line network go to the centroids in them
+        InterlisAreaFaces faces;
+        std::size_t areaPoint = 0; // the index of the centroid in each object's points
         std::size_t next = 0;
+        std::size_t nextGeometry = 0; // of the next object, in an area table
         int status = 0; // what stopped the collection, reported after the last object
         bool delivering = false;
     };
@@ -135,7 +144,6 @@ private:
     void tableSchema(tvuFeature& feature, const tvtString& base, const tvtString& topic, const tvtString& table,
                      const InterlisElement& tableElement, const std::vector<const InterlisElement*>& attributes,
                      const std::vector<const InterlisElement*>& geometries, std::size_t subIndex);
-    void areaFactories(tvuFeature& feature, const tvtString& base, const tvtString& y);
     const char* typeName(const InterlisAttribute& a, tvtString& text) const;
 
     // data pass
@@ -152,7 +160,9 @@ private:
     void setText(tvuFeature& feature, const char* name, const std::string& text);
     std::size_t lineIndexOf(std::size_t geometry) const;
     // surfaces combined by the reader
-    std::size_t surfaceAttribute() const; // the index of the table's surface, or the number of attributes
+    // The index of the table's surface or area, or the number of attributes.
+    std::size_t surfaceAttribute() const;
+    bool combinesBoundaries() const;
     static std::string objectKey(const Value& value);
     void collectSurfaces();
     std::string lineTableName() const;
@@ -161,6 +171,14 @@ private:
     void tellUnboundLines();
     void appendPart(tvtPolyline& line, const tvtCurve& part);
     bool deliverSurface(tvuFeature& feature);
+    bool deliveryEnds();
+    void setCollectedObject(tvuFeature& feature, const SurfaceObject& object, const tvtString& type);
+    // areas combined by the reader
+    void collectAreaCentroids();
+    void assignAreas();
+    void tellAreaFaults(const std::vector<std::size_t>& owners);
+    bool deliverArea(tvuFeature& feature);
+    void setAreaGeometry(tvuFeature& feature, const SurfaceObject& object, std::size_t geometry);
     bool surfaceOf(const std::vector<tvtPolyline>& lines, tvtPolygon& polygon);
     bool readPoint(tvtPoint& point, int dims);
     // The coordinate words of a point; valid is false when one of them is undefined.

@@ -16,17 +16,6 @@ inline const std::map<std::string, const char*>& knownMatrixFailures()
 {
     // clang-format off: each cause reads as one paragraph
     static const std::map<std::string, const char*> failures = {
-        // The plan (tests/fixtures/matrix2): AREA tables of an INTERLIS source.
-        {"INTERLIS_to_SICAD_2",
-         "INTERLIS source: the reader combines SURFACE tables but not AREA tables, whose objects arrive as "
-         "the factory inputs Bodenbedeckung_Flaeche_RAW (centroids) and the boundary lines, which the "
-         "generated mapping file does not define"},
-        {"INTERLIS_to_INTERLIS_2",
-         "INTERLIS source: the AREA centroids arrive as Bodenbedeckung_Flaeche_RAW, which the generated "
-         "mapping file does not define (see INTERLIS_to_SICAD_2)"},
-        {"INTERLIS_to_TERROVA_2",
-         "INTERLIS source: the AREA centroids (..._RAW) and their boundary lines have no table of their "
-         "own (see INTERLIS_to_SICAD_2)"},
     };
     // clang-format on
     return failures;

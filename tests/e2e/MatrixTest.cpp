@@ -55,7 +55,7 @@ struct SourceSet {
 const SourceSet kSurvey{"", "matrix/", "survey.sqd", "survey.itf", "MXSRC",
                         "VERMESSUNGSPUNKTE:BESCHRIFTUNGEN:STRASSENACHSEN:RANDSTEINBOGEN:PARZELLEN", 8, 9, 7};
 const SourceSet kPlan{"_2", "matrix2/", "plan.sqd", "plan.itf", "MXSRC2",
-                      "HOEHENPUNKTE:GEWAESSERLAUF:GEBAEUDE:MISCHUNG:STATIONEN", 10, 8, 8};
+                      "HOEHENPUNKTE:GEWAESSERLAUF:GEBAEUDE:MISCHUNG:STATIONEN", 10, 5, 8};
 
 struct Cell {
     const Format* source;

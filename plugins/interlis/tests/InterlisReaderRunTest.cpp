@@ -98,13 +98,22 @@ TEST_F(InterlisReaderRunTest, StrokedArcsArePolylinesAndTheLastSettingLineDecide
 }
 
 // Combined, a surface comes with the object it bounds, values and all; the values of its boundary
-// lines have no place on it and are left out with a word. Areas still arrive as raw centroids.
+// lines have no place on it and are left out with a word. An area goes to the object whose centroid
+// lies inside it: this one's centroid lies on its boundary, the other's is undefined, and both are named.
 TEST_F(InterlisReaderRunTest, CombiningDeliversSurfacesWithTheirObjects)
 {
     const EngineOutput run = read(copyPair("cadastre", "cadastre"), {"INTERLIS_STROKE_ARCS no"});
     ASSERT_TRUE(engineSucceeded(run)) << run.all();
     const std::string out = fileText(dir / "out.tfm");
-    EXPECT_EQ(count(out, "FEATURE Base_Parcel_Geometry_RAW\n"), 2);
+    EXPECT_EQ(count(out, "FEATURE Base_Parcel_Geometry\n"), 2) << out;
+    EXPECT_EQ(count(out, "FEATURE Base_Parcel_Geometry\nGEOMETRY 1 2\nCOORD 600010 200010 0\n"), 1)
+        << "an object without its area keeps its centroid";
+    EXPECT_EQ(count(out, "_RAW"), 0);
+    EXPECT_TRUE(run.has("|WARN  |INTERLIS reader: object 1 has no centroid inside an area of the boundary lines of "
+                        "table Parcel_Geometry"))
+        << run.all();
+    EXPECT_TRUE(run.has("|WARN  |INTERLIS reader: an area of the boundary lines of table Parcel_Geometry (with the "
+                        "corner 600000.000 200000.000) holds no object's centroid"));
     EXPECT_EQ(count(out, "FEATURE Base_Building_Roof"), 0) << out;
     const std::size_t at = out.find("FEATURE Base_Building\n");
     ASSERT_NE(at, std::string::npos) << out;
@@ -116,7 +125,7 @@ TEST_F(InterlisReaderRunTest, CombiningDeliversSurfacesWithTheirObjects)
         << run.all();
 }
 
-TEST_F(InterlisReaderRunTest, GeneratedMappingFileCarriesTheSchemaAndTheFactoryTexts)
+TEST_F(InterlisReaderRunTest, GeneratedMappingFileCarriesTheSchemaWithAreasAsRegions)
 {
     const EngineOutput run = generate(copyPair("cadastre", "cadastre"));
     ASSERT_TRUE(engineSucceeded(run)) << run.all();
@@ -127,17 +136,15 @@ TEST_F(InterlisReaderRunTest, GeneratedMappingFileCarriesTheSchemaAndTheFactoryT
              "3 Water-River-Small ||| 4 Rock",
              "TESTFMT_DEF Base_Parcel vkx_geometry interlis_point interlis_oid char(12) Number char(12) "
              "Area decimal(10,1) Use integer",
-             "# factory not run by this engine: PolygonFactory|||INPUT FEATURE_TYPE Base_Parcel_Geometry|||END_NODED|||"
-             "OUTPUT POLYGON FEATURE_TYPE Base_Parcel_Geometry_POLY interlis_type interlis_region|||OUTPUT LINE "
-             "FEATURE_TYPE Base_Parcel_Geometry_POLY_ERROR interlis_type interlis_polyline",
-             "# factory not run by this engine: PIPComponentsFactory|||INPUT FEATURE_TYPE Base_Parcel_Geometry_PIP|||"
-             "OUTPUT POLYGON FEATURE_TYPE Base_Parcel_Geometry",
+             "TESTFMT_DEF Base_Parcel_Geometry vkx_geometry interlis_region",
              "TESTFMT_DEF Base_Building vkx_geometry interlis_region interlis_oid char(12) Nr decimal(5,0) Owner char(12) "
              "Built date Align integer",
              "TESTFMT_DEF Network_Road vkx_geometry interlis_polyline interlis_oid char(12) Name char(40) "
              "Lanes decimal(3,0) Level decimal(8,3) Slope decimal(4,1) radius float",
          })
         EXPECT_NE(map.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << map;
+    EXPECT_EQ(map.find("factory"), std::string::npos) << map;
+    EXPECT_EQ(map.find("Parcel_Geometry_"), std::string::npos) << "no type for the area's line table";
 }
 
 TEST_F(InterlisReaderRunTest, FixedFormatWithNumericTids)

@@ -73,6 +73,23 @@ struct Reader {
     int status = 0;
 };
 
+// A combining reader over one topic: a table and its line table, the line table before or after it,
+// read to the end.
+struct Combined : Reader {
+    std::vector<MemoryFeature> features;
+
+    Combined(const std::string& tables, const std::string& objects, const std::string& lines, bool linesFirst)
+        : Reader(model(tables),
+                 "SCNT\n////\nMTID T\nMODL M\nTOPI A\n" + (linesFirst ? lines + objects : objects + lines) +
+                     "ETOP\nEMOD\nENDE\n",
+                 false, true)
+    {
+        EXPECT_TRUE(opened);
+        features = all();
+        EXPECT_EQ(status, 0);
+    }
+};
+
 std::string text(const MemoryFeature& f, const char* name)
 {
     tvvkxString value;
@@ -168,12 +185,8 @@ TEST(InterlisTransferReaderTest, CombinedSurfacesComeWithTheirObjects)
                               "OBJE 5 9\nSTPT 50 50 LIPT 60 50 LIPT 50 60 LIPT 50 50 ELIN\nETAB\n";
     for (const bool linesFirst : {false, true}) {
         SCOPED_TRACE(linesFirst ? "line table first" : "line table after its table");
-        Reader r(model(tables), "SCNT\n////\nMTID T\nMODL M\nTOPI A\n" + (linesFirst ? lines + objects : objects + lines) +
-                                    "ETOP\nEMOD\nENDE\n",
-                 false, true);
-        ASSERT_TRUE(r.opened);
-        const std::vector<MemoryFeature> f = r.all();
-        EXPECT_EQ(r.status, 0);
+        Combined r(tables, objects, lines, linesFirst);
+        const std::vector<MemoryFeature>& f = r.features;
         ASSERT_EQ(f.size(), 3u);
         EXPECT_EQ(f[0].featureType, "A_B");
         EXPECT_EQ(std::get<std::string>(f[0].attribute("N")), "outer");
@@ -185,6 +198,51 @@ TEST(InterlisTransferReaderTest, CombinedSurfacesComeWithTheirObjects)
         EXPECT_TRUE(r.log.has(702126));
         EXPECT_TRUE(r.log.has(702127));
         EXPECT_EQ(r.schema().size(), 1u) << "no feature type for the line table";
+    }
+}
+
+// Combined, the boundary lines of an AREA table form a network; each face goes to the object whose
+// centroid lies in it, an island cuts a hole into the face around it, and a line split into two parts
+// still closes its faces. A centroid in no face, a second centroid in a face, a face without centroid
+// and a loose line are named; their objects still come with their values and their points.
+TEST(InterlisTransferReaderTest, CombinedAreasAreTheFacesAroundTheirCentroids)
+{
+    const std::string tables = "TABLE B = N: TEXT*5; G: AREA WITH (STRAIGHTS) VERTEX COORD2 0 0 100 100 "
+                               "WITHOUT OVERLAPS > 0.05; NO IDENT END B;";
+    const std::string objects = "TABL B\nOBJE 1 a 6 6\nOBJE 2 b 15 5\nOBJE 3 lost 30 30\nOBJE 4 twin 16 6\nETAB\n";
+    const std::string lines = "TABL B_G\n"
+                              "OBJE 10\nSTPT 10 0 LIPT 0 0 LIPT 0 10 LIPT 10 10 ELIN\n"
+                              "OBJE 11\nSTPT 10 0 LIPT 20 0 LIPT 20 10 LIPT 10 10 ELIN\n"
+                              "OBJE 12\nSTPT 10 0 LIPT 10 5 ELIN\nOBJE 13\nSTPT 10 10 LIPT 10 5 ELIN\n"
+                              "OBJE 14\nSTPT 2 2 LIPT 4 2 LIPT 4 4 LIPT 2 4 LIPT 2 2 ELIN\n"
+                              "OBJE 15\nSTPT 20 10 LIPT 25 15 ELIN\nETAB\n";
+    for (const bool linesFirst : {false, true}) {
+        SCOPED_TRACE(linesFirst ? "line table first" : "line table after its table");
+        Combined r(tables, objects, lines, linesFirst);
+        const std::vector<MemoryFeature>& f = r.features;
+        ASSERT_EQ(f.size(), 4u);
+        for (const MemoryFeature& o : f)
+            EXPECT_EQ(o.featureType, "A_B");
+        EXPECT_EQ(text(f[0], "N"), "a");
+        EXPECT_EQ(f[0].geometryType, VKX_GEOM_DONUT);
+        EXPECT_EQ(f[0].numCoords(), 11) << "the outer ring joined from three lines, the island as its hole";
+        EXPECT_EQ(text(f[1], "N"), "b");
+        EXPECT_EQ(f[1].geometryType, VKX_GEOM_POLYGON);
+        EXPECT_EQ(f[1].numCoords(), 6) << "the split line keeps its middle vertex";
+        for (const MemoryFeature* point : {&f[2], &f[3]}) {
+            EXPECT_EQ(point->geometryType, VKX_GEOM_POINT);
+            EXPECT_EQ(text(*point, "interlis_type"), "interlis_point");
+        }
+        EXPECT_EQ(f[2].getXCoordinate(0), 30.0);
+        EXPECT_EQ(text(f[3], "interlis_oid"), "4");
+        ASSERT_TRUE(r.log.has(702128) && r.log.has(702129) && r.log.has(702130) && r.log.has(702131));
+        EXPECT_EQ(r.log.find(702128)->params, (std::vector<std::string>{"3", "B_G"}));
+        EXPECT_EQ(r.log.find(702129)->params[1], "2.000 2.000") << "the island";
+        EXPECT_EQ(r.log.find(702130)->params, (std::vector<std::string>{"2", "4", "B_G"}));
+        EXPECT_EQ(r.log.find(702131)->params[0], "1");
+        const std::vector<MemoryFeature> s = r.schema();
+        ASSERT_EQ(s.size(), 1u) << "no feature type for the line table, no factories";
+        EXPECT_EQ(text(s[0], "vkx_geometry{0}"), "interlis_region");
     }
 }
 
