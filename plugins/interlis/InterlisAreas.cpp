@@ -30,6 +30,9 @@ void InterlisTransferReader::collectAreaCentroids()
         areaSeen = areaSeen || g == surfaceAttribute();
         if (!areaSeen && isPointKind(kind))
             ++surfaces_.areaPoint;
+        // Only the points of an object are kept while its areas are built, so its other lines go.
+        if (g != surfaceAttribute() && !isPointKind(kind))
+            logMessage(702132, {tableName_.c_str(), attributeNames_[g].c_str()}, VKX_LOG_WARN);
     }
 }
 

@@ -246,6 +246,21 @@ TEST(InterlisTransferReaderTest, CombinedAreasAreTheFacesAroundTheirCentroids)
     }
 }
 
+// A line attribute beside the area of a combined table has no place on the delivered features: that
+// its lines are left out is said, naming the table and the attribute.
+TEST(InterlisTransferReaderTest, CombinedAreasTellTheLinesBesideThemAreLeftOut)
+{
+    const std::string tables = "TABLE B = G: AREA WITH (STRAIGHTS) VERTEX COORD2 0 0 100 100 WITHOUT OVERLAPS > 0.05; "
+                               "K: POLYLINE WITH (STRAIGHTS) VERTEX COORD2 0 0 100 100; NO IDENT END B;";
+    const std::string objects = "TABL B\nOBJE 1 6 6\nSTPT 1 1 LIPT 2 2 ELIN\nETAB\n";
+    const std::string lines = "TABL B_G\nOBJE 10\nSTPT 0 0 LIPT 0 10 LIPT 10 10 LIPT 10 0 LIPT 0 0 ELIN\nETAB\n";
+    Combined r(tables, objects, lines, false);
+    ASSERT_FALSE(r.features.empty());
+    EXPECT_EQ(r.features[0].geometryType, VKX_GEOM_POLYGON);
+    ASSERT_TRUE(r.log.has(702132));
+    EXPECT_EQ(r.log.find(702132)->params, (std::vector<std::string>{"B", "K"}));
+}
+
 TEST(InterlisTransferReaderTest, TheModelsUndefinedCharacterIsTheUndefinedMark)
 {
     Reader r(model("TABLE B = N: TEXT*3; NO IDENT END B;",
