@@ -8,7 +8,7 @@
 #include "Xlatedlg.h"
 
 #include "DatasetComparison.h"
-#include "MatrixKnownFailures.h"
+#include "CellJudgement.h"
 #include "TempHome.h"
 #include "Tsmcode.h"
 #include "spawn.h"

@@ -8,7 +8,7 @@
 // need nothing but the build.
 #include "DatasetComparison.h"
 #include "DatasetContents.h"
-#include "MatrixKnownFailures.h"
+#include "CellJudgement.h"
 #include "TestSchemas.h"
 #include "VkxProcess.h"
 
