@@ -3,6 +3,8 @@
 //   definition lines (the words after the keyword), up to a line "--";
 //   then one feature a line: type geometry-code dimension {x y z} [| {name kind value}]
 //   where kind is i (integer), d (double) or s (text).
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,22 +34,30 @@ double number(const std::string& text)
     return std::strtod(text.c_str(), nullptr);
 }
 
+// Any text as an int: numbers beyond the range are held at its ends, so the input cannot make the
+// harness itself undefined.
+int integer(const std::string& text)
+{
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
 MemoryFeature featureOf(const std::vector<std::string>& w)
 {
     MemoryFeature f;
     f.setFeatureType(w[0].c_str());
     std::size_t i = 1;
     if (i < w.size())
-        f.setGeometryType(static_cast<int>(number(w[i++])));
+        f.setGeometryType(integer(w[i++]));
     if (i < w.size())
-        f.setDimension(static_cast<int>(number(w[i++])));
+        f.setDimension(integer(w[i++]));
     for (; i + 2 < w.size() && w[i] != "|"; i += 3)
         f.addCoordinate(number(w[i]), number(w[i + 1]), number(w[i + 2]));
     while (i < w.size() && w[i] != "|")
         ++i;
     for (++i; i + 2 < w.size(); i += 3) {
         if (w[i + 1] == "i")
-            f.setAttribute(w[i].c_str(), static_cast<int>(number(w[i + 2])));
+            f.setAttribute(w[i].c_str(), integer(w[i + 2]));
         else if (w[i + 1] == "d")
             f.setAttribute(w[i].c_str(), number(w[i + 2]));
         else
