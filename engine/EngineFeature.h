@@ -73,6 +73,7 @@ public:
     void removeAttribute(const std::string& name);
 
 private:
+    friend class FeatureStore; // stores features compactly and reads them back
     enum class Kind { Integer, Double, Text };
     struct Attribute {
         std::string name;

@@ -110,21 +110,23 @@ bool SearchConstraint::parse(const IVKXFeature& query, std::string& error)
     return false;
 }
 
-std::vector<size_t> SearchConstraint::select(const std::vector<CachedFeature>& features) const
+std::vector<size_t> SearchConstraint::select(const FeatureStore& features) const
 {
     std::vector<size_t> found;
     if (kind_ == Kind::Envelope) {
         for (size_t i = 0; i < features.size(); ++i)
-            if (features[i].located && features[i].envelope.meets(box_))
+            if (features.envelope(i).meets(box_))
                 found.push_back(i);
         return found;
     }
     const Envelope reach{x_ - maxDistance_, y_ - maxDistance_, x_ + maxDistance_, y_ + maxDistance_};
     std::vector<std::pair<double, size_t>> near;
+    EngineFeature candidate;
     for (size_t i = 0; i < features.size(); ++i) {
-        if (!features[i].located || !features[i].envelope.meets(reach))
+        if (!features.envelope(i).meets(reach))
             continue;
-        const double distance = distanceTo(features[i].feature, x_, y_);
+        features.get(i, candidate);
+        const double distance = distanceTo(candidate, x_, y_);
         if (distance <= maxDistance_)
             near.emplace_back(distance, i);
     }

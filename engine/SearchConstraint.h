@@ -6,27 +6,12 @@
 //   lies within that distance of the point, nearest first (equal distances keep the dataset order).
 // A feature without coordinates never matches.
 
-#include "EngineFeature.h"
+#include "FeatureStore.h"
 
 #include <string>
 #include <vector>
 
 namespace vkxengine {
-
-struct Envelope {
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool meets(const Envelope& other) const
-    {
-        return minX <= other.maxX && maxX >= other.minX && minY <= other.maxY && maxY >= other.minY;
-    }
-};
-
-// A feature kept by a viewing reader, with its envelope when it has coordinates.
-struct CachedFeature {
-    EngineFeature feature;
-    Envelope envelope;
-    bool located = false;
-};
 
 // The least distance from (x, y) to the feature's geometry: its points, its line segments, and 0
 // inside a polygon or donut (even-odd over its rings); aggregates by their nearest part. Infinity
@@ -37,8 +22,8 @@ class SearchConstraint {
 public:
     // False with the reason in error when the query describes no search of the list above.
     bool parse(const IVKXFeature& query, std::string& error);
-    // Indices into features, in the order they are to be delivered.
-    std::vector<size_t> select(const std::vector<CachedFeature>& features) const;
+    // Indices into the store, in the order they are to be delivered.
+    std::vector<size_t> select(const FeatureStore& features) const;
 
 private:
     enum class Kind { Envelope, Closest } kind_ = Kind::Envelope;

@@ -5,8 +5,6 @@
 #include "Session.h"
 #include "tvvkxString.h"
 
-#include <map>
-#include <numeric>
 #include <vector>
 
 namespace vkxengine {
@@ -133,17 +131,15 @@ int SessionReader::openUnguarded(const char* dataset, IVKXStringArray& params)
     open_ = true;
     if (!viewing_)
         return 0;
-    if (const int status = readEverything(); status != 0) {
+    if (const int status = readSchemaOnce(); status != 0) {
         reader_->abort();
         open_ = false;
         return status;
     }
-    pass_.resize(features_.size());
-    std::iota(pass_.begin(), pass_.end(), size_t(0));
     return 0;
 }
 
-int SessionReader::readEverything()
+int SessionReader::readSchemaOnce()
 {
     for (int end = 0; !end;) {
         EngineFeature feature;
@@ -154,27 +150,49 @@ int SessionReader::readEverything()
             schema_.push_back(std::move(feature));
     }
     schemaEnded_ = true;
-    // The geometry words of each type, every alternative (a column of any shape may hold arcs).
-    std::map<std::string, std::vector<GeometryWord>> words;
     tvvkxString word;
     for (const EngineFeature& schema : schema_)
         for (int i = 0; schema.getAttribute(("vkx_geometry{" + std::to_string(i) + "}").c_str(), word); ++i)
             if (const auto known = geometryWord(word.c_str()))
-                words[schema.featureType()].push_back(*known);
-    for (int end = 0; !end;) {
-        CachedFeature cached;
-        if (const int status = reader_->read(cached.feature, end); status != 0)
+                words_[schema.featureType()].push_back(*known);
+    return 0;
+}
+
+int SessionReader::readFromPlugin(EngineFeature& feature, bool& end)
+{
+    end = dataEnded_;
+    while (!end) {
+        int pluginEnd = 0;
+        feature.reset();
+        if (const int status = reader_->read(feature, pluginEnd); status != 0) {
+            // A reader that failed is not asked again.
+            dataEnded_ = true;
             return fail("The " + formatName_ + " reader failed after " + std::to_string(features_.size()) +
                             " features of `" + dataset_ + "'",
                         status);
-        if (end || isEmpty(cached.feature))
+        }
+        if (pluginEnd) {
+            dataEnded_ = end = true;
+            feature.reset();
+            return 0;
+        }
+        if (isEmpty(feature))
             continue;
-        const auto found = words.find(cached.feature.featureType());
-        markPoints(cached.feature, found == words.end() ? std::vector<GeometryWord>{} : found->second);
-        Envelope& e = cached.envelope;
-        cached.located = cached.feature.boundingBox(e.minX, e.maxX, e.minY, e.maxY) == 0;
-        features_.push_back(std::move(cached));
+        const auto found = words_.find(feature.featureType());
+        markPoints(feature, found == words_.end() ? std::vector<GeometryWord>{} : found->second);
+        features_.add(feature);
+        return 0;
     }
+    feature.reset();
+    return 0;
+}
+
+int SessionReader::readRest()
+{
+    EngineFeature scratch;
+    for (bool end = dataEnded_; !end;)
+        if (const int status = readFromPlugin(scratch, end); status != 0)
+            return status;
     return 0;
 }
 
@@ -217,11 +235,21 @@ int SessionReader::readUnguarded(IVKXFeature& feature, int& endOfData)
     auto* target = dynamic_cast<EngineFeature*>(&feature);
     if (!target)
         return fail("The feature to fill was not made by this session");
-    endOfData = passNext_ >= pass_.size() ? 1 : 0;
+    if (!searched_ && passNext_ == features_.size()) {
+        bool end = false;
+        if (const int status = readFromPlugin(*target, end); status != 0)
+            return status;
+        endOfData = end ? 1 : 0;
+        passNext_ += end ? 0 : 1;
+        return 0;
+    }
+    const size_t count = searched_ ? pass_.size() : features_.size();
+    endOfData = passNext_ >= count ? 1 : 0;
     if (endOfData)
         target->reset();
     else
-        *target = features_[pass_[passNext_++]].feature;
+        features_.get(searched_ ? pass_[passNext_] : passNext_, *target);
+    passNext_ += 1 - endOfData;
     return 0;
 }
 
@@ -260,7 +288,11 @@ int SessionReader::setConstraintsUnguarded(const IVKXFeature& query)
     std::string error;
     if (!constraint.parse(query, error))
         return fail(error);
+    // A search looks at the whole dataset.
+    if (const int status = readRest(); status != 0)
+        return status;
     pass_ = constraint.select(features_);
+    searched_ = true;
     passNext_ = 0;
     return 0;
 }

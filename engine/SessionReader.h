@@ -1,18 +1,22 @@
 #pragma once
 // A reader of the viewer's session over a plug-in reader. Its mapping file holds the settings, one
-// line each. Plug-in readers run forward once, so a viewing reader reads the whole dataset when it
-// opens (schema first, as readers may rely on) and keeps every feature with its envelope. A point
+// line each. Plug-in readers run forward once, so a viewing reader keeps every feature it reads, with
+// its envelope, in a compact store (FeatureStore.h): it reads the schema when it opens (readers may
+// rely on that order) and the data as the first pass of reads asks for it, so that a caller can tell
+// its progress; a search reads the rest first. A point
 // without "vkx_type" gets the viewer's drawing type and attributes from its schema's geometry word
 // (GeometryWords.h): a text with its string, height and angle, a circle or ellipse with its axes, an
 // arc with its angles, else "vkx_point", how a viewer draws a plain point; each
-// setConstraints then starts a new pass over the kept features. A schema-copying reader passes its
-// reads straight to the plug-in.
+// setConstraints starts a new pass over the kept features. A schema-copying reader passes its reads
+// straight to the plug-in.
 
+#include "GeometryWords.h"
 #include "MappingFile.h"
 #include "Plugin.h"
 #include "SessionGuard.h"
 #include "SearchConstraint.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,7 +63,10 @@ private:
     int closeUnguarded();
     int openUnguarded(const char* dataset, IVKXStringArray& params);
     int fail(const std::string& text, int status = 0);
-    int readEverything();
+    int readSchemaOnce();
+    // The plug-in's next dataset feature into feature, kept in the store; end set when there is none.
+    int readFromPlugin(EngineFeature& feature, bool& end);
+    int readRest();
     int drainSchema(IVKXFeature& scratch);
 
     Session& session_;
@@ -72,7 +79,14 @@ private:
     bool schemaEnded_ = false;
     std::vector<EngineFeature> schema_;
     size_t schemaNext_ = 0;
-    std::vector<CachedFeature> features_;
+    // The geometry words of each type of the schema, every alternative (a column of any shape may
+    // hold arcs).
+    std::map<std::string, std::vector<GeometryWord>> words_;
+    FeatureStore features_;
+    bool dataEnded_ = false;
+    // The pass of reads: every feature in the order read (the first pass, which reads the plug-in as
+    // it goes) until a search chooses some.
+    bool searched_ = false;
     std::vector<size_t> pass_;
     size_t passNext_ = 0;
 };

@@ -17,17 +17,6 @@ EngineFeature shape(int code, std::initializer_list<std::pair<double, double>> c
     return f;
 }
 
-std::vector<CachedFeature> cache(std::initializer_list<EngineFeature> features)
-{
-    std::vector<CachedFeature> result;
-    for (const EngineFeature& f : features) {
-        CachedFeature c{f, {}, false};
-        c.located = f.boundingBox(c.envelope.minX, c.envelope.maxX, c.envelope.minY, c.envelope.maxY) == 0;
-        result.push_back(c);
-    }
-    return result;
-}
-
 EngineFeature envelopeQuery(double x1, double y1, double x2, double y2)
 {
     EngineFeature q = shape(0, {{x1, y1}, {x2, y2}});
@@ -49,12 +38,14 @@ EngineFeature closestQuery(double x, double y, double distance)
 // coordinates.
 class SearchConstraintTest : public ::testing::Test {
 protected:
-    std::vector<CachedFeature> features = cache({
-        shape(VKX_GEOM_POINT, {{0, 0}}),
-        shape(VKX_GEOM_LINE, {{10, 0}, {20, 0}}),
-        shape(VKX_GEOM_POLYGON, {{30, 0}, {40, 0}, {40, 10}, {30, 10}, {30, 0}}),
-        shape(VKX_GEOM_UNDEFINED, {}),
-    });
+    void SetUp() override
+    {
+        for (const EngineFeature& f : {shape(VKX_GEOM_POINT, {{0, 0}}), shape(VKX_GEOM_LINE, {{10, 0}, {20, 0}}),
+                                       shape(VKX_GEOM_POLYGON, {{30, 0}, {40, 0}, {40, 10}, {30, 10}, {30, 0}}),
+                                       shape(VKX_GEOM_UNDEFINED, {})})
+            features.add(f);
+    }
+    FeatureStore features;
 
     std::vector<size_t> select(const EngineFeature& query)
     {

@@ -125,6 +125,29 @@ TEST_F(SessionTest, ViewingReaderAnswersBothSearchesAgainAndAgain)
     EXPECT_EQ(reader, nullptr);
 }
 
+// The first pass of reads takes the data from the plug-in as it goes, so that a viewer can show its
+// progress; a search reads the rest first.
+TEST_F(SessionTest, ViewingReaderReadsTheDataAsTheFirstPassAsks)
+{
+    std::ofstream(folder / "in.tst") << "FEATURE first\nGEOMETRY 1 2\nCOORD 5 5 0\nEND\n"
+                                     << "FEATURE second\nGEOMETRY 1 2\nCOORD 6 6 0\nEND\n"
+                                     << "FEATURE broken\nGEOMETRY 1 2\nBOGUS\nEND\n";
+    IVKXSessionReader* reader = openReader(1);
+    ASSERT_NE(reader, nullptr);
+    IVKXFeature* f = session->createFeature();
+    IVKXString* type = session->createString();
+    int end = 0;
+    ASSERT_EQ(reader->read(*f, end), 0) << "the open read no feature, the broken one neither";
+    f->getFeatureType(*type);
+    EXPECT_STREQ(type->c_str(), "first");
+    EXPECT_EQ(constrain(*reader, "vkx_envelope_intersects", {{0, 0}, {10, 10}}), 1) << "the search reads the rest";
+    EXPECT_NE(std::string(session->lastErrorMessage()).find("reader failed after 2 features"), std::string::npos)
+        << session->lastErrorMessage();
+    session->destroyString(&type);
+    session->destroyFeature(&f);
+    session->destroyReader(&reader);
+}
+
 TEST_F(SessionTest, WriterGetsItsDatasetAndDefinitionsInASynthesisedMappingFile)
 {
     IVKXStringArray* settings = session->createStringArray();
