@@ -9,6 +9,7 @@
 #include "vkxenv.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <new>
 
 namespace vkxengine {
@@ -176,6 +177,19 @@ IVKXSessionReader* Session::createReader(const char* formatName, int viewing, IV
             return nullptr;
         return keep(readers_, std::move(reader));
     });
+}
+
+const SessionReader* Session::readerOf(const std::string& formatName, const std::string& dataset) const
+{
+    for (const auto& reader : readers_) {
+        if (!reader->isOpen())
+            continue;
+        std::error_code failed;
+        if (std::filesystem::equivalent(reader->dataset(), dataset, failed) ||
+            (reader->dataset() == dataset && equalsIgnoreCase(reader->formatName(), formatName)))
+            return reader.get();
+    }
+    return nullptr;
 }
 
 int Session::destroyReader(IVKXSessionReader** reader)

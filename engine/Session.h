@@ -63,6 +63,9 @@ public:
     const FormatRegistry* registry();
     // The registry's entry of a format the session made a reader or writer of.
     const FormatEntry* formatEntry(const std::string& name);
+    // The open reader of the session that reads the dataset (the same file, or the same text in
+    // the same format), or null: a writer must not write over it.
+    const SessionReader* readerOf(const std::string& format, const std::string& dataset) const;
     // Values never to be shown, in the log or the error text: those of password settings and the
     // password of a connect string given as a dataset (or a "..._DATASET" setting).
     void learnSecrets(const std::vector<Words>& settings);

@@ -34,6 +34,9 @@ public:
 
     // False, with the session's error set, when the plug-in made no reader.
     bool create();
+    bool isOpen() const { return open_; }
+    const std::string& dataset() const { return dataset_; }
+    const std::string& formatName() const { return formatName_; }
 
     int open(const char* dataset, IVKXStringArray& params) override
     {

@@ -4,6 +4,7 @@
 #include "EngineFeature.h"
 #include "FormatRegistry.h"
 #include "Session.h"
+#include "SessionReader.h"
 #include "tvvkxString.h"
 
 namespace vkxengine {
@@ -41,11 +42,11 @@ int SessionWriter::fail(const std::string& text, int status)
     return 1;
 }
 
-// A failure of the write itself: the user learns it from the outcome too, with the writer's reason.
-int SessionWriter::failWithOutcome(const std::string& text, int status)
+// A failure once the write began: the log file tells what was written all the same.
+int SessionWriter::failAfterWriting(const std::string& text, int status)
 {
     fail(text, status);
-    tellOutcome(session_.lastErrorMessage());
+    writeStatistics();
     return 1;
 }
 
@@ -59,6 +60,10 @@ int SessionWriter::openUnguarded(const char* dataset, IVKXStringArray& params)
         return fail("The " + formatName_ + " writer needs a dataset to write");
     if (const std::string problem = mappingValueProblem(dataset_); !problem.empty())
         return fail("The dataset `" + dataset_ + "' cannot be handed to the " + formatName_ + " writer: " + problem);
+    // Writing over a dataset being read would destroy it.
+    if (const SessionReader* reader = session_.readerOf(formatName_, dataset_))
+        return fail("The " + formatName_ + " writer cannot write over `" + dataset_ + "': the session's " +
+                    reader->formatName() + " reader is reading it");
     for (int i = 0; i < params.entries(); ++i)
         params_.emplace_back(params.elementAt(i));
     mapping_.addLine({keyword_ + "_DATASET", dataset_});
@@ -96,7 +101,7 @@ int SessionWriter::startPlugin()
     std::string error;
     if (!renamings_.addAll(mapping_.lines(), error)) {
         state_ = State::Failed;
-        return failWithOutcome(error);
+        return failAfterWriting(error);
     }
     delivery_ = std::make_unique<Delivery>(
         renamings_, LossAccount(DestinationSchema(definitionForm_, keyword_, mapping_.lines()),
@@ -107,7 +112,7 @@ int SessionWriter::startPlugin()
         writerParams.append(param.c_str());
     if (const int status = writer_->open(dataset_.c_str(), writerParams); status != 0) {
         state_ = State::Failed;
-        return failWithOutcome("The " + formatName_ + " writer could not open `" + dataset_ + "'", status);
+        return failAfterWriting("The " + formatName_ + " writer could not open `" + dataset_ + "'", status);
     }
     state_ = State::Writing;
     return 0;
@@ -127,7 +132,7 @@ int SessionWriter::writeUnguarded(const IVKXFeature& feature)
     if (const int status = writer_->write(renamed_); status != 0) {
         writer_->abort();
         state_ = State::Failed;
-        return failWithOutcome("The " + formatName_ + " writer refused a feature for `" + dataset_ + "'", status);
+        return failAfterWriting("The " + formatName_ + " writer refused a feature for `" + dataset_ + "'", status);
     }
     ++written_;
     return 0;
@@ -143,19 +148,19 @@ int SessionWriter::closeUnguarded()
     }
     state_ = State::Closed;
     if (const int status = writer_->close(); status != 0) {
-        return failWithOutcome("The " + formatName_ + " writer could not finish `" + dataset_ + "'", status);
+        return failAfterWriting("The " + formatName_ + " writer could not finish `" + dataset_ + "'", status);
     }
-    tellOutcome("Written to `" + dataset_ + "'");
+    writeStatistics();
     return 0;
 }
 
-void SessionWriter::tellOutcome(const std::string& ending)
+void SessionWriter::writeStatistics()
 {
-    // The dataset it names may hold a connect string's password.
-    outcome_ = session_.engineLog().filter(ending) + "\nFeatures written: " + std::to_string(written_);
+    EngineLogFile& log = session_.engineLog();
+    log.write(VKX_LOG_STATISTICS, "Features written: " + std::to_string(written_));
     if (delivery_)
         for (const std::string& line : delivery_->summary())
-            outcome_ += "\n" + line;
+            log.write(VKX_LOG_STATISTICS, log.filter(line));
 }
 
 } // namespace vkxengine

@@ -5,8 +5,8 @@
 // the "<keyword>_DEF" line of the writer's definition form (unless a setting defines that feature
 // type already). The plug-in writer is therefore opened with the first feature (or at close). As in a
 // translation, each feature goes to the writer as Delivery.h says: renamed to its definition's names,
-// without what its destination type cannot hold (told in a WARN line); the outcome says how the write
-// ended, how many features were written and what was dropped.
+// without what its destination type cannot hold (told in a WARN line); the session's log file ends
+// the write with the STATS lines of a translation: the features written and what was dropped.
 
 #include "DefinitionForms.h"
 #include "Delivery.h"
@@ -50,7 +50,6 @@ public:
     {
         return guarded(session_, 1, [&] { return closeUnguarded(); });
     }
-    const char* outcome() override { return outcome_.c_str(); }
 
     const EngineMappingFile& mapping() const { return mapping_; }
 
@@ -61,9 +60,9 @@ private:
     int openUnguarded(const char* dataset, IVKXStringArray& params);
     enum class State { Created, Opened, Writing, Closed, Failed };
     int fail(const std::string& text, int status = 0);
-    int failWithOutcome(const std::string& text, int status = 0);
+    int failAfterWriting(const std::string& text, int status = 0);
     int startPlugin();
-    void tellOutcome(const std::string& ending);
+    void writeStatistics();
 
     Session& session_;
     std::string formatName_, writerType_, keyword_, definitionForm_;
@@ -78,7 +77,6 @@ private:
     std::unique_ptr<Delivery> delivery_; // made when the plug-in opens, from the definitions then known
     EngineFeature renamed_;
     long written_ = 0;
-    std::string outcome_;
 };
 
 } // namespace vkxengine

@@ -275,8 +275,6 @@ public:
     virtual int addSchema(const IVKXFeature& schema) = 0;
     virtual int write(const IVKXFeature& feature) = 0;
     virtual int close() = 0;
-    // After close: how the write went, for the user: features written, and what was dropped.
-    virtual const char* outcome() = 0;
 
 protected:
     ~IVKXSessionWriter() = default;

@@ -7,7 +7,6 @@
 #include "MainFrame.h"
 #include "ReloadDialog.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 #include <utility>
@@ -21,12 +20,6 @@ constexpr long kProgressStep = 100;
 QString text(const IVKXString* value)
 {
     return value ? QString::fromUtf8(value->c_str()) : QString();
-}
-
-bool sameFile(const QString& a, const QString& b)
-{
-    const QFileInfo first(a), second(b);
-    return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
 }
 
 } // namespace
@@ -364,17 +357,6 @@ void CVKXDocument::NotifyInfoDialog()
             info->OnDocumentClosing(this);
 }
 
-bool CVKXDocument::RefuseSourceAsDestination(const QString& format, const QString& dataset)
-{
-    // Writing over the dataset being read would destroy it.
-    const bool sameDataset = dataset == dataset_ || sameFile(dataset, dataset_);
-    const bool refused = (sameDataset && format.compare(format_, Qt::CaseInsensitive) == 0) || sameFile(dataset, dataset_);
-    if (refused)
-        AfxMessageBox("The dataset " + dataset_ + " is the one being viewed: Save As cannot write over it.",
-                      MB_OK | MB_ICONSTOP);
-    return refused;
-}
-
 bool CVKXDocument::OpenWriter(IVKXSessionWriter*& writer)
 {
     IVKXDialog* dialog = LookwinApp() ? LookwinApp()->Dialog() : nullptr;
@@ -387,35 +369,34 @@ bool CVKXDocument::OpenWriter(IVKXSessionWriter*& writer)
         session_->destroyString(&datasetOut);
         return result;
     };
+    if (!formatOut || !datasetOut)
+        return done(false);
     parameters_->clear();
     if (!dialog->destinationPrompt("", "", *formatOut, *datasetOut, *parameters_))
         return done(false);
-    const QString format = text(formatOut), dataset = text(datasetOut);
-    if (RefuseSourceAsDestination(format, dataset))
-        return done(false);
     writer = session_->createWriter(formatOut->c_str(), *parameters_);
-    if (!writer)
-        return done(SaveAsFailed());
+    if (!writer) {
+        ReportEngineError();
+        return done(false);
+    }
     parameters_->clear();
-    if (writer->open(datasetOut->c_str(), *parameters_) != 0)
-        return done(SaveAsFailed());
+    if (writer->open(datasetOut->c_str(), *parameters_) != 0) {
+        ReportEngineError();
+        CloseWriter(writer);
+        return done(false);
+    }
     return done(true);
-}
-
-bool CVKXDocument::SaveAsFailed()
-{
-    if (saveFailure_.isEmpty())
-        saveFailure_ = QString::fromUtf8(session_->lastErrorMessage());
-    return false;
 }
 
 bool CVKXDocument::CopySchema(IVKXSessionWriter& writer)
 {
     IVKXSessionReader* schemaReader = session_->createReader(format_.toUtf8().constData(), 0, *directives_);
-    if (!schemaReader)
-        return SaveAsFailed();
+    if (!schemaReader) {
+        ReportEngineError();
+        return false;
+    }
     const auto fail = [&](bool opened) {
-        SaveAsFailed();
+        ReportEngineError();
         if (opened)
             schemaReader->close();
         session_->destroyReader(&schemaReader);
@@ -432,11 +413,10 @@ bool CVKXDocument::CopySchema(IVKXSessionWriter& writer)
         if (writer.addSchema(*query_) != 0)
             return fail(true);
     }
-    const bool closed = schemaReader->close() == 0;
-    if (!closed)
-        SaveAsFailed();
+    if (schemaReader->close() != 0)
+        return fail(false);
     session_->destroyReader(&schemaReader);
-    return closed;
+    return true;
 }
 
 bool CVKXDocument::CopyFeaturesInView(CFeatureView* view, IVKXSessionWriter& writer)
@@ -446,61 +426,45 @@ bool CVKXDocument::CopyFeaturesInView(CFeatureView* view, IVKXSessionWriter& wri
     SetSearch("vkx_envelope_intersects");
     query_->addCoordinate(left, top, 0);
     query_->addCoordinate(right, bottom, 0);
+    const auto failed = [this] {
+        ReportEngineError();
+        return false;
+    };
     if (reader_->setConstraints(*query_) != 0)
-        return SaveAsFailed();
+        return failed();
     for (int end = 0;;) {
         if (reader_->read(*query_, end) != 0)
-            return SaveAsFailed();
+            return failed();
         if (end)
             return true;
         if (writer.write(*query_) != 0)
-            return SaveAsFailed();
+            return failed();
     }
 }
 
-QString CVKXDocument::CloseWriter(IVKXSessionWriter*& writer)
+void CVKXDocument::CloseWriter(IVKXSessionWriter*& writer)
 {
     if (!writer)
-        return {};
-    if (writer->close() != 0)
-        SaveAsFailed();
-    const QString outcome = QString::fromUtf8(writer->outcome());
-    session_->destroyWriter(&writer);
-    return outcome;
-}
-
-void CVKXDocument::ShowSaveAsOutcome(const QString& outcome)
-{
-    if (saveFailure_.isEmpty()) {
-        if (!outcome.isEmpty())
-            AfxMessageBox(outcome, MB_OK | MB_ICONINFORMATION);
         return;
-    }
-    // The outcome of a write that failed begins with its reason already.
-    QString text = outcome.startsWith(saveFailure_) ? outcome
-                   : outcome.isEmpty()              ? saveFailure_
-                                                    : saveFailure_ + "\n" + outcome;
-    if (CLookwinApp* app = LookwinApp())
-        text += "\nThe log file " + app->LogFilePath() + " tells more.";
-    AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+    if (writer->close() != 0)
+        ReportEngineError();
+    session_->destroyWriter(&writer);
 }
 
 void CVKXDocument::SaveAs(CFeatureView* view)
 {
     if (!session_ || !reader_ || !query_ || !parameters_ || !directives_ || !view)
         return;
-    saveFailure_.clear();
     IVKXSessionWriter* writer = nullptr;
-    const bool opened = OpenWriter(writer);
-    // A cancelled prompt or a refused destination has nothing to tell.
-    if (!opened && saveFailure_.isEmpty())
+    if (!OpenWriter(writer))
         return;
-    if (opened) {
-        CWaitCursor wait;
-        if (CopySchema(*writer))
-            CopyFeaturesInView(view, *writer);
+    CWaitCursor wait;
+    // A step that fails has told why; the writer then ends unfinished.
+    if (CopySchema(*writer) && CopyFeaturesInView(view, *writer)) {
+        CloseWriter(writer);
+        return;
     }
-    ShowSaveAsOutcome(CloseWriter(writer));
+    session_->destroyWriter(&writer);
 }
 
 void CVKXDocument::Reload(CFeatureView* view)

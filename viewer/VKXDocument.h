@@ -65,18 +65,12 @@ public:
 private:
     // Closes (a failure reported) and destroys the open reader.
     void DestroyReader();
-    // Save As: each step that fails keeps the session's reason (the first one only) and answers
-    // false; the writer is then still closed and destroyed, and one box tells the outcome.
+    // Save As: each step that fails tells the session's reason in one stop box and answers false.
     bool OpenWriter(IVKXSessionWriter*& writer);
-    bool RefuseSourceAsDestination(const QString& format, const QString& dataset);
     bool CopySchema(IVKXSessionWriter& writer);
     bool CopyFeaturesInView(CFeatureView* view, IVKXSessionWriter& writer);
-    bool SaveAsFailed();
-    // Closes and destroys the writer; answers its outcome (features written, what was dropped).
-    QString CloseWriter(IVKXSessionWriter*& writer);
-    // An information box with the outcome, or a stop box with the reason, the outcome and the log
-    // file's path.
-    void ShowSaveAsOutcome(const QString& outcome);
+    // Closes (a failure reported) and destroys the writer.
+    void CloseWriter(IVKXSessionWriter*& writer);
     bool HintBox(IVKXFeature* feature, CWorldBox& box);
     void SetSearch(const char* searchType);
     static CMainFrame* MainFrame();
@@ -95,7 +89,6 @@ private:
     bool highlight_ = false;
     bool selectionOnly_ = false;
     std::optional<QString> drawMessage_;
-    QString saveFailure_;
     // The reader has read the dataset and answers searches.
     bool readerReady_ = false;
 };

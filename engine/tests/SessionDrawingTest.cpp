@@ -1,5 +1,5 @@
 // A SICAD plan through the viewer's session: what the drawing reads of texts, circles and arcs, and
-// a Save As into INTERLIS with its outcome.
+// a Save As into INTERLIS with its statistics in the session's log.
 #include "Session.h"
 
 #include "tvTestFiles.h"
@@ -111,8 +111,10 @@ TEST_F(SessionDrawingTest, TextsCirclesAndArcsReachTheDrawingWithTheirValues)
     session->destroyReader(&reader);
 }
 
-TEST_F(SessionDrawingTest, SaveAsIntoInterlisKeepsTheTextAndTellsItsOutcome)
+TEST_F(SessionDrawingTest, SaveAsIntoInterlisKeepsTheTextAndLogsItsStatistics)
 {
+    const std::string log = (folder / "session.log").string();
+    ASSERT_EQ(session->logFile()->setFileName(log.c_str(), 0), 0);
     IVKXSessionReader* viewing = openPlan(1);
     IVKXSessionReader* schema = openPlan(0);
     IVKXSessionWriter* writer = session->createWriter("INTERLIS", *settings);
@@ -134,8 +136,8 @@ TEST_F(SessionDrawingTest, SaveAsIntoInterlisKeepsTheTextAndTellsItsOutcome)
         ASSERT_EQ(writer->write(*feature), 0) << session->lastErrorMessage();
     }
     ASSERT_EQ(writer->close(), 0) << session->lastErrorMessage();
-    const std::string outcome = writer->outcome();
-    EXPECT_NE(outcome.find("Features written: " + std::to_string(written)), std::string::npos) << outcome;
+    const std::string logged = fileText(log);
+    EXPECT_NE(logged.find("|STATS |Features written: " + std::to_string(written) + "\n"), std::string::npos) << logged;
     std::ifstream in(out, std::ios::binary);
     std::stringstream transfer;
     transfer << in.rdbuf();

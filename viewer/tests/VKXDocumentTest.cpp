@@ -154,9 +154,7 @@ TEST_F(ViewerTest, SaveAsToAnotherFormatWritesWhatTheViewShowsAndReadsBack)
     viewOf(doc)->resize(400, 300);
     frame()->ExecuteCommand(lookwin::ID_VIEW_FULL_EXTENT);
     frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
-    EXPECT_EQ(boxes, QStringList{QString::fromStdString("Written to `" + out + "'\nFeatures written: 3")})
-        << "the outcome, when it ends";
-    EXPECT_EQ(boxTypes, QList<unsigned>{mfc::MB_OK | mfc::MB_ICONINFORMATION});
+    EXPECT_EQ(boxes, QStringList()) << "a Save As that succeeds shows nothing";
     EXPECT_EQ(asked(), "source\t\t\ndestination\t\t\n") << "the destination prompt never presets";
     const std::string written = fileText(out);
     EXPECT_NE(written.find("FEATURE lot\n"), std::string::npos) << written;
@@ -178,7 +176,8 @@ TEST_F(ViewerTest, SaveAsOntoTheViewedDatasetIsRefusedAndCancelChangesNothing)
     answers("accept\ttestfmt\t" + dataset + "\n");
     frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].toStdString(), "The dataset " + dataset + " is the one being viewed: Save As cannot write over it.");
+    EXPECT_EQ(boxes[0].toStdString(),
+              "The TESTFMT writer cannot write over `" + dataset + "': the session's TESTFMT reader is reading it");
     answers("accept\tCOPYFMT\t" + (folder / "." / "in.tst").string() + "\n");
     frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
     EXPECT_EQ(boxes.size(), 2) << "the same file under another format and spelling is refused too";
@@ -188,25 +187,23 @@ TEST_F(ViewerTest, SaveAsOntoTheViewedDatasetIsRefusedAndCancelChangesNothing)
     EXPECT_TRUE(doc->HasReader());
 }
 
-// A failing Save As tells in one stop box why, what was written before, and where the log is.
-TEST_F(ViewerTest, SaveAsFailuresAreReportedAndLeaveTheDocument)
+// A failing Save As shows one stop box with the engine's reason, and the log file what was written.
+TEST_F(ViewerTest, SaveAsFailuresAreReportedOnceAndLeaveTheDocument)
 {
     ASSERT_TRUE(start(""));
     CVKXDocument* doc = viewDataset("accept\tTESTFMT\t" + dataset + "\n");
     ASSERT_NE(doc, nullptr);
-    const QString logLine = "\nThe log file " + app->LogFilePath() + " tells more.";
     answers("accept\tSINK\tsink\tSINK_FAIL_AT 2\n");
     frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith("The SINK writer refused a feature for `sink' (status 990010)")) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[0].endsWith("\nFeatures written: 1" + logLine)) << boxes[0].toStdString();
+    EXPECT_NE(fileText(app->LogFilePath().toStdString()).find("|STATS |Features written: 1\n"), std::string::npos);
     answers("accept\tNOPE\tx\n");
     frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
-    EXPECT_EQ(boxes.last(), "The format `NOPE' is not in the engine's format registry" + logLine);
+    EXPECT_EQ(boxes.last(), "The format `NOPE' is not in the engine's format registry");
     answers("accept\tCOPYFMT\t" + (folder / "no/such/folder.cpy").string() + "\n");
     frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
     EXPECT_TRUE(boxes.last().startsWith("The COPYFMT writer could not open")) << boxes.last().toStdString();
-    EXPECT_TRUE(boxes.last().endsWith("Features written: 0" + logLine)) << boxes.last().toStdString();
     EXPECT_EQ(boxTypes, QList<unsigned>(3, mfc::MB_OK | mfc::MB_ICONSTOP));
     EXPECT_TRUE(doc->HasReader());
     EXPECT_EQ(doc->GetTitle().toStdString(), "TESTFMT - " + dataset);
@@ -401,9 +398,10 @@ TEST_F(ViewerTest, APlansTextsCirclesAndArcIsDrawnAtTheirPlace)
         EXPECT_TRUE(p.x() >= centre.x() - 1 && p.y() <= centre.y() + 1) << "inside the quarter";
 }
 
-// The outcome of a Save As of a plan with an arc (stroked, as the reader does by default) into a
-// destination whose arc type holds points only: how many were written, and what was dropped, by type.
-TEST_F(ViewerTest, SaveAsTellsWhatTheDestinationCouldNotTake)
+// A Save As of a plan with an arc (stroked, as the reader does by default) into a destination whose
+// arc type holds points only: the log file tells what was dropped as a translation's log does, in
+// WARN lines and in the statistics, by type; no box.
+TEST_F(ViewerTest, SaveAsTellsTheLogWhatTheDestinationCouldNotTake)
 {
     answers("accept\tSICAD\t" + kPlan + "\n");
     ASSERT_TRUE(start(QString::fromStdString("@SICAD@" + kPlan)));
@@ -414,11 +412,14 @@ TEST_F(ViewerTest, SaveAsTellsWhatTheDestinationCouldNotTake)
     const std::string out = (folder / "points.tst").string();
     answers("accept\tPOINTS\t" + out + "\tPOINTS_DEF BO TV_GEOMETRY TV_POINT\n");
     frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
-    EXPECT_EQ(boxes, QStringList{QString::fromStdString("Written to `" + out + "'\n"
-                                                        "Features written: 12\n"
-                                                        "Features that lost their geometry: 1\n"
-                                                        "Features that lost values: 1\n"
-                                                        "Features of type `BO' that lost their geometry: 1\n"
-                                                        "Features of type `BO' that lost values: 1")});
-    EXPECT_EQ(boxTypes, QList<unsigned>{mfc::MB_OK | mfc::MB_ICONINFORMATION});
+    EXPECT_EQ(boxes, QStringList());
+    const std::string log = fileText(app->LogFilePath().toStdString());
+    EXPECT_NE(log.find("|WARN  |"), std::string::npos) << log;
+    EXPECT_NE(log.find("|STATS |Features written: 12\n"
+                       "|STATS |Features that lost their geometry: 1\n"
+                       "|STATS |Features that lost values: 1\n"
+                       "|STATS |Features of type `BO' that lost their geometry: 1\n"
+                       "|STATS |Features of type `BO' that lost values: 1\n"),
+              std::string::npos)
+        << log;
 }
