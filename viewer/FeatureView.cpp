@@ -223,6 +223,13 @@ void CFeatureView::ShowDrawMessage()
 
 void CFeatureView::paintEvent(QPaintEvent* event)
 {
+    // Before its first paint the window may have had any size; now it has the one it shows at.
+    if (!shownFitted_ && GetDocument()) {
+        shownFitted_ = true;
+        ComputeFit();
+        UpdateScrollSizes();
+        dirty_ = true;
+    }
     if (dirty_ || image_.size() != viewport()->size())
         RepaintImage();
     QPainter painter(viewport());
@@ -232,24 +239,7 @@ void CFeatureView::paintEvent(QPaintEvent* event)
 void CFeatureView::resizeEvent(QResizeEvent* event)
 {
     CScrollView::resizeEvent(event);
-    // The whole extent stays fitted to the window until the user chooses a view of its own.
-    if (!userView_ && GetDocument()) {
-        ComputeFit();
-        UpdateScrollSizes();
-    }
     InvalidateAll();
-}
-
-void CFeatureView::showEvent(QShowEvent* event)
-{
-    CScrollView::showEvent(event);
-    // The window has its size once it shows: the initial fit is for that size.
-    if (!shown_ && GetDocument()) {
-        shown_ = true;
-        ComputeFit();
-        UpdateScrollSizes();
-        InvalidateAll();
-    }
 }
 
 void CFeatureView::scrollContentsBy(int, int)
@@ -283,7 +273,6 @@ void CFeatureView::ZoomAt(QPoint device, double x, double y, bool in)
 {
     if (!(in ? mapping_.ZoomIn() : mapping_.ZoomOut()))
         return;
-    userView_ = true;
     const QPoint scroll = mapping_.KeepPointUnderCursor(device, x, y);
     UpdateScrollSizes();
     ScrollToPosition(scroll);
@@ -335,9 +324,7 @@ void CFeatureView::mouseMoveEvent(QMouseEvent* event)
         bandEnd_ = logical;
         rubberBand_->setGeometry(QRect(bandStart_ - GetScrollPosition(), bandEnd_ - GetScrollPosition()).normalized());
     } else if (capturing_ && Tool() == ToolPan) {
-        const QPoint scroll = PanScroll(anchor_, logical, GetScrollPosition(), GetTotalSize(), GetClientSize());
-        userView_ = userView_ || scroll != GetScrollPosition();
-        ScrollToPosition(scroll);
+        ScrollToPosition(PanScroll(anchor_, logical, GetScrollPosition(), GetTotalSize(), GetClientSize()));
     }
     if (CMainFrame* frame = CMainFrame::Get(); frame && fitted_)
         frame->SetGroundPosition(GroundPositionText(mapping_.X(logical.x()), mapping_.Y(logical.y())));
@@ -351,7 +338,6 @@ void CFeatureView::mouseReleaseEvent(QMouseEvent* event)
         if (rubberBand_)
             rubberBand_->hide();
         if (const auto scroll = mapping_.ZoomToRect(QRect(bandStart_, bandEnd_), GetClientSize())) {
-            userView_ = true;
             UpdateScrollSizes();
             ScrollToPosition(*scroll);
             UpdateScrollSizes();
@@ -367,7 +353,6 @@ void CFeatureView::mouseReleaseEvent(QMouseEvent* event)
 
 void CFeatureView::OnFullExtent()
 {
-    userView_ = false;
     mapping_.FullExtent();
     const QSize client = GetClientSize();
     mapping_.ComputeFitScale(client.width(), client.height());
@@ -384,7 +369,6 @@ void CFeatureView::OnZoomToSelected()
     const auto scroll = mapping_.ZoomToBox(box.minX, box.minY, box.maxX, box.maxY, GetClientSize());
     if (!scroll)
         return;
-    userView_ = true;
     UpdateScrollSizes();
     ScrollToPosition(*scroll);
     InvalidateAll();

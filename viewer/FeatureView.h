@@ -4,8 +4,8 @@
 // main frame's mouse tools (Zoom In, Zoom Out, Zoom Window, Info, Pan), Full Extent, Zoom to selected
 // feature, Save As and Reload. Under the mouse it shows the dataset position in the status bar.
 //
-// The view shows the whole extent fitted to the window, at every size the window takes, until the
-// user zooms or pans; from then on a new size keeps the user's view, and Full Extent fits again.
+// The view fits the whole extent to the window once, when the window first shows at its real size (at
+// its first paint); resizing the window later keeps the scale, and Full Extent or a reload fits again.
 //
 // A paint that stops with a message shows the message after the paint, once, and never while
 // another of these messages is up.
@@ -46,8 +46,6 @@ public:
     void RepaintImage();
     const QImage& Image() const { return image_; }
     void UpdateCursor();
-    // The user zoomed or panned since the view was last fitted.
-    bool UserView() const { return userView_; }
 
     void OnFullExtent();
     void OnZoomToSelected();
@@ -55,7 +53,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -73,8 +70,8 @@ private:
 
     ViewMapping mapping_;
     bool fitted_ = false;
-    bool userView_ = false;
-    bool shown_ = false;
+    // The fit for the size the window shows at is done.
+    bool shownFitted_ = false;
     bool capturing_ = false;
     QPoint bandStart_, bandEnd_;
     QRubberBand* rubberBand_ = nullptr;

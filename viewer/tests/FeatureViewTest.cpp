@@ -86,7 +86,7 @@ TEST_F(FeatureViewTest, TheOpenedDatasetShowsWhereItsFeaturesAre)
     EXPECT_LE(fitted.y(), view->GetClientSize().height());
 }
 
-TEST_F(FeatureViewTest, ANewDocumentFillsTheAreaAndStaysFittedUntilTheUserZooms)
+TEST_F(FeatureViewTest, ANewDocumentFillsTheAreaAndIsFittedOnceAtTheSizeItShows)
 {
     answers("accept\tTESTFMT\t" + dataset + "\n");
     ASSERT_TRUE(start(QString::fromStdString("@TESTFMT@" + dataset)));
@@ -95,7 +95,7 @@ TEST_F(FeatureViewTest, ANewDocumentFillsTheAreaAndStaysFittedUntilTheUserZooms)
     settle();
     EXPECT_EQ(frame()->MDIGetActive()->geometry(), frame()->MdiArea()->viewport()->rect())
         << "the window fills the document area";
-    // The extent fitted to the window at each size it takes.
+    // The extent fitted to the window at its present size.
     const auto fitted = [this] {
         ViewMapping fit;
         fit.SetExtent(0, 0, 40, 10);
@@ -103,24 +103,18 @@ TEST_F(FeatureViewTest, ANewDocumentFillsTheAreaAndStaysFittedUntilTheUserZooms)
         fit.ComputeFitScale(view->GetClientSize().width(), view->GetClientSize().height());
         return fit.Scale();
     };
-    EXPECT_DOUBLE_EQ(view->Scale(), fitted());
-    const double small = view->Scale();
+    EXPECT_DOUBLE_EQ(view->Scale(), fitted()) << "fitted at the size the window shows at";
+    const double shown = view->Scale();
     frame()->resize(frame()->size() + QSize(400, 300));
     settle();
-    EXPECT_GT(view->Scale(), small) << "a larger window shows the extent larger";
-    EXPECT_DOUBLE_EQ(view->Scale(), fitted());
-
-    // Once the user zooms, a new size keeps the user's view; Full Extent fits again.
-    tool(ID_ZOOM_IN);
-    click(20, 5);
-    const double zoomed = view->Scale();
+    EXPECT_EQ(frame()->MDIGetActive()->geometry(), frame()->MdiArea()->viewport()->rect());
+    EXPECT_DOUBLE_EQ(view->Scale(), shown) << "resizing does not refit";
+    tool(ID_VIEW_FULL_EXTENT);
+    EXPECT_DOUBLE_EQ(view->Scale(), fitted()) << "Full Extent fits to the new size";
+    const double full = view->Scale();
     frame()->resize(frame()->size() - QSize(400, 300));
     settle();
-    EXPECT_DOUBLE_EQ(view->Scale(), zoomed);
-    tool(ID_VIEW_FULL_EXTENT);
-    frame()->resize(frame()->size() + QSize(200, 0));
-    settle();
-    EXPECT_DOUBLE_EQ(view->Scale(), fitted());
+    EXPECT_DOUBLE_EQ(view->Scale(), full);
 }
 
 TEST_F(FeatureViewTest, EveryToolShowsItsIconWithItsTextAsTipAtTheDefaultSize)
