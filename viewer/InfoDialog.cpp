@@ -47,15 +47,20 @@ CInfoDialog::CInfoDialog(QWidget* parent)
     auto* layout = new QGridLayout(this);
     layout->addWidget(position_, 0, 0, 1, 2);
     layout->addWidget(count_, 1, 0, 1, 2);
-    layout->addWidget(featureTypes_, 2, 0, 1, 2);
-    layout->addWidget(label(this, "FeatureTypeLabel", "Feature Type:"), 3, 0, 1, 2);
+    // Each list under its caption: the feature types of the found features, the chosen one marked.
+    QLabel* featureTypeLabel = label(this, "FeatureTypeLabel", "Feature Type:");
+    featureTypeLabel->setBuddy(featureTypes_);
+    layout->addWidget(featureTypeLabel, 2, 0, 1, 2);
+    layout->addWidget(featureTypes_, 3, 0, 1, 2);
     layout->addWidget(coordSys_, 4, 0, 1, 2);
     layout->addWidget(numCoords_, 5, 0, 1, 2);
     layout->addWidget(minX_, 6, 0);
     layout->addWidget(minY_, 6, 1);
     layout->addWidget(maxX_, 7, 0);
     layout->addWidget(maxY_, 7, 1);
-    layout->addWidget(label(this, "AttributesLabel", "Attributes:"), 8, 0, 1, 2);
+    QLabel* attributesLabel = label(this, "AttributesLabel", "Attributes:");
+    attributesLabel->setBuddy(attributes_);
+    layout->addWidget(attributesLabel, 8, 0, 1, 2);
     layout->addWidget(attributes_, 9, 0, 1, 2);
     connect(featureTypes_, &QListWidget::currentRowChanged, this, [this] { ShowSelected(); });
     if (CLookwinApp* app = LookwinApp())

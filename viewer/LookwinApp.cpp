@@ -164,10 +164,9 @@ void CLookwinApp::ProcessCommandLine()
 
 CDocument* CLookwinApp::OpenDocumentFile(const QString& pathName)
 {
-    // The program's own path only asks the source prompt; it is no file to remember.
-    if (pathName == programPath_)
-        return DocTemplate() ? DocTemplate()->OpenDocumentFile(pathName) : nullptr;
-    return CWinApp::OpenDocumentFile(pathName);
+    // The recent files are the datasets documents opened (the document adds its own), not the names
+    // the documents were asked for: the program's own path, or a file whose prompt chose another.
+    return DocTemplate() ? DocTemplate()->OpenDocumentFile(pathName) : nullptr;
 }
 
 void CLookwinApp::OnAppAbout()

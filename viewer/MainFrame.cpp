@@ -96,6 +96,7 @@ void CMainFrame::buildMenus()
     AddCommand(windowMenu_, ID_WINDOW_NEW, "Open another window for the active document\nNew Window");
     AddCommand(windowMenu_, ID_WINDOW_CASCADE, "Arrange windows so they overlap\nCascade Windows");
     AddCommand(windowMenu_, ID_WINDOW_TILE_HORZ, "Arrange windows as non-overlapping tiles\nTile Windows");
+    connect(windowMenu_, &QMenu::aboutToShow, this, [this] { showWindowList(); });
     QMenu* help = menuBar()->addMenu("&Help");
     AddCommand(help, ID_APP_ABOUT, QString("Display program information, version number and copyright\n&About ") +
                                        kAppTitle + "...");
@@ -228,5 +229,34 @@ void CMainFrame::showRecentFiles()
         QAction* entry = CommandAction(ID_FILE_MRU_FILE1 + i);
         entry->setText(i < files.size() ? QString("&%1 %2").arg(i + 1).arg(files[i]) : "Recent File");
         entry->setVisible(i < files.size() || i == 0);
+    }
+}
+
+void CMainFrame::showWindowList()
+{
+    for (QAction* entry : windowEntries_)
+        delete entry;
+    windowEntries_.clear();
+    // A window being closed is hidden until it goes.
+    std::vector<CMDIChildWnd*> children;
+    for (CMDIChildWnd* child : Children())
+        if (!child->isHidden())
+            children.push_back(child);
+    if (children.empty())
+        return;
+    windowEntries_.push_back(windowMenu_->addSeparator());
+    CMDIChildWnd* active = MDIGetActive();
+    for (size_t i = 0; i < children.size(); ++i) {
+        CMDIChildWnd* child = children[i];
+        QAction* entry = windowMenu_->addAction(QString("&%1 %2").arg(i + 1).arg(child->windowTitle()));
+        entry->setObjectName(QString("Window%1").arg(i + 1));
+        entry->setCheckable(true);
+        entry->setChecked(child == active);
+        const QPointer<CMDIChildWnd> window(child);
+        connect(entry, &QAction::triggered, this, [this, window] {
+            if (window)
+                MdiArea()->setActiveSubWindow(window);
+        });
+        windowEntries_.push_back(entry);
     }
 }

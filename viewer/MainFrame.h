@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class CInfoDialog;
 class QLabel;
 class QMenu;
@@ -62,6 +64,9 @@ public:
     // The recent-file entries of the File menu.
     static constexpr int kRecentEntries = 4;
     void showRecentFiles();
+    // The Window menu's entries of the open document windows, after its commands: one a window,
+    // numbered, the active one checked; choosing one activates its window.
+    void showWindowList();
 
 private:
     void buildMenus();
@@ -77,4 +82,5 @@ private:
     QPointer<CInfoDialog> infoDialog_;
     QLabel* groundPosition_ = nullptr;
     QMenu* windowMenu_ = nullptr;
+    std::vector<QAction*> windowEntries_;
 };

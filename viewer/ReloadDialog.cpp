@@ -3,13 +3,17 @@
 #include "DirectivesDialog.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 CReloadDialog::CReloadDialog(IVKXStringArray* directives, QWidget* parent) : CDialog(parent), directives_(directives)
 {
     setObjectName("ReloadDialog");
-    setWindowTitle("Reload Dataset");
+    setWindowTitle(kText);
+    // The text stands in the dialog too: a window without a title bar would show buttons alone.
+    auto* text = new QLabel(kText, this);
+    text->setObjectName("ReloadText");
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* directivesButton = buttons->addButton("Directives...", QDialogButtonBox::ActionRole);
     directivesButton->setObjectName("Directives");
@@ -17,6 +21,7 @@ CReloadDialog::CReloadDialog(IVKXStringArray* directives, QWidget* parent) : CDi
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(text);
     layout->addWidget(buttons);
 }
 

@@ -9,6 +9,7 @@ class IVKXStringArray;
 class CReloadDialog : public mfc::CDialog {
 public:
     explicit CReloadDialog(IVKXStringArray* directives, QWidget* parent = nullptr);
+    static constexpr const char* kText = "Reload Dataset";
 
     IVKXStringArray* Directives() const { return directives_; }
     void OnDirectives();

@@ -7,6 +7,8 @@
 #include "MainFrame.h"
 #include "ReloadDialog.h"
 
+#include <QFileInfo>
+
 
 #include <algorithm>
 #include <utility>
@@ -113,6 +115,9 @@ int CVKXDocument::SourcePrompt(const QString& nameGiven)
     const int opened = OpenReader();
     if (frame)
         frame->KeepDirectives(opened ? QStringList() : typed);
+    // A dataset that is a file is offered again among the recent files.
+    if (const QFileInfo file(dataset_); opened && app && file.isFile())
+        app->AddToRecentFileList(file.absoluteFilePath());
     return opened;
 }
 
@@ -131,21 +136,15 @@ int CVKXDocument::OpenReader()
     if (!session_ || !directives_ || !parameters_ || !query_)
         return 0;
     reader_ = session_->createReader(format_.toUtf8().constData(), 1, *directives_);
-    if (!reader_) {
-        ReportEngineError();
-        ReleaseEngineObjects();
-        return 0;
-    }
+    if (!reader_)
+        return OpenFailed();
     if (CMainFrame* frame = MainFrame())
         frame->SetMessageText("Opening " + format_ + " dataset.    Please Wait...");
     parameters_->clear();
-    if (reader_->open(dataset_.toUtf8().constData(), *parameters_) != 0) {
-        ReportEngineError();
-        ReleaseEngineObjects();
-        return 0;
-    }
+    if (reader_->open(dataset_.toUtf8().constData(), *parameters_) != 0)
+        return OpenFailed();
     if (!ReadAllFeatures())
-        return 0;
+        return OpenFailed();
     if (!extentKnown_) {
         extent_[0] = extent_[1] = extent_[3] = extent_[4] = 0;
     }
@@ -154,25 +153,30 @@ int CVKXDocument::OpenReader()
     return 1;
 }
 
+int CVKXDocument::OpenFailed()
+{
+    ReportEngineError();
+    ReleaseEngineObjects();
+    // What the status bar said of the open no longer holds.
+    if (CMainFrame* frame = MainFrame())
+        frame->SetIdleMessage();
+    return 0;
+}
+
 int CVKXDocument::ReadAllFeatures()
 {
     const QString progress = "Reading " + format_ + " Feature:  ";
     long count = 0;
     int end = 0;
-    const auto failed = [this] {
-        ReportEngineError();
-        ReleaseEngineObjects();
-        return 0;
-    };
     if (reader_->read(*query_, end) != 0)
-        return failed();
+        return 0;
     while (!end) {
         if (AddToExtent(*query_) != 0)
-            return failed();
+            return 0;
         if (++count % kProgressStep == 0)
             SetStatusText(progress, count);
         if (reader_->read(*query_, end) != 0)
-            return failed();
+            return 0;
     }
     SetStatusText("Total " + format_ + " features read: ", count);
     return 1;

@@ -33,6 +33,7 @@ public:
 
     int SourcePrompt(const QString& name);
     int OpenReader();
+    // Reads every feature once; 0 when a read failed (OpenReader reports it).
     int ReadAllFeatures();
     int AddToExtent(const IVKXFeature& feature);
     void CloseReader();
@@ -65,6 +66,9 @@ public:
 private:
     // Closes (a failure reported) and destroys the open reader.
     void DestroyReader();
+    // An open or reload that failed: the engine's reason in a stop box, the engine objects released,
+    // the status bar idle; answers 0.
+    int OpenFailed();
     // Save As: each step that fails tells the session's reason in one stop box and answers false.
     bool OpenWriter(IVKXSessionWriter*& writer);
     bool CopySchema(IVKXSessionWriter& writer);

@@ -302,6 +302,53 @@ TEST_F(FeatureViewTest, InfoShowsThePickedFeatureAndSelectsItInTheSelectionColou
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
 }
 
+// What the user reads: the Info dialog's lists under their captions, the Reload dialog's text, and
+// the Window menu's list of the open document windows.
+TEST_F(FeatureViewTest, DialogsAndTheWindowMenuShowTheirTexts)
+{
+    CVKXDocument* first = open(dataset);
+    ASSERT_NE(first, nullptr);
+    tool(ID_INFO);
+    click(15, 0);
+    CInfoDialog* info = frame()->InfoDialog();
+    ASSERT_NE(info, nullptr);
+    settle();
+    auto* caption = info->findChild<QLabel*>("FeatureTypeLabel");
+    auto* types = info->findChild<QListWidget*>("FeatureTypes");
+    EXPECT_EQ(caption->buddy(), types);
+    EXPECT_LE(caption->geometry().bottom(), types->geometry().top()) << "the caption stands over its list";
+    EXPECT_EQ(types->currentItem()->text(), "road") << "the feature shown is the one marked";
+    info->close();
+
+    QStringList reloadTexts;
+    mfc::SetModalHook([&](QDialog& dialog) {
+        for (const QLabel* text : dialog.findChildren<QLabel*>())
+            reloadTexts << text->text();
+        return mfc::IDCANCEL;
+    });
+    frame()->ExecuteCommand(ID_VIEW_RELOAD);
+    EXPECT_EQ(reloadTexts, QStringList{"Reload Dataset"});
+
+    const std::string other = (folder / "other.tst").string();
+    std::ofstream(other) << kDataset;
+    CVKXDocument* second = open(other);
+    ASSERT_NE(second, nullptr);
+    frame()->showWindowList();
+    auto* firstEntry = frame()->findChild<QAction*>("Window1");
+    auto* secondEntry = frame()->findChild<QAction*>("Window2");
+    ASSERT_TRUE(firstEntry && secondEntry);
+    EXPECT_EQ(firstEntry->text().toStdString(), "&1 TESTFMT - " + dataset);
+    EXPECT_EQ(secondEntry->text().toStdString(), "&2 TESTFMT - " + other);
+    EXPECT_FALSE(firstEntry->isChecked());
+    EXPECT_TRUE(secondEntry->isChecked()) << "the active window";
+    firstEntry->trigger();
+    EXPECT_EQ(frame()->GetActiveDocument(), first);
+    app->DocTemplate()->CloseDocument(second);
+    settle();
+    frame()->showWindowList();
+    EXPECT_EQ(frame()->findChild<QAction*>("Window2"), nullptr) << "a closed window leaves the list";
+}
+
 TEST_F(FeatureViewTest, ClosingTheDocumentEmptiesTheInfoDialogShowingIt)
 {
     CVKXDocument* first = open(dataset);

@@ -58,7 +58,6 @@ TEST_F(ViewerTest, AtFormatAtDatasetPromptsPresetAndOpens)
     EXPECT_EQ(document()->GetTitle().toStdString(), "TESTFMT - " + dataset);
     EXPECT_EQ(frame()->LastSourceFormat(), "TESTFMT");
     EXPECT_EQ(frame()->LastSourceDataset().toStdString(), dataset);
-    EXPECT_TRUE(app->RecentFiles().isEmpty()) << "the program's own path is no recent file";
 }
 
 TEST_F(ViewerTest, CancelledPromptLeavesNoDocumentButRemembersThePair)
@@ -203,4 +202,32 @@ TEST_F(ViewerTest, RecentFilesAndDroppedFilesOpenAsDocumentFiles)
     app->OpenRecentFile(0);
     EXPECT_EQ(app->RecentFiles(), QStringList{QString::fromStdString(dataset)}) << "a file that is gone leaves the list";
     EXPECT_EQ(boxes.size(), 1);
+}
+
+// A dataset file a document opened, by View Dataset or the command line alike, is a recent file; its
+// entry opens a document asking the source prompt with that dataset, as a document file name does.
+TEST_F(ViewerTest, ViewedDatasetsBecomeRecentFilesThatOpenAgain)
+{
+    answers("accept\tTESTFMT\t" + dataset + "\n");
+    ASSERT_TRUE(start(QString::fromStdString("@TESTFMT@" + dataset)));
+    ASSERT_EQ(documents().size(), 1u);
+    EXPECT_EQ(app->RecentFiles(), QStringList{QString::fromStdString(dataset)}) << "not the program's own path";
+    const std::string other = (folder / "other.tst").string();
+    std::ofstream(other) << kDataset;
+    ASSERT_NE(viewDataset("accept\tTESTFMT\t" + other + "\n"), nullptr);
+    EXPECT_EQ(viewDataset("accept\tTESTFMT\tnot a file\n"), nullptr);
+    app->CloseAllDocuments();
+    frame()->showRecentFiles();
+    frame()->UpdateCommandUI();
+    QAction* latest = frame()->CommandAction(mfc::ID_FILE_MRU_FILE1);
+    EXPECT_EQ(latest->text().toStdString(), "&1 " + other);
+    EXPECT_TRUE(latest->isEnabled());
+    EXPECT_EQ(frame()->CommandAction(mfc::ID_FILE_MRU_FILE1 + 1)->text().toStdString(), "&2 " + dataset);
+    EXPECT_FALSE(frame()->CommandAction(mfc::ID_FILE_MRU_FILE1 + 2)->isVisible());
+
+    answers("accept\tTESTFMT\t" + other + "\n");
+    latest->trigger();
+    ASSERT_EQ(documents().size(), 1u);
+    EXPECT_EQ(document()->GetTitle().toStdString(), "TESTFMT - " + other);
+    EXPECT_TRUE(asked().ends_with("source\t\t" + other + "\n")) << "the prompt preset with the dataset, no format";
 }

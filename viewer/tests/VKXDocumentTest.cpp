@@ -108,6 +108,7 @@ TEST_F(ViewerTest, OpenFailuresShowTheEngineTextAndDiscardTheDocument)
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0].toStdString().substr(0, c.box.size()), c.box);
         EXPECT_TRUE(documents().empty());
+        EXPECT_EQ(frame()->GetMessageText(), "Ready") << "the status bar no longer tells of the open";
     }
 }
 

@@ -40,7 +40,7 @@ void CMDIChildWnd::closeEvent(QCloseEvent* event)
     QMdiSubWindow::closeEvent(event);
 }
 
-CMDIFrameWnd::CMDIFrameWnd() : mdi_(new QMdiArea(this)), toolBar_(addToolBar("Standard")), message_(new QLabel("Ready"))
+CMDIFrameWnd::CMDIFrameWnd() : mdi_(new QMdiArea(this)), toolBar_(addToolBar("Standard")), message_(new QLabel(kIdleMessage))
 {
     setCentralWidget(mdi_);
     toolBar_->setObjectName("ToolBar");
@@ -50,7 +50,7 @@ CMDIFrameWnd::CMDIFrameWnd() : mdi_(new QMdiArea(this)), toolBar_(addToolBar("St
     // When a command's prompt leaves the status bar, the message pane says the program is idle.
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
         if (text.isEmpty())
-            message_->setText("Ready");
+            message_->setText(kIdleMessage);
     });
 }
 

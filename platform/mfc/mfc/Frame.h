@@ -48,6 +48,9 @@ public:
 
     // The status bar's message pane, repainted at once.
     void SetMessageText(const QString& text);
+    // The message pane says the program is idle.
+    void SetIdleMessage() { SetMessageText(kIdleMessage); }
+    static constexpr const char* kIdleMessage = "Ready";
     QString GetMessageText() const;
 
     // A command in a menu (and the tool bar when asked): text is "menu text" or "prompt\ntip".
