@@ -398,7 +398,7 @@ void TfrmGenerate::OKButtonClick()
         (DestFormat->currentIndex() >= 0 || warn("A destination format must be specified")) &&
         (!dataset.isEmpty() || warn("A source dataset must be specified")) &&
         (!unit.GenSourceIsFile || FileExists(dataset) ||
-         warn("Source dataset file \"" + dataset + "\" does not exist")) &&
+         warn("Source dataset file \"" + dataset + (DirectoryExists(dataset) ? "\" is a directory" : "\" does not exist"))) &&
         (unit.GenSourceIsFile || unit.GenSourceIsDatabase || DirectoryExists(dataset) ||
          warn("Source dataset directory \"" + dataset + "\" does not exist")) &&
         (!output.isEmpty() || warn("A mapping file filename must be specified")) &&

@@ -85,7 +85,6 @@ void TTranslationRun::Translate()
     if (!FileExists(request.MappingFile)) {
         MessageDlg(unit.MappingFileGenerated
                        ? "Unable to generate mapping file for source dataset \"" + request.SourceDataset +
-                             "\"\r\n" +
                              "\" -- check that the format is correct and that the dataset is not corrupt"
                        : "Mapping file \"" + request.MappingFile +
                              "\" could not be opened -- check to ensure that it exists",

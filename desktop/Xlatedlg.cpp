@@ -711,7 +711,8 @@ void TfrmXlate::OKButtonClick()
         (SourceOnly || !unit.LastDestFormat.isEmpty() || warn("A destination format must be specified")) &&
         (DestOnly || !source.isEmpty() || warn("A source dataset must be specified")) &&
         (DestOnly || unit.SourceIsDirectory || unit.SourceIsDatabase || unit.LastSourceFormat == "E00" ||
-         FileExists(source) || warn("The source file `" + source + "' does not exist")) &&
+         FileExists(source) ||
+         warn("The source file `" + source + (DirectoryExists(source) ? "' is a directory" : "' does not exist"))) &&
         (DestOnly || !unit.SourceIsDirectory || DirectoryExists(sourceDir) ||
          warn("The source dataset does not contain a valid directory")) &&
         (SourceOnly || !dest.isEmpty() || warn("A destination dataset must be specified")) &&

@@ -184,6 +184,8 @@ TEST_F(GenerateTest, OkChecksInOrder)
         {[] {}, "A source format must be specified"},
         {[&] { choose(dialog.SourceFormat, "AutoCAD DWG|DXF"); }, "A destination format must be specified"},
         {[&] { choose(dialog.DestFormat, "Design File"); }, "A source dataset must be specified"},
+        {[&] { dialog.SourceDataset->setText(home_.path("data")); },
+         "Source dataset file \"" + home_.path("data") + "\" is a directory"},
         {[&] { dialog.SourceDataset->setText(home_.path("none.dwg")); },
          "Source dataset file \"" + home_.path("none.dwg") + "\" does not exist"},
         {[&] {

@@ -483,8 +483,7 @@ TEST_F(MainRunTest, TranslateRoadEndsEarlyWithoutLeavingFiles)
              form().answers = translation("*");
              form().generatedText.clear();
          },
-         {"Unable to generate mapping file for source dataset \"/data/in\\\"\r\n\" -- check that the format "
-          "is "
+         {"Unable to generate mapping file for source dataset \"/data/in\\\" -- check that the format is "
           "correct and that the dataset is not corrupt"}},
         {"arguments cancelled",
          [&] {
