@@ -71,7 +71,9 @@ TEST(tvdTableTest, UnsupportedTypeIsRefusedByNameAndMakesNoColumn)
     tvdTable table;
     EXPECT_FALSE(table.defineColumn("N", 9, 4, 0, false));
     EXPECT_EQ(table.message.code(), 275);
-    EXPECT_EQ(str(table.message.text()), "Bad column type : 'UINT32'.");
+    ASSERT_EQ(table.message.arguments().size(), 3u) << "the column, the table and the type";
+    EXPECT_EQ(str(table.message.arguments()[0]), "N");
+    EXPECT_EQ(str(table.message.arguments()[2]), "UINT32");
     EXPECT_EQ(table.columnCount(tvdTable::valueList) + table.columnCount(tvdTable::keyList) +
                   table.columnCount(tvdTable::geometryList),
               0);
