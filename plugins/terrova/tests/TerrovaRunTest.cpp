@@ -214,6 +214,65 @@ TEST_F(TerrovaRunTest, GeneratedMappingFileDefinesTheTablesAndRuns)
     EXPECT_EQ(count("WELLS", " WHERE \"DEPTH\" = 40 AND \"WELLS\" IS NOT NULL"), 1);
 }
 
+// The settings boxes' macros reach the plug-in through a generated mapping file: its lines take the
+// macros, its DEFAULT_MACRO lines the values the Generate line gave (the boxes' defaults for the rest),
+// so that it runs by hand as generated and from the translator with the boxes' MACRO lines, abort,
+// rollback and mode included. Generation itself reads a Terrova source with its Generate line's pairs.
+TEST_F(TerrovaRunTest, BoxSettingsReachThePluginThroughTheGeneratedMappingFile)
+{
+    useSchema("E2EBOX");
+    write("src.tfm", block("wells", 1, {{5, 6}}, "INT DEPTH 40\n") + block("wells", 1, {{7, 8}}, "INT DEPTH 41\n"));
+    write("gen.par", "Generate TESTFMT TERROVA \"" + dir + "/src.tfm\" \"" + dir + "/gen.vkx\" LOG_STANDARDOUT YES "
+                     "--Dest_TV_WR_Server \"" + dsn() + "\" --Dest_TV_WR_UserName \"" + user() +
+                         "\" --Dest_TV_WR_Password \"" + password() + "\" --Dest_TV_WR_Schema \"E2EBOX\" "
+                         "--Dest_TV_WR_Abort \"CONTINUE\" --Dest_TV_WR_Rollback \"COMMIT\" --Dest_TV_WR_Mode \"INSERT\"\r\n");
+    EngineOutput run = runVkx(kBuild + "/bin/vkx", dir + "/home/", {"PARAMETER_FILE", dir + "/gen.par"});
+    ASSERT_EQ(run.status, 0) << run.all();
+    const std::string mapping = read("gen.vkx");
+    for (const char* line : {"TERROVA_SERVER $(_TV_WR_Server)\n", "DEFAULT_MACRO _TV_WR_Schema E2EBOX\n",
+                             "TERROVA_ON_ERROR $(_TV_WR_Abort) $(_TV_WR_Rollback)\n",
+                             "TERROVA_WRITER_MODE $(_TV_WR_Mode)\n"})
+        EXPECT_NE(mapping.find(line), std::string::npos) << line << mapping;
+    EXPECT_EQ(mapping.find("TV_WR_Server " + dsn() + "\nTERROVA_TV_WR"), std::string::npos) << "no line the plug-in ignores";
+
+    // By hand: the values of the DEFAULT_MACRO lines. An unchecked Rollback commits, and says so.
+    run = vkx("gen.vkx", dir + "/src.tfm", "terrova");
+    ASSERT_EQ(run.status, 0) << run.all();
+    EXPECT_TRUE(run.has("|INFORM|On error: CONTINUE, COMMIT")) << run.all();
+    EXPECT_FALSE(run.has("ROLLBACK"));
+    EXPECT_EQ(count("WELLS"), 2);
+
+    // From the translator: its MACRO lines win.
+    write("run.par", "MACRO SourceDataset " + dir + "/src.tfm\r\nMACRO DestDataset terrova\r\n"
+                     "MACRO _TV_WR_Abort ABORT\r\nMACRO _TV_WR_Rollback ROLLBACK\r\nMACRO _TV_WR_Mode DELETE\r\n"
+                     "INCLUDE " + dir + "/gen.vkx\r\n");
+    run = runVkx(kBuild + "/bin/vkx", dir + "/home/", {dir + "/run.par", "LOG_STANDARDOUT", "YES"});
+    ASSERT_EQ(run.status, 0) << run.all();
+    EXPECT_TRUE(run.has("|INFORM|On error: ABORT, ROLLBACK")) << run.all();
+    EXPECT_TRUE(run.has("|INFORM|Writer mode: REPLACE")) << run.all();
+    EXPECT_EQ(count("WELLS"), 2) << "Delete emptied the table before writing";
+
+    // A Terrova source: generation reads it with the Input Settings box's pairs.
+    write("back.par", "Generate TERROVA TESTFMT \"terrova\" \"" + dir + "/back.vkx\" LOG_STANDARDOUT YES "
+                      "--Source_TV_RD_Server \"" + dsn() + "\" --Source_TV_RD_UserName \"" + user() +
+                          "\" --Source_TV_RD_Password \"" + password() + "\" --Source_TV_RD_Schema \"E2EBOX\" "
+                          "--Source_TV_RD_TableList \"WELLS\" --Source_TV_RD_SQL_Statement \"\"\r\n");
+    run = runVkx(kBuild + "/bin/vkx", dir + "/home/", {"PARAMETER_FILE", dir + "/back.par"});
+    ASSERT_EQ(run.status, 0) << run.all();
+    EXPECT_NE(read("back.vkx").find("TERROVA_TABLES $(_TV_RD_TableList)\n"), std::string::npos) << read("back.vkx");
+    std::filesystem::remove(dir + "/back.tfm");
+    run = vkx("back.vkx", "terrova", dir + "/back.tfm");
+    ASSERT_EQ(run.status, 0) << run.all();
+    EXPECT_NE(read("back.tfm").find("INT DEPTH 41\n"), std::string::npos) << read("back.tfm");
+
+    // An SQL statement typed into the Input Settings box is not run without a word.
+    write("sql.par", "MACRO SourceDataset terrova\r\nMACRO DestDataset " + dir + "/sql.tfm\r\n"
+                     "MACRO _TV_RD_SQL_Statement  SELECT * FROM WELLS\r\nINCLUDE " + dir + "/back.vkx\r\n");
+    run = runVkx(kBuild + "/bin/vkx", dir + "/home/", {dir + "/sql.par", "LOG_STANDARDOUT", "YES"});
+    EXPECT_NE(run.status, 0);
+    EXPECT_TRUE(run.has("|FATAL |The reader reads whole tables and runs no SQL statement")) << run.all();
+}
+
 // Terrova to Terrova through a generated mapping file: dates and times arrive as their whole text, and a
 // row without geometry is written without geometry, with nothing reported as failed.
 TEST_F(TerrovaRunTest, GeneratedTerrovaToTerrovaKeepsDatesTimesAndMissingGeometry)
