@@ -265,17 +265,24 @@ int tvWriter::open(const char*, IVKXStringArray&)
 int tvWriter::abort()
 {
     // ON_ERROR COMMIT keeps the rows written before the run was abandoned, those of an unfinished
-    // batch among them.
-    if (commitOnError && tables.handle() && tables.finish())
+    // batch among them (up to a row the database refuses).
+    if (commitOnError && tables.handle()) {
+        tables.finish();
         tables.commit();
+    }
     return 0;
 }
 
 int tvWriter::close()
 {
     return tvvkxGuarded(message, failure, [&] {
-        if (!tables.finish())
+        // A row refused in the last batches ends the run as it would have when written: under
+        // ON_ERROR COMMIT with the rows before it kept.
+        if (!tables.finish()) {
+            if (commitOnError)
+                tables.commit();
             return failure;
+        }
         tellCounts();
         tables.setCommitOnClose();
         return tables.commit() ? 0 : failure;

@@ -435,8 +435,9 @@ bool tvdTableWrite::storeRow(std::int32_t row)
         const tvdColumn& source = *batchColumns[column];
         const SQLLEN size = generated ? SQLLEN{sizeof key} : source.indicator;
         const void* bytes = generated ? static_cast<const void*>(&key) : source.valueData();
-        cell.indicator = size < 0 ? SQL_NULL_DATA : size;
-        if (size <= 0 || bytes == nullptr)
+        // A column that was never given a value (the second of two geometry columns) holds NULL.
+        cell.indicator = size < 0 || bytes == nullptr ? SQL_NULL_DATA : size;
+        if (cell.indicator <= 0)
             continue;
         if (static_cast<std::size_t>(size) > cell.capacity) {
             // A larger value gets a buffer of its own, bound again wherever the row is bound.

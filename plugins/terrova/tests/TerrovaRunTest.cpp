@@ -344,6 +344,12 @@ TEST_F(TerrovaRunTest, ErrorPolicyDecidesAboutUnknownTypesAndFailedRows)
     EXPECT_NE(result.status, 0) << result.all();
     EXPECT_TRUE(result.has("|FATAL |The row 120 of the table E2EERR.pts could not be written: ")) << result.all();
     EXPECT_EQ(count("PTS"), 99) << "the rows up to the commit after the 99th";
+    // ON_ERROR COMMIT keeps every row before the refused one, as when each row went alone.
+    useSchema("E2EERR");
+    sql("CREATE TABLE \"E2EERR\".\"PTS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"PTS\" TERROVA.POINT)");
+    result = toTerrova(source, lines + "OUT_ON_ERROR CONTINUE COMMIT\n");
+    EXPECT_NE(result.status, 0) << result.all();
+    EXPECT_EQ(count("PTS"), 119) << result.all();
 
     // A feature type without a table: logged and skipped under CONTINUE, the end of the run under ABORT.
     useSchema("E2EERR");
