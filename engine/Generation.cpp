@@ -9,6 +9,7 @@
 #include "MappingFile.h"
 #include "Plugin.h"
 #include "PluginCall.h"
+#include "SettingBindings.h"
 #include "Text.h"
 #include "tempfile.h"
 #include "tvvkxString.h"
@@ -147,6 +148,10 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
     const bool sameKeyword = equalsIgnoreCase(request.sourceKeyword, dest->keyword);
     const std::string readerKeyword = sameKeyword ? request.sourceKeyword + "_IN" : request.sourceKeyword;
     const std::string writerKeyword = sameKeyword ? dest->keyword + "_OUT" : dest->keyword;
+    // The box settings the plug-ins' own lines take (the rest stand as given).
+    const BoundSettings bound = bindSettings(source->readerType, dest->writerType, request.settings, readerKeyword,
+                                             writerKeyword);
+    request.settings = bound.unbound;
     const std::vector<SettingLine> settings = settingLines(request, readerKeyword, writerKeyword);
     const size_t schemaLength = maxSchemaNameLength(dest->definitionForm);
     for (const SettingLine& setting : settings)
@@ -154,7 +159,9 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
             setting.value.size() > schemaLength)
             log.write(VKX_LOG_WARN, "The " + dest->name + " schema `" + log.filter(setting.value) + "' is longer than " +
                                         std::to_string(schemaLength) + " characters, the most its writer takes");
-    EngineMappingFile mapping(readerLines(request, readerKeyword, settings));
+    std::vector<Words> lines = readerLines(request, readerKeyword, settings);
+    lines.insert(lines.end(), bound.readerLines.begin(), bound.readerLines.end());
+    EngineMappingFile mapping(lines);
     const EngineObjects objects{&log, &mapping, &context.coordSys()};
     // Before the reader, so that it outlives the reader that may keep it.
     EngineFeature schema;
@@ -172,7 +179,7 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
         return fail("The " + source->name + " reader could not open `" + request.dataset + "' (status " +
                     formatNumber(status) + ")");
 
-    std::string text = headText(request, *source, *dest, readerKeyword, writerKeyword, settings);
+    std::string text = headText(request, *source, *dest, readerKeyword, writerKeyword, settings) + bound.mappingText;
     DestinationTypes destinationTypes(dest->definitionForm);
     for (;;) {
         schema.reset();

@@ -7,6 +7,7 @@ namespace {
 constexpr std::int32_t numberBase = 707000;
 constexpr std::int32_t freeTextOffset = 41;
 constexpr const char* version = "v1.1 build 19";
+constexpr int sqlStatementGiven = 36;
 
 } // namespace
 
@@ -66,7 +67,7 @@ bool tvReader::connectionSettings()
         return false;
     }
     if (schema.toUpper().length() == 0) {
-        message.setNote(272);
+        message.setNote(272, "");
         return false;
     }
     return true;
@@ -75,6 +76,16 @@ bool tvReader::connectionSettings()
 bool tvReader::tableSelection()
 {
     tvtString value;
+    // A statement given in the Input Settings box would be ignored without a word otherwise.
+    message.clear();
+    if (lookUp("SQL_STATEMENT", value)) {
+        if (tvtString(value).trimLeft().trimRight().length() > 0) {
+            message.setError(sqlStatementGiven);
+            return false;
+        }
+    } else if (message.code() == 13) {
+        return false;
+    }
     if (!lookUp("TABLES", value)) {
         if (message.code() != 13)
             message.setError(11);

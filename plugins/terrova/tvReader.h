@@ -1,6 +1,6 @@
 #pragma once
 // The Terrova reader: reads the spatial tables of one schema. Settings SERVER, USERID, PASSWORD,
-// SCHEMA and TABLES come from the open parameters (names at positions 1, 3, 5 …, the value after each)
+// SCHEMA and TABLES (names separated by ":"), and SQL_STATEMENT, which must be empty, come from the open parameters (names at positions 1, 3, 5 …, the value after each)
 // whenever more than the keyword (position 0) was given, else from the mapping file ("<keyword>_<NAME>").
 // The data pass starts at the first table even after a complete schema pass (the engine asks for the
 // schema first). Failures return 707002 after a logged message; a failed

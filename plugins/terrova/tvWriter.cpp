@@ -13,6 +13,16 @@ constexpr const char* version = "v1.1 build 19";
 constexpr std::uint32_t largeFeature = 2000;
 constexpr std::int32_t progressInterval = 500;
 constexpr std::size_t manyDefinitions = 10;
+constexpr int warnLevel = 1;
+constexpr int errorLevel = 2;
+// How many notes of a kind are shown for each table before only their count is.
+constexpr std::int64_t notesShown = 3;
+// Message codes of the writer's own lines.
+constexpr int anotherWithoutTable = 23;
+constexpr int roundedValue = 28;
+constexpr int geometryLeftOut = 29;
+constexpr int roundedValues = 34;
+constexpr int geometriesLeftOut = 35;
 
 std::vector<tvtString> wordsOf(const IVKXStringArray& array)
 {
@@ -39,8 +49,9 @@ tvWriter::tvWriter(const char* typeName, const char* keyword)
     : feature(tvvkxWriterModule().attributeNames), message(tvvkxWriterModule().log, numberBase, freeTextOffset),
       typeName(typeName), keyword(keyword)
 {
+    // The feature's own message stays its own: the columns that read it say what went wrong, naming
+    // themselves and their table, and a missing attribute is no failure (it is written as NULL).
     message.attach(tables.message);
-    message.attach(feature.message());
 }
 
 tvWriter::~tvWriter() = default;
@@ -59,10 +70,11 @@ bool tvWriter::writerModes()
 {
     tvtString mode;
     if (lookUp("WRITER_MODE", mode) && mode != "INSERT") {
-        if (mode == "UPDATE" || mode == "REPLACE") {
+        // DELETE is the Output Settings box's word for writing a table after deleting its rows.
+        if (mode == "UPDATE" || mode == "REPLACE" || mode == "DELETE") {
             insertMode = false;
             updateMode = mode == "UPDATE";
-            replaceMode = mode == "REPLACE";
+            replaceMode = !updateMode;
         } else {
             message.setError(21, mode.c_str());
             return false;
@@ -222,7 +234,7 @@ bool tvWriter::tableDefinitions()
     std::size_t defined = 0;
     for (const std::vector<tvtString>& words : definitions) {
         if (words.size() < 2) {
-            message.setError(273, words[0].c_str());
+            message.setError(273, "");
             return false;
         }
         TableSettings& entry = settings[upper(words[1]).c_str()];
@@ -252,19 +264,58 @@ int tvWriter::open(const char*, IVKXStringArray&)
 
 int tvWriter::abort()
 {
-    // ON_ERROR COMMIT keeps the rows written before the run was abandoned.
-    if (commitOnError && tables.handle())
+    // ON_ERROR COMMIT keeps the rows written before the run was abandoned, those of an unfinished
+    // batch among them (up to a row the database refuses).
+    if (commitOnError && tables.handle()) {
+        tables.finish();
         tables.commit();
+    }
     return 0;
 }
 
 int tvWriter::close()
 {
     return tvvkxGuarded(message, failure, [&] {
-        tables.finish();
+        // A row refused in the last batches ends the run as it would have when written: under
+        // ON_ERROR COMMIT with the rows before it kept.
+        if (!tables.finish()) {
+            if (commitOnError)
+                tables.commit();
+            return failure;
+        }
+        tellCounts();
         tables.setCommitOnClose();
         return tables.commit() ? 0 : failure;
     });
+}
+
+void tvWriter::warn(int code, const std::vector<tvtString>& arguments)
+{
+    IVKXLogFile* log = tvvkxWriterModule().log;
+    if (log == nullptr)
+        return;
+    tvvkxStringArray parameters;
+    for (const tvtString& argument : arguments)
+        parameters.append(argument.c_str());
+    log->logMessage(numberBase + code, parameters, warnLevel);
+}
+
+// The first few notes of a kind for each table, each with its values; all of them are counted.
+void tvWriter::tell(const tvvkxTableOut& table, const std::vector<tvdRowNote>& notes)
+{
+    for (const tvdRowNote& note : notes) {
+        std::int64_t& count = noteCounts[{table.qualifiedName().c_str(), note.kind}];
+        if (++count <= notesShown)
+            warn(note.kind == tvdRowNote::rounded ? roundedValue : geometryLeftOut, note.arguments);
+    }
+}
+
+void tvWriter::tellCounts()
+{
+    for (const auto& [key, count] : noteCounts)
+        warn(key.second == tvdRowNote::rounded ? roundedValues : geometriesLeftOut,
+             {decimal(count), tvtString(key.first.c_str())});
+    noteCounts.clear();
 }
 
 int tvWriter::id()
@@ -288,8 +339,14 @@ int tvWriter::write(const IVKXFeature& engineFeature)
         if (!table) {
             tvtString type;
             feature.getFeatureType(type);
-            message.logFeature(feature);
-            message.setError(10, type.c_str());
+            // Named (with the feature) once; each later feature of the type is refused in a line of
+            // its own, so that it is counted, without a name to repeat.
+            if (typesWithoutTable.insert(type.c_str()).second) {
+                message.logFeature(feature);
+                message.setError(10, type.c_str());
+            } else if (IVKXLogFile* log = tvvkxWriterModule().log) {
+                log->logMessage(numberBase + anotherWithoutTable, errorLevel);
+            }
             return continueOnError ? 0 : failure;
         }
         const std::int32_t written = table->rowCount;
@@ -303,8 +360,12 @@ int tvWriter::write(const IVKXFeature& engineFeature)
         if (coordinates > largeFeature)
             message.setNote(7, decimal(coordinates).c_str());
         message.clear();
-        if (!table->writeRow(feature) && rowFailed() != 0)
-            return failure;
+        if (!table->writeRow(feature)) {
+            if (rowFailed() != 0)
+                return failure;
+        } else {
+            tell(*table, table->rowNotes());
+        }
         if (coordinates > largeFeature)
             message.setNote(8);
         return 0;

@@ -1,18 +1,23 @@
 #pragma once
 // The Terrova writer: writes features into spatial tables of one schema. Every setting comes from the
-// mapping file: SERVER, USERID, PASSWORD, SCHEMA, WRITER_MODE (INSERT, UPDATE, REPLACE), ON_ERROR (two
+// mapping file: SERVER, USERID, PASSWORD, SCHEMA, WRITER_MODE (INSERT, UPDATE, REPLACE, DELETE), ON_ERROR (two
 // of CONTINUE/ABORT and COMMIT/ROLLBACK), STRONG_TYPES, MI_COMPAT, and per table _DEF, _PRIMARY_KEY,
 // _AUTO_PK, _SRID and _PRECISION lines. Failures return 707001 after a logged message.
 //
-// close commits and answers the commit's outcome; abort rolls back, or commits the rows written so far
-// under ON_ERROR COMMIT. REPLACE deletes a table's rows just before its first new row, in the same
-// transaction.
+// close writes the rows not yet written, commits and answers the outcome; abort rolls back, or commits
+// the rows written so far under ON_ERROR COMMIT. REPLACE (and DELETE, the Output Settings box's word
+// for it) deletes a table's rows just before its first new row, in the same transaction.
+//
+// Every refused feature has a FATAL or ERROR line of its own (a type without a table is named once);
+// a value rounded to its column's scale and a geometry left out of a written row are WARN lines (the
+// first three of a kind for each table) and counts at the end.
 
 #include "tvvkxFeature.h"
 #include "tvvkxMessage.h"
 #include "tvvkxTableOut.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +55,11 @@ private:
     bool columnSetting(const std::vector<tvtString>& words, int code, std::map<std::string, TableSettings>& settings,
                        bool precision);
     int rowFailed();
+    // A WARN line of the writer's own (the library's messages know no warnings).
+    void warn(int code, const std::vector<tvtString>& arguments);
+    void tell(const tvvkxTableOut& table, const std::vector<tvdRowNote>& notes);
+    // The count of every kind of note of every table, at the end.
+    void tellCounts();
 
     tvvkxFillTables tables;
     tvvkxFeature feature;
@@ -63,4 +73,6 @@ private:
     bool updateMode = false;
     bool continueOnError = true;
     bool commitOnError = false;
+    std::set<std::string> typesWithoutTable;
+    std::map<std::pair<std::string, tvdRowNote::Kind>, std::int64_t> noteCounts;
 };

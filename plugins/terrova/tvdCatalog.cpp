@@ -156,6 +156,14 @@ bool tvdCatalog::fail(std::int32_t failure, const tvtString& failureText)
     return false;
 }
 
+void tvdCatalog::report(tvuMessage& message) const
+{
+    if (code == cliError || code == bindFailure)
+        message.setError(code, text.c_str());
+    else
+        message.setError(code, text);
+}
+
 tvtString tvdCatalog::tableText() const
 {
     tvtString result(schema);
@@ -369,7 +377,7 @@ bool tvdCatalog::primaryKeyColumns(Names* names)
 }
 
 bool tvdCatalog::describeColumns(const char* columnName, Names* names, Numbers* types, Numbers* lengths,
-                                 Numbers* scales)
+                                 Numbers* scales, Names* typeNames)
 {
     Query query(*this);
     tvtString sql("select TYPESCHEMA, TYPENAME, LENGTH, SCALE");
@@ -398,6 +406,8 @@ bool tvdCatalog::describeColumns(const char* columnName, Names* names, Numbers* 
         return false;
     if (names)
         names->clear();
+    if (typeNames)
+        typeNames->clear();
     for (Numbers* list : {types, lengths, scales})
         if (list)
             list->clear();
@@ -421,6 +431,8 @@ bool tvdCatalog::describeColumns(const char* columnName, Names* names, Numbers* 
                     lengths->back() = inner.maxBlobLength(column.c_str());
                 }
                 types->push_back(typeCode(owner, tvTrimRight(bufferText(typeName))));
+                if (typeNames)
+                    typeNames->push_back(tvTrimRight(bufferText(typeName)));
             }
         }))
         return false;

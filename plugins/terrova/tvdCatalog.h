@@ -12,6 +12,7 @@
 
 #include "db2cli.h"
 #include "tvtString.h"
+#include "tvuMessage.h"
 
 #include <cstdint>
 #include <vector>
@@ -43,8 +44,9 @@ public:
     bool primaryKeyColumns(Names* names);
 
     // The spatial metadata, on the stored schema and table.
+    // `typeNames`, where given, receives the catalog's type name of each column (with `types`).
     bool describeColumns(const char* columnName, Names* names, Numbers* types, Numbers* lengths,
-                         Numbers* scales);
+                         Numbers* scales, Names* typeNames = nullptr);
     bool columnType(const char* columnName, std::int32_t& type);
     bool geometricColumns(Names* names, Numbers* types);
     bool registeredGeometricColumns(Names* names, Numbers* types);
@@ -55,6 +57,10 @@ public:
     bool indexFileName(const char* columnName, tvtString& name);
     bool isRegistered(const char* columnName);
     bool idColumn(tvtString& name);
+
+    // The last failure on the message: CLI failures (200, 222) under their code with the CLI's text,
+    // the others, whose text is a sentence of its own, as that sentence.
+    void report(tvuMessage& message) const;
 
     // The library type code of a catalog type (schema and name without trailing blanks).
     static std::int32_t typeCode(const tvtString& typeSchema, const tvtString& typeName);

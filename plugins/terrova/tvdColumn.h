@@ -43,6 +43,11 @@ public:
     virtual bool acceptsType(const char* name, std::int32_t length, std::int16_t scale) = 0;
     // Adapts the column to the existing one where it can; answers whether it could.
     virtual bool adoptType(const tvtString& name, std::int32_t length, std::int16_t scale) = 0;
+    // The bytes of the current value: `indicator` of them, none for NULL.
+    virtual const void* valueData() const = 0;
+    // Whether the database will round the current value to the column's scale (a decimal given more
+    // digits than the column keeps).
+    virtual bool valueIsRounded() const { return false; }
 
     // attributeName becomes the text; sqlName its first 18 characters, accents removed, upper case.
     void setName(const char* text);

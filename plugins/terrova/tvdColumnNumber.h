@@ -36,11 +36,19 @@ public:
                       statement);
     }
 
+    // A missing attribute, or an empty text (a NULL read from a database), is NULL; a text that is no
+    // number is the feature's own type fault (150), never a NULL.
     bool fromFeature(tvuFeature& feature) override
     {
         Value read{};
         if (feature.getAttribute(attributeName.c_str(), read))
             return setValue(&read);
+        tvtString text;
+        if (feature.getAttribute(attributeName.c_str(), text) && text.trimLeft().trimRight().length() > 0) {
+            message.setError(tvCodeTypeMismatch);
+            return false;
+        }
+        feature.message().clear();
         return setValue(static_cast<const void*>(nullptr));
     }
 
@@ -94,6 +102,8 @@ public:
         if (!collected.empty())
             collected.pop_back();
     }
+
+    const void* valueData() const override { return &value; }
 
     Value value{};
 

@@ -1,9 +1,12 @@
 #include "tvdColumnShape.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "tvdIdentifier.h"
 #include "tvfOBR.h"
+#include "tvtCArc.h"
 #include "tvtPolygon.h"
 #include "tvtPolyline.h"
 #include "tvuFeature.h"
@@ -13,6 +16,9 @@ using namespace db2cli;
 
 namespace
 {
+
+// What a feature's geometry that cannot be made, for no reason of its own, is.
+constexpr int invalidGeometry = 166;
 
 // The spatial types of the schema TERROVA a typed column is defined with.
 struct SpatialType {
@@ -183,8 +189,12 @@ std::int32_t tvdColumnShape::centredType(tvuFeature& feature) const
 // feature gives as a bare point. False when the feature's geometry cannot be made (the feature said why).
 bool tvdColumnShape::shapeOf(tvuFeature& feature, std::unique_ptr<tvtShape>& shape) const
 {
+    feature.message().clear();
     shape = feature.getShape(-1);
-    if (shape == nullptr || shape->type() != tvTypePoint)
+    // A feature with coordinates gives no shape only when it cannot be made.
+    if (shape == nullptr)
+        return feature.message().code() == 0;
+    if (shape->type() != tvTypePoint)
         return true;
     const std::int32_t centred = centredType(feature);
     if (centred == tvTypePoint)
@@ -205,8 +215,14 @@ bool tvdColumnShape::fromFeature(tvuFeature& feature)
         return setValue(static_cast<const tvtShape*>(nullptr));
     feature.setSpatialReference(spatialReference_, static_cast<std::int8_t>(precision_));
     std::unique_ptr<tvtShape> shape;
-    if (shapeOf(feature, shape) && setValue(shape.get()))
+    if (!shapeOf(feature, shape)) {
+        // The feature said why; the column passes it on.
+        const int code = feature.message().code();
+        message.setError(code != 0 ? code : invalidGeometry, feature.message().arguments());
+        feature.message().clear();
+    } else if (setValue(shape.get())) {
         return true;
+    }
     indicator = SQL_NULL_DATA;
     message.logFeature(feature);
     return false;
@@ -327,6 +343,46 @@ bool tvdColumnShape::adoptType(const tvtString& name, std::int32_t catalogLength
     return true;
 }
 
+namespace
+{
+
+// A value at the precision its column stores, where it differs from that only by the noise of the
+// arithmetic that made it (an arc is stored as three points; its centre, radius and angles are
+// computed from them): a value of finer digits of its own keeps them.
+double atPrecision(double value, int decimals)
+{
+    if (!std::isfinite(value) || decimals < 0 || decimals > 15)
+        return value;
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(value * scale) / scale;
+    const double noise = std::max(std::pow(10.0, -(decimals + 3)), std::fabs(value) * 1e-12);
+    return std::fabs(value - rounded) <= noise ? rounded : value;
+}
+
+// An arc reaches the feature as its centre with radius, start angle and sweep, the sweep signed by its
+// direction (negative clockwise), all at the precision of the column.
+bool giveArc(tvuFeature& feature, const tvtCArc& arc)
+{
+    const int decimals = arc.precision();
+    const tvtCoordinate centre(atPrecision(arc.center().x(), decimals), atPrecision(arc.center().y(), decimals));
+    const double radius = atPrecision(arc.radius(), decimals);
+    double start = atPrecision(arc.startAngle(), decimals);
+    if (start >= 360.0)
+        start -= 360.0;
+    const double sweep = atPrecision(arc.sweepAngle(), decimals);
+    const double values[] = {radius, radius, 0.0, start, sweep};
+    if (!feature.setShape(arc) || !feature.setPoint(centre))
+        return false;
+    for (int i = 0; i < 5; ++i)
+        if (!feature.setAttribute(tvdArcAttributeNames[i], values[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+const char* const tvdArcAttributeNames[5] = {"tv_prim_axis", "tv_sec_axis", "tv_rotation", "tv_start", "tv_sweep"};
+
 bool readGeometry(tvuFeature& feature, ItvfOBR& codec)
 {
     const std::int32_t type = codec.type();
@@ -340,5 +396,7 @@ bool readGeometry(tvuFeature& feature, ItvfOBR& codec)
         feature.message().setError(codec.errorCode);
         return false;
     }
+    if (type == tvTypeCircularArc)
+        return giveArc(feature, static_cast<const tvtCArc&>(*shape));
     return feature.setShape(*shape);
 }

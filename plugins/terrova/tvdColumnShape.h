@@ -39,6 +39,8 @@ public:
     bool appendDefinition(tvtString& text) override;
     bool acceptsType(const char* name, std::int32_t length, std::int16_t scale) override;
     bool adoptType(const tvtString& name, std::int32_t length, std::int16_t scale) override;
+    // After setValue the encoded bytes are all in the array.
+    const void* valueData() const override { return boundValue; }
     virtual void setSpatialReference(std::int32_t number, std::uint8_t decimals);
 
     // The spatial-reference number given to every written shape.
@@ -69,6 +71,10 @@ private:
     db2cli::SQLHSTMT statement = nullptr;
     db2cli::SQLUSMALLINT position = 0;
 };
+
+// The attributes an arc's or ellipse's centre carries: primary axis, secondary axis, rotation, start
+// angle, sweep angle (degrees).
+extern const char* const tvdArcAttributeNames[5];
 
 // Fills the feature's geometry from a codec whose header has been read, through the feature's scratch
 // shape of the stored type; other types (collections among them) give the feature 151 with the type's

@@ -35,6 +35,34 @@ std::int32_t utf8Prefix(const char* text, std::int32_t n)
     return start;
 }
 
+// The decimals a number text holds beyond its last non-zero one, an exponent counted in ("1.5e-3"
+// holds four); 0 for a text that is no plain number, which the database judges.
+std::int32_t fractionDigits(const char* text)
+{
+    const char* c = text;
+    if (*c == '-' || *c == '+')
+        ++c;
+    while (*c >= '0' && *c <= '9')
+        ++c;
+    std::int32_t digits = 0, significant = 0;
+    if (*c == '.')
+        for (++c; *c >= '0' && *c <= '9'; ++c) {
+            ++digits;
+            if (*c != '0')
+                significant = digits;
+        }
+    std::int32_t exponent = 0;
+    if (*c == 'e' || *c == 'E') {
+        const auto parsed = std::from_chars(c[1] == '+' ? c + 2 : c + 1, c + std::strlen(c), exponent);
+        if (parsed.ec != std::errc() || *parsed.ptr != 0)
+            return 0;
+        c = parsed.ptr;
+    }
+    if (*c != 0)
+        return 0;
+    return std::max(0, significant - exponent);
+}
+
 } // namespace
 
 tvdColumnString::tvdColumnString() : tvdColumn(SQL_C_CHAR, tvTypeString, SQL_CHAR) {}
@@ -100,6 +128,7 @@ bool tvdColumnString::fromFeature(tvuFeature& feature)
 {
     if (feature.getAttribute(attributeName.c_str(), scratch))
         return setValue(scratch.c_str());
+    feature.message().clear();
     return setValue(static_cast<const char*>(nullptr));
 }
 
@@ -113,8 +142,10 @@ bool tvdColumnString::setValue(const char* text)
         collected.push_back(std::make_unique<std::string>(text));
         return true;
     }
+    rounded = false;
     if (text == nullptr || (!isCharacterType() && *text == 0))
         return storeNull();
+    rounded = tvType == tvTypeDecimal && fractionDigits(text) > scale;
     return storeText(text);
 }
 
@@ -141,7 +172,13 @@ bool tvdColumnString::storeText(const char* text)
 
 bool tvdColumnString::toFeature(tvuFeature& feature)
 {
-    feature.setAttribute(attributeName.c_str(), tvtString(isNull() ? "" : text()));
+    const char* value = isNull() ? "" : text();
+    auto length = static_cast<int>(std::strlen(value));
+    // A CHAR column pads its texts with blanks to its width: they are the database's, not the text's.
+    if (tvType == tvTypeString)
+        while (length > 0 && value[length - 1] == ' ')
+            --length;
+    feature.setAttribute(attributeName.c_str(), tvtString(value, static_cast<std::uint32_t>(length)));
     return true;
 }
 
@@ -178,6 +215,10 @@ bool tvdColumnString::appendDefinition(tvtString& text)
         appendNumber(text, length);
         text.append(',');
         appendNumber(text, scale);
+        text.append(')');
+    } else if (sqlType == SQL_VARCHAR) {
+        text.append(" VARCHAR(");
+        appendNumber(text, length);
         text.append(')');
     } else {
         text.append(" CHAR(");

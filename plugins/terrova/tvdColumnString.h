@@ -32,6 +32,8 @@ public:
     bool appendDefinition(tvtString& text) override;
     bool acceptsType(const char* name, std::int32_t length, std::int16_t scale) override;
     bool adoptType(const tvtString& name, std::int32_t length, std::int16_t scale) override;
+    const void* valueData() const override { return buffer.get(); }
+    bool valueIsRounded() const override { return rounded; }
 
     // Bytes of the buffer a fetch is bound to.
     std::int32_t fetchBufferSize() const;
@@ -51,4 +53,5 @@ private:
     db2cli::SQLHSTMT statement = nullptr;
     db2cli::SQLUSMALLINT position = 0;
     std::vector<std::unique_ptr<std::string>> collected;
+    bool rounded = false;
 };

@@ -38,6 +38,9 @@ bool tvdFetchTables::describeTables(const tvtString& schema, const std::vector<t
         tvtString upper(given);
         upper.toUpper();
         if (!catalog.tableExists(nullptr, schema.c_str(), upper.c_str())) {
+            // A list typed with blanks or commas arrives as one name.
+            if (catalog.code == 273)
+                catalog.text.append(" The names of the table list are separated by \":\".");
             message.setError(catalog.code, catalog.text);
             return false;
         }

@@ -62,7 +62,7 @@ bool tvdFillTables::commit()
 bool tvdFillTables::finish()
 {
     for (auto& [tableName, table] : tables)
-        if (table->rowCount != 0)
-            table->writeCollectedRows();
+        if (!table->flush())
+            return false;
     return true;
 }

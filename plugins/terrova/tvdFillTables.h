@@ -44,6 +44,8 @@ public:
     // Commits the connection now; a refusal is 200 with the CLI text on the message, a lost connection
     // 18 with the rows committed before (nothing once the loss is reported).
     bool commit();
+    // Writes every table's rows not yet written; false after the first table that fails (the others
+    // are left, as the run ends).
     bool finish();
     bool isReady() const { return true; }
 

@@ -10,6 +10,7 @@ tvtString tvdIdentifier(const char* name);
 tvtString tvdIdentifier(const tvtString& name);
 // schema.table, both delimited.
 tvtString tvdQualifiedName(const tvtString& schema, const tvtString& table);
-// A name as it is used in SQL: its first `maxLength` characters, the accented Latin-1 lower-case
-// vowels and y replaced by their plain letters, upper case. Tables keep 18, schemas 8.
+// A name as it is used in SQL: the accented lower-case Latin vowels and y replaced by their plain
+// letters, upper case (ASCII letters), cut to at most `maxLength` bytes between two UTF-8 characters.
+// Tables keep 18, schemas 8.
 tvtString tvdSqlName(const tvtString& name, std::uint32_t maxLength);

@@ -58,7 +58,7 @@ tvdTable::~tvdTable()
 
 tvdColumn* tvdTable::adopt(std::unique_ptr<tvdColumn> column, Columns& list)
 {
-    column->message.delegateTo(message);
+    column->message.delegateTo(columnReports());
     lastColumn = column.get();
     list.push_back(std::move(column));
     return lastColumn;
@@ -114,11 +114,12 @@ bool tvdTable::describe(db2cli::SQLHDBC, const tvtString&, const tvtString&)
 }
 
 bool tvdTable::defineColumn(const tvtString& columnName, std::int32_t tvType, std::int32_t length,
-                            std::int32_t scale, bool key)
+                            std::int32_t scale, bool key, const char* catalogType)
 {
     const ColumnRule* rule = ruleFor(tvType);
     if (rule == nullptr) {
-        message.setError(275, tvTypeName(tvType).c_str());
+        const tvtString typeName = catalogType != nullptr ? tvtString(catalogType) : tvTypeName(tvType);
+        message.setError(275, columnName.c_str(), qualifiedName().c_str(), typeName.c_str());
         return false;
     }
     addColumn(rule->made, rule->made == tvTypeGeometry ? false : key);

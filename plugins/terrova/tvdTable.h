@@ -40,15 +40,18 @@ public:
     // Takes the columns of an existing table from the catalog; only a reading table can.
     virtual bool describe(db2cli::SQLHDBC connection, const tvtString& schema, const tvtString& table);
 
-    // One column by its tv type code, named and sized; 275 with the type's name for a code no column
-    // supports, and no column is made.
+    // One column by its tv type code, named and sized; 275 with the column, the table and the type's
+    // name (the catalog's where given, else the code's) for a code no column supports, and no column
+    // is made.
     bool defineColumn(const tvtString& columnName, std::int32_t tvType, std::int32_t length, std::int32_t scale,
-                      bool key);
+                      bool key, const char* catalogType = nullptr);
     // defineColumn for each name with the entries at the same index; the first failure ends it.
     bool defineColumns(const std::vector<tvtString>& names, const std::vector<std::int32_t>& types,
                        const std::vector<std::int32_t>& lengths, const std::vector<std::int32_t>& scales,
                        const std::vector<bool>& keys);
     void setDirectValues(bool flag);
+    // The table as messages name it: schema.table where the subclass knows its schema.
+    virtual tvtString qualifiedName() const { return name; }
 
     const Columns& columns(ColumnList list) const;
     std::int32_t columnCount(ColumnList list) const { return static_cast<std::int32_t>(columns(list).size()); }
@@ -71,6 +74,9 @@ public:
     tvuMessage message;
 
 protected:
-    // Makes the column's message report into the table's and appends the column to the list.
+    // The message the columns report into: the table's own, unless a subclass reports their failures
+    // itself.
+    virtual tvuMessage& columnReports() { return message; }
+    // Makes the column's message report into columnReports() and appends the column to the list.
     tvdColumn* adopt(std::unique_ptr<tvdColumn> column, Columns& list);
 };

@@ -72,8 +72,7 @@ bool tvdTableRead::isSelectable(const tvdColumn& column)
 {
     if (column.sqlName == column.attributeName)
         return true;
-    message.setError(unselectableColumn, column.attributeName.c_str(),
-                     tvtString(schema_).append(".").append(name).c_str());
+    message.setError(unselectableColumn, column.attributeName.c_str(), qualifiedName().c_str());
     return false;
 }
 
@@ -89,14 +88,15 @@ bool tvdTableRead::describe(SQLHDBC connection, const tvtString& schemaName, con
 
     tvdCatalog catalog(connection);
     catalog.setNames(nullptr, schemaName.c_str(), tableName.c_str());
-    tvdCatalog::Names names;
+    tvdCatalog::Names names, typeNames;
     tvdCatalog::Numbers types, lengths, scales;
-    if (!catalog.describeColumns(nullptr, &names, &types, &lengths, &scales)) {
-        message.setError(catalog.code, catalog.text.c_str());
+    if (!catalog.describeColumns(nullptr, &names, &types, &lengths, &scales, &typeNames)) {
+        catalog.report(message);
         return false;
     }
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (!defineColumn(names[i], types[i], lengths[i], scales[i], false) || !isSelectable(*lastColumn))
+        if (!defineColumn(names[i], types[i], lengths[i], scales[i], false, typeNames[i].c_str()) ||
+            !isSelectable(*lastColumn))
             return false;
     rowCount = -1;
     geometryIndex = static_cast<std::int32_t>(geometryColumns.size());

@@ -37,6 +37,7 @@ public:
 
     const tvtString& sqlTableName() const { return sqlTableName_; }
     const tvtString& schema() const { return schema_; }
+    tvtString qualifiedName() const override { return tvtString(schema_).append(".").append(name); }
     std::int32_t rowNumber() const { return rowCount; }
     const tvtString& selectText() const { return selectText_; }
     // Frees the SELECT's statement handle; its connection must still be open.

@@ -7,6 +7,8 @@
 #include "tvdIdentifier.h"
 #include "tvuFeature.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,11 @@ namespace {
 constexpr std::int32_t commitInterval = 100;
 constexpr std::int32_t int32Type = 8;
 constexpr std::int32_t connectionLost = 18;
+constexpr std::int32_t keyExhausted = 24;
+constexpr std::int32_t rowRefused = 39;
+// Parameters of one statement: databases take some ten thousands at most.
+constexpr std::size_t maxParameters = 30000;
+constexpr std::int64_t largestKey = 2147483647;
 
 const SQLCHAR* sqlText(const tvtString& text)
 {
@@ -162,14 +169,14 @@ bool tvdTableWrite::checkTable()
     tvdCatalog catalog(connectionHandle);
     if (!catalog.schemaExists(nullptr, schema_.c_str())) {
         if (catalog.code != 272) {
-            message.setError(catalog.code, catalog.text.c_str());
+            catalog.report(message);
             return false;
         }
         return createSchema();
     }
     if (!catalog.tableExists(nullptr, schema_.c_str(), sqlTableName_.c_str())) {
         if (catalog.code != 273) {
-            message.setError(catalog.code, catalog.text.c_str());
+            catalog.report(message);
             return false;
         }
         statement.release();
@@ -211,7 +218,7 @@ bool tvdTableWrite::checkColumn(tvdColumn& column, tvdBuffer& typeName, std::int
     const SQLRETURN fetched = SQLFetch(h);
     if (fetched == SQL_NO_DATA) {
         statement.closeCursor();
-        message.setError(274, column.sqlName.c_str(), sqlTableName_.c_str());
+        message.setError(274, column.sqlName.c_str(), qualifiedName().c_str());
         return false;
     }
     if (!SQL_SUCCEEDED(fetched))
@@ -219,7 +226,7 @@ bool tvdTableWrite::checkColumn(tvdColumn& column, tvdBuffer& typeName, std::int
     const tvtString type = tvtString(typeName.c_str()).trimRight();
     if (!column.acceptsType(type.c_str(), length, scale) && !column.adoptType(type, length, scale)) {
         statement.closeCursor();
-        message.setError(275, column.sqlName.c_str(), type.c_str());
+        message.setError(275, column.sqlName.c_str(), qualifiedName().c_str(), type.c_str());
         return false;
     }
     if (!statement.closeCursor())
@@ -322,11 +329,20 @@ bool tvdTableWrite::readMaxKey()
     if (fetched != SQL_SUCCESS && fetched != SQL_NO_DATA)
         return cliFailure(200, statement.handle(), SQL_HANDLE_STMT);
     if (fetched == SQL_SUCCESS && indicator != SQL_NULL_DATA)
-        nextKey = maximum + 1;
+        nextKey = std::int64_t{maximum} + 1;
     statement.closeCursor();
     statement.unbind();
     statement.resetParameters();
     return true;
+}
+
+std::vector<tvdColumn*> tvdTableWrite::insertColumns() const
+{
+    std::vector<tvdColumn*> all;
+    for (const auto* columns : {&keyColumns, &valueColumns, &geometryColumns})
+        for (const auto& column : *columns)
+            all.push_back(column.get());
+    return all;
 }
 
 bool tvdTableWrite::prepare()
@@ -339,90 +355,235 @@ bool tvdTableWrite::prepare()
         if (!readMaxKey())
             return false;
     }
-    if (!prepareInsert())
-        return false;
-    SQLUSMALLINT number = 1;
-    if (autoKey) {
-        if (!SQL_SUCCEEDED(SQLBindParameter(statement.handle(), number, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0,
-                                            0, &nextKey, 0, nullptr)))
-            return cliFailure(222, statement.handle(), SQL_HANDLE_STMT);
-        number = static_cast<SQLUSMALLINT>(number + keyColumns.size());
-    } else {
-        for (auto& column : keyColumns)
-            if (!column->bindParameter(statement.handle(), number++))
-                return cliFailure(222, statement.handle(), SQL_HANDLE_STMT);
+    batchColumns = insertColumns();
+    const std::size_t width = std::max<std::size_t>(batchColumns.size(), 1);
+    rowsPerBatch = static_cast<std::int32_t>(std::clamp<std::size_t>(maxParameters / width, 1, batchRows));
+    cells.clear();
+    cells.resize(static_cast<std::size_t>(rowsPerBatch) * batchColumns.size());
+    for (Cell& cell : cells) {
+        cell.capacity = 16;
+        cell.data = std::make_unique<unsigned char[]>(cell.capacity);
     }
-    for (auto* columns : {&valueColumns, &geometryColumns})
-        for (auto& column : *columns)
-            if (!column->bindParameter(statement.handle(), number++))
-                return message.code() != 0 ? false : cliFailure(222, statement.handle(), SQL_HANDLE_STMT);
+    // The one-row INSERT now, so that a table the database cannot take fails at its first row.
+    if (batchStatement(1) == nullptr)
+        return false;
     prepared = true;
     return true;
 }
 
-bool tvdTableWrite::prepareInsert()
+bool tvdTableWrite::bindCell(BatchStatement& batch, std::int32_t row, std::size_t column)
 {
-    tvtString sql("INSERT INTO ");
-    sql.append(tvdQualifiedName(schema_, sqlTableName_)).append(" (");
-    std::size_t count = 0;
-    eachColumn(*this, [&](tvdColumn& column) {
-        sql.append(count++ ? ", " : "").append(tvdIdentifier(column.sqlName));
-        return true;
-    });
-    sql.append(") VALUES (");
-    for (std::size_t i = 0; i < count; ++i)
-        sql.append(i ? ", ?" : "?");
-    sql.append(")");
-    return SQL_SUCCEEDED(SQLPrepare(statement.handle(), sqlText(sql), SQL_NTS)) ||
-           cliFailure(200, statement.handle(), SQL_HANDLE_STMT);
+    const tvdColumn& source = *batchColumns[column];
+    Cell& cell = cells[static_cast<std::size_t>(row) * batchColumns.size() + column];
+    const bool key = autoKey && column == 0;
+    const auto number = static_cast<SQLUSMALLINT>((row - batch.firstRow) * batchColumns.size() + column + 1);
+    const SQLRETURN result = SQLBindParameter(
+        batch.statement.handle(), number, SQL_PARAM_INPUT, static_cast<SQLSMALLINT>(key ? SQL_C_LONG : source.cType),
+        static_cast<SQLSMALLINT>(key ? SQL_INTEGER : source.sqlType),
+        static_cast<SQLULEN>(key ? 0 : std::max(source.length, 0)), static_cast<SQLSMALLINT>(key ? 0 : source.scale),
+        cell.data.get(), 0, &cell.indicator);
+    return result == SQL_SUCCESS || cliFailure(222, batch.statement.handle(), SQL_HANDLE_STMT);
+}
+
+tvdTableWrite::BatchStatement* tvdTableWrite::batchStatement(std::int32_t rows, std::int32_t firstRow)
+{
+    auto& slot = batches[rows];
+    if (!slot) {
+        auto made = std::make_unique<BatchStatement>();
+        made->rows = rows;
+        if (!made->statement.allocate(connectionHandle)) {
+            statementFailure(made->statement);
+            return nullptr;
+        }
+        tvtString sql("INSERT INTO ");
+        sql.append(tvdQualifiedName(schema_, sqlTableName_)).append(" (");
+        for (std::size_t i = 0; i < batchColumns.size(); ++i)
+            sql.append(i ? ", " : "").append(tvdIdentifier(batchColumns[i]->sqlName));
+        sql.append(") VALUES ");
+        for (std::int32_t row = 0; row < rows; ++row) {
+            sql.append(row ? ", (" : "(");
+            for (std::size_t i = 0; i < batchColumns.size(); ++i)
+                sql.append(i ? ", ?" : "?");
+            sql.append(")");
+        }
+        if (!SQL_SUCCEEDED(SQLPrepare(made->statement.handle(), sqlText(sql), SQL_NTS))) {
+            cliFailure(200, made->statement.handle(), SQL_HANDLE_STMT);
+            return nullptr;
+        }
+        made->firstRow = -1;
+        slot = std::move(made);
+    }
+    BatchStatement& batch = *slot;
+    if (batch.firstRow != firstRow) {
+        batch.firstRow = firstRow;
+        for (std::int32_t row = firstRow; row < firstRow + rows; ++row)
+            for (std::size_t column = 0; column < batchColumns.size(); ++column)
+                if (!bindCell(batch, row, column)) {
+                    batch.firstRow = -1;
+                    return nullptr;
+                }
+    }
+    return &batch;
+}
+
+bool tvdTableWrite::storeRow(std::int32_t row)
+{
+    for (std::size_t column = 0; column < batchColumns.size(); ++column) {
+        Cell& cell = cells[static_cast<std::size_t>(row) * batchColumns.size() + column];
+        const std::int32_t key = static_cast<std::int32_t>(nextKey);
+        const bool generated = autoKey && column == 0;
+        const tvdColumn& source = *batchColumns[column];
+        const SQLLEN size = generated ? SQLLEN{sizeof key} : source.indicator;
+        const void* bytes = generated ? static_cast<const void*>(&key) : source.valueData();
+        // A column that was never given a value (the second of two geometry columns) holds NULL.
+        cell.indicator = size < 0 || bytes == nullptr ? SQL_NULL_DATA : size;
+        if (cell.indicator <= 0)
+            continue;
+        if (static_cast<std::size_t>(size) > cell.capacity) {
+            // A larger value gets a buffer of its own, bound again wherever the row is bound.
+            cell.capacity = std::max(static_cast<std::size_t>(size), 2 * cell.capacity);
+            cell.data = std::make_unique<unsigned char[]>(cell.capacity);
+            for (auto& [rows, batch] : batches)
+                if (batch->firstRow >= 0 && row >= batch->firstRow && row < batch->firstRow + rows &&
+                    !bindCell(*batch, row, column))
+                    return false;
+        }
+        std::memcpy(cell.data.get(), bytes, static_cast<std::size_t>(size));
+    }
+    return true;
+}
+
+bool tvdTableWrite::columnFailed(const tvdColumn& column, const char* what)
+{
+    const int code = columnMessages.code() != 0 ? columnMessages.code() : 166;
+    tvtString text(what);
+    text.append(" cannot be written into the column ")
+        .append(column.sqlName)
+        .append(" of the table ")
+        .append(qualifiedName())
+        .append(": ")
+        .append(columnMessages.text());
+    columnMessages.clear();
+    message.setError(code, text);
+    return false;
 }
 
 bool tvdTableWrite::writeRow(tvuFeature& feature)
 {
+    notes.clear();
+    columnMessages.clear();
     if (!prepared && (!createInDatabase() || !prepare()))
         return false;
     if (!autoKey)
         for (auto& column : keyColumns)
             if (!column->fromFeature(feature))
-                return false;
-    for (auto& column : valueColumns)
+                return columnFailed(*column, tvtString("The value of ").append(column->attributeName).c_str());
+    for (auto& column : valueColumns) {
         if (!column->fromFeature(feature))
-            return false;
-    if (geometryColumns.size() == 1 && !geometryColumns.front()->fromFeature(feature)) {
-        const std::int32_t failure = message.code();
-        if (strictGeometry || (failure >= 150 && failure <= 199))
-            return false;
+            return columnFailed(*column, tvtString("The value of ").append(column->attributeName).c_str());
+        if (column->valueIsRounded())
+            notes.push_back({tvdRowNote::rounded,
+                             {tvtString(static_cast<const char*>(column->valueData())), column->attributeName,
+                              tvtString(std::to_string(column->scale).c_str()), column->sqlName, qualifiedName()}});
     }
+    if (geometryColumns.size() == 1) {
+        tvdColumn& geometry = *geometryColumns.front();
+        if (!geometry.fromFeature(feature)) {
+            const std::int32_t failure = columnMessages.code();
+            if (strictGeometry || (failure >= 150 && failure <= 199))
+                return columnFailed(geometry, "The geometry");
+            // Written without it, and told.
+            notes.push_back({tvdRowNote::geometryLeftOut, {geometry.sqlName, qualifiedName(), columnMessages.text()}});
+            columnMessages.clear();
+        }
+    }
+    if (autoKey && nextKey > largestKey) {
+        message.setError(keyExhausted, generatedKey_->sqlName.c_str(), qualifiedName().c_str());
+        return false;
+    }
+    if (!storeRow(pending))
+        return false;
+    ++pending;
     ++rowCount;
-    return executeRow();
+    ++nextKey;
+    if (pending == rowsPerBatch || rowCount % commitInterval == commitInterval - 1)
+        return flush();
+    return true;
 }
 
-bool tvdTableWrite::executeRow()
+bool tvdTableWrite::failedRow(std::int32_t row, SQLHSTMT handle)
 {
-    const SQLRETURN result = SQLExecute(statement.handle());
-    const bool executed = SQL_SUCCEEDED(result) || cliFailure(200, statement.handle(), SQL_HANDLE_STMT);
-    if (executed)
-        ++ledger->written;
-    ++nextKey;
-    if (rowCount % commitInterval == commitInterval - 1 && !commit())
+    const tvtString diagnostics = tvdCLIDiagnostics(handle, SQL_HANDLE_STMT);
+    if (tvdConnectionLost(connectionHandle)) {
+        ledger->reportLoss(message, diagnostics);
         return false;
-    return executed;
+    }
+    const std::int32_t number = rowCount - pending + row + 1;
+    message.setError(rowRefused, std::to_string(number).c_str(), qualifiedName().c_str(), diagnostics.c_str());
+    return false;
+}
+
+bool tvdTableWrite::flush()
+{
+    if (pending == 0)
+        return true;
+    const std::int32_t before = rowCount - pending;
+    std::int32_t handed = pending;
+    bool written = false;
+    BatchStatement* batch = batchStatement(pending, 0);
+    if (batch != nullptr) {
+        const SQLRETURN result = SQLExecute(batch->statement.handle());
+        written = SQL_SUCCEEDED(result);
+        if (written) {
+            ledger->written += pending;
+        } else if (tvdConnectionLost(connectionHandle)) {
+            pending = 0;
+            return failedRow(0, batch->statement.handle());
+        } else {
+            // A batch is written whole or not at all: row by row, the rows before the failing one are
+            // written, as they would have been one at a time.
+            BatchStatement* single = nullptr;
+            written = true;
+            for (std::int32_t row = 0; row < pending && written; ++row) {
+                single = batchStatement(1, row);
+                written = single != nullptr && SQL_SUCCEEDED(SQLExecute(single->statement.handle()));
+                if (written)
+                    ++ledger->written;
+                else {
+                    handed = row + 1;
+                    if (single != nullptr)
+                        failedRow(row, single->statement.handle());
+                }
+            }
+        }
+    }
+    pending = 0;
+    // The commit after the 99th, 199th ... row handed to the database, as when rows go one at a time.
+    if (batch != nullptr && (before + handed) % commitInterval == commitInterval - 1 && !ledger->lost && !commit())
+        return false;
+    return written;
 }
 
 bool tvdTableWrite::writeCollectedRows()
 {
     const std::int32_t rows = rowCount;
-    if (!createInDatabase() || !prepare())
+    if (!prepared && (!createInDatabase() || !prepare()))
         return false;
     setDirectValues(true);
+    rowCount = 0;
     for (std::int32_t r = 0; r < rows; ++r) {
-        rowCount = r;
-        if (!eachColumn(*this, [](tvdColumn& column) { return column.takeCollectedValue(); }) || !executeRow())
+        if (!eachColumn(*this, [](tvdColumn& column) { return column.takeCollectedValue(); }) ||
+            !storeRow(pending))
             return false;
+        ++pending;
+        ++rowCount;
+        ++nextKey;
         eachColumn(*this, [](tvdColumn& column) {
             column.dropCollectedValue();
             return true;
         });
+        if ((pending == rowsPerBatch || rowCount % commitInterval == commitInterval - 1) && !flush())
+            return false;
     }
-    return true;
+    return flush();
 }

@@ -1,6 +1,6 @@
 #include "tvvkxTableIn.h"
 
-#include "tvdColumn.h"
+#include "tvdColumnShape.h"
 #include "tvtShape.h"
 #include "tvuFeature.h"
 
@@ -18,14 +18,13 @@ struct GeometryKind {
 constexpr GeometryKind singleKinds[] = {
     {32, "tv_point", 0}, {52, "tv_polyline", 0}, {80, "tv_polygon", 0}, {56, "tv_arc", 5}, {68, "tv_ellipse", 3},
 };
-constexpr const char* axisNames[] = {"tv_prim_axis", "tv_sec_axis", "tv_rotation", "tv_start", "tv_sweep"};
 
 void declareKind(tvuFeature& feature, int index, const GeometryKind& kind)
 {
     const std::string slot = std::to_string(index);
     feature.setAttribute(("vkx_geometry{" + slot + "}").c_str(), tvtString(kind.kind));
     for (int axis = 0; axis < kind.axes; ++axis)
-        feature.setAttribute(("vkx_geomattr{" + slot + "}." + axisNames[axis]).c_str(), tvtString("double"));
+        feature.setAttribute(("vkx_geomattr{" + slot + "}." + tvdArcAttributeNames[axis]).c_str(), tvtString("double"));
 }
 
 bool typeText(const tvdColumn& column, char* text, std::size_t size)
@@ -47,6 +46,8 @@ bool typeText(const tvdColumn& column, char* text, std::size_t size)
     case 101:
     case 102:
     case 110:
+    case 116:
+    case 122:
         std::snprintf(text, size, "char(%d)", static_cast<int>(column.length));
         return true;
     default:

@@ -1,6 +1,7 @@
 #include "tvvkxTableOut.h"
 
 #include "tvdColumnShape.h"
+#include "tvtShape.h"
 #include "tvuFeature.h"
 
 namespace {
@@ -12,6 +13,7 @@ constexpr int attributesClash = 14;
 constexpr int geometryClash = 15;
 constexpr int generatedKeyClash = 16;
 constexpr int tablesClash = 17;
+constexpr int colonInTableName = 20;
 
 struct GeometryKind {
     const char* word;
@@ -108,6 +110,11 @@ bool tvvkxTableOut::addAttribute(const tvtString& attribute, const tvtString& ty
         lastColumn->tvType = 13;
         lastColumn->sqlType = 3;
         lastColumn->setScale(scale);
+    } else {
+        // A text is kept as it came: a CHAR column would pad it with blanks that no reader can tell
+        // from the text's own.
+        lastColumn->tvType = tvTypeVarchar;
+        lastColumn->sqlType = db2cli::SQL_VARCHAR;
     }
     return true;
 }
@@ -198,6 +205,11 @@ bool tvvkxFillTables::defineTable(const tvtString& schema, const std::vector<tvt
         return false;
     }
     tvtString tableName(words.at(1));
+    // A table list (TABLES) separates its names with ":": such a table could be written but never read.
+    if (tableName.find(':') >= 0) {
+        message.setError(colonInTableName, tableName.c_str());
+        return false;
+    }
     createTable(tableName.toUpper());
     tvvkxTableOut& table = *newestTable();
     table.setSchema(schema);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +28,13 @@ std::string shortest(double value)
 {
     char text[32];
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// The lines of the run that hold the text.
+long linesWith(const EngineOutput& output, const std::string& text)
+{
+    return std::count_if(output.lines.begin(), output.lines.end(),
+                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
 // One feature block of the test format.
@@ -171,14 +179,14 @@ TEST_F(TerrovaRunTest, NewTablesWrittenAndReadBackEqual)
     const std::string text = read("back.tfm");
     EXPECT_NE(text.find(block("ROADS", 2, {{1, 2}, {3.5, -4.25}},
                               "TEXT tv_type tv_polyline\nINT GEOM_ID 0\nINT LANES 2\nDOUBLE WIDTH 7.125\n"
-                              "TEXT NAME Main Street         \n")),
+                              "TEXT NAME Main Street\n")),
               std::string::npos)
         << text.substr(0, 2000);
     EXPECT_NE(text.find("FEATURE ROADS\nGEOMETRY 2 2\nTEXT tv_type tv_polyline\nINT GEOM_ID 1\nINT LANES 1\n"),
               std::string::npos)
         << "the NULL geometry reads back as a line without coordinates";
     EXPECT_NE(text.find(block("PARCELS", 4, polygon,
-                              "TEXT tv_type tv_polygon\nINT GEOM_ID 0\nTEXT OWNER Zurich AG                     \n")),
+                              "TEXT tv_type tv_polygon\nINT GEOM_ID 0\nTEXT OWNER Zurich AG\n")),
               std::string::npos)
         << "all 4501 vertices in their order";
 }
@@ -204,6 +212,65 @@ TEST_F(TerrovaRunTest, GeneratedMappingFileDefinesTheTablesAndRuns)
     ASSERT_EQ(written.status, 0) << written.all();
     EXPECT_EQ(count("ROADS"), 1);
     EXPECT_EQ(count("WELLS", " WHERE \"DEPTH\" = 40 AND \"WELLS\" IS NOT NULL"), 1);
+}
+
+// The settings boxes' macros reach the plug-in through a generated mapping file: its lines take the
+// macros, its DEFAULT_MACRO lines the values the Generate line gave (the boxes' defaults for the rest),
+// so that it runs by hand as generated and from the translator with the boxes' MACRO lines, abort,
+// rollback and mode included. Generation itself reads a Terrova source with its Generate line's pairs.
+TEST_F(TerrovaRunTest, BoxSettingsReachThePluginThroughTheGeneratedMappingFile)
+{
+    useSchema("E2EBOX");
+    write("src.tfm", block("wells", 1, {{5, 6}}, "INT DEPTH 40\n") + block("wells", 1, {{7, 8}}, "INT DEPTH 41\n"));
+    write("gen.par", "Generate TESTFMT TERROVA \"" + dir + "/src.tfm\" \"" + dir + "/gen.vkx\" LOG_STANDARDOUT YES "
+                     "--Dest_TV_WR_Server \"" + dsn() + "\" --Dest_TV_WR_UserName \"" + user() +
+                         "\" --Dest_TV_WR_Password \"" + password() + "\" --Dest_TV_WR_Schema \"E2EBOX\" "
+                         "--Dest_TV_WR_Abort \"CONTINUE\" --Dest_TV_WR_Rollback \"COMMIT\" --Dest_TV_WR_Mode \"INSERT\"\r\n");
+    EngineOutput run = runVkx(kBuild + "/bin/vkx", dir + "/home/", {"PARAMETER_FILE", dir + "/gen.par"});
+    ASSERT_EQ(run.status, 0) << run.all();
+    const std::string mapping = read("gen.vkx");
+    for (const char* line : {"TERROVA_SERVER $(_TV_WR_Server)\n", "DEFAULT_MACRO _TV_WR_Schema E2EBOX\n",
+                             "TERROVA_ON_ERROR $(_TV_WR_Abort) $(_TV_WR_Rollback)\n",
+                             "TERROVA_WRITER_MODE $(_TV_WR_Mode)\n"})
+        EXPECT_NE(mapping.find(line), std::string::npos) << line << mapping;
+    EXPECT_EQ(mapping.find("TV_WR_Server " + dsn() + "\nTERROVA_TV_WR"), std::string::npos) << "no line the plug-in ignores";
+
+    // By hand: the values of the DEFAULT_MACRO lines. An unchecked Rollback commits, and says so.
+    run = vkx("gen.vkx", dir + "/src.tfm", "terrova");
+    ASSERT_EQ(run.status, 0) << run.all();
+    EXPECT_TRUE(run.has("|INFORM|On error: CONTINUE, COMMIT")) << run.all();
+    EXPECT_FALSE(run.has("ROLLBACK"));
+    EXPECT_EQ(count("WELLS"), 2);
+
+    // From the translator: its MACRO lines win.
+    write("run.par", "MACRO SourceDataset " + dir + "/src.tfm\r\nMACRO DestDataset terrova\r\n"
+                     "MACRO _TV_WR_Abort ABORT\r\nMACRO _TV_WR_Rollback ROLLBACK\r\nMACRO _TV_WR_Mode DELETE\r\n"
+                     "INCLUDE " + dir + "/gen.vkx\r\n");
+    run = runVkx(kBuild + "/bin/vkx", dir + "/home/", {dir + "/run.par", "LOG_STANDARDOUT", "YES"});
+    ASSERT_EQ(run.status, 0) << run.all();
+    EXPECT_TRUE(run.has("|INFORM|On error: ABORT, ROLLBACK")) << run.all();
+    EXPECT_TRUE(run.has("|INFORM|Writer mode: REPLACE")) << run.all();
+    EXPECT_EQ(count("WELLS"), 2) << "Delete emptied the table before writing";
+
+    // A Terrova source: generation reads it with the Input Settings box's pairs.
+    write("back.par", "Generate TERROVA TESTFMT \"terrova\" \"" + dir + "/back.vkx\" LOG_STANDARDOUT YES "
+                      "--Source_TV_RD_Server \"" + dsn() + "\" --Source_TV_RD_UserName \"" + user() +
+                          "\" --Source_TV_RD_Password \"" + password() + "\" --Source_TV_RD_Schema \"E2EBOX\" "
+                          "--Source_TV_RD_TableList \"WELLS\" --Source_TV_RD_SQL_Statement \"\"\r\n");
+    run = runVkx(kBuild + "/bin/vkx", dir + "/home/", {"PARAMETER_FILE", dir + "/back.par"});
+    ASSERT_EQ(run.status, 0) << run.all();
+    EXPECT_NE(read("back.vkx").find("TERROVA_TABLES $(_TV_RD_TableList)\n"), std::string::npos) << read("back.vkx");
+    std::filesystem::remove(dir + "/back.tfm");
+    run = vkx("back.vkx", "terrova", dir + "/back.tfm");
+    ASSERT_EQ(run.status, 0) << run.all();
+    EXPECT_NE(read("back.tfm").find("INT DEPTH 41\n"), std::string::npos) << read("back.tfm");
+
+    // An SQL statement typed into the Input Settings box is not run without a word.
+    write("sql.par", "MACRO SourceDataset terrova\r\nMACRO DestDataset " + dir + "/sql.tfm\r\n"
+                     "MACRO _TV_RD_SQL_Statement  SELECT * FROM WELLS\r\nINCLUDE " + dir + "/back.vkx\r\n");
+    run = runVkx(kBuild + "/bin/vkx", dir + "/home/", {dir + "/sql.par", "LOG_STANDARDOUT", "YES"});
+    EXPECT_NE(run.status, 0);
+    EXPECT_TRUE(run.has("|FATAL |The reader reads whole tables and runs no SQL statement")) << run.all();
 }
 
 // Terrova to Terrova through a generated mapping file: dates and times arrive as their whole text, and a
@@ -275,17 +342,27 @@ TEST_F(TerrovaRunTest, ErrorPolicyDecidesAboutUnknownTypesAndFailedRows)
     // A duplicate key at the 120th row fails the run: what the writer committed before it stays.
     EngineOutput result = toTerrova(source, lines);
     EXPECT_NE(result.status, 0) << result.all();
-    EXPECT_TRUE(result.has("|FATAL |A CLI error occured")) << result.all();
+    EXPECT_TRUE(result.has("|FATAL |The row 120 of the table E2EERR.pts could not be written: ")) << result.all();
     EXPECT_EQ(count("PTS"), 99) << "the rows up to the commit after the 99th";
+    // ON_ERROR COMMIT keeps every row before the refused one, as when each row went alone.
+    useSchema("E2EERR");
+    sql("CREATE TABLE \"E2EERR\".\"PTS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"PTS\" TERROVA.POINT)");
+    result = toTerrova(source, lines + "OUT_ON_ERROR CONTINUE COMMIT\n");
+    EXPECT_NE(result.status, 0) << result.all();
+    EXPECT_EQ(count("PTS"), 119) << result.all();
 
     // A feature type without a table: logged and skipped under CONTINUE, the end of the run under ABORT.
     useSchema("E2EERR");
     sql("CREATE TABLE \"E2EERR\".\"PTS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"PTS\" TERROVA.POINT)");
     source = block("pts", 1, {{1, 1}}, "INT ID 1\n") + block("lakes", 1, {{2, 2}}, "INT ID 2\n") +
              block("pts", 1, {{3, 3}}, "INT ID 3\n");
+    // Named once, with the feature; each later feature of the type has a line of its own, so that the
+    // engine counts it (and judges the run), but no name or dump again.
+    source += block("lakes", 1, {{4, 4}}, "INT ID 4\n") + block("lakes", 1, {{5, 5}}, "INT ID 5\n");
     result = toTerrova(source, lines + "OUT_ON_ERROR CONTINUE ROLLBACK\n");
-    EXPECT_EQ(result.status, 0) << result.all();
-    EXPECT_TRUE(result.has("No table is defined for the feature type lakes")) << result.all();
+    EXPECT_EQ(linesWith(result, "No table is defined for the feature type lakes: no feature of this type is written"), 1)
+        << result.all();
+    EXPECT_EQ(linesWith(result, "|ERROR |A feature is not written: its type has no table (named above)"), 2) << result.all();
     EXPECT_EQ(count("PTS"), 2);
 
     result = toTerrova(source, "OUT_WRITER_MODE REPLACE\n" + lines + "OUT_ON_ERROR ABORT ROLLBACK\n");
@@ -295,6 +372,118 @@ TEST_F(TerrovaRunTest, ErrorPolicyDecidesAboutUnknownTypesAndFailedRows)
     result = toTerrova(source, "OUT_WRITER_MODE REPLACE\n" + lines + "OUT_ON_ERROR ABORT COMMIT\n");
     EXPECT_NE(result.status, 0) << result.all();
     EXPECT_EQ(count("PTS"), 1) << "ON_ERROR COMMIT keeps what was written before the abort";
+
+    // DELETE, the Output Settings box's word, empties the table first as REPLACE does.
+    result = toTerrova(block("pts", 1, {{9, 9}}, "INT ID 9\n"), "OUT_WRITER_MODE DELETE\n" + lines);
+    ASSERT_EQ(result.status, 0) << result.all();
+    EXPECT_EQ(count("PTS"), 1);
+    EXPECT_EQ(count("PTS", " WHERE \"ID\" = 9"), 1);
+}
+
+// A feature without some attribute of its table is written with NULL there, without a word; a value
+// finer than its decimal column's scale is written rounded, told in a WARN line (the first three of a
+// table) and counted at the end; a value that cannot go into its column refuses the feature in a line
+// that names the column and the table.
+TEST_F(TerrovaRunTest, MissingAttributesAreNullAndRoundedValuesAreTold)
+{
+    useSchema("E2ENUL");
+    std::string source = block("obs", 1, {{1, 1}}, "INT A 1\nTEXT B one\nDOUBLE C 0.5\nDOUBLE N 1.5\n") +
+                         block("obs", 1, {{2, 2}}, "INT A 2\n");
+    for (const char* finer : {"-2.75", "3.125", "0.05", "7.77"})
+        source += block("obs", 1, {{3, 3}}, std::string("DOUBLE N ") + finer + "\n");
+    source += block("obs", 1, {{4, 4}}, "TEXT A many\n");
+    const EngineOutput written =
+        toTerrova(source, "OUT_DEF obs TV_GEOMETRY TV_POINT A INTEGER B CHAR(5) C DOUBLE N NUMBER(5,1)\n");
+    EXPECT_FALSE(written.has("Does not exist")) << written.all();
+    EXPECT_EQ(count("OBS"), 6) << written.all();
+    EXPECT_EQ(count("OBS", " WHERE \"A\" = 2 AND \"B\" IS NULL AND \"C\" IS NULL AND \"N\" IS NULL"), 1);
+    EXPECT_EQ(count("OBS", " WHERE \"N\" = -2.8"), 1) << "the database rounds";
+    EXPECT_TRUE(written.has("|WARN  |The value -2.75 of N is rounded to the 1 decimals of the column N of the table "
+                            "E2ENUL.obs"))
+        << written.all();
+    EXPECT_EQ(linesWith(written, "|WARN  |The value "), 3) << "the first three of the table";
+    EXPECT_TRUE(written.has("|WARN  |4 values were rounded to the scale of their column in the table E2ENUL.obs"));
+    EXPECT_TRUE(written.has("|FATAL |The value of A cannot be written into the column A of the table E2ENUL.obs: "
+                            "Type mismatch."))
+        << written.all();
+}
+
+// An arc is stored as three points; read back it has the centre, radius, start and sweep it was written
+// with, its direction too, as the decimals the column keeps (no trace of the arithmetic in between).
+TEST_F(TerrovaRunTest, ArcsComeBackWithTheirCentreRadiusStartAndSweep)
+{
+    useSchema("E2EARC");
+    struct Arc {
+        double x, y, radius, start, sweep;
+    } arcs[] = {{600095, 200090, 5, 0, 90}, {10, 20, 2.5, 45, -90}, {0.125, -7, 100, 350, 20},
+                {1000.125, 2000.5, 0.75, 90, 270}, {-3, 4, 12.345, 180, -300}};
+    std::string source;
+    for (const Arc& arc : arcs)
+        for (const char* type : {"arcs", "any"})
+            source += block(type, 1, {{arc.x, arc.y}},
+                            "DOUBLE tv_prim_axis " + shortest(arc.radius) + "\nDOUBLE tv_sec_axis " +
+                                shortest(arc.radius) + "\nDOUBLE tv_rotation 0\nDOUBLE tv_start " +
+                                shortest(arc.start) + "\nDOUBLE tv_sweep " + shortest(arc.sweep) + "\n");
+    const EngineOutput written =
+        toTerrova(source, "OUT_DEF arcs TV_GEOMETRY TV_ARC\nOUT_DEF any TV_GEOMETRY TV_GEOMETRY\n");
+    ASSERT_EQ(written.status, 0) << written.all();
+
+    const EngineOutput back = fromTerrova("arcs:any");
+    ASSERT_EQ(back.status, 0) << back.all();
+    const std::string text = read("back.tfm");
+    for (const char* type : {"ARCS", "ANY"})
+        for (const Arc& arc : arcs) {
+            const std::string expected = "GEOMETRY 1 2\nCOORD " + shortest(arc.x) + " " + shortest(arc.y) +
+                                         " 0\nTEXT tv_type tv_arc\nINT GEOM_ID ";
+            // The test format writes a whole number as an integer.
+            const auto value = [](const char* name, double v) {
+                return std::string(v == std::floor(v) ? "INT " : "DOUBLE ") + name + " " + shortest(v) + "\n";
+            };
+            const std::string values = value("tv_prim_axis", arc.radius) + value("tv_sec_axis", arc.radius) +
+                                       value("tv_rotation", 0) + value("tv_start", arc.start) +
+                                       value("tv_sweep", arc.sweep);
+            const size_t at = text.find("FEATURE " + std::string(type) + "\n" + expected);
+            ASSERT_NE(at, std::string::npos) << type << " " << expected << "\n" << text;
+            EXPECT_NE(text.substr(at, text.find("END\n", at) - at).find(values), std::string::npos)
+                << values << "\n" << text.substr(at, 400);
+        }
+}
+
+// The generated key is 32 bits wide: a table whose highest key is 2147483647 takes no more generated
+// keys, and the run ends saying so before any key wraps.
+TEST_F(TerrovaRunTest, GeneratedKeyEndsTheRunBeforeItWraps)
+{
+    useSchema("E2EKEY");
+    sql("CREATE TABLE \"E2EKEY\".\"PTS\" (\"GEOM_ID\" INTEGER NOT NULL PRIMARY KEY, \"PTS\" TERROVA.POINT)");
+    sql("INSERT INTO \"E2EKEY\".\"PTS\" VALUES (2147483646, NULL)");
+    const EngineOutput result = toTerrova(block("pts", 1, {{1, 1}}, "") + block("pts", 1, {{2, 2}}, ""),
+                                          "OUT_DEF pts TV_GEOMETRY TV_POINT\n");
+    EXPECT_NE(result.status, 0) << result.all();
+    EXPECT_TRUE(result.has("|FATAL |The generated key GEOM_ID of the table E2EKEY.pts has reached 2147483647"))
+        << result.all();
+    EXPECT_EQ(count("PTS", " WHERE \"GEOM_ID\" < 0"), 0);
+}
+
+// Table names are UTF-8, cut to 18 bytes between two characters; a name holding ":", which separates the
+// names of a table list, is refused before anything is written.
+TEST_F(TerrovaRunTest, TableNamesKeepTheirCharactersAndRefuseColons)
+{
+    useSchema("E2ENAM");
+    const std::string longName = "abcdefghijklmnop\xE2\x82\xAC\xE2\x82\xAC"; // 16 letters and two euro signs
+    const EngineOutput written =
+        toTerrova(block("T€", 1, {{1, 2}}, "INT N 1\n") + block(longName, 1, {{3, 4}}, "INT N 2\n"),
+                  "OUT_DEF T€ TV_GEOMETRY TV_POINT N INTEGER\nOUT_DEF " + longName + " TV_GEOMETRY TV_POINT N INTEGER\n");
+    ASSERT_EQ(written.status, 0) << written.all();
+    EXPECT_EQ(count("T€"), 1);
+    EXPECT_EQ(count("ABCDEFGHIJKLMNOP"), 1) << "the euro sign that would pass the 18th byte is left out whole";
+
+    const EngineOutput back = fromTerrova("T€:ABCDEFGHIJKLMNOP");
+    ASSERT_EQ(back.status, 0) << back.all();
+    EXPECT_NE(read("back.tfm").find("FEATURE T€\nGEOMETRY 1 2\nCOORD 1 2 0\n"), std::string::npos) << read("back.tfm");
+
+    const EngineOutput refused = toTerrova(block("a:b", 1, {{1, 2}}, ""), "OUT_DEF a:b TV_GEOMETRY TV_POINT\n");
+    EXPECT_NE(refused.status, 0);
+    EXPECT_TRUE(refused.has("|FATAL |The table name a:b holds a \":\"")) << refused.all();
 }
 
 TEST_F(TerrovaRunTest, TableWithTwoGeometryColumnsGivesOneFeaturePerColumn)
@@ -309,7 +498,7 @@ TEST_F(TerrovaRunTest, TableWithTwoGeometryColumnsGivesOneFeaturePerColumn)
 
     const EngineOutput back = fromTerrova("sites");
     ASSERT_EQ(back.status, 0) << back.all();
-    const std::string expected = "FEATURE SITES\nGEOMETRY 0 2\nTEXT tv_type tv_none\nTEXT NAME north   \nINT GEOM_KEY 1\n"
+    const std::string expected = "FEATURE SITES\nGEOMETRY 0 2\nTEXT tv_type tv_none\nTEXT NAME north\nINT GEOM_KEY 1\n"
                                  "END\n"
                                  "FEATURE SITES_SPOT\nGEOMETRY 1 2\nCOORD 1 2 0\nTEXT tv_type tv_point\nINT GEOM_KEY 1\n"
                                  "END\n"
@@ -331,7 +520,7 @@ TEST_F(TerrovaRunTest, NamesThatTryToChangeTheStatementsAreTakenLiterally)
 }
 
 // Text of several bytes a character. The writer cuts a text to the column's width in bytes, between two
-// characters; a read takes a CHAR(n) value whole whatever the width of its characters.
+// characters; a read takes a value whole whatever the width of its characters.
 TEST_F(TerrovaRunTest, MultiByteTextInCharacterColumns)
 {
     useSchema("E2EUTF");
@@ -346,8 +535,8 @@ TEST_F(TerrovaRunTest, MultiByteTextInCharacterColumns)
     const EngineOutput back = fromTerrova("names");
     ASSERT_EQ(back.status, 0) << back.all();
     const std::string text = read("back.tfm");
-    for (const char* value : {"INT ID 1\nTEXT NAME Zürich Stra  \n", "INT ID 2\nTEXT NAME ŽŽŽŽŽŽ       \n",
-                              "INT ID 3\nTEXT NAME 東京都          \n", "INT ID 4\nTEXT NAME 東京都東京都東京都東京都東\n"})
+    for (const char* value : {"INT ID 1\nTEXT NAME Zürich Stra\n", "INT ID 2\nTEXT NAME ŽŽŽŽŽŽ\n",
+                              "INT ID 3\nTEXT NAME 東京都\n", "INT ID 4\nTEXT NAME 東京都東京都東京都東京都東\n"})
         EXPECT_NE(text.find(value), std::string::npos) << value << "\n" << text;
 }
 

@@ -60,7 +60,9 @@ TEST_F(tvReaderTest, TableListFromTheMappingFileIsSplitAtColons)
     fake.addResult("SQLTables", {});
     EXPECT_EQ(open({"IN"}), tvReader::failure);
     ASSERT_TRUE(log.has(707041)) << "the first name is not in the catalog: its text is logged as free text";
-    EXPECT_EQ(log.find(707041).front().params, std::vector<std::string>{"The table 'GIS.ROADS' doesn't exist."});
+    EXPECT_EQ(log.find(707041).front().params,
+              std::vector<std::string>{
+                  "The table 'GIS.ROADS' doesn't exist. The names of the table list are separated by \":\"."});
     EXPECT_TRUE(log.has(707042));
 
     const std::vector<tvtString> names = tvvkxSplitColons("roads::rivers");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <ostream>
@@ -70,15 +71,20 @@ protected:
         return writer->write(feature);
     }
 
-    // Ends the server session of the writer, the one that holds a lock on its table, and waits until
-    // it is gone.
+    // Ends the server session of the writer, the one that holds (or waits for) a lock on its table, and
+    // waits until it is gone.
     void killWriter()
     {
-        const long pid = number(connection, "SELECT l.pid FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
-                                            "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_stat_activity a ON "
-                                            "a.pid = l.pid WHERE n.nspname = '" + schema + "' AND c.relname = 'PTS' "
-                                            "AND a.backend_type = 'client backend' AND a.usename = current_user AND "
-                                            "l.pid <> pg_backend_pid()");
+        const std::string holder = "SELECT l.pid FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
+                                   "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_stat_activity a ON "
+                                   "a.pid = l.pid WHERE n.nspname = '" + schema + "' AND c.relname = 'PTS' "
+                                   "AND a.backend_type = 'client backend' AND a.usename = current_user AND "
+                                   "l.pid <> pg_backend_pid()";
+        long pid = number(connection, holder);
+        for (int wait = 0; wait < 100 && pid <= 0; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            pid = number(connection, holder);
+        }
         ASSERT_GT(pid, 0) << "the writer's session holds no lock on its table";
         const std::string self = "SELECT COUNT(*) FROM pg_stat_activity WHERE pid = " + std::to_string(pid);
         ASSERT_EQ(number(connection, "SELECT CASE WHEN pg_terminate_backend(" + std::to_string(pid) +
@@ -104,10 +110,27 @@ TEST_P(tvWriterDbTest, LostConnectionIsReportedWithTheRowsCommittedBefore)
     const LossCase& c = GetParam();
     for (int n = 1; n <= c.rows; ++n)
         ASSERT_EQ(write(n), 0) << n;
-    ASSERT_NO_FATAL_FAILURE(killWriter());
     log.entries.clear();
-
-    EXPECT_EQ(c.closing ? writer->close() : write(c.rows + 1), tvWriter::failure);
+    if (c.closing) {
+        ASSERT_NO_FATAL_FAILURE(killWriter());
+        EXPECT_EQ(writer->close(), tvWriter::failure);
+    } else {
+        // The rows since the commit go to the database together, with the 199th: their INSERT waits for
+        // the test's lock on the table, which shows the writer's session, and the session ends there.
+        ASSERT_TRUE(db2cli::SQL_SUCCEEDED(run(connection, "LOCK TABLE " + table("PTS") + " IN ACCESS EXCLUSIVE MODE")));
+        std::vector<int> results;
+        std::thread writing([&] {
+            for (int n = c.rows + 1; n <= 199; ++n)
+                results.push_back(write(n));
+        });
+        killWriter();
+        connection.rollback();
+        writing.join();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(results.empty());
+        EXPECT_EQ(results.back(), tvWriter::failure);
+        EXPECT_EQ(std::count(results.begin(), results.end(), 0), static_cast<long>(results.size()) - 1);
+    }
     const auto lost = log.find(707018);
     ASSERT_EQ(lost.size(), 1u);
     EXPECT_EQ(lost.front().params.at(0), std::to_string(c.committed));
@@ -118,7 +141,7 @@ TEST_P(tvWriterDbTest, LostConnectionIsReportedWithTheRowsCommittedBefore)
     EXPECT_EQ(number(connection, "SELECT COUNT(*) FROM " + table("PTS")), c.committed);
 }
 
-// In the middle of a write after the commit that follows the 99th row; before close, with only the new
+// In the middle of writing, after the commit that follows the 99th row; before close, with only the new
 // table's registration committed.
 INSTANTIATE_TEST_SUITE_P(Moments, tvWriterDbTest,
                          ::testing::Values(LossCase{150, false, 99}, LossCase{10, true, 0}),

@@ -255,7 +255,7 @@ TEST_F(tvvkxTableOutTest, DefinitionLinesMakeTheirColumns)
         Strings expected;
     } cases[] = {
         {"K_DEF roads TV_GEOMETRY TV_POINT ID INTEGER NAME CHAR(30)", {"ID"},
-         {"ID:8:0", "NAME:110:30", "ROADS:32:209715200"}},
+         {"ID:8:0", "NAME:116:30", "ROADS:32:209715200"}},
         {"K_DEF roads TV_GEOMETRY TV_NONE id integer when date area number(10,2)", {"ID"},
          {"ID:8:0", "WHEN:110:9", "AREA:13:10"}},
         {"K_DEF t flag BOOLEAN n SMALLINT w FLOAT", {}, {"FLAG:2:0", "N:6:0", "W:11:5"}},

@@ -218,6 +218,9 @@ TEST(tvdColumnScalarTest, DefinitionsNameTheColumnDelimited)
     varchar.sqlType = 12;
     varchar.setLength(40);
     varchar.setNullable(false);
+    tvdColumnString character;
+    character.setName("c");
+    character.setLength(3);
     tvdColumnInt32 small;
     small.setName("flag");
     small.sqlType = 5;
@@ -230,7 +233,8 @@ TEST(tvdColumnScalarTest, DefinitionsNameTheColumnDelimited)
     floating.sqlType = 6;
 
     const std::pair<tvdColumn*, const char*> cases[] = {
-        {&decimal, "\"PRICE\" DECIMAL(10,2)"},  {&varchar, "\"A \"\"B\"\"\" CHAR(40)  NOT NULL"},
+        {&decimal, "\"PRICE\" DECIMAL(10,2)"},  {&varchar, "\"A \"\"B\"\"\" VARCHAR(40) NOT NULL"},
+        {&character, "\"C\" CHAR(3) "},
         {&small, "\"FLAG\" SMALLINT"},          {&integer, "\"N\" INTEGER"},
         {&real, "\"X\" DOUBLE"},                {&floating, "\"Y\" FLOAT"},
     };

@@ -221,7 +221,7 @@ TEST_F(tvdColumnsDbTest, NamesWithLowerCaseBlanksAndQuotesRoundTrip)
         for (const auto& column : columns.columns(list))
             EXPECT_TRUE(column->toFeature(feature.writer));
     EXPECT_EQ(std::get<int>(feature.engine.attribute("K")), 7);
-    EXPECT_EQ(std::get<std::string>(feature.engine.attribute("x")), "it's \"here\" "); // CHAR(12) pads
+    EXPECT_EQ(std::get<std::string>(feature.engine.attribute("x")), "it's \"here\"") << "without CHAR(12)'s padding";
     EXPECT_EQ(std::get<std::string>(feature.engine.attribute("tv_type")), "tv_point");
     ASSERT_EQ(feature.engine.coords.size(), 1u);
     EXPECT_EQ(feature.engine.coords[0].x, 3);

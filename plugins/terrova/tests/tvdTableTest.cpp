@@ -71,7 +71,9 @@ TEST(tvdTableTest, UnsupportedTypeIsRefusedByNameAndMakesNoColumn)
     tvdTable table;
     EXPECT_FALSE(table.defineColumn("N", 9, 4, 0, false));
     EXPECT_EQ(table.message.code(), 275);
-    EXPECT_EQ(str(table.message.text()), "Bad column type : 'UINT32'.");
+    ASSERT_EQ(table.message.arguments().size(), 3u) << "the column, the table and the type";
+    EXPECT_EQ(str(table.message.arguments()[0]), "N");
+    EXPECT_EQ(str(table.message.arguments()[2]), "UINT32");
     EXPECT_EQ(table.columnCount(tvdTable::valueList) + table.columnCount(tvdTable::keyList) +
                   table.columnCount(tvdTable::geometryList),
               0);
@@ -98,8 +100,17 @@ TEST(tvdTableTest, ColumnNamesKeepEighteenCharactersInSqlAndAllAsAttribute)
     const Case cases[] = {
         {"abcdefghijklmnopqrstuvwxy", "ABCDEFGHIJKLMNOPQR"},
         {"exactly_eighteen_1", "EXACTLY_EIGHTEEN_1"},
-        {"h\xF6he \xFC" "ber Grund", "HOHE UBER GRUND"},
+        {"h\xF6he \xFC" "ber Grund", "HOHE UBER GRUND"}, // Latin-1, as older mapping files hold it
         {"say \"hi\"", "SAY \"HI\""},
+        // UTF-8: accented letters lose their accent, other characters stay whole, and the cut at 18
+        // bytes falls between two characters.
+        {"h\xC3\xB6he \xC3\xBC" "ber Grund", "HOHE UBER GRUND"},
+        {"T\xE2\x82\xAC", "T\xE2\x82\xAC"},
+        {"abcdefghijklmnop\xE2\x82\xAC", "ABCDEFGHIJKLMNOP"},
+        {"abcdefghijklmnopq\xC3\xA9z", "ABCDEFGHIJKLMNOPQE"},
+        {"abcdefghijklmnopq\xC3\xA7", "ABCDEFGHIJKLMNOPQ"},
+        {"\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD\xE6\x9D\xB1",
+         "\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
