@@ -238,15 +238,11 @@ bool InterlisModel::generate(const tvvkxStringArray& words)
     const tvtString typeName = words.elementAt(1);
     tvtString topic;
     tvtString table;
-    splitTypeName(typeName, topic, table);
+    tableOfType(typeName, topic, table);
     if (!ensureTransfer("Transfer") || !ensureModel(modelName_))
         return false;
     if (modelFromFile())
         return checkDefinition(words, topic, table);
-    if (topic.length() == 0) {
-        topic = "GeneratedTopic";
-        table = typeName;
-    }
     if (count > 3 && word(words, 2) != "interlis_type") {
         logMessage(702030, {"\n"});
         return false;

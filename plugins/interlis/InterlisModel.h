@@ -17,6 +17,9 @@
 #include "vkxinterfaces.h"
 
 class CheckedFile;
+
+// The topic of a generated model: every feature type is a table of it.
+inline constexpr const char* kGeneratedTopic = "GeneratedTopic";
 class InterlisScanner;
 class tvuFeature;
 
@@ -77,9 +80,12 @@ public:
     bool ensureModel(const tvtString& name);
     bool ensureTopic(const tvtString& name);
     bool ensureTable(const tvtString& topic, const tvtString& table);
-    // Splits "topic_table" by the longest topic name read that is followed by "_"; with none,
-    // "Generated_Topic" and the whole name. Without topic names the outputs stay as they are.
+    // Splits "topic_table" by the longest topic name read that is followed by "_"; with none, the
+    // generated model's topic and the whole name. Without topic names the outputs stay as they are.
     void splitTypeName(const tvtString& typeName, tvtString& topic, tvtString& table) const;
+    // The topic and table of a feature type: split by the topic names; a generated model (this one, or
+    // one read back that a writer generated) holds every feature type whole as a table of its topic.
+    void tableOfType(const tvtString& typeName, tvtString& topic, tvtString& table) const;
 
     // The model generation: one "_DEF" line builds its table, or, with a model read from a file, is
     // checked against it (checkDefinition).

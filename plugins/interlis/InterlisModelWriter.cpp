@@ -57,11 +57,7 @@ bool InterlisModel::writeFeature(tvuFeature& feature)
     tvtString table;
     const InterlisElement* element = output_.knownTable(type, topic, table);
     if (element == nullptr) {
-        splitTypeName(type, topic, table);
-        if (topic.length() == 0) {
-            topic = "GeneratedTopic";
-            table = type;
-        }
+        tableOfType(type, topic, table);
         element = dictionary_.elementByName((topic + "_" + table).c_str());
         // the reader's look-up features repeat an enumeration the model holds: nothing to write
         if (element == nullptr && modelFromFile() && isLookupTable(topic, table))
