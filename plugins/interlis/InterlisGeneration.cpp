@@ -310,7 +310,7 @@ bool InterlisModel::generate(const tvvkxStringArray& words)
             return false;
     }
     if (newGeometry)
-        unsettledGeometries_[tableId_] = dictionary_.childByName(tableId_, kGeometryName);
+        output_.watchDimension(dictionary_.childByName(tableId_, kGeometryName));
     if (geometry != nullptr && geometry->kind == KIND_SURFACE_STRAIGHTS)
         return addSurfaceTable(table);
     return true;

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,7 +99,6 @@ public:
 
 private:
     bool refuseName(const char* what, const std::string& name);
-    void settleDimension(const InterlisElement& table, tvuFeature& feature);
     bool isLookupTable(const tvtString& topic, const tvtString& table) const;
     bool addSurfaceTable(const tvtString& table);
     bool writeTopicDefinition(std::string& text, const InterlisElement& topic);
@@ -172,9 +170,6 @@ private:
     std::uint8_t modelFromFile_ = 0;
     std::uint8_t lineAttributesFollow_ = 0;
     tvtString modelName_;
-
-    // Generated tables whose geometry (the element id) waits for its first feature with coordinates.
-    std::map<std::int32_t, std::int32_t> unsettledGeometries_;
 
     std::unique_ptr<InterlisScanner> scanner_;
     std::int32_t token_ = 0; // the token last read

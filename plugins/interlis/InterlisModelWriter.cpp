@@ -33,22 +33,6 @@ void removeOutput(const std::string& path)
 
 } // namespace
 
-// A generated geometry takes the dimension of the first feature of its table that has coordinates:
-// a two-dimensional source gives a two-dimensional table.
-void InterlisModel::settleDimension(const InterlisElement& table, tvuFeature& feature)
-{
-    const auto unsettled = unsettledGeometries_.find(table.id());
-    if (unsettled == unsettledGeometries_.end())
-        return;
-    tvCoordinateList coordinates;
-    std::int32_t type = 0;
-    if (!feature.getCoordinates(coordinates, type, -1) || coordinates.empty())
-        return;
-    if (!coordinates.front().hasZ())
-        dictionary_.makeTwoDimensional(unsettled->second);
-    unsettledGeometries_.erase(unsettled);
-}
-
 bool InterlisModel::writeFeature(tvuFeature& feature)
 {
     tvtString type;
@@ -68,8 +52,6 @@ bool InterlisModel::writeFeature(tvuFeature& feature)
         }
         output_.rememberTable(type, *element, topic, table);
     }
-    if (!unsettledGeometries_.empty())
-        settleDimension(*element, feature);
     return output_.writeObject(feature, *element, topic, table);
 }
 

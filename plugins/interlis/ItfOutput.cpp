@@ -28,8 +28,6 @@ ItfOutputState& state()
 }
 
 constexpr const char* kLineEnd = itfLineEnd;
-// The blank of a text in the table files; no other byte of a record is a control character.
-constexpr char kBlankMark = '\x01';
 // The blank characters a generated model may choose, the default first.
 constexpr const char* kBlankCandidates = "_%#^~$|!&*+=?";
 constexpr int kCannotWrite = 702100;
@@ -101,11 +99,11 @@ ItfOutput::Value ItfOutput::writeText(tvuFeature& feature, const InterlisElement
     const int length = attribute.kind() == KIND_OID ? -1 : std::max(range.digits, range.decimals);
     encodeText(value, attribute.name().c_str(), latin1_);
     bool changed = false;
-    if (!itfTextValue(latin1_, length, kBlankMark, scratch_, changed))
+    if (!itfTextValue(latin1_, length, itfBlankMark, scratch_, changed))
         return Value::missing;
     if (changed) {
         std::string shown = scratch_;
-        std::replace(shown.begin(), shown.end(), kBlankMark, ' ');
+        std::replace(shown.begin(), shown.end(), itfBlankMark, ' ');
         std::string written;
         itfLatin1ToUtf8(shown, written);
         logMessage(702063, {value.c_str(), written, "\n"});
@@ -164,7 +162,8 @@ ItfOutput::Value ItfOutput::writeEnumeration(tvuFeature& feature, const Interlis
     if (!feature.getAttribute(attribute.name().c_str(), value))
         return Value::missing;
     if (value == "@") {
-        record_ += "@ ";
+        record_ += itfUndefinedMark;
+        record_ += ' ';
         return Value::written;
     }
     std::int32_t code = attribute.codeOf(value.c_str());
@@ -191,9 +190,13 @@ ItfOutput::Value ItfOutput::writePoint(tvuFeature& feature, const InterlisElemen
     const bool withZ = attribute.kind() == KIND_COORD3 || (attribute.kind() != KIND_COORD2 && attribute.vertexKind() == KIND_COORD3);
     flattened_ = flattened_ || (!withZ && point.hasZ() && point.z() != 0.0);
     const std::size_t mark = record_.size();
-    const bool ok = writeNumber(record_, point.x(), attribute.base(), attribute.range1()) &&
-                    writeNumber(record_, point.y(), attribute.base(), attribute.range2()) &&
-                    (!withZ || writeNumber(record_, point.z(), attribute.base(), attribute.range3()));
+    bool ok = writeNumber(record_, point.x(), attribute.base(), attribute.range1()) &&
+              writeNumber(record_, point.y(), attribute.base(), attribute.range2());
+    if (ok && withZ) {
+        if (markHeight(attribute, point))
+            record_ += itfHeightMark;
+        ok = writeNumber(record_, point.z(), attribute.base(), attribute.range3());
+    }
     if (!ok)
         record_.resize(mark);
     return ok ? Value::written : Value::refused;
@@ -378,7 +381,7 @@ bool ItfOutput::writeObjectRecord(tvuFeature& feature, TablePlan& plan)
         geometryFailed = geometryFailed || (isPointKind(attribute->kind()) && value == Value::refused);
         if (!attribute->optional())
             return failed(*attribute, value);
-        record_ += undefinedCharacter_;
+        record_ += itfUndefinedMark;
         record_ += ' ';
     }
 
@@ -432,7 +435,48 @@ bool ItfOutput::storePending()
 
 bool ItfOutput::finish()
 {
-    return pending_.plan == nullptr || storePending();
+    if (pending_.plan != nullptr && !storePending())
+        return false;
+    settleDimensions();
+    return true;
+}
+
+// Whether the height of a coordinate of the attribute waits for its table's dimension; notes what the
+// coordinate says about that dimension.
+bool ItfOutput::markHeight(const InterlisElement& attribute, const tvtCoordinate& c)
+{
+    if (dimensions_.empty())
+        return false;
+    if (attribute.id() != lastWatched_) {
+        const auto found = dimensions_.find(attribute.id());
+        lastWatched_ = attribute.id();
+        lastDimension_ = found == dimensions_.end() ? nullptr : &found->second;
+    }
+    if (lastDimension_ == nullptr)
+        return false;
+    lastDimension_->coordinates = true;
+    lastDimension_->heights = lastDimension_->heights || c.hasZ();
+    return true;
+}
+
+// A watched geometry whose features brought coordinates, none of them with a height, becomes
+// two-dimensional: its table and helper table leave their heights out when they are copied.
+void ItfOutput::settleDimensions()
+{
+    for (const auto& [id, dimension] : dimensions_) {
+        const InterlisElement* attribute = dictionary_->element(id);
+        const InterlisElement* table = attribute == nullptr ? nullptr : dictionary_->element(attribute->parentId());
+        const InterlisElement* topic = table == nullptr ? nullptr : dictionary_->element(table->parentId());
+        if (topic == nullptr || !dimension.coordinates || dimension.heights)
+            continue;
+        dictionary_->makeTwoDimensional(id);
+        const std::string key = std::string(topic->name().c_str()) + "_" + table->name().c_str();
+        flatTables_.insert(key);
+        flatTables_.insert(key + "_" + attribute->name().c_str());
+    }
+    dimensions_.clear();
+    lastWatched_ = NO_ID;
+    lastDimension_ = nullptr;
 }
 
 char ItfOutput::chooseBlankCharacter()
@@ -498,7 +542,8 @@ bool ItfOutput::copyTable(CheckedFile& out, const tvtString& topic, const tvtStr
     if (!tables_.contains(key))
         ok = out.write(std::string("TABL ") + name.c_str() + kLineEnd + "ETAB " + kLineEnd);
     else
-        ok = tables_.copyTo(key, out, kBlankMark, blankCharacter_) && out.write(std::string("ETAB") + kLineEnd);
+        ok = tables_.copyTo(key, out, {blankCharacter_, undefinedCharacter_, flatTables_.count(key) == 0}) &&
+             out.write(std::string("ETAB") + kLineEnd);
     // a failure of the transfer file itself is reported by its writer
     if (!ok && !out.failed())
         logMessage(kCannotWrite, {tables_.error(), "\n"});

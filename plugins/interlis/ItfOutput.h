@@ -27,6 +27,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "InterlisKind.h"
 #include "ItfTableFiles.h"
 #include "tvtCoordinate.h"
 #include "tvtString.h"
@@ -65,7 +66,12 @@ public:
     // One feature as one object of the table (and its surface's helper objects).
     bool writeObject(tvuFeature& feature, const InterlisElement& table, const tvtString& topic,
                      const tvtString& tableName);
-    // Writes the object that waits for a continuation of its line; every table is then complete.
+    // A generated geometry whose dimension its features decide: two-dimensional when they bring
+    // coordinates and none with a height, else three-dimensional as generated. Its heights wait in the
+    // table files until finish() decides.
+    void watchDimension(std::int32_t geometryId) { dimensions_[geometryId] = {}; }
+    // Writes the object that waits for a continuation of its line and settles the dimensions of the
+    // watched geometries; every table is then complete.
     bool finish();
     // For a generated model: the blank character that no text written holds ("_" when none holds it),
     // so that every text reads back as it was. Null when every candidate occurs.
@@ -123,6 +129,7 @@ private:
         std::size_t tailOffset = 0;
         bool tailHasStart = false; // the tail begins the line: no height before it
         double heightBefore = 0.0;
+        bool heightKnown = false; // heightBefore is a coordinate's height
     };
 
     bool writeObjectRecord(tvuFeature& feature, TablePlan& plan);
@@ -130,7 +137,7 @@ private:
     std::string countedIdentifier(TablePlan& plan);
     bool continuesPending(tvuFeature& feature, const TablePlan& plan, bool& continued);
     bool lacksHeights(const std::vector<LinePoint>& points, const InterlisElement& line) const;
-    bool writeTail(double heightAfter, bool settled);
+    bool writeTail(double heightAfter, bool settled, bool known);
     bool storePending();
     void encodeText(const tvtString& value, const char* attribute, std::string& latin1);
     Value writeValue(tvuFeature& feature, const InterlisElement& attribute, int& geometryPart, bool geometryFailed);
@@ -150,9 +157,11 @@ private:
     bool writeVertex(std::string& out, const char* keyword, const tvtCoordinate& c,
                      const InterlisElement& attribute);
     void writeEmptyLine();
-    static bool strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& attribute, double z,
+    static bool strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& attribute, const tvtCoordinate& centre,
                                      std::vector<LinePoint>& points);
     bool storeRecords(const TablePlan& plan);
+    bool markHeight(const InterlisElement& attribute, const tvtCoordinate& c);
+    void settleDimensions();
     bool sameVertex(const tvtCoordinate& a, const tvtCoordinate& b, const InterlisElement& attribute) const;
     void logMessage(int number, std::initializer_list<std::string_view> params, int level = VKX_LOG_INFORM);
 
@@ -165,6 +174,16 @@ private:
     // The bytes that occur in the texts written: a blank character must be none of them.
     std::array<bool, 256> textBytes_{};
     char undefinedCharacter_ = '@';
+
+    // The watched geometries by element id, and the keys of the tables whose heights are left out.
+    struct Dimension {
+        bool coordinates = false;
+        bool heights = false;
+    };
+    std::map<std::int32_t, Dimension> dimensions_;
+    std::int32_t lastWatched_ = NO_ID;
+    Dimension* lastDimension_ = nullptr;
+    std::unordered_set<std::string> flatTables_;
 
     std::map<const InterlisElement*, TablePlan> plans_;
     struct KnownTable {

@@ -15,6 +15,13 @@ MemoryFeature typed(const char* type)
     return f;
 }
 
+MemoryFeature flatPoint(const char* type, double x, double y)
+{
+    MemoryFeature f = pointFeature(type, x, y, 0);
+    f.setDimension(2);
+    return f;
+}
+
 TEST_F(ItfOutputTest, ValuesOfEveryKindInAttributeOrder)
 {
     ASSERT_EQ(open({"INTERLIS_DEF T interlis_type interlis_point code char(5) n integer s smallint flag logical "
@@ -63,7 +70,7 @@ TEST_F(ItfOutputTest, LinesArcsAndLinesThatCannotBeWritten)
     arc.setAttribute("radius", 5.0);
     EXPECT_EQ(write(arc), 0);
     // an arc given by its centre; the rotation as the reader names it
-    MemoryFeature centred = pointFeature("L", 10, 10, 0);
+    MemoryFeature centred = flatPoint("L", 10, 10);
     centred.setAttribute("radius", 2.0);
     centred.setAttribute("ellipse_pax", 2.0);
     centred.setAttribute("ellipse_stangle", 0.0);
@@ -83,7 +90,7 @@ TEST_F(ItfOutputTest, LinesArcsAndLinesThatCannotBeWritten)
     MemoryFeature far = lineFeature("L", {{0, 0}, {3e9, 0}});
     EXPECT_EQ(write(far), 0);
     ASSERT_EQ(writer->close(), 0);
-    // the lines are two-dimensional, and so is the table their first feature settles
+    // the lines are two-dimensional, and so is their table
     EXPECT_EQ(table("L"), "TABL L\r\n"
                           "OBJE 1 @ \r\nSTPT 0.000 0.000 \r\nLIPT 1.000 0.000 \r\n"
                           "LIPT 2.000 1.000 \r\nELIN\r\n"
@@ -106,7 +113,7 @@ TEST_F(ItfOutputTest, ArcsOfAStraightsOnlyLineAreWrittenAsStraights)
     MemoryFeature arc = lineFeature("P", {{0, 0}, {1, 3}, {5, 5}, {9, 3}, {10, 0}});
     arc.setAttribute("radius", 5.0);
     EXPECT_EQ(write(arc), 0);
-    MemoryFeature centred = pointFeature("P", 10, 10, 0);
+    MemoryFeature centred = flatPoint("P", 10, 10);
     centred.setAttribute("radius", 2.0);
     centred.setAttribute("ellipse_pax", 2.0);
     centred.setAttribute("ellipse_stangle", 0.0);
@@ -122,13 +129,6 @@ TEST_F(ItfOutputTest, ArcsOfAStraightsOnlyLineAreWrittenAsStraights)
     EXPECT_NE(out.find("OBJE 2 \r\nSTPT 12.000 10.000 \r\n"), std::string::npos) << out;
     EXPECT_GT(std::count(out.begin(), out.end(), '\n'), 20) << out;
     EXPECT_NE(out.find("LIPT 10.000 12.000 \r\nELIN"), std::string::npos) << out;
-}
-
-MemoryFeature flatPoint(const char* type, double x, double y)
-{
-    MemoryFeature f = pointFeature(type, x, y, 0);
-    f.setDimension(2);
-    return f;
 }
 
 MemoryFeature part(std::vector<std::pair<double, double>> points, double radius, const char* oid)
@@ -205,32 +205,56 @@ TEST_F(ItfOutputTest, IdentifiersAreUniqueInTheirTable)
     EXPECT_EQ(renamed, (std::vector<std::string>{"3>4", "2>5", "x>6"}));
 }
 
-// A generated geometry has the dimension of the first feature of its table that has coordinates.
-TEST_F(ItfOutputTest, GeneratedGeometriesKeepTheDimensionOfTheirFeatures)
+// A generated geometry is three-dimensional when any feature of its table has heights, whichever comes
+// first: no height is lost. One whose features have coordinates, none with a height, is two-dimensional,
+// its helper table of surfaces too; one without coordinates stays as generated.
+TEST_F(ItfOutputTest, GeneratedGeometriesTakeTheDimensionOfAllTheirFeatures)
 {
-    ASSERT_EQ(open({"INTERLIS_DEF Flat interlis_type interlis_point n integer",
+    ASSERT_EQ(open({"INTERLIS_DEF Mixed interlis_type interlis_point n integer",
                     "INTERLIS_DEF High interlis_type interlis_point n integer",
-                    "INTERLIS_DEF Lines interlis_type interlis_polyline n integer"}),
+                    "INTERLIS_DEF Flat interlis_type interlis_polyline",
+                    "INTERLIS_DEF Lines interlis_type interlis_polyline",
+                    "INTERLIS_DEF Zones interlis_type interlis_region",
+                    "INTERLIS_DEF Empty interlis_type interlis_point"}),
               0);
-    EXPECT_EQ(write(typed("Flat")), 0) << "no coordinates: nothing is settled yet";
-    EXPECT_EQ(write(flatPoint("Flat", 1, 2)), 0);
-    EXPECT_EQ(write(pointFeature("Flat", 3, 4, 5)), 0);
-    EXPECT_EQ(write(pointFeature("Flat", 6, 7, 0)), 0);
+    EXPECT_EQ(write(typed("Mixed")), 0);
+    EXPECT_EQ(write(flatPoint("Mixed", 1, 2)), 0);
+    EXPECT_EQ(write(pointFeature("Mixed", 3, 4, 5)), 0);
     EXPECT_EQ(write(pointFeature("High", 1, 2, 3)), 0);
     EXPECT_EQ(write(flatPoint("High", 4, 5)), 0);
+    EXPECT_EQ(write(lineFeature("Flat", {{0, 0}, {1, 1}})), 0);
     EXPECT_EQ(write(lineFeature("Lines", {{0, 0}, {1, 1}})), 0);
+    MemoryFeature high = lineFeature("Lines", {{2, 2}, {3, 3}});
+    high.setDimension(3);
+    high.coords[1].z = 7.5;
+    EXPECT_EQ(write(high), 0);
+    MemoryFeature zone = typed("Zones");
+    zone.setGeometryType(VKX_GEOM_POLYGON);
+    for (const auto& [x, y] : {std::pair{0, 0}, {10, 0}, {10, 10}, {0, 0}})
+        zone.addCoordinate(x, y, 0);
+    EXPECT_EQ(write(zone), 0);
+    EXPECT_EQ(write(typed("Empty")), 0);
     ASSERT_EQ(writer->close(), 0);
-    EXPECT_EQ(table("Flat"), "TABL Flat\r\nOBJE 1 @ @ \r\nOBJE 2 @ 1.000 2.000 \r\nOBJE 3 @ 3.000 4.000 \r\n"
-                             "OBJE 4 @ 6.000 7.000 \r\nETAB\r\n");
-    EXPECT_EQ(table("High"), "TABL High\r\nOBJE 5 @ 1.000 2.000 3.000 \r\nOBJE 6 @ 4.000 5.000 0.000 \r\nETAB\r\n");
-    EXPECT_EQ(params(702121), "GeneratedTopic_Flat|1|\n|");
+    EXPECT_EQ(table("Mixed"), "TABL Mixed\r\nOBJE 1 @ @ \r\nOBJE 2 @ 1.000 2.000 0.000 \r\n"
+                              "OBJE 3 @ 3.000 4.000 5.000 \r\nETAB\r\n");
+    EXPECT_EQ(table("High"), "TABL High\r\nOBJE 4 @ 1.000 2.000 3.000 \r\nOBJE 5 @ 4.000 5.000 0.000 \r\nETAB\r\n");
+    EXPECT_EQ(table("Flat"), "TABL Flat\r\nOBJE 6 \r\nSTPT 0.000 0.000 \r\nLIPT 1.000 1.000 \r\nELIN\r\nETAB\r\n");
+    EXPECT_EQ(table("Lines"), "TABL Lines\r\nOBJE 7 \r\nSTPT 0.000 0.000 0.000 \r\nLIPT 1.000 1.000 0.000 \r\nELIN\r\n"
+                              "OBJE 8 \r\nSTPT 2.000 2.000 0.000 \r\nLIPT 3.000 3.000 7.500 \r\nELIN\r\nETAB\r\n");
+    EXPECT_EQ(table("Zones_Geometrie"), "TABL Zones_Geometrie\r\nOBJE 9 9 \r\nSTPT 0.000 0.000 \r\n"
+                                        "LIPT 10.000 0.000 \r\nLIPT 10.000 10.000 \r\nLIPT 0.000 0.000 \r\nELIN\r\nETAB\r\n");
+    EXPECT_FALSE(logged(702121)) << "no height is dropped";
     const std::string model = text("out.ili");
-    EXPECT_NE(model.find("Geometrie: OPTIONAL COORD2 -2147483648.000 -2147483648.000 2147483647.000 2147483647.000 ;"),
-              std::string::npos)
-        << model;
-    EXPECT_NE(model.find("Geometrie: OPTIONAL COORD3 -2147483648.000 -2147483648.000 -2147483648.000 \r\n"),
-              std::string::npos);
-    EXPECT_NE(model.find("POLYLINE WITH (STRAIGHTS)\r\n               VERTEX COORD2 "), std::string::npos);
+    const auto geometry = [&](const std::string& table) {
+        const std::size_t at = model.find("Geometrie: ", model.find("TABLE " + table + " ="));
+        return model.substr(at, model.find(";", at) - at);
+    };
+    EXPECT_EQ(geometry("Mixed").rfind("Geometrie: OPTIONAL COORD3 ", 0), 0u) << model;
+    EXPECT_EQ(geometry("High").rfind("Geometrie: OPTIONAL COORD3 ", 0), 0u);
+    EXPECT_NE(geometry("Flat").find("VERTEX COORD2 "), std::string::npos);
+    EXPECT_NE(geometry("Lines").find("VERTEX COORD3 "), std::string::npos);
+    EXPECT_NE(geometry("Zones").find("VERTEX COORD2 "), std::string::npos);
+    EXPECT_EQ(geometry("Empty").rfind("Geometrie: OPTIONAL COORD3 ", 0), 0u);
 }
 
 // Features carry UTF-8, a transfer file ISO 8859-1: a character it lacks, or bytes that are no UTF-8,
