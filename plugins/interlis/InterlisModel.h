@@ -106,6 +106,7 @@ private:
     void writeAttributeDefinition(std::string& text, const InterlisElement& attribute);
     bool writeTransferBody(CheckedFile& out);
     std::string blankText();
+    std::string undefinedText();
 
     void initPredefined();
     bool ensureElement(InterlisElement& element, const char* kindName, std::int32_t kind, const tvtString& name,

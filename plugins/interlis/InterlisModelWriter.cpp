@@ -17,6 +17,7 @@ constexpr const char* kLineEnd = "\r\n";
 constexpr int kCannotWrite = 702100;
 constexpr int kNoElement = 702104;
 constexpr int kNoFreeBlank = 702123;
+constexpr int kNoFreeUndefined = 702147;
 
 std::string blanks(std::size_t n)
 {
@@ -183,6 +184,22 @@ std::string InterlisModel::blankText()
     return code;
 }
 
+// The generated model's undefined character: the default unless a text written is it.
+std::string InterlisModel::undefinedText()
+{
+    const char undefined = output_.chooseUndefinedCharacter();
+    if (undefined == '@')
+        return "DEFAULT";
+    if (undefined == '\0') {
+        logMessage(kNoFreeUndefined, {"\n"});
+        output_.setUndefinedCharacter('@');
+        return "DEFAULT";
+    }
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(undefined));
+    return code;
+}
+
 bool InterlisModel::writeModelFile(CheckedFile& out)
 {
     const InterlisElement* transfer = dictionary_.element(transferId_);
@@ -207,7 +224,8 @@ bool InterlisModel::writeModelFile(CheckedFile& out)
     text += "END " + std::string(model->name().c_str()) + "." + kLineEnd + kLineEnd;
     text += std::string("FORMAT FREE;") + kLineEnd + kLineEnd;
     text += std::string("CODE") + kLineEnd;
-    text += "  BLANK = " + blankText() + ", UNDEFINED = DEFAULT, CONTINUE = DEFAULT;" + kLineEnd;
+    const std::string blank = blankText();
+    text += "  BLANK = " + blank + ", UNDEFINED = " + undefinedText() + ", CONTINUE = DEFAULT;" + kLineEnd;
     text += std::string("  TID = ANY;") + kLineEnd + kLineEnd;
     text += std::string("END.") + kLineEnd;
     return out.write(text);

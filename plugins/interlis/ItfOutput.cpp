@@ -28,8 +28,9 @@ ItfOutputState& state()
 }
 
 constexpr const char* kLineEnd = itfLineEnd;
-// The blank characters a generated model may choose, the default first.
+// The blank and undefined characters a generated model may choose, the default first.
 constexpr const char* kBlankCandidates = "_%#^~$|!&*+=?";
+constexpr const char* kUndefinedCandidates = "@#%&*+=?!$^~|";
 constexpr int kCannotWrite = 702100;
 constexpr int kNoEnumerationValue = 702102;
 constexpr int kNoSurface = 702109;
@@ -37,6 +38,12 @@ constexpr int kUnencodable = 702116;
 constexpr int kIdentifierTaken = 702120;
 constexpr int kHeightsDropped = 702121;
 constexpr int kHoldsBlank = 702122;
+constexpr int kRounded = 702143;
+constexpr int kRoundedCount = 702144;
+constexpr int kTextIsUndefined = 702145;
+constexpr int kUndefinedTextCount = 702146;
+// Losses of one kind named one by one in each table; the rest are counted.
+constexpr std::size_t kNamedPerTable = 3;
 
 bool isPointKind(std::int32_t kind)
 {
@@ -46,6 +53,13 @@ bool isPointKind(std::int32_t kind)
 std::string numberText(double value)
 {
     return tvFormatDouble(value).c_str();
+}
+
+// The shortest text that reads back as the value: "40000", "-2.75".
+std::string shortestText(double value)
+{
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 } // namespace
@@ -112,24 +126,36 @@ ItfOutput::Value ItfOutput::writeText(tvuFeature& feature, const InterlisElement
         textBytes_[static_cast<unsigned char>(c)] = true;
     if (blankFixed_ && scratch_.find(blankCharacter_) != std::string::npos)
         logMessage(kHoldsBlank, {value.c_str(), std::string(1, blankCharacter_), "\n"});
+    if (scratch_.size() == 1) {
+        loneTexts_[static_cast<unsigned char>(scratch_[0])] = true;
+        if (undefinedFixed_ && scratch_[0] == undefinedCharacter_ && ++plan_->undefinedTexts <= kNamedPerTable)
+            logMessage(kTextIsUndefined, {value.c_str(), attribute.name().c_str(), featureType_.c_str()}, VKX_LOG_WARN);
+    }
     record_ += scratch_;
     record_ += ' ';
     return Value::written;
 }
 
+// An integer: a value with a fraction is written without it, and named.
 ItfOutput::Value ItfOutput::writeInteger(tvuFeature& feature, const InterlisElement& attribute)
 {
-    std::int32_t value = 0;
-    if (!feature.getAttribute(attribute.name().c_str(), value))
+    double real = 0.0;
+    if (!feature.getAttribute(attribute.name().c_str(), real))
         return Value::missing;
+    const double whole = std::trunc(real);
     const InterlisRange& range = attribute.range1();
-    if (attribute.hasRange1() && (value < range.minimum || value > range.maximum)) {
-        logMessage(702045, {attribute.baseName().c_str(), tvFormatInt(value).c_str(), numberText(range.minimum),
-                            numberText(range.maximum), "\n"});
+    const double minimum = attribute.hasRange1() ? range.minimum : -2147483648.0;
+    const double maximum = attribute.hasRange1() ? range.maximum : 2147483647.0;
+    if (!itfInRange(whole, std::max(minimum, -2147483648.0), std::min(maximum, 2147483647.0))) {
+        logMessage(702045, {attribute.baseName().c_str(), shortestText(real), numberText(minimum),
+                            numberText(maximum), "\n"});
         return Value::refused;
     }
-    itfAppendInteger(record_, value);
+    const std::size_t at = record_.size();
+    itfAppendInteger(record_, static_cast<std::int32_t>(whole));
     record_ += ' ';
+    if (whole != real)
+        checkRounding(attribute, real, at);
     return Value::written;
 }
 
@@ -138,7 +164,31 @@ ItfOutput::Value ItfOutput::writeReal(tvuFeature& feature, const InterlisElement
     double value = 0.0;
     if (!feature.getAttribute(attribute.name().c_str(), value))
         return Value::missing;
-    return writeNumber(record_, value, attribute.base(), attribute.range1()) ? Value::written : Value::refused;
+    const std::size_t at = record_.size();
+    if (!writeNumber(record_, value, attribute.base(), attribute.range1()))
+        return Value::refused;
+    if (!attribute.range1().hex)
+        checkRounding(attribute, value, at);
+    return Value::written;
+}
+
+// A value finer than the decimals its model declares is written rounded to them, and named: the
+// first few of a table in a WARN line each, all in its statistics. A difference of a few units of the
+// value's last binary digit is the value as arithmetic left it, not a digit of its own.
+void ItfOutput::checkRounding(const InterlisElement& attribute, double value, std::size_t writtenAt)
+{
+    const std::string_view written(record_.data() + writtenAt, record_.size() - writtenAt - 1);
+    double back = 0.0;
+    std::from_chars(written.data(), written.data() + written.size(), back);
+    const double magnitude = std::max(std::fabs(value), std::fabs(back));
+    if (std::fabs(back - value) <= 4.0 * (std::nextafter(magnitude, HUGE_VAL) - magnitude))
+        return;
+    if (++plan_->rounded > kNamedPerTable)
+        return;
+    const int decimals = attribute.range1().real ? attribute.range1().decimals : 0;
+    logMessage(kRounded, {attribute.name().c_str(), identifier_, featureType_.c_str(), shortestText(value),
+                          std::to_string(decimals), written},
+               VKX_LOG_WARN);
 }
 
 ItfOutput::Value ItfOutput::writeDate(tvuFeature& feature, const InterlisElement& attribute)
@@ -487,6 +537,14 @@ char ItfOutput::chooseBlankCharacter()
     return '\0';
 }
 
+char ItfOutput::chooseUndefinedCharacter()
+{
+    for (const char* c = kUndefinedCandidates; *c != '\0'; ++c)
+        if (*c != blankCharacter_ && !loneTexts_[static_cast<unsigned char>(*c)])
+            return undefinedCharacter_ = *c;
+    return '\0';
+}
+
 bool ItfOutput::writeObject(tvuFeature& feature, const InterlisElement& table, const tvtString& topic,
                             const tvtString& tableName)
 {
@@ -507,6 +565,7 @@ bool ItfOutput::writeObject(tvuFeature& feature, const InterlisElement& table, c
     record_.clear();
     helperRecords_.clear();
     lineWritten_ = flattened_ = false;
+    plan_ = &plan;
     if (!writeObjectRecord(feature, plan))
         return false;
     if (lineWritten_ && !ownIdentifier_.empty()) {
@@ -569,7 +628,18 @@ bool ItfOutput::writeTable(CheckedFile& out, const tvtString& topic, const tvtSt
     }
     if (!copyTable(out, topic, table))
         return false;
-    if (const auto plan = plans_.find(element); plan != plans_.end() && plan->second.flattened > 0)
-        logMessage(kHeightsDropped, {plan->second.name, std::to_string(plan->second.flattened), "\n"});
+    if (const auto plan = plans_.find(element); plan != plans_.end())
+        tellCounts(plan->second);
     return true;
+}
+
+// What the table's objects lost, at close.
+void ItfOutput::tellCounts(const TablePlan& plan)
+{
+    if (plan.flattened > 0)
+        logMessage(kHeightsDropped, {plan.name, std::to_string(plan.flattened), "\n"});
+    if (plan.rounded > 0)
+        logMessage(kRoundedCount, {plan.name, std::to_string(plan.rounded)}, VKX_LOG_STATISTICS);
+    if (plan.undefinedTexts > 0)
+        logMessage(kUndefinedTextCount, {plan.name, std::to_string(plan.undefinedTexts)}, VKX_LOG_STATISTICS);
 }

@@ -55,7 +55,12 @@ public:
         blankCharacter_ = c;
         blankFixed_ = true;
     }
-    void setUndefinedCharacter(char c) { undefinedCharacter_ = c; }
+    // The undefined character of a model read from a file; a generated model's is chosen at close.
+    void setUndefinedCharacter(char c)
+    {
+        undefinedCharacter_ = c;
+        undefinedFixed_ = true;
+    }
     // Accepted and without effect: the writer never writes continuation records.
     void setContinueCharacter(char) {}
 
@@ -76,6 +81,9 @@ public:
     // For a generated model: the blank character that no text written holds ("_" when none holds it),
     // so that every text reads back as it was. Null when every candidate occurs.
     char chooseBlankCharacter();
+    // For a generated model, after the blank character: the undefined character that no text written
+    // is ("@" when none is), so that no text reads back as undefined. Null when every candidate is one.
+    char chooseUndefinedCharacter();
     // At close: the table's helper tables, then the table, each framed by TABL and ETAB.
     bool writeTable(CheckedFile& out, const tvtString& topic, const tvtString& table);
     bool copyTable(CheckedFile& out, const tvtString& topic, const tvtString& name);
@@ -106,6 +114,8 @@ private:
         std::unordered_set<std::string> ownIdentifiers; // taken from the features
         std::vector<std::int32_t> counted;              // numbered by the counter, ascending
         std::size_t flattened = 0;                      // objects whose heights a 2-D table dropped
+        std::size_t rounded = 0;                        // values rounded to the decimals of the model
+        std::size_t undefinedTexts = 0;                 // texts that are the model's undefined character
         bool identifierTaken(const std::string& identifier) const;
     };
     TablePlan& planOf(const InterlisElement& table);
@@ -161,6 +171,8 @@ private:
                                      std::vector<LinePoint>& points);
     bool storeRecords(const TablePlan& plan);
     bool markHeight(const InterlisElement& attribute, const tvtCoordinate& c);
+    void checkRounding(const InterlisElement& attribute, double value, std::size_t writtenAt);
+    void tellCounts(const TablePlan& plan);
     void settleDimensions();
     bool sameVertex(const tvtCoordinate& a, const tvtCoordinate& b, const InterlisElement& attribute) const;
     void logMessage(int number, std::initializer_list<std::string_view> params, int level = VKX_LOG_INFORM);
@@ -174,6 +186,9 @@ private:
     // The bytes that occur in the texts written: a blank character must be none of them.
     std::array<bool, 256> textBytes_{};
     char undefinedCharacter_ = '@';
+    bool undefinedFixed_ = false;
+    // The texts of one byte written: an undefined character must be none of them.
+    std::array<bool, 256> loneTexts_{};
 
     // The watched geometries by element id, and the keys of the tables whose heights are left out.
     struct Dimension {
@@ -203,6 +218,7 @@ private:
     bool flattened_ = false;
 
     // The object being written.
+    TablePlan* plan_ = nullptr;
     tvtString featureType_;
     tvtString topic_;
     tvtString table_;

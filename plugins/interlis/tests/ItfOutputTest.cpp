@@ -2,7 +2,9 @@
 // a failing value leaves in the transfer file.
 #include <algorithm>
 
+#include "InterlisTransferReader.h"
 #include "WriterHarness.h"
+#include "tvvkxFeature.h"
 
 namespace {
 
@@ -386,6 +388,131 @@ TEST_F(ItfOutputTest, TheBlankCharacterBelongsToEachModel)
     EXPECT_EQ(write(r), 0);
     ASSERT_EQ(writer->close(), 0);
     EXPECT_EQ(table("R"), "TABL R\r\nOBJE 2 Main_Street \r\nETAB\r\n");
+}
+
+// Every feature of a transfer file as the reader delivers it, look-up features left out.
+std::vector<MemoryFeature> readBack(const std::string& itf)
+{
+    RecordingLog log;
+    InterlisTransferReader reader(&log);
+    reader.setOptions(0, 0, 0.5);
+    std::vector<MemoryFeature> features;
+    if (!reader.open(itf.c_str()))
+        return features;
+    tvtString names[5] = {"ellipse_pax", "ellipse_sax", "ellipse_rot", "ellipse_stangle", "ellipse_swangle"};
+    tvvkxFeature feature(names);
+    for (std::int32_t end = 0; !end;) {
+        MemoryFeature f;
+        feature.attachForWriting(f);
+        if (reader.readFeature(feature, end) != 0)
+            break;
+        if (!end && f.featureType.find("_LUT") == std::string::npos)
+            features.push_back(f);
+    }
+    return features;
+}
+
+std::string textOf(const MemoryFeature& f, const char* name)
+{
+    tvvkxString value;
+    return f.getAttribute(name, value) ? value.c_str() : "<unset>";
+}
+
+// A text "@" reads back as the text "@": a generated model takes an undefined character that no text
+// written is. A model beside the destination keeps its own, and a text that is it is named.
+TEST_F(ItfOutputTest, ATextIsNeverTheUndefinedCharacterOfAGeneratedModel)
+{
+    ASSERT_EQ(open({"INTERLIS_DEF T interlis_type interlis_none a char(5) b char(5)"}), 0);
+    for (const char* text : {"@", "#", "x"}) {
+        MemoryFeature f = typed("T");
+        f.setAttribute("a", text);
+        EXPECT_EQ(write(f), 0);
+    }
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_NE(text("out.ili").find("BLANK = DEFAULT, UNDEFINED = 0x25, CONTINUE = DEFAULT;"), std::string::npos)
+        << text("out.ili");
+    EXPECT_EQ(table("T"), "TABL T\r\nOBJE 1 @ % \r\nOBJE 2 # % \r\nOBJE 3 x % \r\nETAB\r\n");
+    const std::vector<MemoryFeature> back = readBack(path("out.itf"));
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(textOf(back[0], "a"), "@");
+    EXPECT_EQ(textOf(back[1], "a"), "#");
+    EXPECT_EQ(textOf(back[0], "b"), "<unset>");
+
+    // the second run into the folder keeps the model and its undefined character
+    ItfOutput::resetObjectCounter();
+    ASSERT_EQ(open({"INTERLIS_DEF T interlis_type interlis_none a char(5) b char(5)"}), 0);
+    MemoryFeature at = typed("T");
+    at.setAttribute("a", "@");
+    EXPECT_EQ(write(at), 0);
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_EQ(table("T"), "TABL T\r\nOBJE 1 @ % \r\nETAB\r\n");
+    EXPECT_FALSE(logged(702145));
+
+    // a model of the user's, whose undefined character is "@"
+    std::ofstream(dir / "out.ili", std::ios::binary) << kModel;
+    ASSERT_EQ(open({"INTERLIS_DEF Base_Road interlis_type interlis_polyline Name char(20)"}), 0);
+    for (int i = 0; i < 5; ++i) {
+        MemoryFeature road = lineFeature("Base_Road", {{0, 0}, {1, 1}});
+        road.setAttribute("Name", "@");
+        EXPECT_EQ(write(road), 0);
+    }
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_EQ(params(702145), "@|Name|Base_Road|");
+    EXPECT_EQ(log.find(702145)->level, VKX_LOG_WARN);
+    EXPECT_EQ(std::count_if(log.entries.begin(), log.entries.end(), [](const auto& e) { return e.number == 702145; }),
+              3);
+    EXPECT_EQ(params(702146), "Base_Road|5|");
+    EXPECT_EQ(log.find(702146)->level, VKX_LOG_STATISTICS);
+}
+
+// A value finer than its model's decimals is written rounded to them, never without a word: the first
+// three of a table in WARN lines, all of them counted at close. Values a model holds as they are, and a
+// value as arithmetic leaves it a unit of its last binary digit off, are not named.
+TEST_F(ItfOutputTest, AValueRoundedToItsModelsDecimalsIsNamed)
+{
+    std::ofstream(dir / "out.ili", std::ios::binary)
+        << "TRANSFER T; MODEL M TOPIC A = TABLE V = D: OPTIONAL DIM1 -12.5 250.0; E: OPTIONAL DIM1 0.000 9.000; "
+           "NO IDENT END V; END A. END M. FORMAT FREE; CODE BLANK = DEFAULT, UNDEFINED = DEFAULT, "
+           "CONTINUE = DEFAULT; TID = ANY; END.";
+    ASSERT_EQ(open({"INTERLIS_DEF A_V interlis_type interlis_none D float E float"}), 0);
+    const auto value = [](const char* oid, double d, double e) {
+        MemoryFeature f = typed("A_V");
+        f.setAttribute("interlis_oid", oid);
+        f.setAttribute("D", d);
+        f.setAttribute("E", e);
+        return f;
+    };
+    EXPECT_EQ(write(value("v1", -2.75, 0.1 + 0.2)), 0);
+    EXPECT_EQ(write(value("v2", 12.5, 1.0 / 3.0)), 0);
+    EXPECT_EQ(write(value("v3", 0.05, 2.0)), 0);
+    EXPECT_EQ(write(value("v4", 3.25, 2.0)), 0);
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_EQ(table("V"), "TABL V\r\nOBJE v1 -2.8 0.300 \r\nOBJE v2 12.5 0.333 \r\nOBJE v3 0.1 2.000 \r\n"
+                          "OBJE v4 3.2 2.000 \r\nETAB\r\n");
+    std::vector<std::string> named;
+    for (const RecordingLog::Entry& e : log.entries)
+        if (e.number == 702143) {
+            EXPECT_EQ(e.level, VKX_LOG_WARN);
+            std::string line;
+            for (const std::string& p : e.params)
+                line += p + "|";
+            named.push_back(line);
+        }
+    EXPECT_EQ(named, (std::vector<std::string>{"D|v1|A_V|-2.75|1|-2.8|", "E|v2|A_V|0.3333333333333333|3|0.333|",
+                                               "D|v3|A_V|0.05|1|0.1|"}));
+    EXPECT_EQ(params(702144), "A_V|4|") << "the fourth is counted";
+
+    // an integer attribute takes no fraction
+    log.entries.clear();
+    ASSERT_EQ(open({"INTERLIS_DATASET " + path("gen.itf"), "INTERLIS_DEF G interlis_type interlis_none n integer"}),
+              0);
+    MemoryFeature g = typed("G");
+    g.setAttribute("n", 2.75);
+    EXPECT_EQ(write(g), 0);
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_NE(text("gen.itf").find("OBJE 1 2 \r\n"), std::string::npos);
+    EXPECT_EQ(params(702143), "n|1|G|2.75|0|2|");
+    EXPECT_EQ(params(702144), "GeneratedTopic_G|1|");
 }
 
 } // namespace
