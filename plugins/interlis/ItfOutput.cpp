@@ -353,27 +353,13 @@ ItfOutput::TablePlan& ItfOutput::planOf(const InterlisElement& table)
 
 // --- identifiers -----------------------------------------------------------------------------------
 
-bool ItfOutput::TablePlan::identifierTaken(const std::string& identifier) const
-{
-    if (ownIdentifiers.count(identifier) != 0)
-        return true;
-    // the counter's numbers are plain decimals without a leading zero
-    std::int32_t number = 0;
-    const char* end = identifier.data() + identifier.size();
-    if (identifier.empty() || (identifier[0] == '0' && identifier.size() > 1) ||
-        std::from_chars(identifier.data(), end, number).ptr != end || number <= 0)
-        return false;
-    return std::binary_search(counted.begin(), counted.end(), number);
-}
-
 std::string ItfOutput::countedIdentifier(TablePlan& plan)
 {
     for (;;) {
         const std::int32_t number = ++state().objectCounter;
-        std::string identifier = std::to_string(number);
-        if (plan.ownIdentifiers.count(identifier) == 0) {
-            plan.counted.push_back(number);
-            return identifier;
+        if (!plan.identifiers.contains(static_cast<std::uint64_t>(number))) {
+            plan.identifiers.insert(static_cast<std::uint64_t>(number));
+            return std::to_string(number);
         }
     }
 }
@@ -389,8 +375,8 @@ void ItfOutput::chooseIdentifier(tvuFeature& feature, TablePlan& plan)
         return;
     }
     encodeText(oid, "interlis_oid", ownIdentifier_);
-    if (!plan.identifierTaken(ownIdentifier_)) {
-        plan.ownIdentifiers.insert(ownIdentifier_);
+    if (!plan.identifiers.contains(ownIdentifier_)) {
+        plan.identifiers.insert(ownIdentifier_);
         identifier_ = ownIdentifier_;
         return;
     }

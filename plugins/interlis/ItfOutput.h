@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "InterlisKind.h"
+#include "ItfIdentifiers.h"
 #include "ItfTableFiles.h"
 #include "tvtCoordinate.h"
 #include "tvtString.h"
@@ -111,12 +112,10 @@ private:
         std::string firstLine;
         std::string name; // topic_table, for messages
         std::vector<const InterlisElement*> attributes;
-        std::unordered_set<std::string> ownIdentifiers; // taken from the features
-        std::vector<std::int32_t> counted;              // numbered by the counter, ascending
+        ItfIdentifiers identifiers;                     // given out: the features' own and the counter's
         std::size_t flattened = 0;                      // objects whose heights a 2-D table dropped
         std::size_t rounded = 0;                        // values rounded to the decimals of the model
         std::size_t undefinedTexts = 0;                 // texts that are the model's undefined character
-        bool identifierTaken(const std::string& identifier) const;
     };
     TablePlan& planOf(const InterlisElement& table);
 
