@@ -24,6 +24,16 @@ std::string blanks(std::size_t n)
     return std::string(n, ' ');
 }
 
+// A character of the CODE section: DEFAULT for the default one, else its code.
+std::string codeSetting(char c, char defaultCharacter)
+{
+    if (c == defaultCharacter)
+        return "DEFAULT";
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(c));
+    return code;
+}
+
 // Removes an output of a failed close; only a plain file, never what a link points at.
 void removeOutput(const std::string& path)
 {
@@ -171,33 +181,23 @@ bool InterlisModel::writeTopicDefinition(std::string& text, const InterlisElemen
 // The generated model's blank character: the default unless a text written holds it.
 std::string InterlisModel::blankText()
 {
-    const char blank = output_.chooseBlankCharacter();
-    if (blank == '_')
-        return "DEFAULT";
+    char blank = output_.chooseBlankCharacter();
     if (blank == '\0') {
         logMessage(kNoFreeBlank, {"\n"});
-        output_.setBlankCharacter('_');
-        return "DEFAULT";
+        output_.setBlankCharacter(blank = '_');
     }
-    char code[8];
-    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(blank));
-    return code;
+    return codeSetting(blank, '_');
 }
 
 // The generated model's undefined character: the default unless a text written is it.
 std::string InterlisModel::undefinedText()
 {
-    const char undefined = output_.chooseUndefinedCharacter();
-    if (undefined == '@')
-        return "DEFAULT";
+    char undefined = output_.chooseUndefinedCharacter();
     if (undefined == '\0') {
         logMessage(kNoFreeUndefined, {"\n"});
-        output_.setUndefinedCharacter('@');
-        return "DEFAULT";
+        output_.setUndefinedCharacter(undefined = '@');
     }
-    char code[8];
-    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(undefined));
-    return code;
+    return codeSetting(undefined, '@');
 }
 
 bool InterlisModel::writeModelFile(CheckedFile& out)
