@@ -238,15 +238,11 @@ bool InterlisModel::generate(const tvvkxStringArray& words)
     const tvtString typeName = words.elementAt(1);
     tvtString topic;
     tvtString table;
-    splitTypeName(typeName, topic, table);
+    tableOfType(typeName, topic, table);
     if (!ensureTransfer("Transfer") || !ensureModel(modelName_))
         return false;
     if (modelFromFile())
         return checkDefinition(words, topic, table);
-    if (topic.length() == 0) {
-        topic = "GeneratedTopic";
-        table = typeName;
-    }
     if (count > 3 && word(words, 2) != "interlis_type") {
         logMessage(702030, {"\n"});
         return false;
@@ -314,7 +310,7 @@ bool InterlisModel::generate(const tvvkxStringArray& words)
             return false;
     }
     if (newGeometry)
-        unsettledGeometries_[tableId_] = dictionary_.childByName(tableId_, kGeometryName);
+        output_.watchDimension(dictionary_.childByName(tableId_, kGeometryName));
     if (geometry != nullptr && geometry->kind == KIND_SURFACE_STRAIGHTS)
         return addSurfaceTable(table);
     return true;

@@ -17,6 +17,12 @@ namespace {
 // Stroking below this chord deviation is warned about once per reader.
 constexpr double smallestDeviation = 0.00001;
 
+constexpr int kLineUnreadable = 702141;
+constexpr int kLineCut = 702140;
+constexpr int kCutLinesCounted = 702142;
+// Lines cut short named one by one in each table; the rest are counted.
+constexpr std::size_t kNamedCutLines = 3;
+
 tvShapeBuilder& sharedBuilder()
 {
     static tvShapeBuilder builder;
@@ -40,8 +46,7 @@ double middleFraction(const tvtCArc& arc)
 
 } // namespace
 
-// ofValue: the coordinate is a value of the object record (a point or a centroid), not a line's vertex.
-bool InterlisTransferReader::readCoordinate(tvtCoordinate& c, int dims, bool& valid, bool ofValue)
+bool InterlisTransferReader::readCoordinate(tvtCoordinate& c, int dims, bool& valid)
 {
     double value[3] = {0.0, 0.0, 0.0};
     valid = true;
@@ -51,7 +56,7 @@ bool InterlisTransferReader::readCoordinate(tvtCoordinate& c, int dims, bool& va
             logMessage(702042, {"\n"});
             return false;
         }
-        if (ofValue && objectEndsAt(code, "a coordinate")) {
+        if (objectEndsAt(code, "a coordinate")) {
             valid = false;
             break;
         }
@@ -75,14 +80,14 @@ bool InterlisTransferReader::readPoint(tvtPoint& point, int dims)
     bool valid = false;
     if (objectCut_)
         return true;
-    if (!readCoordinate(c, dims, valid, true))
+    if (!readCoordinate(c, dims, valid))
         return false;
     if (valid)
         point.set(c);
     return true;
 }
 
-// 702040 names the table whose line could not be used; its last parameter is a line end.
+// The table of the current object, for messages.
 tvtString InterlisTransferReader::tableText() const
 {
     tvtString table = topicName_;
@@ -91,9 +96,46 @@ tvtString InterlisTransferReader::tableText() const
     return table;
 }
 
-void InterlisTransferReader::lineFailure()
+// The line cannot be read on: named with the line of the transfer file and why, then 702040 (its last
+// parameter a line end).
+bool InterlisTransferReader::lineFails(const char* name, const std::string& problem)
 {
+    logMessage(kLineUnreadable, {std::to_string(wordLine_).c_str(), name, objectId_.c_str(), tableText().c_str(),
+                                 problem.c_str()},
+               VKX_LOG_ERROR);
     logMessage(702040, {tableText().c_str(), "\n"});
+    return false;
+}
+
+// A record at the start of a line of the transfer file cuts the line block short: what was read of the
+// line is kept and the record goes back to the record walk. The first few of a table are named, the
+// rest counted.
+void InterlisTransferReader::lineCut(Line& line, std::unique_ptr<tvtPolyline>& run, const char* name)
+{
+    if (run->numPoints() > 1) {
+        line.radii.push_back(0.0);
+        line.parts.push_back(std::move(run));
+        run = std::make_unique<tvtPolyline>();
+    }
+    std::size_t vertices = 0;
+    for (const auto& part : line.parts)
+        vertices += part->type() == tvTypeCircularArc ? 3 : static_cast<const tvtPolyline&>(*part).numPoints();
+    const std::string table = tableText().c_str();
+    if (++cutLines_[table] > kNamedCutLines)
+        return;
+    const std::string kept = line.parts.empty() ? "nothing of it is kept"
+                                                : "its parts up to there are kept (" + std::to_string(vertices) +
+                                                      " vertices)";
+    logMessage(kLineCut, {name, objectId_.c_str(), table.c_str(), std::to_string(wordLine_).c_str(),
+                          wordText().c_str(), kept.c_str()},
+               VKX_LOG_WARN);
+}
+
+void InterlisTransferReader::reportCutLines()
+{
+    for (const auto& [table, count] : cutLines_)
+        logMessage(kCutLinesCounted, {table.c_str(), std::to_string(count).c_str()}, VKX_LOG_STATISTICS);
+    cutLines_.clear();
 }
 
 // The next record of a line; a structure record is given back to the record walk.
@@ -104,11 +146,36 @@ int InterlisTransferReader::nextLineToken()
         pushedToken_ = code;
         pushedWord_ = word_;
         pushedStartsLine_ = wordStartsLine_;
+        pushedLine_ = wordLine_;
     }
     return code;
 }
 
-bool InterlisTransferReader::readLine(Line& line, int dims, double deviation)
+// The coordinate words of a line's vertex. A structure record among them cuts the line short and is
+// given back.
+InterlisTransferReader::VertexRead InterlisTransferReader::readVertex(tvtCoordinate& c, int dims, std::string& problem)
+{
+    double value[3] = {0.0, 0.0, 0.0};
+    for (int axis = 0; axis < dims; ++axis) {
+        const int code = nextLineToken();
+        if (code == ITF_FAILURE)
+            return VertexRead::ended;
+        if (pushedToken_ != ITF_FAILURE)
+            return VertexRead::cut;
+        if (code == ITF_UNDEFINED) {
+            problem = "a coordinate is undefined";
+            return VertexRead::failed;
+        }
+        if (!itfReadReal(word_, value[axis])) {
+            problem = "the coordinate `" + wordText() + "' is no number";
+            return VertexRead::failed;
+        }
+    }
+    c = dims == 3 ? tvtCoordinate(value[0], value[1], value[2]) : tvtCoordinate(value[0], value[1]);
+    return VertexRead::read;
+}
+
+bool InterlisTransferReader::readLine(Line& line, const char* name, int dims, double deviation)
 {
     line.clear();
     int code = ITF_FAILURE;
@@ -116,16 +183,16 @@ bool InterlisTransferReader::readLine(Line& line, int dims, double deviation)
         code = nextLineToken();
         if (code == ITF_FAILURE) {
             logMessage(702041, {"\n"});
-            return false;
+            return lineFails(name, "the transfer file ends before it");
         }
         if (code == ITF_STPT || code == ITF_ELIN)
             break;
-        if (itfIsStructureRecord(code))
+        if (pushedToken_ != ITF_FAILURE)
             return true; // no line block: the line is absent
     }
     auto run = std::make_unique<tvtPolyline>();
     tvtCoordinate point;
-    bool valid = false;
+    std::string problem;
     for (;;) {
         if (code == ITF_ELIN) {
             if (run->numPoints() > 1) {
@@ -134,48 +201,51 @@ bool InterlisTransferReader::readLine(Line& line, int dims, double deviation)
             }
             return true;
         }
-        if (itfIsStructureRecord(code)) {
-            // A line block cut short: the line counts as absent, the record goes back to the walk.
-            line.clear();
-            lineFailure();
+        if (pushedToken_ != ITF_FAILURE) {
+            lineCut(line, run, name);
             return true;
         }
-        if (code != ITF_STPT && code != ITF_LIPT && code != ITF_ARCP) {
-            lineFailure();
-            return false;
-        }
+        if (code != ITF_STPT && code != ITF_LIPT && code != ITF_ARCP)
+            return lineFails(name, "`" + wordText() + "' stands where STPT, LIPT, ARCP or ELIN belongs");
         const bool arc = code == ITF_ARCP;
         const tvtCoordinate start = point;
-        if (!readCoordinate(point, dims, valid) || !valid) {
-            lineFailure();
-            return false;
-        }
-        if (arc) {
+        VertexRead read = readVertex(point, dims, problem);
+        if (read == VertexRead::read && arc) {
             const tvtCoordinate middle = point;
             code = nextLineToken();
-            if (itfIsStructureRecord(code)) {
-                line.clear();
-                lineFailure();
-                return true;
+            if (code == ITF_FAILURE) {
+                read = VertexRead::ended;
+            } else if (pushedToken_ != ITF_FAILURE) {
+                read = VertexRead::cut;
+            } else if (code != ITF_LIPT && code != ITF_STPT && code != ITF_ARCP) {
+                problem = "`" + wordText() + "' stands where the end point of an arc belongs";
+                read = VertexRead::failed;
+            } else {
+                read = readVertex(point, dims, problem);
             }
-            if (code == ITF_FAILURE || !readCoordinate(point, dims, valid) || !valid) {
-                lineFailure();
-                return false;
+            if (read == VertexRead::read) {
+                addArc(line, run, start, middle, point, deviation);
+                for (std::uint32_t tries = run->numPoints() + 1; !run->addVertex(point) && tries > 0; --tries) {
+                    auto shorter = std::make_unique<tvtPolyline>();
+                    for (std::uint32_t i = 0; i + 1 < run->numPoints(); ++i)
+                        shorter->addVertex(run->vertex(i));
+                    run = std::move(shorter);
+                }
             }
-            addArc(line, run, start, middle, point, deviation);
-            for (std::uint32_t tries = run->numPoints() + 1; !run->addVertex(point) && tries > 0; --tries) {
-                auto shorter = std::make_unique<tvtPolyline>();
-                for (std::uint32_t i = 0; i + 1 < run->numPoints(); ++i)
-                    shorter->addVertex(run->vertex(i));
-                run = std::move(shorter);
-            }
-        } else {
+        } else if (read == VertexRead::read) {
             run->addVertex(point);
         }
-        code = nextLineToken();
-        if (code == ITF_FAILURE) {
+        if (read == VertexRead::cut) {
+            lineCut(line, run, name);
+            return true;
+        }
+        if (read == VertexRead::failed)
+            return lineFails(name, problem);
+        if (read == VertexRead::read)
+            code = nextLineToken();
+        if (read == VertexRead::ended || code == ITF_FAILURE) {
             logMessage(702041, {"\n"});
-            return false;
+            return lineFails(name, "the transfer file ends inside it");
         }
     }
 }

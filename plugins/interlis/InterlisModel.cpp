@@ -239,13 +239,24 @@ void InterlisModel::splitTypeName(const tvtString& typeName, tvtString& topic, t
             best = &t;
     }
     if (best == nullptr) {
-        topic = "Generated_Topic";
+        topic = kGeneratedTopic;
         table = typeName;
         return;
     }
     const int n = static_cast<int>(best->length());
     topic = *best;
     table = typeName.substring(n + 1, static_cast<int>(typeName.length()) - n - 1);
+}
+
+void InterlisModel::tableOfType(const tvtString& typeName, tvtString& topic, tvtString& table) const
+{
+    topic = "";
+    splitTypeName(typeName, topic, table);
+    const bool found = topic.length() != 0 && dictionary_.idOf((topic + "_" + table).c_str()) != NO_ID;
+    if (!found && (topic.length() == 0 || dictionary_.idOf((tvtString(kGeneratedTopic) + "_" + typeName).c_str()) != NO_ID)) {
+        topic = kGeneratedTopic;
+        table = typeName;
+    }
 }
 
 const char* readDigits(const char* position, std::int32_t& value)

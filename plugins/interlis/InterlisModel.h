@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +16,9 @@
 #include "vkxinterfaces.h"
 
 class CheckedFile;
+
+// The topic of a generated model: every feature type is a table of it.
+inline constexpr const char* kGeneratedTopic = "GeneratedTopic";
 class InterlisScanner;
 class tvuFeature;
 
@@ -77,9 +79,12 @@ public:
     bool ensureModel(const tvtString& name);
     bool ensureTopic(const tvtString& name);
     bool ensureTable(const tvtString& topic, const tvtString& table);
-    // Splits "topic_table" by the longest topic name read that is followed by "_"; with none,
-    // "Generated_Topic" and the whole name. Without topic names the outputs stay as they are.
+    // Splits "topic_table" by the longest topic name read that is followed by "_"; with none, the
+    // generated model's topic and the whole name. Without topic names the outputs stay as they are.
     void splitTypeName(const tvtString& typeName, tvtString& topic, tvtString& table) const;
+    // The topic and table of a feature type: split by the topic names; a generated model (this one, or
+    // one read back that a writer generated) holds every feature type whole as a table of its topic.
+    void tableOfType(const tvtString& typeName, tvtString& topic, tvtString& table) const;
 
     // The model generation: one "_DEF" line builds its table, or, with a model read from a file, is
     // checked against it (checkDefinition).
@@ -94,7 +99,6 @@ public:
 
 private:
     bool refuseName(const char* what, const std::string& name);
-    void settleDimension(const InterlisElement& table, tvuFeature& feature);
     bool isLookupTable(const tvtString& topic, const tvtString& table) const;
     bool addSurfaceTable(const tvtString& table);
     bool writeTopicDefinition(std::string& text, const InterlisElement& topic);
@@ -102,6 +106,7 @@ private:
     void writeAttributeDefinition(std::string& text, const InterlisElement& attribute);
     bool writeTransferBody(CheckedFile& out);
     std::string blankText();
+    std::string undefinedText();
 
     void initPredefined();
     bool ensureElement(InterlisElement& element, const char* kindName, std::int32_t kind, const tvtString& name,
@@ -166,9 +171,6 @@ private:
     std::uint8_t modelFromFile_ = 0;
     std::uint8_t lineAttributesFollow_ = 0;
     tvtString modelName_;
-
-    // Generated tables whose geometry (the element id) waits for its first feature with coordinates.
-    std::map<std::int32_t, std::int32_t> unsettledGeometries_;
 
     std::unique_ptr<InterlisScanner> scanner_;
     std::int32_t token_ = 0; // the token last read

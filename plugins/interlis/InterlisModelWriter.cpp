@@ -17,10 +17,21 @@ constexpr const char* kLineEnd = "\r\n";
 constexpr int kCannotWrite = 702100;
 constexpr int kNoElement = 702104;
 constexpr int kNoFreeBlank = 702123;
+constexpr int kNoFreeUndefined = 702147;
 
 std::string blanks(std::size_t n)
 {
     return std::string(n, ' ');
+}
+
+// A character of the CODE section: DEFAULT for the default one, else its code.
+std::string codeSetting(char c, char defaultCharacter)
+{
+    if (c == defaultCharacter)
+        return "DEFAULT";
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(c));
+    return code;
 }
 
 // Removes an output of a failed close; only a plain file, never what a link points at.
@@ -33,22 +44,6 @@ void removeOutput(const std::string& path)
 
 } // namespace
 
-// A generated geometry takes the dimension of the first feature of its table that has coordinates:
-// a two-dimensional source gives a two-dimensional table.
-void InterlisModel::settleDimension(const InterlisElement& table, tvuFeature& feature)
-{
-    const auto unsettled = unsettledGeometries_.find(table.id());
-    if (unsettled == unsettledGeometries_.end())
-        return;
-    tvCoordinateList coordinates;
-    std::int32_t type = 0;
-    if (!feature.getCoordinates(coordinates, type, -1) || coordinates.empty())
-        return;
-    if (!coordinates.front().hasZ())
-        dictionary_.makeTwoDimensional(unsettled->second);
-    unsettledGeometries_.erase(unsettled);
-}
-
 bool InterlisModel::writeFeature(tvuFeature& feature)
 {
     tvtString type;
@@ -57,11 +52,7 @@ bool InterlisModel::writeFeature(tvuFeature& feature)
     tvtString table;
     const InterlisElement* element = output_.knownTable(type, topic, table);
     if (element == nullptr) {
-        splitTypeName(type, topic, table);
-        if (topic.length() == 0) {
-            topic = "GeneratedTopic";
-            table = type;
-        }
+        tableOfType(type, topic, table);
         element = dictionary_.elementByName((topic + "_" + table).c_str());
         // the reader's look-up features repeat an enumeration the model holds: nothing to write
         if (element == nullptr && modelFromFile() && isLookupTable(topic, table))
@@ -72,8 +63,6 @@ bool InterlisModel::writeFeature(tvuFeature& feature)
         }
         output_.rememberTable(type, *element, topic, table);
     }
-    if (!unsettledGeometries_.empty())
-        settleDimension(*element, feature);
     return output_.writeObject(feature, *element, topic, table);
 }
 
@@ -192,17 +181,23 @@ bool InterlisModel::writeTopicDefinition(std::string& text, const InterlisElemen
 // The generated model's blank character: the default unless a text written holds it.
 std::string InterlisModel::blankText()
 {
-    const char blank = output_.chooseBlankCharacter();
-    if (blank == '_')
-        return "DEFAULT";
+    char blank = output_.chooseBlankCharacter();
     if (blank == '\0') {
         logMessage(kNoFreeBlank, {"\n"});
-        output_.setBlankCharacter('_');
-        return "DEFAULT";
+        output_.setBlankCharacter(blank = '_');
     }
-    char code[8];
-    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(blank));
-    return code;
+    return codeSetting(blank, '_');
+}
+
+// The generated model's undefined character: the default unless a text written is it.
+std::string InterlisModel::undefinedText()
+{
+    char undefined = output_.chooseUndefinedCharacter();
+    if (undefined == '\0') {
+        logMessage(kNoFreeUndefined, {"\n"});
+        output_.setUndefinedCharacter(undefined = '@');
+    }
+    return codeSetting(undefined, '@');
 }
 
 bool InterlisModel::writeModelFile(CheckedFile& out)
@@ -229,7 +224,8 @@ bool InterlisModel::writeModelFile(CheckedFile& out)
     text += "END " + std::string(model->name().c_str()) + "." + kLineEnd + kLineEnd;
     text += std::string("FORMAT FREE;") + kLineEnd + kLineEnd;
     text += std::string("CODE") + kLineEnd;
-    text += "  BLANK = " + blankText() + ", UNDEFINED = DEFAULT, CONTINUE = DEFAULT;" + kLineEnd;
+    const std::string blank = blankText();
+    text += "  BLANK = " + blank + ", UNDEFINED = " + undefinedText() + ", CONTINUE = DEFAULT;" + kLineEnd;
     text += std::string("  TID = ANY;") + kLineEnd + kLineEnd;
     text += std::string("END.") + kLineEnd;
     return out.write(text);

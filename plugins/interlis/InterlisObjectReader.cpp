@@ -141,6 +141,7 @@ bool InterlisTransferReader::objectEndsAt(int code, const char* what)
     pushedToken_ = code;
     pushedWord_ = word_;
     pushedStartsLine_ = true;
+    pushedLine_ = wordLine_;
     objectCut_ = true;
     logMessage(702114, {objectId_.c_str(), tableText().c_str(), what});
     return true;
@@ -239,6 +240,7 @@ int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOf
         lookupDelivered_ = true;
     }
     if (!moreObjects_) {
+        reportCutLines();
         endOfData = 1;
         return 0;
     }
@@ -293,7 +295,8 @@ int InterlisTransferReader::readObject(tvuFeature& feature)
             return status;
     for (std::size_t k = 0; k < lineAttributes_.size(); ++k) {
         const InterlisAttribute& a = attributes_[lineAttributes_[k]];
-        if (!readLine(lines_[k], a.vertexKind() == KIND_COORD2 ? 2 : 3, arcDeviation_))
+        if (!readLine(lines_[k], attributeNames_[lineAttributes_[k]].c_str(), a.vertexKind() == KIND_COORD2 ? 2 : 3,
+                      arcDeviation_))
             return 702040;
     }
     return 0;

@@ -69,6 +69,7 @@ bool InterlisTransferReader::open(const tvtString& dataset)
     dataset_ = dataset;
     partsPending_ = advancePending_ = failed_ = hasAhead_ = false;
     pushedToken_ = ITF_FAILURE;
+    cutLines_.clear();
     partIndex_ = 0;
     moreObjects_ = false;
     if (!model_.openModelFile(withExtension(dataset, ".ili")) || !model_.parse())
@@ -87,6 +88,7 @@ bool InterlisTransferReader::openText(const std::string& modelText, const std::s
 {
     partsPending_ = advancePending_ = failed_ = hasAhead_ = false;
     pushedToken_ = ITF_FAILURE;
+    cutLines_.clear();
     partIndex_ = 0;
     moreObjects_ = false;
     model_.openModelText(modelText.data(), modelText.size());
@@ -127,18 +129,20 @@ int InterlisTransferReader::classify(std::string_view word) const
 }
 
 // The next word of the input, the one looked at ahead first.
-bool InterlisTransferReader::readRawWord(std::string_view& word, bool& startsLine)
+bool InterlisTransferReader::readRawWord(std::string_view& word, bool& startsLine, std::uint64_t& line)
 {
     if (hasAhead_) {
         hasAhead_ = false;
         wordStore_.swap(aheadWord_);
         word = wordStore_;
         startsLine = aheadStartsLine_;
+        line = aheadLine_;
         return true;
     }
     if (!input_.readable() || !input_.readWord(word))
         return false;
     startsLine = input_.wordStartsLine();
+    line = input_.wordLine();
     return true;
 }
 
@@ -149,10 +153,11 @@ int InterlisTransferReader::nextWord()
         wordStore_.swap(pushedWord_);
         word_ = wordStore_;
         wordStartsLine_ = pushedStartsLine_;
+        wordLine_ = pushedLine_;
         pushedToken_ = ITF_FAILURE;
         return code;
     }
-    if (!readRawWord(word_, wordStartsLine_))
+    if (!readRawWord(word_, wordStartsLine_, wordLine_))
         return ITF_FAILURE;
     // A continuation is the continuation character as the last word of a line and CONT at the start of
     // the next; the word after CONT stands in its place. Anywhere else the character is a value.
@@ -162,17 +167,19 @@ int InterlisTransferReader::nextWord()
         wordStore_.assign(1, mark);
         word_ = wordStore_;
         bool contStartsLine = false;
+        std::uint64_t contLine = 0;
         std::string_view next;
-        if (!readRawWord(next, contStartsLine))
+        if (!readRawWord(next, contStartsLine, contLine))
             break;
         if (next != "CONT" || !contStartsLine) {
             aheadWord_.assign(next);
             hasAhead_ = true;
             aheadStartsLine_ = contStartsLine;
+            aheadLine_ = contLine;
             break;
         }
         bool ignored = false;
-        if (!readRawWord(word_, ignored))
+        if (!readRawWord(word_, ignored, wordLine_))
             return ITF_FAILURE;
         wordStartsLine_ = false;
     }

@@ -130,7 +130,7 @@ private:
     int classify(std::string_view word) const;
     // nextToken and advanceTo on the reader's own word buffer.
     int nextWord();
-    bool readRawWord(std::string_view& word, bool& startsLine);
+    bool readRawWord(std::string_view& word, bool& startsLine, std::uint64_t& line);
     int advanceTo(int wanted);
     int unknownName(const char* what, int code);
     bool enterTable(const std::string& name);
@@ -181,14 +181,20 @@ private:
     void setAreaGeometry(tvuFeature& feature, const SurfaceObject& object, std::size_t geometry);
     bool surfaceOf(const std::vector<tvtPolyline>& lines, tvtPolygon& polygon);
     bool readPoint(tvtPoint& point, int dims);
-    // The coordinate words of a point; valid is false when one of them is undefined.
-    bool readCoordinate(tvtCoordinate& c, int dims, bool& valid, bool ofValue = false);
-    bool readLine(Line& line, int dims, double deviation);
+    // The coordinate words of a point value; valid is false when one of them is undefined.
+    bool readCoordinate(tvtCoordinate& c, int dims, bool& valid);
+    // The line block of the line attribute name: its parts up to ELIN, or up to the record that cuts
+    // it short (given back to the record walk). False on a record or word that cannot stand in it.
+    bool readLine(Line& line, const char* name, int dims, double deviation);
+    enum class VertexRead { read, cut, ended, failed };
+    VertexRead readVertex(tvtCoordinate& c, int dims, std::string& problem);
     bool addArc(Line& line, std::unique_ptr<tvtPolyline>& run, const tvtCoordinate& start, const tvtCoordinate& middle,
                 const tvtCoordinate& end, double deviation);
     bool strokeWithHeights(const tvtCArc& arc, double deviation, tvtPolyline& out);
     int nextLineToken();
-    void lineFailure();
+    bool lineFails(const char* name, const std::string& problem);
+    void lineCut(Line& line, std::unique_ptr<tvtPolyline>& run, const char* name);
+    void reportCutLines();
     tvtString tableText() const;
     void unreadableNumber(const char* what);
     std::string wordText() const;
@@ -255,7 +261,12 @@ private:
     int pushedToken_ = ITF_FAILURE;
     std::string pushedWord_;
     bool pushedStartsLine_ = false;
+    std::uint64_t pushedLine_ = 0;
+    std::uint64_t aheadLine_ = 0;
     bool wordStartsLine_ = false; // the last word of nextWord began its line
+    std::uint64_t wordLine_ = 0;  // the line of the transfer file it stands on
+    // Lines cut short by a record before their ELIN, by table: the first few are named one by one.
+    std::map<std::string, std::size_t> cutLines_;
     bool objectCut_ = false;      // the current object's record ended before its last value
 
     SchemaState schema_;

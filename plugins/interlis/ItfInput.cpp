@@ -28,6 +28,9 @@ void ItfInput::close()
     memory_ = false;
     failed_ = false;
     wordStartsLine_ = atLineStart_ = true;
+    afterReturn_ = false;
+    lineEnds_ = 0;
+    wordLine_ = 1;
     position_ = size_ = 0;
 }
 
@@ -63,18 +66,31 @@ bool isSeparator(char c)
 
 } // namespace
 
+// A carriage return, a line feed, or the two as a pair, end one line.
+void ItfInput::passSeparator(char c)
+{
+    if (c == '\n' && !afterReturn_)
+        ++lineEnds_;
+    else if (c == '\r')
+        ++lineEnds_;
+    afterReturn_ = c == '\r';
+    if (c != ' ')
+        atLineStart_ = true;
+}
+
 bool ItfInput::readWord(std::string_view& word)
 {
     for (;; ++position_) {
         if (position_ >= size_ && !refill())
             return false;
         const char c = buffer_[position_];
-        if (c == '\n' || c == '\r')
-            atLineStart_ = true;
-        else if (c != ' ')
+        if (!isSeparator(c))
             break;
+        passSeparator(c);
     }
     wordStartsLine_ = atLineStart_;
+    wordLine_ = lineEnds_ + 1;
+    afterReturn_ = false;
     // Most words lie inside the buffer and are handed out where they are; one that runs over its end
     // is gathered in the spill.
     spill_.clear();
@@ -101,6 +117,7 @@ bool ItfInput::readWord(std::string_view& word)
     // The separator after the word: is the word the last of its line? (The line feed of a carriage return
     // and line feed is left to the next call, which passes over it: looking at it now could refill the
     // buffer under the word.)
-    atLineStart_ = buffer_[position_++] != ' ';
+    atLineStart_ = false;
+    passSeparator(buffer_[position_++]);
     return true;
 }

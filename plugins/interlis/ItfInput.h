@@ -2,11 +2,11 @@
 // The words of a transfer file, read through a large buffer from a file or taken from memory. Blanks,
 // line feeds and carriage returns separate them (so CR LF, LF and a lone CR are all line ends).
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
-
 
 class ItfInput {
 public:
@@ -28,15 +28,21 @@ public:
     bool readWord(std::string_view& word);
     // Whether the last word of readWord was the first of its line.
     bool wordStartsLine() const { return wordStartsLine_; }
+    // The line of the input, from 1, that the last word of readWord stands on.
+    std::uint64_t wordLine() const { return wordLine_; }
 
 private:
     bool refill();
+    void passSeparator(char c);
 
     std::FILE* file_ = nullptr;
     bool memory_ = false;
     bool failed_ = false;
     bool wordStartsLine_ = true;
     bool atLineStart_ = true; // nothing but blanks since the last line end
+    bool afterReturn_ = false; // the last character was a carriage return: a line feed now ends no line
+    std::uint64_t lineEnds_ = 0;
+    std::uint64_t wordLine_ = 1;
     std::size_t bufferSize_;
     std::vector<char> buffer_;
     std::string spill_; // a word that runs over the end of the buffer

@@ -6,6 +6,7 @@
 #include "InterlisElement.h"
 #include "InterlisKind.h"
 #include "ItfOutput.h"
+#include "ItfTableFiles.h"
 #include "ItfValues.h"
 #include "tvNumbers.h"
 #include "tvShapeBuilder.h"
@@ -48,14 +49,22 @@ bool ItfOutput::writeVertex(std::string& out, const char* keyword, const tvtCoor
     const bool withZ = attribute.vertexKind() == KIND_COORD3;
     flattened_ = flattened_ || (!withZ && c.hasZ() && c.z() != 0.0);
     out += keyword;
-    return writeNumber(out, c.x(), attribute.base(), attribute.range1()) &&
-           writeNumber(out, c.y(), attribute.base(), attribute.range2()) &&
-           (!withZ || writeNumber(out, c.z(), attribute.base(), attribute.range3())) && (out += itfLineEnd, true);
+    if (!writeNumber(out, c.x(), attribute.base(), attribute.range1()) ||
+        !writeNumber(out, c.y(), attribute.base(), attribute.range2()))
+        return false;
+    if (withZ) {
+        if (markHeight(attribute, c))
+            out += itfHeightMark;
+        if (!writeNumber(out, c.z(), attribute.base(), attribute.range3()))
+            return false;
+    }
+    out += itfLineEnd;
+    return true;
 }
 
 // The arc as straight segments that stay within half a unit of the last decimal the vertices are
 // written with.
-bool ItfOutput::strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& attribute, double z,
+bool ItfOutput::strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& attribute, const tvtCoordinate& centre,
                                      std::vector<LinePoint>& points)
 {
     const int decimals = std::clamp(attribute.range1().real ? attribute.range1().decimals : 0, 0, 9);
@@ -64,7 +73,7 @@ bool ItfOutput::strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& 
     if (!builder.strokeArcToList(arc, 0.5 * std::pow(10.0, -decimals), stroked))
         return false;
     for (const tvtCoordinate& c : stroked)
-        points.push_back({tvtCoordinate(c.x(), c.y(), z), false});
+        points.push_back({centre.hasZ() ? tvtCoordinate(c.x(), c.y(), centre.z()) : tvtCoordinate(c.x(), c.y()), false});
     return true;
 }
 
@@ -91,7 +100,7 @@ ItfOutput::Value ItfOutput::arcPoints(tvuFeature& feature, const InterlisElement
     };
     if (attribute.kind() != KIND_LINE_STRAIGHTS) {
         points = {{at(circle.startPoint()), false}, {at(circle.midPoint()), true}, {at(circle.endPoint()), false}};
-    } else if (!strokeWithinDecimals(circle, attribute, centre.z(), points)) {
+    } else if (!strokeWithinDecimals(circle, attribute, centre, points)) {
         logMessage(702040, {featureType_.c_str(), "arc"}, VKX_LOG_WARN);
         return Value::refused;
     }
@@ -199,13 +208,15 @@ bool ItfOutput::continuesPending(tvuFeature& feature, const TablePlan& plan, boo
         if (pending_.tail.empty()) {
             pending_.tailOffset = pending_.record.size();
             pending_.heightBefore = pending_.last.z();
+            pending_.heightKnown = pending_.last.hasZ();
         }
         pending_.tail.insert(pending_.tail.end(), linePoints_.begin() + 1, linePoints_.end());
         // meanwhile the height before them
-        if (!writeTail(pending_.heightBefore, false))
+        if (!writeTail(pending_.heightBefore, false, pending_.heightKnown))
             return false;
     } else {
-        if (!pending_.tail.empty() && !writeTail(linePoints_.front().c.z(), true))
+        if (!pending_.tail.empty() &&
+            !writeTail(linePoints_.front().c.z(), true, pending_.heightKnown || linePoints_.front().c.hasZ()))
             return false;
         std::string more;
         if (!writeVertices(more, linePoints_, 1, line))
@@ -226,15 +237,17 @@ bool ItfOutput::lacksHeights(const std::vector<LinePoint>& points, const Interli
 
 // Writes the vertices that wait for their heights, which run evenly from the height before them to
 // heightAfter; at the start of the line they all take heightAfter. Once the height after them is
-// known (settled) they wait no longer.
-bool ItfOutput::writeTail(double heightAfter, bool settled)
+// known (settled) they wait no longer. Heights derived from no coordinate's height (known false) make
+// no height of their own.
+bool ItfOutput::writeTail(double heightAfter, bool settled, bool known)
 {
     pending_.record.resize(pending_.tailOffset);
     const double from = pending_.tailHasStart ? heightAfter : pending_.heightBefore;
     const std::vector<LinePoint>& tail = pending_.tail;
     for (std::size_t i = 0; i < tail.size(); ++i) {
         const double t = static_cast<double>(i + 1) / static_cast<double>(tail.size());
-        const tvtCoordinate c(tail[i].c.x(), tail[i].c.y(), from + (heightAfter - from) * t);
+        const tvtCoordinate c = known ? tvtCoordinate(tail[i].c.x(), tail[i].c.y(), from + (heightAfter - from) * t)
+                                      : tvtCoordinate(tail[i].c.x(), tail[i].c.y());
         const char* keyword = pending_.tailHasStart && i == 0 ? "STPT " : tail[i].arcMiddle ? "ARCP " : "LIPT ";
         if (!writeVertex(pending_.record, keyword, c, *pending_.line))
             return false;

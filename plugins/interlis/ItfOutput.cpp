@@ -28,10 +28,9 @@ ItfOutputState& state()
 }
 
 constexpr const char* kLineEnd = itfLineEnd;
-// The blank of a text in the table files; no other byte of a record is a control character.
-constexpr char kBlankMark = '\x01';
-// The blank characters a generated model may choose, the default first.
+// The blank and undefined characters a generated model may choose, the default first.
 constexpr const char* kBlankCandidates = "_%#^~$|!&*+=?";
+constexpr const char* kUndefinedCandidates = "@#%&*+=?!$^~|";
 constexpr int kCannotWrite = 702100;
 constexpr int kNoEnumerationValue = 702102;
 constexpr int kNoSurface = 702109;
@@ -39,6 +38,12 @@ constexpr int kUnencodable = 702116;
 constexpr int kIdentifierTaken = 702120;
 constexpr int kHeightsDropped = 702121;
 constexpr int kHoldsBlank = 702122;
+constexpr int kRounded = 702143;
+constexpr int kRoundedCount = 702144;
+constexpr int kTextIsUndefined = 702145;
+constexpr int kUndefinedTextCount = 702146;
+// Losses of one kind named one by one in each table; the rest are counted.
+constexpr std::size_t kNamedPerTable = 3;
 
 bool isPointKind(std::int32_t kind)
 {
@@ -48,6 +53,13 @@ bool isPointKind(std::int32_t kind)
 std::string numberText(double value)
 {
     return tvFormatDouble(value).c_str();
+}
+
+// The shortest text that reads back as the value: "40000", "-2.75".
+std::string shortestText(double value)
+{
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 } // namespace
@@ -101,11 +113,11 @@ ItfOutput::Value ItfOutput::writeText(tvuFeature& feature, const InterlisElement
     const int length = attribute.kind() == KIND_OID ? -1 : std::max(range.digits, range.decimals);
     encodeText(value, attribute.name().c_str(), latin1_);
     bool changed = false;
-    if (!itfTextValue(latin1_, length, kBlankMark, scratch_, changed))
+    if (!itfTextValue(latin1_, length, itfBlankMark, scratch_, changed))
         return Value::missing;
     if (changed) {
         std::string shown = scratch_;
-        std::replace(shown.begin(), shown.end(), kBlankMark, ' ');
+        std::replace(shown.begin(), shown.end(), itfBlankMark, ' ');
         std::string written;
         itfLatin1ToUtf8(shown, written);
         logMessage(702063, {value.c_str(), written, "\n"});
@@ -114,24 +126,36 @@ ItfOutput::Value ItfOutput::writeText(tvuFeature& feature, const InterlisElement
         textBytes_[static_cast<unsigned char>(c)] = true;
     if (blankFixed_ && scratch_.find(blankCharacter_) != std::string::npos)
         logMessage(kHoldsBlank, {value.c_str(), std::string(1, blankCharacter_), "\n"});
+    if (scratch_.size() == 1) {
+        loneTexts_[static_cast<unsigned char>(scratch_[0])] = true;
+        if (undefinedFixed_ && scratch_[0] == undefinedCharacter_ && ++plan_->undefinedTexts <= kNamedPerTable)
+            logMessage(kTextIsUndefined, {value.c_str(), attribute.name().c_str(), featureType_.c_str()}, VKX_LOG_WARN);
+    }
     record_ += scratch_;
     record_ += ' ';
     return Value::written;
 }
 
+// An integer: a value with a fraction is written without it, and named.
 ItfOutput::Value ItfOutput::writeInteger(tvuFeature& feature, const InterlisElement& attribute)
 {
-    std::int32_t value = 0;
-    if (!feature.getAttribute(attribute.name().c_str(), value))
+    double real = 0.0;
+    if (!feature.getAttribute(attribute.name().c_str(), real))
         return Value::missing;
+    const double whole = std::trunc(real);
     const InterlisRange& range = attribute.range1();
-    if (attribute.hasRange1() && (value < range.minimum || value > range.maximum)) {
-        logMessage(702045, {attribute.baseName().c_str(), tvFormatInt(value).c_str(), numberText(range.minimum),
-                            numberText(range.maximum), "\n"});
+    const double minimum = attribute.hasRange1() ? range.minimum : -2147483648.0;
+    const double maximum = attribute.hasRange1() ? range.maximum : 2147483647.0;
+    if (!itfInRange(whole, std::max(minimum, -2147483648.0), std::min(maximum, 2147483647.0))) {
+        logMessage(702045, {attribute.baseName().c_str(), shortestText(real), numberText(minimum),
+                            numberText(maximum), "\n"});
         return Value::refused;
     }
-    itfAppendInteger(record_, value);
+    const std::size_t at = record_.size();
+    itfAppendInteger(record_, static_cast<std::int32_t>(whole));
     record_ += ' ';
+    if (whole != real)
+        checkRounding(attribute, real, at);
     return Value::written;
 }
 
@@ -140,7 +164,31 @@ ItfOutput::Value ItfOutput::writeReal(tvuFeature& feature, const InterlisElement
     double value = 0.0;
     if (!feature.getAttribute(attribute.name().c_str(), value))
         return Value::missing;
-    return writeNumber(record_, value, attribute.base(), attribute.range1()) ? Value::written : Value::refused;
+    const std::size_t at = record_.size();
+    if (!writeNumber(record_, value, attribute.base(), attribute.range1()))
+        return Value::refused;
+    if (!attribute.range1().hex)
+        checkRounding(attribute, value, at);
+    return Value::written;
+}
+
+// A value finer than the decimals its model declares is written rounded to them, and named: the
+// first few of a table in a WARN line each, all in its statistics. A difference of a few units of the
+// value's last binary digit is the value as arithmetic left it, not a digit of its own.
+void ItfOutput::checkRounding(const InterlisElement& attribute, double value, std::size_t writtenAt)
+{
+    const std::string_view written(record_.data() + writtenAt, record_.size() - writtenAt - 1);
+    double back = 0.0;
+    std::from_chars(written.data(), written.data() + written.size(), back);
+    const double magnitude = std::max(std::fabs(value), std::fabs(back));
+    if (std::fabs(back - value) <= 4.0 * (std::nextafter(magnitude, HUGE_VAL) - magnitude))
+        return;
+    if (++plan_->rounded > kNamedPerTable)
+        return;
+    const int decimals = attribute.range1().real ? attribute.range1().decimals : 0;
+    logMessage(kRounded, {attribute.name().c_str(), identifier_, featureType_.c_str(), shortestText(value),
+                          std::to_string(decimals), written},
+               VKX_LOG_WARN);
 }
 
 ItfOutput::Value ItfOutput::writeDate(tvuFeature& feature, const InterlisElement& attribute)
@@ -164,7 +212,8 @@ ItfOutput::Value ItfOutput::writeEnumeration(tvuFeature& feature, const Interlis
     if (!feature.getAttribute(attribute.name().c_str(), value))
         return Value::missing;
     if (value == "@") {
-        record_ += "@ ";
+        record_ += itfUndefinedMark;
+        record_ += ' ';
         return Value::written;
     }
     std::int32_t code = attribute.codeOf(value.c_str());
@@ -191,9 +240,13 @@ ItfOutput::Value ItfOutput::writePoint(tvuFeature& feature, const InterlisElemen
     const bool withZ = attribute.kind() == KIND_COORD3 || (attribute.kind() != KIND_COORD2 && attribute.vertexKind() == KIND_COORD3);
     flattened_ = flattened_ || (!withZ && point.hasZ() && point.z() != 0.0);
     const std::size_t mark = record_.size();
-    const bool ok = writeNumber(record_, point.x(), attribute.base(), attribute.range1()) &&
-                    writeNumber(record_, point.y(), attribute.base(), attribute.range2()) &&
-                    (!withZ || writeNumber(record_, point.z(), attribute.base(), attribute.range3()));
+    bool ok = writeNumber(record_, point.x(), attribute.base(), attribute.range1()) &&
+              writeNumber(record_, point.y(), attribute.base(), attribute.range2());
+    if (ok && withZ) {
+        if (markHeight(attribute, point))
+            record_ += itfHeightMark;
+        ok = writeNumber(record_, point.z(), attribute.base(), attribute.range3());
+    }
     if (!ok)
         record_.resize(mark);
     return ok ? Value::written : Value::refused;
@@ -300,27 +353,13 @@ ItfOutput::TablePlan& ItfOutput::planOf(const InterlisElement& table)
 
 // --- identifiers -----------------------------------------------------------------------------------
 
-bool ItfOutput::TablePlan::identifierTaken(const std::string& identifier) const
-{
-    if (ownIdentifiers.count(identifier) != 0)
-        return true;
-    // the counter's numbers are plain decimals without a leading zero
-    std::int32_t number = 0;
-    const char* end = identifier.data() + identifier.size();
-    if (identifier.empty() || (identifier[0] == '0' && identifier.size() > 1) ||
-        std::from_chars(identifier.data(), end, number).ptr != end || number <= 0)
-        return false;
-    return std::binary_search(counted.begin(), counted.end(), number);
-}
-
 std::string ItfOutput::countedIdentifier(TablePlan& plan)
 {
     for (;;) {
         const std::int32_t number = ++state().objectCounter;
-        std::string identifier = std::to_string(number);
-        if (plan.ownIdentifiers.count(identifier) == 0) {
-            plan.counted.push_back(number);
-            return identifier;
+        if (!plan.identifiers.contains(static_cast<std::uint64_t>(number))) {
+            plan.identifiers.insert(static_cast<std::uint64_t>(number));
+            return std::to_string(number);
         }
     }
 }
@@ -336,8 +375,8 @@ void ItfOutput::chooseIdentifier(tvuFeature& feature, TablePlan& plan)
         return;
     }
     encodeText(oid, "interlis_oid", ownIdentifier_);
-    if (!plan.identifierTaken(ownIdentifier_)) {
-        plan.ownIdentifiers.insert(ownIdentifier_);
+    if (!plan.identifiers.contains(ownIdentifier_)) {
+        plan.identifiers.insert(ownIdentifier_);
         identifier_ = ownIdentifier_;
         return;
     }
@@ -378,7 +417,7 @@ bool ItfOutput::writeObjectRecord(tvuFeature& feature, TablePlan& plan)
         geometryFailed = geometryFailed || (isPointKind(attribute->kind()) && value == Value::refused);
         if (!attribute->optional())
             return failed(*attribute, value);
-        record_ += undefinedCharacter_;
+        record_ += itfUndefinedMark;
         record_ += ' ';
     }
 
@@ -432,7 +471,48 @@ bool ItfOutput::storePending()
 
 bool ItfOutput::finish()
 {
-    return pending_.plan == nullptr || storePending();
+    if (pending_.plan != nullptr && !storePending())
+        return false;
+    settleDimensions();
+    return true;
+}
+
+// Whether the height of a coordinate of the attribute waits for its table's dimension; notes what the
+// coordinate says about that dimension.
+bool ItfOutput::markHeight(const InterlisElement& attribute, const tvtCoordinate& c)
+{
+    if (dimensions_.empty())
+        return false;
+    if (attribute.id() != lastWatched_) {
+        const auto found = dimensions_.find(attribute.id());
+        lastWatched_ = attribute.id();
+        lastDimension_ = found == dimensions_.end() ? nullptr : &found->second;
+    }
+    if (lastDimension_ == nullptr)
+        return false;
+    lastDimension_->coordinates = true;
+    lastDimension_->heights = lastDimension_->heights || c.hasZ();
+    return true;
+}
+
+// A watched geometry whose features brought coordinates, none of them with a height, becomes
+// two-dimensional: its table and helper table leave their heights out when they are copied.
+void ItfOutput::settleDimensions()
+{
+    for (const auto& [id, dimension] : dimensions_) {
+        const InterlisElement* attribute = dictionary_->element(id);
+        const InterlisElement* table = attribute == nullptr ? nullptr : dictionary_->element(attribute->parentId());
+        const InterlisElement* topic = table == nullptr ? nullptr : dictionary_->element(table->parentId());
+        if (topic == nullptr || !dimension.coordinates || dimension.heights)
+            continue;
+        dictionary_->makeTwoDimensional(id);
+        const std::string key = std::string(topic->name().c_str()) + "_" + table->name().c_str();
+        flatTables_.insert(key);
+        flatTables_.insert(key + "_" + attribute->name().c_str());
+    }
+    dimensions_.clear();
+    lastWatched_ = NO_ID;
+    lastDimension_ = nullptr;
 }
 
 char ItfOutput::chooseBlankCharacter()
@@ -440,6 +520,14 @@ char ItfOutput::chooseBlankCharacter()
     for (const char* c = kBlankCandidates; *c != '\0'; ++c)
         if (!textBytes_[static_cast<unsigned char>(*c)])
             return blankCharacter_ = *c;
+    return '\0';
+}
+
+char ItfOutput::chooseUndefinedCharacter()
+{
+    for (const char* c = kUndefinedCandidates; *c != '\0'; ++c)
+        if (*c != blankCharacter_ && !loneTexts_[static_cast<unsigned char>(*c)])
+            return undefinedCharacter_ = *c;
     return '\0';
 }
 
@@ -463,6 +551,7 @@ bool ItfOutput::writeObject(tvuFeature& feature, const InterlisElement& table, c
     record_.clear();
     helperRecords_.clear();
     lineWritten_ = flattened_ = false;
+    plan_ = &plan;
     if (!writeObjectRecord(feature, plan))
         return false;
     if (lineWritten_ && !ownIdentifier_.empty()) {
@@ -498,7 +587,8 @@ bool ItfOutput::copyTable(CheckedFile& out, const tvtString& topic, const tvtStr
     if (!tables_.contains(key))
         ok = out.write(std::string("TABL ") + name.c_str() + kLineEnd + "ETAB " + kLineEnd);
     else
-        ok = tables_.copyTo(key, out, kBlankMark, blankCharacter_) && out.write(std::string("ETAB") + kLineEnd);
+        ok = tables_.copyTo(key, out, {blankCharacter_, undefinedCharacter_, flatTables_.count(key) == 0}) &&
+             out.write(std::string("ETAB") + kLineEnd);
     // a failure of the transfer file itself is reported by its writer
     if (!ok && !out.failed())
         logMessage(kCannotWrite, {tables_.error(), "\n"});
@@ -524,7 +614,18 @@ bool ItfOutput::writeTable(CheckedFile& out, const tvtString& topic, const tvtSt
     }
     if (!copyTable(out, topic, table))
         return false;
-    if (const auto plan = plans_.find(element); plan != plans_.end() && plan->second.flattened > 0)
-        logMessage(kHeightsDropped, {plan->second.name, std::to_string(plan->second.flattened), "\n"});
+    if (const auto plan = plans_.find(element); plan != plans_.end())
+        tellCounts(plan->second);
     return true;
+}
+
+// What the table's objects lost, at close.
+void ItfOutput::tellCounts(const TablePlan& plan)
+{
+    if (plan.flattened > 0)
+        logMessage(kHeightsDropped, {plan.name, std::to_string(plan.flattened), "\n"});
+    if (plan.rounded > 0)
+        logMessage(kRoundedCount, {plan.name, std::to_string(plan.rounded)}, VKX_LOG_STATISTICS);
+    if (plan.undefinedTexts > 0)
+        logMessage(kUndefinedTextCount, {plan.name, std::to_string(plan.undefinedTexts)}, VKX_LOG_STATISTICS);
 }

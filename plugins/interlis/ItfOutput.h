@@ -27,6 +27,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "InterlisKind.h"
+#include "ItfIdentifiers.h"
 #include "ItfTableFiles.h"
 #include "tvtCoordinate.h"
 #include "tvtString.h"
@@ -54,7 +56,12 @@ public:
         blankCharacter_ = c;
         blankFixed_ = true;
     }
-    void setUndefinedCharacter(char c) { undefinedCharacter_ = c; }
+    // The undefined character of a model read from a file; a generated model's is chosen at close.
+    void setUndefinedCharacter(char c)
+    {
+        undefinedCharacter_ = c;
+        undefinedFixed_ = true;
+    }
     // Accepted and without effect: the writer never writes continuation records.
     void setContinueCharacter(char) {}
 
@@ -65,11 +72,19 @@ public:
     // One feature as one object of the table (and its surface's helper objects).
     bool writeObject(tvuFeature& feature, const InterlisElement& table, const tvtString& topic,
                      const tvtString& tableName);
-    // Writes the object that waits for a continuation of its line; every table is then complete.
+    // A generated geometry whose dimension its features decide: two-dimensional when they bring
+    // coordinates and none with a height, else three-dimensional as generated. Its heights wait in the
+    // table files until finish() decides.
+    void watchDimension(std::int32_t geometryId) { dimensions_[geometryId] = {}; }
+    // Writes the object that waits for a continuation of its line and settles the dimensions of the
+    // watched geometries; every table is then complete.
     bool finish();
     // For a generated model: the blank character that no text written holds ("_" when none holds it),
     // so that every text reads back as it was. Null when every candidate occurs.
     char chooseBlankCharacter();
+    // For a generated model, after the blank character: the undefined character that no text written
+    // is ("@" when none is), so that no text reads back as undefined. Null when every candidate is one.
+    char chooseUndefinedCharacter();
     // At close: the table's helper tables, then the table, each framed by TABL and ETAB.
     bool writeTable(CheckedFile& out, const tvtString& topic, const tvtString& table);
     bool copyTable(CheckedFile& out, const tvtString& topic, const tvtString& name);
@@ -97,10 +112,10 @@ private:
         std::string firstLine;
         std::string name; // topic_table, for messages
         std::vector<const InterlisElement*> attributes;
-        std::unordered_set<std::string> ownIdentifiers; // taken from the features
-        std::vector<std::int32_t> counted;              // numbered by the counter, ascending
+        ItfIdentifiers identifiers;                     // given out: the features' own and the counter's
         std::size_t flattened = 0;                      // objects whose heights a 2-D table dropped
-        bool identifierTaken(const std::string& identifier) const;
+        std::size_t rounded = 0;                        // values rounded to the decimals of the model
+        std::size_t undefinedTexts = 0;                 // texts that are the model's undefined character
     };
     TablePlan& planOf(const InterlisElement& table);
 
@@ -123,6 +138,7 @@ private:
         std::size_t tailOffset = 0;
         bool tailHasStart = false; // the tail begins the line: no height before it
         double heightBefore = 0.0;
+        bool heightKnown = false; // heightBefore is a coordinate's height
     };
 
     bool writeObjectRecord(tvuFeature& feature, TablePlan& plan);
@@ -130,7 +146,7 @@ private:
     std::string countedIdentifier(TablePlan& plan);
     bool continuesPending(tvuFeature& feature, const TablePlan& plan, bool& continued);
     bool lacksHeights(const std::vector<LinePoint>& points, const InterlisElement& line) const;
-    bool writeTail(double heightAfter, bool settled);
+    bool writeTail(double heightAfter, bool settled, bool known);
     bool storePending();
     void encodeText(const tvtString& value, const char* attribute, std::string& latin1);
     Value writeValue(tvuFeature& feature, const InterlisElement& attribute, int& geometryPart, bool geometryFailed);
@@ -150,9 +166,13 @@ private:
     bool writeVertex(std::string& out, const char* keyword, const tvtCoordinate& c,
                      const InterlisElement& attribute);
     void writeEmptyLine();
-    static bool strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& attribute, double z,
+    static bool strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& attribute, const tvtCoordinate& centre,
                                      std::vector<LinePoint>& points);
     bool storeRecords(const TablePlan& plan);
+    bool markHeight(const InterlisElement& attribute, const tvtCoordinate& c);
+    void checkRounding(const InterlisElement& attribute, double value, std::size_t writtenAt);
+    void tellCounts(const TablePlan& plan);
+    void settleDimensions();
     bool sameVertex(const tvtCoordinate& a, const tvtCoordinate& b, const InterlisElement& attribute) const;
     void logMessage(int number, std::initializer_list<std::string_view> params, int level = VKX_LOG_INFORM);
 
@@ -165,6 +185,19 @@ private:
     // The bytes that occur in the texts written: a blank character must be none of them.
     std::array<bool, 256> textBytes_{};
     char undefinedCharacter_ = '@';
+    bool undefinedFixed_ = false;
+    // The texts of one byte written: an undefined character must be none of them.
+    std::array<bool, 256> loneTexts_{};
+
+    // The watched geometries by element id, and the keys of the tables whose heights are left out.
+    struct Dimension {
+        bool coordinates = false;
+        bool heights = false;
+    };
+    std::map<std::int32_t, Dimension> dimensions_;
+    std::int32_t lastWatched_ = NO_ID;
+    Dimension* lastDimension_ = nullptr;
+    std::unordered_set<std::string> flatTables_;
 
     std::map<const InterlisElement*, TablePlan> plans_;
     struct KnownTable {
@@ -184,6 +217,7 @@ private:
     bool flattened_ = false;
 
     // The object being written.
+    TablePlan* plan_ = nullptr;
     tvtString featureType_;
     tvtString topic_;
     tvtString table_;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -102,7 +104,49 @@ bool ItfTableFiles::append(const std::string& key, std::string_view firstLine, s
     return table->waiting.size() < kTableBlock || flush(*table);
 }
 
-bool ItfTableFiles::copyTo(const std::string& key, CheckedFile& out, char from, char to)
+namespace {
+
+// Replaces the marks of one block of a table file; dropping tells whether a height being left out runs
+// on from the block before.
+void replaceMarks(std::string_view block, const ItfRecordMarks& marks, bool& dropping, std::string& out)
+{
+    out.clear();
+    const char* p = block.data();
+    const char* const end = p + block.size();
+    while (p != end) {
+        if (dropping) {
+            const char* blank = static_cast<const char*>(std::memchr(p, ' ', static_cast<std::size_t>(end - p)));
+            if (blank == nullptr)
+                return;
+            p = blank + 1;
+            dropping = false;
+            continue;
+        }
+        const char* run = p;
+        while (p != end && static_cast<unsigned char>(*p) > static_cast<unsigned char>(itfHeightMark))
+            ++p;
+        out.append(run, p);
+        if (p == end)
+            return;
+        switch (*p++) {
+        case itfBlankMark:
+            out += marks.blank;
+            break;
+        case itfUndefinedMark:
+            out += marks.undefined;
+            break;
+        case itfHeightMark:
+            dropping = !marks.heights;
+            break;
+        default:
+            out += p[-1];
+        }
+    }
+}
+
+} // namespace
+
+bool ItfTableFiles::copyTo(const std::string& key, CheckedFile& out, const ItfRecordMarks& marks)
 {
     if (broken_)
         return false;
@@ -111,9 +155,33 @@ bool ItfTableFiles::copyTo(const std::string& key, CheckedFile& out, char from, 
         return true;
     if (!flush(found->second))
         return false;
-    if (!out.copyFrom(found->second.path, from, to)) {
-        error_ = out.error();
+    const std::string& path = found->second.path;
+    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        error_ = "`" + path + "': " + std::strerror(errno);
         return false;
     }
-    return true;
+    std::vector<char> block(kTableBlock);
+    std::string replaced;
+    bool dropping = false;
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, block.data(), block.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error_ = "`" + path + "': " + std::strerror(errno);
+            ok = false;
+        }
+        if (n <= 0)
+            break;
+        replaceMarks(std::string_view(block.data(), static_cast<std::size_t>(n)), marks, dropping, replaced);
+        if (!out.write(replaced)) {
+            error_ = out.error();
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    return ok;
 }

@@ -14,6 +14,20 @@
 
 class CheckedFile;
 
+// Bytes in the table files that stand for what is only decided at close; no value a record holds
+// contains a control character.
+inline constexpr char itfBlankMark = '\x01';     // a blank inside a text: the model's blank character
+inline constexpr char itfUndefinedMark = '\x02'; // an undefined value: the model's undefined character
+inline constexpr char itfHeightMark = '\x03';    // before a height, which a two-dimensional table leaves out
+
+// What the marks become when a table is copied into the transfer file.
+struct ItfRecordMarks {
+    char blank = '_';
+    char undefined = '@';
+    // Heights kept (only their marks go), or left out with their marks and the blank after them.
+    bool heights = true;
+};
+
 class ItfTableFiles {
 public:
     ItfTableFiles() = default;
@@ -24,8 +38,8 @@ public:
     // Adds records to the table of the key. The table's first records are preceded by firstLine.
     bool append(const std::string& key, std::string_view firstLine, std::string_view records);
     bool contains(const std::string& key) const { return tables_.count(key) != 0; }
-    // Writes everything the table holds to out, every byte `from' as `to'.
-    bool copyTo(const std::string& key, CheckedFile& out, char from = 0, char to = 0);
+    // Writes everything the table holds to out, its marks replaced as marks says.
+    bool copyTo(const std::string& key, CheckedFile& out, const ItfRecordMarks& marks = {});
     // Writes every table's waiting records to its file.
     bool flushAll();
 

@@ -204,7 +204,7 @@ TEST_F(GenerationTest, DefinitionsAreCheckedAgainstAModelBesideTheDestination)
         {"INTERLIS_DEF Base_Parcel interlis_type interlis_none Number integer Kind integer", false, 702039,
          "Number|Parcel|Base|\n|"},
         {"INTERLIS_DEF Base_Road interlis_type interlis_point Name char(20)", false, 702026, "Axis|Road|Base|\n|"},
-        {"INTERLIS_DEF Other_Road interlis_type interlis_polyline", false, 702023, "Generated_Topic|\n|"},
+        {"INTERLIS_DEF Other_Road interlis_type interlis_polyline", false, 702023, "GeneratedTopic|\n|"},
         {"INTERLIS_DEF Base_Road interlis_type interlis_polyline Name blob", false, 702050, "blob|\n|"},
         {"INTERLIS_DEF Base_Road interlis_type interlis_polyline width float", true, 702037, "width|"},
     };
@@ -221,6 +221,36 @@ TEST_F(GenerationTest, DefinitionsAreCheckedAgainstAModelBesideTheDestination)
             EXPECT_EQ(text("out.ili"), kModel);
         }
     }
+}
+
+// A second run into the folder of the first finds the model the first generated and writes the same
+// transfer file, whatever its feature types look like: each is a table of its own under GeneratedTopic.
+TEST_F(GenerationTest, ASecondRunUsesTheModelTheFirstGenerated)
+{
+    const std::vector<std::string> lines = {"INTERLIS_DEF LY interlis_type interlis_polyline NAM char(8)",
+                                            "INTERLIS_DEF GeneratedTopic_PK interlis_type interlis_point HO float",
+                                            "INTERLIS_DEF GeneratedTopic interlis_type interlis_none"};
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ItfOutput::resetObjectCounter();
+        log.entries.clear();
+        ASSERT_EQ(open(lines), 0) << log.text();
+        MemoryFeature street = lineFeature("LY", {{0, 0}, {10, 5}});
+        street.setAttribute("NAM", "Ringweg");
+        EXPECT_EQ(write(street), 0);
+        MemoryFeature point = pointFeature("GeneratedTopic_PK", 1, 2, 3);
+        point.setAttribute("HO", 3.5);
+        EXPECT_EQ(write(point), 0);
+        MemoryFeature bare;
+        bare.setFeatureType("GeneratedTopic");
+        EXPECT_EQ(write(bare), 0);
+        ASSERT_EQ(writer->close(), 0) << log.text();
+        if (run == 0)
+            first = text("out.itf");
+    }
+    EXPECT_EQ(text("out.itf"), first);
+    EXPECT_NE(first.find("TABL GeneratedTopic_PK\r\nOBJE 2 3.500 1.000 2.000 3.000 \r\n"), std::string::npos) << first;
 }
 
 } // namespace

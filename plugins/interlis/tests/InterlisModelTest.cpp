@@ -88,9 +88,9 @@ TEST(InterlisModelTest, SplitTypeNamePrefersTheLongestTopicFollowedByAnUnderscor
         {"Gebaeudeadressen_X", "Gebaeudeadressen", "X"},
         {"Gebaeude_X", "Gebaeude", "X"},
         {"Base_Roads_Geom", "Base", "Roads_Geom"},
-        {"BaseRoads", "Generated_Topic", "BaseRoads"},
+        {"BaseRoads", "GeneratedTopic", "BaseRoads"},
         {"Base_", "Base", ""},
-        {"Other_Roads", "Generated_Topic", "Other_Roads"},
+        {"Other_Roads", "GeneratedTopic", "Other_Roads"},
     };
     tvtString topic = "unchanged", table = "unchanged";
     model.splitTypeName("Base_Roads", topic, table);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <map>
 #include <set>
 #include <sstream>
@@ -170,6 +173,81 @@ TEST_F(InterlisRunTest, FailuresAreReportedAndLeaveNoTransferFile)
         << run.all();
     EXPECT_FALSE(fs::exists(dir / "kw.itf"));
     EXPECT_FALSE(fs::exists(dir / "kw.ili"));
+}
+
+// The README's first translation, the installed SICAD sample into a transfer file through a generated
+// mapping file, twice into one folder: the second run finds the model the first wrote and uses it.
+TEST_F(InterlisRunTest, ASecondRunIntoTheFolderOfTheFirstWorks)
+{
+    const std::string home = kBuild + "/share/vkx/";
+    std::ofstream(dir / "generate.par") << "Generate SICAD INTERLIS \"" << home << "samples/plan.sqd\" \""
+                                         << path("plan.vkx") << "\"\n";
+    EngineOutput run = runVkx(kBuild + "/bin/vkx", home, {path("generate.par")});
+    ASSERT_EQ(run.status, 0) << run.all();
+    std::ofstream(dir / "plan.par") << "MACRO DestDataset " << path("out/plan.itf") << "\nINCLUDE " << path("plan.vkx")
+                                     << "\n";
+    std::string first;
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        run = runVkx(kBuild + "/bin/vkx", home, {path("plan.par")});
+        ASSERT_TRUE(engineSucceeded(run)) << run.all();
+        if (pass == 0)
+            first = fileText(dir / "out/plan.itf");
+        EXPECT_EQ(fileText(dir / "out/plan.itf"), first);
+    }
+    EXPECT_NE(first.find("TOPI GeneratedTopic\r\nTABL BO\r\n"), std::string::npos) << first;
+}
+
+// Session objects go back to the session that made them.
+template <class T> using SessionObject = std::unique_ptr<T, std::function<void(T*)>>;
+
+// The viewer's Save As: a reader of the session copies its schema into a writer of the session, then
+// every feature.
+std::string saveAs(const std::string& sourceFormat, const std::string& source, const std::string& format,
+                   const std::string& dataset)
+{
+    // the engine library the viewer links, which finds the plug-ins beside itself
+    void* library = dlopen((kBuild + "/lib/libvkxengine.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    const auto create = library ? reinterpret_cast<VKX_createSessionFn>(dlsym(library, "VKX_createSession")) : nullptr;
+    const auto destroy = library ? reinterpret_cast<VKX_destroySessionFn>(dlsym(library, "VKX_destroySession")) : nullptr;
+    IVKXSession* made = nullptr;
+    if (create == nullptr || destroy == nullptr || create(&made) != 0)
+        return "no session";
+    const SessionObject<IVKXSession> session{made, [destroy](IVKXSession* s) { destroy(&s); }};
+    const auto list = [&] {
+        return SessionObject<IVKXStringArray>{session->createStringArray(),
+                                              [&](IVKXStringArray* l) { session->destroyStringArray(&l); }};
+    };
+    const auto none = list();
+    const auto failed = [&](const std::string& step) { return step + ": " + session->lastErrorMessage(); };
+    const SessionObject<IVKXSessionReader> reader{session->createReader(sourceFormat.c_str(), 0, *none),
+                                                  [&](IVKXSessionReader* r) { session->destroyReader(&r); }};
+    const SessionObject<IVKXSessionWriter> writer{session->createWriter(format.c_str(), *none),
+                                                  [&](IVKXSessionWriter* w) { session->destroyWriter(&w); }};
+    const SessionObject<IVKXFeature> feature{session->createFeature(),
+                                             [&](IVKXFeature* f) { session->destroyFeature(&f); }};
+    if (!reader || !writer || reader->open(source.c_str(), *none) != 0 || writer->open(dataset.c_str(), *none) != 0)
+        return failed("open");
+    int end = 0;
+    while (reader->readSchema(*feature, end) == 0 && !end)
+        if (writer->addSchema(*feature) != 0)
+            return failed("schema");
+    while (reader->read(*feature, end) == 0 && !end)
+        if (writer->write(*feature) != 0)
+            return failed("write");
+    if (!end || writer->close() != 0)
+        return failed("close");
+    reader->close();
+    return "";
+}
+
+TEST_F(InterlisRunTest, SaveAsIntoTheFolderOfAnEarlierSaveAsWorks)
+{
+    const std::string plan = kBuild + "/share/vkx/samples/plan.sqd";
+    ASSERT_EQ(saveAs("SICAD", plan, "INTERLIS", path("saved/plan.itf")), "");
+    const std::string first = fileText(dir / "saved/plan.itf");
+    ASSERT_EQ(saveAs("SICAD", plan, "INTERLIS", path("saved/plan.itf")), "");
+    EXPECT_EQ(fileText(dir / "saved/plan.itf"), first);
 }
 
 // --- round trips ------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -431,18 +433,93 @@ TEST(InterlisTransferReaderTest, EachLineAttributeIsDeliveredUnderItsOwnSubFeatu
     EXPECT_DOUBLE_EQ(f[2].getXCoordinate(2), 4.0);
 }
 
-TEST(InterlisTransferReaderTest, ACutLineBlockNeverTakesTheNextObject)
+// A record before a line's ELIN cuts the line short: it never takes the next object, keeps what it read
+// of the line, and says so with the line of the transfer file where it was cut. A table's first few
+// such lines are named, the rest counted at the end.
+TEST(InterlisTransferReaderTest, ALineCutShortKeepsItsVerticesAndIsNamed)
 {
-    Reader r(model("TABLE B = N: TEXT*5; L: POLYLINE WITH (STRAIGHTS) VERTEX COORD2 0 0 100 100; NO IDENT END B;"),
-             transfer("B", "OBJE 1 one STPT 0 0 LIPT 1 1\nOBJE 2 two STPT 0 0 LIPT 2 2 ELIN"));
-    ASSERT_TRUE(r.opened);
-    const std::vector<MemoryFeature> f = r.all();
-    ASSERT_EQ(r.status, 0);
-    ASSERT_EQ(f.size(), 2u);
-    EXPECT_EQ(f[0].numCoords(), 0) << "the cut line counts as absent";
-    EXPECT_EQ(text(f[1], "N"), "two");
-    EXPECT_DOUBLE_EQ(f[1].getXCoordinate(1), 2.0);
-    EXPECT_TRUE(r.log.has(702040));
+    const std::string tables =
+        "TABLE B = N: TEXT*5; L: POLYLINE WITH (STRAIGHTS, ARCS) VERTEX COORD2 0 0 100 100; NO IDENT END B;";
+    struct Case {
+        const char* name;
+        const char* cut; // the first object's line, cut by the second object
+        int coordinates; // of the first object's feature
+        const char* kept;
+    } cases[] = {
+        {"after two vertices", "STPT 0 0\nLIPT 1 1\n", 2, "its parts up to there are kept (2 vertices)"},
+        {"inside a vertex", "STPT 0 0\nLIPT 1 1\nLIPT 2\n", 2, "its parts up to there are kept (2 vertices)"},
+        {"after an arc's middle point", "STPT 0 0\nLIPT 1 0\nARCP 2 1\n", 2,
+         "its parts up to there are kept (2 vertices)"},
+        {"after its start point", "STPT 0 0\n", 0, "nothing of it is kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reader r(model(tables), transfer("B", std::string("OBJE 1 one\n") + c.cut + "OBJE 2 two STPT 0 0 LIPT 2 2 ELIN"));
+        ASSERT_TRUE(r.opened);
+        const std::vector<MemoryFeature> f = r.all();
+        ASSERT_EQ(r.status, 0);
+        ASSERT_EQ(f.size(), 2u);
+        EXPECT_EQ(f[0].numCoords(), c.coordinates);
+        EXPECT_EQ(text(f[1], "N"), "two");
+        EXPECT_DOUBLE_EQ(f[1].getXCoordinate(1), 2.0);
+        const RecordingLog::Entry* cut = r.log.find(702140);
+        ASSERT_NE(cut, nullptr);
+        const std::string line = std::to_string(8 + std::count(c.cut, c.cut + std::strlen(c.cut), '\n'));
+        EXPECT_EQ(cut->params, (std::vector<std::string>{"L", "1", "A_B", line, "OBJE", c.kept}));
+        EXPECT_EQ(cut->level, VKX_LOG_WARN);
+        EXPECT_EQ(r.log.find(702142)->params, (std::vector<std::string>{"A_B", "1"}));
+    }
+
+    // an object without its line block has no line, and nothing is cut
+    Reader bare(model(tables), transfer("B", "OBJE 1 one OBJE 2 two STPT 0 0 LIPT 2 2 ELIN"));
+    ASSERT_EQ(bare.all().size(), 2u);
+    EXPECT_FALSE(bare.log.has(702140));
+
+    std::string objects;
+    for (int i = 1; i <= 5; ++i)
+        objects += "OBJE " + std::to_string(i) + " x STPT 0 0 LIPT 1 1\n";
+    Reader many(model(tables), transfer("B", objects));
+    ASSERT_EQ(many.all().size(), 5u);
+    EXPECT_EQ(std::count_if(many.log.entries.begin(), many.log.entries.end(),
+                            [](const RecordingLog::Entry& e) { return e.number == 702140; }),
+              3);
+    EXPECT_EQ(many.log.find(702142)->params, (std::vector<std::string>{"A_B", "5"}));
+    EXPECT_EQ(many.log.find(702142)->level, VKX_LOG_STATISTICS);
+}
+
+// A word inside a line that is no record of a line, or a vertex that is no point, fails the read with
+// the line of the transfer file and the reason.
+TEST(InterlisTransferReaderTest, ALineThatCannotBeReadNamesWhereAndWhy)
+{
+    const std::string tables =
+        "TABLE B = N: TEXT*5; L: POLYLINE WITH (STRAIGHTS, ARCS) VERTEX COORD2 0 0 100 100; NO IDENT END B;";
+    struct Case {
+        const char* line;
+        std::string record; // on line 9 of the file, after STPT 0 0 on line 8
+        const char* why;
+    } cases[] = {
+        {"garbage", "xx yy", "`xx' stands where STPT, LIPT, ARCP or ELIN belongs"},
+        {"a record of areas", "PERI", "`PERI' stands where STPT, LIPT, ARCP or ELIN belongs"},
+        {"a coordinate that is no number", "LIPT 1 y", "the coordinate `y' is no number"},
+        {"an undefined coordinate", "LIPT @ 1", "a coordinate is undefined"},
+        {"an arc without its end", "ARCP 1 1 ELIN", "`ELIN' stands where the end point of an arc belongs"},
+        {"the end of the file", "LIPT 1", "the transfer file ends inside it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const bool ends = std::string(c.why) == "the transfer file ends inside it";
+        const std::string itf = "SCNT\n////\nMTID T\nMODL M\nTOPI A\nTABL B\nOBJE 7 seven\nSTPT 0 0\n" + c.record +
+                                (ends ? "" : "\nLIPT 3 3\nELIN\nETAB\nETOP\nEMOD\nENDE\n");
+        Reader r(model(tables), itf);
+        ASSERT_TRUE(r.opened);
+        r.all();
+        EXPECT_EQ(r.status, 702040);
+        const RecordingLog::Entry* why = r.log.find(702141);
+        ASSERT_NE(why, nullptr);
+        EXPECT_EQ(why->params, (std::vector<std::string>{"9", "L", "7", "A_B", c.why}));
+        EXPECT_EQ(why->level, VKX_LOG_ERROR);
+        EXPECT_TRUE(r.log.has(702040));
+    }
 }
 
 TEST(InterlisTransferReaderTest, ValuesByKindAndTheBlankCharacter)

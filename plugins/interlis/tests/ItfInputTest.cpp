@@ -12,6 +12,7 @@ namespace {
 struct Word {
     std::string text;
     bool startsLine = false;
+    std::uint64_t line = 0;
     bool operator==(const Word&) const = default;
 };
 
@@ -20,15 +21,15 @@ std::vector<Word> wordsOf(ItfInput& input)
     std::vector<Word> words;
     std::string_view word;
     while (input.readable() && input.readWord(word))
-        words.push_back({std::string(word), input.wordStartsLine()});
+        words.push_back({std::string(word), input.wordStartsLine(), input.wordLine()});
     return words;
 }
 
 } // namespace
 
 // Whatever the size of the buffer a file is read through, the words and their line starts are those of
-// the same text in memory: also where a word, or a carriage return and its line feed, runs over the
-// end of a buffer.
+// the same text in memory, and so are the numbers of the lines they stand on: also where a word, or a
+// carriage return and its line feed, runs over the end of a buffer.
 TEST(ItfInputTest, WordsAreTheSameWhereverTheBufferEnds)
 {
     const std::string text = "SCNT\r\nfirst  line\r\n////\nOBJE 17 600000.125 200000.5\r\nSTPT 1 2\rLIPT 3 4\r\n"
@@ -37,9 +38,12 @@ TEST(ItfInputTest, WordsAreTheSameWhereverTheBufferEnds)
     memory.openText(text);
     const std::vector<Word> expected = wordsOf(memory);
     ASSERT_EQ(expected.size(), 17u);
-    EXPECT_EQ(expected[1], (Word{"first", true}));
-    EXPECT_EQ(expected[2], (Word{"line", false}));
-    EXPECT_EQ(expected[11], (Word{"LIPT", true})) << "a lone carriage return ends a line";
+    EXPECT_EQ(expected[1], (Word{"first", true, 2}));
+    EXPECT_EQ(expected[2], (Word{"line", false, 2}));
+    EXPECT_EQ(expected[4], (Word{"OBJE", true, 4})) << "a line feed alone ends a line";
+    EXPECT_EQ(expected[11], (Word{"LIPT", true, 6})) << "a lone carriage return ends a line";
+    EXPECT_EQ(expected[14], (Word{"ELIN", true, 7}));
+    EXPECT_EQ(expected[15], (Word{"ETAB", true, 9})) << "an empty line counts";
 
     const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "itf_input_words.itf";
     std::ofstream(file, std::ios::binary) << text;

@@ -2,7 +2,9 @@
 // a failing value leaves in the transfer file.
 #include <algorithm>
 
+#include "InterlisTransferReader.h"
 #include "WriterHarness.h"
+#include "tvvkxFeature.h"
 
 namespace {
 
@@ -12,6 +14,13 @@ MemoryFeature typed(const char* type)
 {
     MemoryFeature f;
     f.setFeatureType(type);
+    return f;
+}
+
+MemoryFeature flatPoint(const char* type, double x, double y)
+{
+    MemoryFeature f = pointFeature(type, x, y, 0);
+    f.setDimension(2);
     return f;
 }
 
@@ -63,7 +72,7 @@ TEST_F(ItfOutputTest, LinesArcsAndLinesThatCannotBeWritten)
     arc.setAttribute("radius", 5.0);
     EXPECT_EQ(write(arc), 0);
     // an arc given by its centre; the rotation as the reader names it
-    MemoryFeature centred = pointFeature("L", 10, 10, 0);
+    MemoryFeature centred = flatPoint("L", 10, 10);
     centred.setAttribute("radius", 2.0);
     centred.setAttribute("ellipse_pax", 2.0);
     centred.setAttribute("ellipse_stangle", 0.0);
@@ -83,7 +92,7 @@ TEST_F(ItfOutputTest, LinesArcsAndLinesThatCannotBeWritten)
     MemoryFeature far = lineFeature("L", {{0, 0}, {3e9, 0}});
     EXPECT_EQ(write(far), 0);
     ASSERT_EQ(writer->close(), 0);
-    // the lines are two-dimensional, and so is the table their first feature settles
+    // the lines are two-dimensional, and so is their table
     EXPECT_EQ(table("L"), "TABL L\r\n"
                           "OBJE 1 @ \r\nSTPT 0.000 0.000 \r\nLIPT 1.000 0.000 \r\n"
                           "LIPT 2.000 1.000 \r\nELIN\r\n"
@@ -106,7 +115,7 @@ TEST_F(ItfOutputTest, ArcsOfAStraightsOnlyLineAreWrittenAsStraights)
     MemoryFeature arc = lineFeature("P", {{0, 0}, {1, 3}, {5, 5}, {9, 3}, {10, 0}});
     arc.setAttribute("radius", 5.0);
     EXPECT_EQ(write(arc), 0);
-    MemoryFeature centred = pointFeature("P", 10, 10, 0);
+    MemoryFeature centred = flatPoint("P", 10, 10);
     centred.setAttribute("radius", 2.0);
     centred.setAttribute("ellipse_pax", 2.0);
     centred.setAttribute("ellipse_stangle", 0.0);
@@ -122,13 +131,6 @@ TEST_F(ItfOutputTest, ArcsOfAStraightsOnlyLineAreWrittenAsStraights)
     EXPECT_NE(out.find("OBJE 2 \r\nSTPT 12.000 10.000 \r\n"), std::string::npos) << out;
     EXPECT_GT(std::count(out.begin(), out.end(), '\n'), 20) << out;
     EXPECT_NE(out.find("LIPT 10.000 12.000 \r\nELIN"), std::string::npos) << out;
-}
-
-MemoryFeature flatPoint(const char* type, double x, double y)
-{
-    MemoryFeature f = pointFeature(type, x, y, 0);
-    f.setDimension(2);
-    return f;
 }
 
 MemoryFeature part(std::vector<std::pair<double, double>> points, double radius, const char* oid)
@@ -205,32 +207,56 @@ TEST_F(ItfOutputTest, IdentifiersAreUniqueInTheirTable)
     EXPECT_EQ(renamed, (std::vector<std::string>{"3>4", "2>5", "x>6"}));
 }
 
-// A generated geometry has the dimension of the first feature of its table that has coordinates.
-TEST_F(ItfOutputTest, GeneratedGeometriesKeepTheDimensionOfTheirFeatures)
+// A generated geometry is three-dimensional when any feature of its table has heights, whichever comes
+// first: no height is lost. One whose features have coordinates, none with a height, is two-dimensional,
+// its helper table of surfaces too; one without coordinates stays as generated.
+TEST_F(ItfOutputTest, GeneratedGeometriesTakeTheDimensionOfAllTheirFeatures)
 {
-    ASSERT_EQ(open({"INTERLIS_DEF Flat interlis_type interlis_point n integer",
+    ASSERT_EQ(open({"INTERLIS_DEF Mixed interlis_type interlis_point n integer",
                     "INTERLIS_DEF High interlis_type interlis_point n integer",
-                    "INTERLIS_DEF Lines interlis_type interlis_polyline n integer"}),
+                    "INTERLIS_DEF Flat interlis_type interlis_polyline",
+                    "INTERLIS_DEF Lines interlis_type interlis_polyline",
+                    "INTERLIS_DEF Zones interlis_type interlis_region",
+                    "INTERLIS_DEF Empty interlis_type interlis_point"}),
               0);
-    EXPECT_EQ(write(typed("Flat")), 0) << "no coordinates: nothing is settled yet";
-    EXPECT_EQ(write(flatPoint("Flat", 1, 2)), 0);
-    EXPECT_EQ(write(pointFeature("Flat", 3, 4, 5)), 0);
-    EXPECT_EQ(write(pointFeature("Flat", 6, 7, 0)), 0);
+    EXPECT_EQ(write(typed("Mixed")), 0);
+    EXPECT_EQ(write(flatPoint("Mixed", 1, 2)), 0);
+    EXPECT_EQ(write(pointFeature("Mixed", 3, 4, 5)), 0);
     EXPECT_EQ(write(pointFeature("High", 1, 2, 3)), 0);
     EXPECT_EQ(write(flatPoint("High", 4, 5)), 0);
+    EXPECT_EQ(write(lineFeature("Flat", {{0, 0}, {1, 1}})), 0);
     EXPECT_EQ(write(lineFeature("Lines", {{0, 0}, {1, 1}})), 0);
+    MemoryFeature high = lineFeature("Lines", {{2, 2}, {3, 3}});
+    high.setDimension(3);
+    high.coords[1].z = 7.5;
+    EXPECT_EQ(write(high), 0);
+    MemoryFeature zone = typed("Zones");
+    zone.setGeometryType(VKX_GEOM_POLYGON);
+    for (const auto& [x, y] : {std::pair{0, 0}, {10, 0}, {10, 10}, {0, 0}})
+        zone.addCoordinate(x, y, 0);
+    EXPECT_EQ(write(zone), 0);
+    EXPECT_EQ(write(typed("Empty")), 0);
     ASSERT_EQ(writer->close(), 0);
-    EXPECT_EQ(table("Flat"), "TABL Flat\r\nOBJE 1 @ @ \r\nOBJE 2 @ 1.000 2.000 \r\nOBJE 3 @ 3.000 4.000 \r\n"
-                             "OBJE 4 @ 6.000 7.000 \r\nETAB\r\n");
-    EXPECT_EQ(table("High"), "TABL High\r\nOBJE 5 @ 1.000 2.000 3.000 \r\nOBJE 6 @ 4.000 5.000 0.000 \r\nETAB\r\n");
-    EXPECT_EQ(params(702121), "GeneratedTopic_Flat|1|\n|");
+    EXPECT_EQ(table("Mixed"), "TABL Mixed\r\nOBJE 1 @ @ \r\nOBJE 2 @ 1.000 2.000 0.000 \r\n"
+                              "OBJE 3 @ 3.000 4.000 5.000 \r\nETAB\r\n");
+    EXPECT_EQ(table("High"), "TABL High\r\nOBJE 4 @ 1.000 2.000 3.000 \r\nOBJE 5 @ 4.000 5.000 0.000 \r\nETAB\r\n");
+    EXPECT_EQ(table("Flat"), "TABL Flat\r\nOBJE 6 \r\nSTPT 0.000 0.000 \r\nLIPT 1.000 1.000 \r\nELIN\r\nETAB\r\n");
+    EXPECT_EQ(table("Lines"), "TABL Lines\r\nOBJE 7 \r\nSTPT 0.000 0.000 0.000 \r\nLIPT 1.000 1.000 0.000 \r\nELIN\r\n"
+                              "OBJE 8 \r\nSTPT 2.000 2.000 0.000 \r\nLIPT 3.000 3.000 7.500 \r\nELIN\r\nETAB\r\n");
+    EXPECT_EQ(table("Zones_Geometrie"), "TABL Zones_Geometrie\r\nOBJE 9 9 \r\nSTPT 0.000 0.000 \r\n"
+                                        "LIPT 10.000 0.000 \r\nLIPT 10.000 10.000 \r\nLIPT 0.000 0.000 \r\nELIN\r\nETAB\r\n");
+    EXPECT_FALSE(logged(702121)) << "no height is dropped";
     const std::string model = text("out.ili");
-    EXPECT_NE(model.find("Geometrie: OPTIONAL COORD2 -2147483648.000 -2147483648.000 2147483647.000 2147483647.000 ;"),
-              std::string::npos)
-        << model;
-    EXPECT_NE(model.find("Geometrie: OPTIONAL COORD3 -2147483648.000 -2147483648.000 -2147483648.000 \r\n"),
-              std::string::npos);
-    EXPECT_NE(model.find("POLYLINE WITH (STRAIGHTS)\r\n               VERTEX COORD2 "), std::string::npos);
+    const auto geometry = [&](const std::string& table) {
+        const std::size_t at = model.find("Geometrie: ", model.find("TABLE " + table + " ="));
+        return model.substr(at, model.find(";", at) - at);
+    };
+    EXPECT_EQ(geometry("Mixed").rfind("Geometrie: OPTIONAL COORD3 ", 0), 0u) << model;
+    EXPECT_EQ(geometry("High").rfind("Geometrie: OPTIONAL COORD3 ", 0), 0u);
+    EXPECT_NE(geometry("Flat").find("VERTEX COORD2 "), std::string::npos);
+    EXPECT_NE(geometry("Lines").find("VERTEX COORD3 "), std::string::npos);
+    EXPECT_NE(geometry("Zones").find("VERTEX COORD2 "), std::string::npos);
+    EXPECT_EQ(geometry("Empty").rfind("Geometrie: OPTIONAL COORD3 ", 0), 0u);
 }
 
 // Features carry UTF-8, a transfer file ISO 8859-1: a character it lacks, or bytes that are no UTF-8,
@@ -362,6 +388,131 @@ TEST_F(ItfOutputTest, TheBlankCharacterBelongsToEachModel)
     EXPECT_EQ(write(r), 0);
     ASSERT_EQ(writer->close(), 0);
     EXPECT_EQ(table("R"), "TABL R\r\nOBJE 2 Main_Street \r\nETAB\r\n");
+}
+
+// Every feature of a transfer file as the reader delivers it, look-up features left out.
+std::vector<MemoryFeature> readBack(const std::string& itf)
+{
+    RecordingLog log;
+    InterlisTransferReader reader(&log);
+    reader.setOptions(0, 0, 0.5);
+    std::vector<MemoryFeature> features;
+    if (!reader.open(itf.c_str()))
+        return features;
+    tvtString names[5] = {"ellipse_pax", "ellipse_sax", "ellipse_rot", "ellipse_stangle", "ellipse_swangle"};
+    tvvkxFeature feature(names);
+    for (std::int32_t end = 0; !end;) {
+        MemoryFeature f;
+        feature.attachForWriting(f);
+        if (reader.readFeature(feature, end) != 0)
+            break;
+        if (!end && f.featureType.find("_LUT") == std::string::npos)
+            features.push_back(f);
+    }
+    return features;
+}
+
+std::string textOf(const MemoryFeature& f, const char* name)
+{
+    tvvkxString value;
+    return f.getAttribute(name, value) ? value.c_str() : "<unset>";
+}
+
+// A text "@" reads back as the text "@": a generated model takes an undefined character that no text
+// written is. A model beside the destination keeps its own, and a text that is it is named.
+TEST_F(ItfOutputTest, ATextIsNeverTheUndefinedCharacterOfAGeneratedModel)
+{
+    ASSERT_EQ(open({"INTERLIS_DEF T interlis_type interlis_none a char(5) b char(5)"}), 0);
+    for (const char* text : {"@", "#", "x"}) {
+        MemoryFeature f = typed("T");
+        f.setAttribute("a", text);
+        EXPECT_EQ(write(f), 0);
+    }
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_NE(text("out.ili").find("BLANK = DEFAULT, UNDEFINED = 0x25, CONTINUE = DEFAULT;"), std::string::npos)
+        << text("out.ili");
+    EXPECT_EQ(table("T"), "TABL T\r\nOBJE 1 @ % \r\nOBJE 2 # % \r\nOBJE 3 x % \r\nETAB\r\n");
+    const std::vector<MemoryFeature> back = readBack(path("out.itf"));
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(textOf(back[0], "a"), "@");
+    EXPECT_EQ(textOf(back[1], "a"), "#");
+    EXPECT_EQ(textOf(back[0], "b"), "<unset>");
+
+    // the second run into the folder keeps the model and its undefined character
+    ItfOutput::resetObjectCounter();
+    ASSERT_EQ(open({"INTERLIS_DEF T interlis_type interlis_none a char(5) b char(5)"}), 0);
+    MemoryFeature at = typed("T");
+    at.setAttribute("a", "@");
+    EXPECT_EQ(write(at), 0);
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_EQ(table("T"), "TABL T\r\nOBJE 1 @ % \r\nETAB\r\n");
+    EXPECT_FALSE(logged(702145));
+
+    // a model of the user's, whose undefined character is "@"
+    std::ofstream(dir / "out.ili", std::ios::binary) << kModel;
+    ASSERT_EQ(open({"INTERLIS_DEF Base_Road interlis_type interlis_polyline Name char(20)"}), 0);
+    for (int i = 0; i < 5; ++i) {
+        MemoryFeature road = lineFeature("Base_Road", {{0, 0}, {1, 1}});
+        road.setAttribute("Name", "@");
+        EXPECT_EQ(write(road), 0);
+    }
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_EQ(params(702145), "@|Name|Base_Road|");
+    EXPECT_EQ(log.find(702145)->level, VKX_LOG_WARN);
+    EXPECT_EQ(std::count_if(log.entries.begin(), log.entries.end(), [](const auto& e) { return e.number == 702145; }),
+              3);
+    EXPECT_EQ(params(702146), "Base_Road|5|");
+    EXPECT_EQ(log.find(702146)->level, VKX_LOG_STATISTICS);
+}
+
+// A value finer than its model's decimals is written rounded to them, never without a word: the first
+// three of a table in WARN lines, all of them counted at close. Values a model holds as they are, and a
+// value as arithmetic leaves it a unit of its last binary digit off, are not named.
+TEST_F(ItfOutputTest, AValueRoundedToItsModelsDecimalsIsNamed)
+{
+    std::ofstream(dir / "out.ili", std::ios::binary)
+        << "TRANSFER T; MODEL M TOPIC A = TABLE V = D: OPTIONAL DIM1 -12.5 250.0; E: OPTIONAL DIM1 0.000 9.000; "
+           "NO IDENT END V; END A. END M. FORMAT FREE; CODE BLANK = DEFAULT, UNDEFINED = DEFAULT, "
+           "CONTINUE = DEFAULT; TID = ANY; END.";
+    ASSERT_EQ(open({"INTERLIS_DEF A_V interlis_type interlis_none D float E float"}), 0);
+    const auto value = [](const char* oid, double d, double e) {
+        MemoryFeature f = typed("A_V");
+        f.setAttribute("interlis_oid", oid);
+        f.setAttribute("D", d);
+        f.setAttribute("E", e);
+        return f;
+    };
+    EXPECT_EQ(write(value("v1", -2.75, 0.1 + 0.2)), 0);
+    EXPECT_EQ(write(value("v2", 12.5, 1.0 / 3.0)), 0);
+    EXPECT_EQ(write(value("v3", 0.05, 2.0)), 0);
+    EXPECT_EQ(write(value("v4", 3.25, 2.0)), 0);
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_EQ(table("V"), "TABL V\r\nOBJE v1 -2.8 0.300 \r\nOBJE v2 12.5 0.333 \r\nOBJE v3 0.1 2.000 \r\n"
+                          "OBJE v4 3.2 2.000 \r\nETAB\r\n");
+    std::vector<std::string> named;
+    for (const RecordingLog::Entry& e : log.entries)
+        if (e.number == 702143) {
+            EXPECT_EQ(e.level, VKX_LOG_WARN);
+            std::string line;
+            for (const std::string& p : e.params)
+                line += p + "|";
+            named.push_back(line);
+        }
+    EXPECT_EQ(named, (std::vector<std::string>{"D|v1|A_V|-2.75|1|-2.8|", "E|v2|A_V|0.3333333333333333|3|0.333|",
+                                               "D|v3|A_V|0.05|1|0.1|"}));
+    EXPECT_EQ(params(702144), "A_V|4|") << "the fourth is counted";
+
+    // an integer attribute takes no fraction
+    log.entries.clear();
+    ASSERT_EQ(open({"INTERLIS_DATASET " + path("gen.itf"), "INTERLIS_DEF G interlis_type interlis_none n integer"}),
+              0);
+    MemoryFeature g = typed("G");
+    g.setAttribute("n", 2.75);
+    EXPECT_EQ(write(g), 0);
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_NE(text("gen.itf").find("OBJE 1 2 \r\n"), std::string::npos);
+    EXPECT_EQ(params(702143), "n|1|G|2.75|0|2|");
+    EXPECT_EQ(params(702144), "GeneratedTopic_G|1|");
 }
 
 } // namespace

@@ -12,11 +12,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string copied(ItfTableFiles& tables, const std::string& key, const fs::path& to)
+std::string copied(ItfTableFiles& tables, const std::string& key, const fs::path& to, const ItfRecordMarks& marks = {})
 {
     CheckedFile out;
     EXPECT_TRUE(out.open(to, CheckedFile::Mode::replace));
-    EXPECT_TRUE(tables.copyTo(key, out));
+    EXPECT_TRUE(tables.copyTo(key, out, marks));
     EXPECT_TRUE(out.close());
     return fileText(to);
 }
@@ -35,6 +35,32 @@ TEST(ItfTableFilesTest, EachTableCollectsItsRecordsAfterItsFirstLine)
     EXPECT_TRUE(tables.contains("T_a"));
     EXPECT_EQ(copied(tables, "T_a", dir / "a"), "TABL a\r\nOBJE 1 \r\nOBJE 3 \r\n");
     EXPECT_EQ(copied(tables, "T_b", dir / "b"), "TABL b\r\nOBJE 2 \r\n" + big);
+}
+
+// The marks of blanks, undefined values and heights become what the model settled at close, also where
+// a mark or the height after it lies across the end of a block the copy reads.
+TEST(ItfTableFilesTest, MarksBecomeTheModelsCharactersAndHeightsGoFromAFlatTable)
+{
+    TestFolder dir;
+    ItfTableFiles tables;
+    const std::string record = std::string("OBJE 1 a") + itfBlankMark + "b " + itfUndefinedMark + " 1.000 2.000 " +
+                               itfHeightMark + "3.000 \r\n";
+    // The copy reads blocks of 65536 bytes: after the first line and a filler the first record ends at
+    // a block's end, and each later one (with the padding before it) is a byte longer than a block, so
+    // that the end of a block falls on each of its bytes in turn.
+    const std::string filler(65536 - std::string("TABL a\r\n").size() - 1, 'f');
+    const std::string pad(65537 - record.size(), 'p');
+    std::string records = filler;
+    std::string withHeights = "TABL a\r\n" + filler;
+    std::string flat = withHeights;
+    for (std::size_t k = 0; k <= record.size(); ++k) {
+        records += pad + record;
+        withHeights += pad + "OBJE 1 a#b % 1.000 2.000 3.000 \r\n";
+        flat += pad + "OBJE 1 a#b % 1.000 2.000 \r\n";
+    }
+    ASSERT_TRUE(tables.append("T_a", "TABL a\r\n", records));
+    EXPECT_EQ(copied(tables, "T_a", dir / "3d", {'#', '%', true}), withHeights);
+    EXPECT_EQ(copied(tables, "T_a", dir / "2d", {'#', '%', false}), flat);
 }
 
 TEST(ItfTableFilesTest, FilesArePrivateAndGoWithTheObject)

@@ -38,6 +38,18 @@ public:
         return nullptr;
     }
     bool has(int number) const { return find(number) != nullptr; }
+    // Every entry on a line of its own, "number: parameters", for a failing test to show.
+    std::string text() const
+    {
+        std::string all;
+        for (const Entry& e : entries) {
+            all += std::to_string(e.number) + ":";
+            for (const std::string& p : e.params)
+                all += " " + p;
+            all += "\n";
+        }
+        return all;
+    }
 
     std::vector<Entry> entries;
 };
