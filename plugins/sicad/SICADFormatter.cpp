@@ -457,11 +457,12 @@ void SICADFormatter::notHeld(const std::string& what)
 }
 
 // The reader keeps the full element type ("PK01") in ETYP and makes its kind ("PK") the feature type:
-// that element type is written again when it names an element of the same kind.
+// where the destination type is that bare kind, the element type is written again when it names an
+// element of the same kind. A destination type of its own ("LY02") is the element type written.
 std::string SICADFormatter::elementType(tvuFeature& feature, const std::string& type)
 {
     tvtString etyp;
-    if (!feature.getAttribute("ETYP", etyp) && !feature.getAttribute("sicad_ETYP", etyp))
+    if (type.size() != 2 || (!feature.getAttribute("ETYP", etyp) && !feature.getAttribute("sicad_ETYP", etyp)))
         return type;
     const std::string full = etyp.c_str();
     const bool fits = full.size() >= 2 && full.compare(0, 2, type, 0, 2) == 0 &&

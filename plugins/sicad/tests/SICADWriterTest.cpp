@@ -2,7 +2,9 @@
 // the point registry, output failures, and what the reader makes of what was written.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -320,26 +322,31 @@ TEST(SICADWriterTest, WrittenValuesReadBackUnchanged)
 }
 
 // The reader makes the kind the feature type and keeps the element type in ETYP: that element type
-// heads the written element when it is of the same kind.
-TEST(SICADWriterTest, ElementKeepsItsFullElementType)
+// heads the written element when the destination type is that bare kind. A destination type of its
+// own (a renamed type "LY02") is written as it is named, whatever element type the feature carries.
+TEST(SICADWriterTest, ElementKeepsItsFullElementTypeOnlyUnderItsBareKind)
 {
     const struct {
-        const char* kind;
+        const char* type;
         int geometry;
         const char* etyp;
         const char* header;
-    } cases[] = {{"PK", VKX_GEOM_POINT, "PK07", "ETYP=PK07 "}, {"PK", VKX_GEOM_POINT, "TX01", "ETYP=PK "},
-                 {"PK", VKX_GEOM_POINT, "PK 7", "ETYP=PK "},   {"PK", VKX_GEOM_POINT, "", "ETYP=PK "},
-                 {"OB", VKX_GEOM_UNDEFINED, "OB01", "ETYP=OB01 "}};
+    } cases[] = {{"PK", VKX_GEOM_POINT, "PK07", "ETYP=PK07 "},     {"PK", VKX_GEOM_POINT, "TX01", "ETYP=PK "},
+                 {"PK", VKX_GEOM_POINT, "PK 7", "ETYP=PK "},       {"PK", VKX_GEOM_POINT, "", "ETYP=PK "},
+                 {"OB", VKX_GEOM_UNDEFINED, "OB01", "ETYP=OB01 "}, {"LY02", VKX_GEOM_LINE, "LY01", "ETYP=LY02 "},
+                 {"PK02", VKX_GEOM_POINT, "PK07", "ETYP=PK02 "}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.etyp);
+        SCOPED_TRACE(std::string(c.type) + " " + c.etyp);
         TestFolder folder;
         WriterRun r;
-        r.mapping = {{"SICAD_DEF", c.kind, "sicad_etyp", std::string("sicad_") + c.kind},
+        r.mapping = {{"SICAD_DEF", c.type, "sicad_etyp", std::string("sicad_") + std::string(c.type, 2)},
                      {"SICAD_DATASET", (folder / "out.sqd").string()}};
-        const std::vector<std::pair<double, double>> point{{1, 2}};
-        run(r, {feature(c.kind, c.geometry, c.geometry == VKX_GEOM_POINT ? point : std::vector<std::pair<double, double>>{},
-                        {{"ETYP", std::string(c.etyp)}})});
+        std::vector<std::pair<double, double>> points;
+        if (c.geometry != VKX_GEOM_UNDEFINED)
+            points = {{1, 2}};
+        if (c.geometry == VKX_GEOM_LINE)
+            points.push_back({3, 4});
+        run(r, {feature(c.type, c.geometry, points, {{"ETYP", std::string(c.etyp)}})});
         EXPECT_NE(fileText(folder / "out.sqd").find(std::string("\r\n") + c.header), std::string::npos)
             << fileText(folder / "out.sqd");
     }
@@ -458,6 +465,52 @@ TEST(SICADWriterTest, FullDeviceIsReported)
         ASSERT_NE(failed, run->log.messages.end());
         EXPECT_EQ(failed->params.back(), std::strerror(ENOSPC));
     }
+}
+
+// The engine reads a plug-in's standard output as part of its tagged log: the writer prints nothing
+// there, in debug mode neither; what the debug mode tells is in the log.
+TEST(SICADWriterTest, NothingGoesToStandardOutput)
+{
+    TestFolder folder;
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int captured = ::open((folder / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(captured, 0);
+    dup2(captured, STDOUT_FILENO);
+    RecordingLog log;
+    {
+        LineMapping mapping({{"SICAD_DEBUG"}, {"SICAD_DATASET", (folder / "o.sqd").string()}});
+        tvvkxStringArray params;
+        params.append("SICAD");
+        SICADWriter closed(&log, &mapping, nullptr, "SICAD", "SICAD");
+        EXPECT_EQ(closed.open("x", params), 0);
+        EXPECT_EQ(closed.write(feature("PK01", VKX_GEOM_POINT, {{1, 2}})), 0);
+        closed.close();
+        SICADWriter aborted(&log, &mapping, nullptr, "SICAD", "SICAD");
+        aborted.open("y", params);
+        aborted.abort();
+        LineMapping plain({{"SICAD_DATASET", (folder / "p.sqd").string()}});
+        SICADWriter quiet(&log, &plain, nullptr, "SICAD", "SICAD");
+        quiet.open("z", params);
+        quiet.write(feature("PK01", VKX_GEOM_POINT, {{1, 2}}));
+        quiet.abort();
+        quiet.close();
+    }
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    ::close(captured);
+    EXPECT_EQ(fileText(folder / "stdout"), "");
+    std::vector<std::string> told;
+    for (const LoggedMessage& m : log.messages)
+        if (m.number == sicadWriterBase + sicadWriterFreeText)
+            told.push_back(m.params.at(0));
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "NULL Writer was opened with dataset `x'", "Additional Parameters were: ", "    `SICAD'",
+                        "We were given a feature with feature type `PK01' and all we did was just log it",
+                        "NULL Writer was CLOSED", "NULL Writer was opened with dataset `y'",
+                        "Additional Parameters were: ", "    `SICAD'", "NULL Writer was ABORTED mid-stream"}));
 }
 
 TEST(SICADWriterTest, SparFormatAndIdentity)
