@@ -6,10 +6,10 @@
 // layouts name it: the point, every vertex, a circle's radius, an arc's radius, start angle and
 // sweep; and the feature's full element type (its "ETYP") heads the element when the feature type is
 // the bare kind ("PK") and the element type is of that kind. Every value is written so that it reads
-// back as the same value. Every line ends in CR LF. Problems are reported through the message the writer hands in: definition refusals
-// as notes 101-105, a file that cannot be created as note 22, a failed write as note 23; geometry
-// that cannot be placed (note 106) or that the element kind cannot hold (note 107) goes to the
-// warning sink.
+// back as the same value. Every line ends in CR LF. Problems are reported through the message the
+// writer hands in: definition refusals as notes 101-105, a file that cannot be created as note 22, a
+// failed write as note 23; geometry that cannot be placed (note 106) or that the element kind cannot
+// hold (note 107) goes to the warning sink.
 
 #include <cstdint>
 #include <functional>
