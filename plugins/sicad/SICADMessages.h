@@ -24,6 +24,13 @@ constexpr int sicadMsgSetIndexed = 709333;        // volume count, total record 
 constexpr int sicadMsgNotSicad = 709334;          // dataset name: no line of the set is a record header
 constexpr int sicadMsgMoreSkipped = 709335;       // number of skipped lines not told one by one
 constexpr int sicadMsgBadHeader = 709336;         // volume name, line number: a header without a usable type
+// Damaged input, logged as warnings: nothing of it becomes data.
+constexpr int sicadMsgNotANumber = 709337;        // volume, line, value, attribute name, element
+constexpr int sicadMsgNulByte = 709338;           // volume, line
+constexpr int sicadMsgNoPartner = 709339;         // volume, line, coordinate name, value, element, the other name
+constexpr int sicadMsgRecordCut = 709340;         // volume, line cut off, element, its header line
+constexpr int sicadMsgCompositeCut = 709341;      // volume, element, its header line
+constexpr int sicadMsgMoreDamage = 709342;        // number of damaged values not told one by one
 constexpr int sicadMsgFrame = 709397;
 constexpr int sicadSchemaFailed = 709398;         // readSchema's status when the schema pass failed
 constexpr int sicadDefinitionRefused = 709399;    // writer open's status when a definition line was refused

@@ -57,8 +57,8 @@ namespace {
 
 // Digits with at most one point, fifteen digits and 22 decimals in all, and nothing after them but a
 // blank or tab: both the digits and the power of ten are exact doubles, so one division rounds as the
-// full conversion does.
-bool simpleDecimal(const char* p, const char* end, double& value)
+// full conversion does. stop is where the digits end.
+bool simpleDecimal(const char* p, const char* end, double& value, const char*& stop)
 {
     static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -78,6 +78,15 @@ bool simpleDecimal(const char* p, const char* end, double& value)
         return false;
     value = static_cast<double>(digits) / powers[decimals];
     value = negative ? -value : value;
+    stop = p;
+    return true;
+}
+
+bool onlyBlanks(const char* p, const char* end)
+{
+    for (; p < end; ++p)
+        if (*p != ' ' && *p != '\t')
+            return false;
     return true;
 }
 
@@ -91,7 +100,8 @@ double sicadParseNumber(std::string_view text)
     if (i < text.size() && text[i] == '+')
         ++i;
     double value = 0.0;
-    if (simpleDecimal(text.data() + i, text.data() + text.size(), value))
+    const char* stop = nullptr;
+    if (simpleDecimal(text.data() + i, text.data() + text.size(), value, stop))
         return value;
     const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
     return result.ec == std::errc() ? value : 0.0;
@@ -109,6 +119,41 @@ double sicadNumberValue(std::string_view value)
         return sicadDecodeHex(digits.substr(0, end));
     }
     return sicadParseNumber(value);
+}
+
+bool sicadReadNumber(std::string_view value, double& number)
+{
+    const char* p = value.data();
+    const char* const end = p + value.size();
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    if (p < end && *p == 'Z') {
+        const char* digitsEnd = ++p;
+        while (digitsEnd < end && *digitsEnd != ' ' && *digitsEnd != '\t')
+            ++digitsEnd;
+        const std::string_view digits(p, static_cast<std::size_t>(digitsEnd - p));
+        if (digits.size() < 2)
+            return false;
+        for (char c : digits)
+            if (hexDigit(c) < 0)
+                return false;
+        number = sicadDecodeHex(digits);
+        return true;
+    }
+    if (p < end && *p == '+' && end - p > 1 && p[1] != '-')
+        ++p;
+    double parsed = 0.0;
+    const char* stop = nullptr;
+    if (!simpleDecimal(p, end, parsed, stop)) {
+        const auto result = std::from_chars(p, end, parsed);
+        if (result.ec != std::errc())
+            return false;
+        stop = result.ptr;
+    }
+    if (!onlyBlanks(stop, end) || !std::isfinite(parsed))
+        return false;
+    number = parsed;
+    return true;
 }
 
 std::string sicadFormat(double value)

@@ -102,6 +102,30 @@ TEST(SICADTextTest, HexadecimalFloatingPoint)
     EXPECT_EQ(sicadFormat(sicadDecodeHex("7FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF")).size(), 83u) << "no fixed buffer";
 }
 
+// What the reader takes as a coordinate or a numeric value, and what it names as no number.
+TEST(SICADTextTest, NumbersAreReadWholeOrNotAtAll)
+{
+    const struct {
+        const char* text;
+        bool number;
+        double value;
+    } cases[] = {
+        {"1.5", true, 1.5},       {" -2 \t", true, -2.0},  {"+3", true, 3.0},          {"1e5", true, 1e5},
+        {".5", true, 0.5},        {"7.", true, 7.0},       {"2600000.123456789", true, 2600000.123456789},
+        {"Z4110000000000000 rest", true, 1.0},             {"ZC2640000", true, -100.0}, {"Z41", true, 0.0},
+        {"abc", false, 0},        {"1e309", false, 0},     {"600000,5", false, 0},     {"", false, 0},
+        {"  ", false, 0},         {"inf", false, 0},       {"nan", false, 0},          {"Z4", false, 0},
+        {"Z", false, 0},          {"Z4G10", false, 0},     {"1 2", false, 0},          {"+-5", false, 0},
+        {"0x10", false, 0},       {"12abc", false, 0},     {"-", false, 0},            {".", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        double value = -42.0;
+        EXPECT_EQ(sicadReadNumber(c.text, value), c.number);
+        EXPECT_EQ(value, c.number ? c.value : -42.0);
+    }
+}
+
 TEST(SICADTextTest, AttributeValuesDecodeOnlyNumbers)
 {
     const struct {
