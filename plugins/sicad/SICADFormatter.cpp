@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -471,6 +472,48 @@ std::string SICADFormatter::elementType(tvuFeature& feature, const std::string& 
     return fits ? full : type;
 }
 
+namespace {
+
+// A level or element number the feature carries as it was read from SICAD ("STU", "ENUM"): decimal
+// digits only, else nothing.
+std::optional<std::uint64_t> carriedNumber(tvuFeature& feature, const char* name)
+{
+    tvtString text;
+    if (!feature.getAttribute(name, text) &&
+        !feature.getAttribute((std::string("sicad_") + name).c_str(), text))
+        return std::nullopt;
+    const std::string_view digits = text.c_str();
+    std::uint64_t number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty())
+        return std::nullopt;
+    return number;
+}
+
+} // namespace
+
+// The members of an object follow it in the source, at a level below its own. A feature that carries
+// such a level ("STU" as read from SICAD), right after its object or the members before it and with
+// an element number after theirs, is written that far below the object, so that it stays a member;
+// any other feature ends the objects that were open and is written at the top level.
+std::uint32_t SICADFormatter::memberLevel(tvuFeature& feature, std::uint64_t& carriedLevel)
+{
+    constexpr std::uint64_t kDeepest = 1000;
+    const std::optional<std::uint64_t> carried = carriedNumber(feature, "STU");
+    const std::optional<std::uint64_t> number = carriedNumber(feature, "ENUM");
+    const bool inOrder = !number || !lastMemberEnum_ || *number > *lastMemberEnum_;
+    const bool usable = inOrder && carried && *carried <= kDeepest;
+    while (!objects_.empty() && !(usable && *carried > objects_.back().carried))
+        objects_.pop_back();
+    lastMemberEnum_ = number;
+    if (objects_.empty()) {
+        carriedLevel = usable ? *carried : 1;
+        return 1;
+    }
+    carriedLevel = *carried;
+    return objects_.back().written + static_cast<std::uint32_t>(*carried - objects_.back().carried);
+}
+
 bool SICADFormatter::write(tvuFeature& feature)
 {
     ++enumCounter_;
@@ -479,11 +522,16 @@ bool SICADFormatter::write(tvuFeature& feature)
     feature.getFeatureType(typeText);
     const std::string type = typeText.c_str();
     const bool object = type.compare(0, 2, "OB") == 0;
+    std::uint64_t carried = 1;
+    const std::uint32_t base = memberLevel(feature, carried);
+    level_ = base;
 
     std::vector<std::string> types{type};
     std::vector<Filled> filled{fillRecords(feature, type, -1, false)};
     std::vector<std::unique_ptr<tvtShape>> shapes;
-    if (object) {
+    std::unique_ptr<tvtShape> whole = feature.getShape(-1);
+    const bool aggregate = object && whole && whole->type() == tvTypeGeometryCollection;
+    if (aggregate) {
         for (int n = 0;; ++n) {
             std::unique_ptr<tvtShape> shape = feature.getShape(n);
             if (!shape || n >= 100000)
@@ -497,8 +545,14 @@ bool SICADFormatter::write(tvuFeature& feature)
             filled.push_back(fillRecords(feature, partType.c_str(), n, true));
             shapes.push_back(std::move(shape));
         }
-    } else {
-        shapes.push_back(feature.getShape(-1));
+    } else if (object && whole && !whole->isEmpty()) {
+        // An object of its own stands at its position.
+        if (whole->type() == tvTypePoint)
+            setPoint(filled.front().main, whole->point());
+        else
+            dropped(type, tvTypeName(whole->type()).c_str());
+    } else if (!object) {
+        shapes.push_back(std::move(whole));
     }
 
     const SICADRecord satz = filled.front().satz;
@@ -516,7 +570,7 @@ bool SICADFormatter::write(tvuFeature& feature)
         } else {
             const tvtShape* shape = object ? shapes[i - 1].get() : shapes[0].get();
             writePart(feature, types[i], shape, filled[i]);
-            if (level_ > 1) {
+            if (level_ > base) {
                 shortSeparator();
                 --level_;
             }
@@ -524,6 +578,9 @@ bool SICADFormatter::write(tvuFeature& feature)
         if (object && i + 1 < types.size())
             ++enumCounter_;
     }
+    if (object)
+        objects_.push_back({carried, base});
+    level_ = 1;
     if (satz.count() > 0)
         closingBlock(satz);
     if (output_ && output_->hasError() && !failed_) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +72,8 @@ private:
                   const SICADRecord& satz);
 
     std::string elementType(tvuFeature& feature, const std::string& type);
+    // The level the feature is written at; carriedLevel becomes the level it carries from its source.
+    std::uint32_t memberLevel(tvuFeature& feature, std::uint64_t& carriedLevel);
     void writePart(tvuFeature& feature, const std::string& type, const tvtShape* shape, Filled& filled);
     void writePoint(tvuFeature& feature, int kind, const tvtCoordinate& c, Filled& filled);
     void writeArc(tvuFeature& feature, const tvtCoordinate& centre, Filled& filled);
@@ -93,4 +96,10 @@ private:
     SICADSchemaTable definitions_;
     SICADSchemaTable mappings_;
     std::map<std::pair<double, double>, std::uint32_t> registry_;
+    struct OpenObject {
+        std::uint64_t carried;  // the level the object carried from its source
+        std::uint32_t written;  // and the level it was written at
+    };
+    std::vector<OpenObject> objects_;              // objects whose members may follow
+    std::optional<std::uint64_t> lastMemberEnum_;  // the element number the last feature carried
 };

@@ -24,6 +24,7 @@ int kindGeometry(int kind)
     case sicadTX: case sicadKR: case sicadPG: case sicadSY: case sicadFR: case sicadTP: case sicadTF: case sicadTA:
     case sicadMT: case sicadMM: case sicadPA: case sicadPI: case sicadPR: case sicadPM: case sicadQD:
     case sicadFI: case sicadGE: case sicadPK:
+    case sicadOB: // an object stands at its position
         return VKX_GEOM_POINT;
     default:
         return VKX_GEOM_UNDEFINED;
@@ -632,6 +633,8 @@ void SICADScanner::nextSchemaFeature(IVKXFeature& feature, int& end)
         geometry = std::string("SICAD_") + sicadKindName(code);
     else if (code == sicadSurface)
         geometry = "SICAD_surface";
+    else if (code == sicadOB)
+        geometry = "SICAD_OB";
     feature.setAttribute("vkx_geometry{0}", geometry.c_str());
     // An area without a boundary below it is read as its point.
     if (code == sicadSurface)

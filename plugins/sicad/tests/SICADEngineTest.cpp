@@ -306,6 +306,32 @@ TEST_F(SICADEngineTest, EveryKindRoundTripsThroughSICADWithAGeneratedMapping)
     }
 }
 
+// An object keeps its position in every destination (here the test format) and, from SICAD into
+// SICAD through a generated mapping, its members stay at their levels below it.
+TEST_F(SICADEngineTest, ObjectKeepsItsPositionAndItsMembers)
+{
+    toTestFormat(fixturePath("object.sqd"), "out.tfm");
+    const std::vector<TfmFeature> viaEngine = parseTfm(fileText(folder_ / "out.tfm"));
+    ASSERT_FALSE(viaEngine.empty());
+    EXPECT_EQ(viaEngine[0].type, "OB");
+    EXPECT_EQ(viaEngine[0].geometry, VKX_GEOM_POINT);
+    EXPECT_EQ(viaEngine[0].coords, (std::vector<std::pair<double, double>>{{100, 200}}));
+
+    writeFile(folder_ / "gen.par", "Generate SICAD SICAD \"" + fixturePath("object.sqd") + "\" \"" + path("gen.vkx") +
+                                       "\" LOG_STANDARDOUT YES\r\n");
+    std::string output;
+    ASSERT_EQ(spawn({"PARAMETER_FILE", path("gen.par")}, output), 0) << output;
+    const std::string mapping = fileText(folder_ / "gen.vkx");
+    EXPECT_NE(mapping.find("_DEF OB sicad_etyp sicad_OB sicad_X float sicad_Y float"), std::string::npos) << mapping;
+    writeFile(folder_ / "run.par", "MACRO DestDataset " + path("once.sqd") + "\r\nINCLUDE " + path("gen.vkx") + "\r\n");
+    ASSERT_EQ(spawn({path("run.par"), "LOG_STANDARDOUT", "YES"}, output), 0) << output;
+    EXPECT_EQ(output.find("|WARN"), std::string::npos) << output;
+    const std::string written = fileText(folder_ / "once.sqd");
+    for (const char* header : {"ETYP=OB01 STU=1 ", "ETYP=PK01 STU=2 ", "ETYP=LY01 STU=2 ", "ETYP=PG STU=3 ", "ETYP=TX01 STU=1 "})
+        EXPECT_NE(written.find(header), std::string::npos) << header << "\n" << written;
+    expectKeptWhole(readDirectly(path("once.sqd")), readDirectly(fixturePath("object.sqd")));
+}
+
 // Points of a kind without a layout of their own, circles and arcs from the test format through
 // SICAD and back.
 TEST_F(SICADEngineTest, TestFormatArcsCirclesAndPointKindsRoundTripThroughSICAD)

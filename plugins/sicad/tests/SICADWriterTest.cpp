@@ -374,6 +374,89 @@ TEST(SICADWriterTest, ObjectWritesEachPartUnderItsOwnType)
                                                 "X 5.000000\r\nY 6.000000\r\nTXT Haus\r\n*\r\n*\r\n");
 }
 
+// An object read from SICAD keeps its position and its members: they follow it at their own levels,
+// and read back as they were read.
+TEST(SICADWriterTest, ObjectKeepsItsPositionAndItsMembers)
+{
+    const std::vector<MemoryFeature> source = readSet(fixturePath("object.sqd"));
+    ASSERT_EQ(source.size(), 4u);
+    EXPECT_EQ(source[0].featureType, "OB");
+    EXPECT_EQ(source[0].geometryType, VKX_GEOM_POINT);
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = {{"SICAD_DEF", "OB", "sicad_etyp", "sicad_OB", "sicad_ONR", "char(8)"},
+                 {"SICAD_DEF", "PK", "sicad_etyp", "sicad_PK"},
+                 {"SICAD_DEF", "LY", "sicad_etyp", "sicad_LY", "sicad_NAM", "char(8)"},
+                 {"SICAD_DEF", "TX", "sicad_etyp", "sicad_TX", "sicad_TXT", "char(254)"},
+                 {"SICAD_DATASET", (folder / "out.sqd").string()}};
+    run(r, source);
+    ASSERT_EQ(r.openStatus, 0);
+    const std::string text = fileText(folder / "out.sqd");
+    EXPECT_NE(text.find("ETYP=OB01 STU=1 ENUM=1 EB=1 SM=1 ST=4\r\nX 100.000000\r\nY 200.000000\r\nONR 7\r\n*\r\n"),
+              std::string::npos)
+        << text;
+    for (const char* header : {"ETYP=PK01 STU=2 ", "ETYP=LY01 STU=2 ", "ETYP=PG STU=3 ", "ETYP=TX01 STU=1 "})
+        EXPECT_NE(text.find(header), std::string::npos) << header << "\n" << text;
+    const std::vector<MemoryFeature> back = readSet((folder / "out.sqd").string());
+    ASSERT_EQ(back.size(), source.size()) << text;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        SCOPED_TRACE(source[i].featureType);
+        EXPECT_EQ(back[i].featureType, source[i].featureType);
+        EXPECT_EQ(back[i].geometryType, source[i].geometryType);
+        EXPECT_EQ(textOf(back[i], "STU"), textOf(source[i], "STU"));
+        ASSERT_EQ(back[i].coords.size(), source[i].coords.size());
+        for (std::size_t k = 0; k < source[i].coords.size(); ++k) {
+            EXPECT_EQ(back[i].coords[k].x, source[i].coords[k].x);
+            EXPECT_EQ(back[i].coords[k].y, source[i].coords[k].y);
+        }
+    }
+}
+
+// Only what follows an object in the source's order is its member: a level carried out of that order
+// (features that a format between gathered by type) is written at the top level.
+TEST(SICADWriterTest, MembersFollowTheirObjectInTheSourcesOrder)
+{
+    struct Element {
+        const char* type;
+        const char* stu; // "" carries none
+        const char* number;
+    };
+    const struct {
+        const char* name;
+        std::vector<Element> elements;
+        std::vector<int> levels;
+    } cases[] = {
+        {"members", {{"OB", "1", "1"}, {"PK", "2", "2"}, {"OB", "2", "3"}, {"PK", "3", "4"}, {"PK", "2", "5"}},
+         {1, 2, 2, 3, 2}},
+        {"no object before", {{"PK", "2", "1"}, {"PK", "3", "2"}}, {1, 1}},
+        {"numbers out of order", {{"OB", "1", "4"}, {"OB", "1", "9"}, {"PK", "2", "5"}, {"PK", "2", "6"}}, {1, 1, 1, 1}},
+        {"a level not below", {{"OB", "2", "1"}, {"PK", "2", "2"}}, {1, 1}},
+        {"no level", {{"OB", "1", "1"}, {"PK", "", "2"}, {"PK", "2", "3"}}, {1, 1, 1}},
+        {"no numbers", {{"OB", "1", ""}, {"PK", "2", ""}}, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        WriterRun r;
+        r.mapping = {{"SICAD_DATASET", (folder / "out.sqd").string()}};
+        std::vector<MemoryFeature> input;
+        for (const Element& e : c.elements) {
+            MemoryFeature f = feature(e.type, VKX_GEOM_POINT, {{1, 2}});
+            if (*e.stu)
+                f.setAttribute("STU", e.stu);
+            if (*e.number)
+                f.setAttribute("ENUM", e.number);
+            input.push_back(f);
+        }
+        run(r, input);
+        std::vector<int> levels;
+        const std::string text = fileText(folder / "out.sqd");
+        for (std::size_t at = 0; (at = text.find("\r\nETYP=", at)) != std::string::npos; ++at)
+            levels.push_back(std::stoi(text.substr(text.find(" STU=", at) + 5)));
+        EXPECT_EQ(levels, c.levels) << text;
+    }
+}
+
 TEST(SICADWriterTest, GeometryThatCannotBePlacedIsLogged)
 {
     TestFolder folder;
