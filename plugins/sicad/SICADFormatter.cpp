@@ -684,7 +684,7 @@ void SICADFormatter::writeStrokedArc(tvuFeature& feature, const std::vector<tvtC
         // The reader keeps the sweep's length; its direction is the line's.
         double length = std::fabs(fit->sweep);
         if (featureNumber(feature, {"sicad_W", "W", "vkx_geomattr{0}.W"}, length) &&
-            !(std::fabs(std::fabs(length) - std::fabs(fit->sweep)) < 1e-3))
+            !(std::fabs(std::fabs(length) - std::fabs(fit->sweep)) <= std::max(1e-3, fit->sweepTolerance)))
             length = std::fabs(fit->sweep);
         const double sweep = fit->sweep < 0.0 ? -std::fabs(length) : std::fabs(length);
         filled.main.addAttribute("sicad_W", "");

@@ -215,11 +215,12 @@ TEST(SICADWriterTest, WhatIsWrittenReadsBackWhole)
 }
 
 // Arcs as the reader gives them, stroked into lines or as their centres, are written as arcs again:
-// what is read back is what was read, in both directions of travel. The definitions name nothing but
+// what is read back is what was read, in both directions of travel, and with ends that lie on the
+// circle only to the precision they were given in. The definitions name nothing but
 // the kind: the writer takes the radius, angles and points from the features.
 TEST(SICADWriterTest, ArcsReadBackAsTheyWereRead)
 {
-    for (const char* fixture : {"arc.sqd", "arc_clockwise.sqd"}) {
+    for (const char* fixture : {"arc.sqd", "arc_clockwise.sqd", "arc_millimetre.sqd"}) {
         for (const bool stroke : {true, false}) {
             SCOPED_TRACE(std::string(fixture) + (stroke ? " stroked" : " as centres"));
             const std::vector<MemoryFeature> source = readSet(fixturePath(fixture), stroke);
@@ -244,6 +245,10 @@ TEST(SICADWriterTest, ArcsReadBackAsTheyWereRead)
                 EXPECT_EQ(textOf(b, name), textOf(a, name)) << name;
             EXPECT_NEAR(b.number("SICAD_STA"), a.number("SICAD_STA"), 1e-9);
             EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteNotHeld), 0);
+            if (std::string(fixture) == "arc_millimetre.sqd")
+                EXPECT_NE(fileText(folder / "out.sqd").find("X 100.000000\r\nY 100.000000\r\nR 20.0\r\nW 120.000000\r\n"),
+                          std::string::npos)
+                    << "ends given to the millimetre lie on the circle within their precision";
         }
     }
 }
