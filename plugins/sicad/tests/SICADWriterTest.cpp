@@ -245,10 +245,11 @@ TEST(SICADWriterTest, ArcsReadBackAsTheyWereRead)
                 EXPECT_EQ(textOf(b, name), textOf(a, name)) << name;
             EXPECT_NEAR(b.number("SICAD_STA"), a.number("SICAD_STA"), 1e-9);
             EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteNotHeld), 0);
-            if (std::string(fixture) == "arc_millimetre.sqd")
+            if (std::string(fixture) == "arc_millimetre.sqd") {
                 EXPECT_NE(fileText(folder / "out.sqd").find("X 100.000000\r\nY 100.000000\r\nR 20.0\r\nW 120.000000\r\n"),
                           std::string::npos)
                     << "ends given to the millimetre lie on the circle within their precision";
+            }
         }
     }
 }
