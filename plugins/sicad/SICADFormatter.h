@@ -44,6 +44,8 @@ public:
     bool write(tvuFeature& feature);
 
     const SICADSchemaTable& definitions() const { return definitions_; }
+    // The element number written last.
+    std::uint32_t elementNumber() const { return enumCounter_; }
 
 private:
     struct Filled {

@@ -51,4 +51,7 @@ constexpr int sicadNoteKindMismatch = 104;       // type, kind reference suffix
 constexpr int sicadNoteBadKindReference = 105;   // word 3, word 2, type, expected reference
 constexpr int sicadNoteGeometryDropped = 106;    // feature type, geometry kind
 constexpr int sicadNoteNotHeld = 107;            // element number, element type, what was left out
+constexpr int sicadNoteHeightsLost = 108;        // element number, feature type, "" or that further ones are counted
+constexpr int sicadNoteHeightsTotal = 111;       // statistics: features whose heights were left out
+constexpr int sicadNoteHeightsByType = 112;      // statistics: feature type, features of it whose heights were left out
 constexpr int sicadNoteDefinitionCount = 110;    // number of definition lines

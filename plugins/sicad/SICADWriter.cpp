@@ -1,5 +1,6 @@
 #include "SICADWriter.h"
 
+#include <cmath>
 #include <strings.h>
 
 #include "SICADGuard.h"
@@ -136,8 +137,50 @@ int SICADWriter::writeFeature(const IVKXFeature& feature)
     }
     if (!opened_)
         return sicadWriterBase + sicadNoteWriteFailed;
+    countHeights(feature);
     feature_.attachForReading(feature);
     return formatter_.write(feature_) ? 0 : sicadWriterBase + sicadNoteWriteFailed;
+}
+
+// SICAD sequential data holds no heights: a feature that has any loses them, which is told for the
+// first few features of each type and counted for all of them.
+void SICADWriter::countHeights(const IVKXFeature& feature)
+{
+    if (feature.getDimension() != 3)
+        return;
+    bool heights = false;
+    double x = 0.0, y = 0.0, z = 0.0;
+    for (int i = 0, n = feature.numCoords(); i < n && !heights; ++i)
+        heights = feature.getCoordinate(i, x, y, z) && z != 0.0 && !std::isnan(z);
+    if (!heights)
+        return;
+    tvvkxString type;
+    feature.getFeatureType(type);
+    const long count = ++heightsLost_[type.c_str()];
+    if (count <= kHeightsToldPerType)
+        warn(sicadNoteHeightsLost,
+             {std::to_string(formatter_.elementNumber() + 1), type.c_str(),
+              count == kHeightsToldPerType ? " (further features of this type are only counted)" : ""});
+}
+
+// The statistics of what was left out, at the end of the run.
+void SICADWriter::reportHeights()
+{
+    if (heightsLost_.empty() || !log_)
+        return;
+    long total = 0;
+    for (const auto& [type, count] : heightsLost_)
+        total += count;
+    const auto statistic = [&](int note, std::initializer_list<std::string> arguments) {
+        tvvkxStringArray list;
+        for (const std::string& argument : arguments)
+            list.append(argument.c_str());
+        log_->logMessage(sicadWriterBase + note, list, VKX_LOG_STATISTICS);
+    };
+    statistic(sicadNoteHeightsTotal, {std::to_string(total)});
+    for (const auto& [type, count] : heightsLost_)
+        statistic(sicadNoteHeightsByType, {type, std::to_string(count)});
+    heightsLost_.clear();
 }
 
 int SICADWriter::abort()
@@ -149,7 +192,10 @@ int SICADWriter::abort()
 
 int SICADWriter::close()
 {
-    return sicadGuarded(sicadWriterBase + sicadNoteWriteFailed, [&] { return closeOutput(); });
+    return sicadGuarded(sicadWriterBase + sicadNoteWriteFailed, [&] {
+        reportHeights();
+        return closeOutput();
+    });
 }
 
 int SICADWriter::closeOutput()

@@ -5,6 +5,7 @@
 // "_DEBUG", which tells what happens in the log. Messages go to the engine log as
 // 709300 + note.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ private:
     void debugLine(const std::string& text);
 
     void warn(int note, const std::vector<std::string>& arguments);
+    void countHeights(const IVKXFeature& feature);
+    void reportHeights();
+
+    static constexpr long kHeightsToldPerType = 3;
 
     IVKXLogFile* log_;
     IVKXMappingFile* mapping_;
@@ -51,4 +56,5 @@ private:
     SICADFormatter formatter_;
     tvtString attributeNames_[tvuFeature::attributeNameCount];
     tvvkxFeature feature_;
+    std::map<std::string, long> heightsLost_; // features that had heights, by type
 };

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -461,6 +462,52 @@ TEST(SICADWriterTest, MembersFollowTheirObjectInTheSourcesOrder)
             levels.push_back(std::stoi(text.substr(text.find(" STU=", at) + 5)));
         EXPECT_EQ(levels, c.levels) << text;
     }
+}
+
+// SICAD sequential data is two-dimensional: the heights of three-dimensional features are left out,
+// told for the first three features of each type and counted for all in the closing statistics.
+TEST(SICADWriterTest, HeightsLeftOutAreToldAndCounted)
+{
+    const auto withHeights = [](const char* type, int geometry, std::vector<std::array<double, 3>> points) {
+        MemoryFeature f;
+        f.setFeatureType(type);
+        f.setGeometryType(geometry);
+        f.setDimension(3);
+        for (const auto& p : points)
+            f.addCoordinate(p[0], p[1], p[2]);
+        return f;
+    };
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = kDefinitions;
+    r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
+    std::vector<MemoryFeature> input;
+    for (int i = 0; i < 5; ++i)
+        input.push_back(withHeights("PK01", VKX_GEOM_POINT, {{{1.0 * i, 2, 400.5}}}));
+    input.push_back(withHeights("PK01", VKX_GEOM_POINT, {{{9, 9, 0}}})); // three-dimensional, no height
+    input.push_back(withHeights("LY01", VKX_GEOM_LINE, {{{0, 0, 0}}, {{1, 1, 3}}, {{2, 0, 0}}}));
+    input.push_back(feature("LY01", VKX_GEOM_LINE, {{0, 0}, {1, 1}}));
+    run(r, input);
+    ASSERT_EQ(r.openStatus, 0);
+    std::vector<std::vector<std::string>> told;
+    std::vector<std::pair<int, std::vector<std::string>>> statistics;
+    for (const LoggedMessage& m : r.log.messages) {
+        if (m.number == sicadWriterBase + sicadNoteHeightsLost) {
+            EXPECT_EQ(m.level, VKX_LOG_WARN);
+            told.push_back(m.params);
+        }
+        if (m.level == VKX_LOG_STATISTICS)
+            statistics.emplace_back(m.number - sicadWriterBase, m.params);
+    }
+    const std::string further = " (further features of this type are only counted)";
+    EXPECT_EQ(told, (std::vector<std::vector<std::string>>{
+                        {"1", "PK01", ""}, {"2", "PK01", ""}, {"3", "PK01", further}, {"7", "LY01", ""}}));
+    EXPECT_EQ(statistics, (std::vector<std::pair<int, std::vector<std::string>>>{
+                              {sicadNoteHeightsTotal, {"6"}},
+                              {sicadNoteHeightsByType, {"LY01", "1"}},
+                              {sicadNoteHeightsByType, {"PK01", "5"}}}));
+    EXPECT_NE(fileText(folder / "out.sqd").find("X 4.000000\r\nY 2.000000\r\n"), std::string::npos)
+        << "the point itself is written";
 }
 
 TEST(SICADWriterTest, GeometryThatCannotBePlacedIsLogged)
