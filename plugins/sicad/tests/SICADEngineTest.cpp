@@ -332,6 +332,23 @@ TEST_F(SICADEngineTest, ObjectKeepsItsPositionAndItsMembers)
     expectKeptWhole(readDirectly(path("once.sqd")), readDirectly(fixturePath("object.sqd")));
 }
 
+// The catalogue gives NAM eight characters, but the writer writes a text whole: a longer name is no
+// loss, and no warning or statistic says it is.
+TEST_F(SICADEngineTest, TextsLongerThanTheirLayoutSaysAreWrittenWholeAndNotCalledCut)
+{
+    writeFile(folder_ / "long.sqd", "ETYP=LY01 STU=1 ENUM=1\nNAM Bahnhofstrasse\nFLD 0\n    0\n    1\n    1\n\n*\n");
+    writeFile(folder_ / "gen.par", "Generate SICAD SICAD \"" + path("long.sqd") + "\" \"" + path("gen.vkx") +
+                                       "\" LOG_STANDARDOUT YES\r\n");
+    std::string output;
+    ASSERT_EQ(spawn({"PARAMETER_FILE", path("gen.par")}, output), 0) << output;
+    ASSERT_NE(fileText(folder_ / "gen.vkx").find("sicad_NAM char(8)"), std::string::npos);
+    writeFile(folder_ / "run.par", "MACRO DestDataset " + path("once.sqd") + "\r\nINCLUDE " + path("gen.vkx") + "\r\n");
+    ASSERT_EQ(spawn({path("run.par"), "LOG_STANDARDOUT", "YES"}, output), 0) << output;
+    EXPECT_EQ(output.find("|WARN"), std::string::npos) << output;
+    EXPECT_EQ(output.find("cut"), std::string::npos) << output;
+    EXPECT_NE(fileText(folder_ / "once.sqd").find("\r\nNAM Bahnhofstrasse\r\n"), std::string::npos);
+}
+
 // Points of a kind without a layout of their own, circles and arcs from the test format through
 // SICAD and back.
 TEST_F(SICADEngineTest, TestFormatArcsCirclesAndPointKindsRoundTripThroughSICAD)
