@@ -156,8 +156,32 @@ bool sicadReadNumber(std::string_view value, double& number)
     return true;
 }
 
-std::string sicadFormat(double value)
+void sicadAppendNumber(std::string& out, double value)
 {
+    // Below 2^33 a double lies closer than half a millionth to every decimal it is the nearest double
+    // of: when the millionths nearest to it read back as it, they are what six decimals give.
+    if (std::fabs(value) < 8589934592.0) {
+        const double millionths = std::nearbyint(value * 1e6);
+        if (millionths / 1e6 == value) {
+            const auto n = static_cast<std::int64_t>(millionths);
+            const std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+            char digits[24];
+            char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+            const std::size_t count = static_cast<std::size_t>(end - digits);
+            if (std::signbit(value))
+                out.push_back('-');
+            if (count <= 6) {
+                out.append("0.");
+                out.append(6 - count, '0');
+                out.append(digits, count);
+            } else {
+                out.append(digits, count - 6);
+                out.push_back('.');
+                out.append(end - 6, 6);
+            }
+            return;
+        }
+    }
     char buffer[400]; // the longest fixed form of a double (a tiny one) with sign and point
     auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
     double back = 0.0;
@@ -165,7 +189,14 @@ std::string sicadFormat(double value)
     // Six decimals where they hold the value; else as many as it takes to read the same value back.
     if (back != value && std::isfinite(value))
         written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return std::string(buffer, written.ptr);
+    out.append(buffer, written.ptr);
+}
+
+std::string sicadFormat(double value)
+{
+    std::string text;
+    sicadAppendNumber(text, value);
+    return text;
 }
 
 std::string_view sicadUnquoted(std::string_view value)

@@ -25,6 +25,7 @@ double sicadNumberValue(std::string_view value);
 bool sicadReadNumber(std::string_view value, double& number);
 // Six decimals, as "%f" writes them, or more where six would not read back as the same value.
 std::string sicadFormat(double value);
+void sicadAppendNumber(std::string& out, double value);
 // The value without a closing apostrophe, and then without an opening one.
 std::string_view sicadUnquoted(std::string_view value);
 // CR and LF become blanks, so that a value never breaks its line.
