@@ -266,7 +266,7 @@ void SICADBlockParser::damage(SICADDamage::Kind kind, std::string_view name, std
 void SICADBlockParser::lonePartner()
 {
     if (hasX_ && xValid_)
-        element_.damage.push_back({SICADDamage::Kind::noPartner, xLine_, xName_, xValue_});
+        element_.damage.push_back({SICADDamage::Kind::noPartner, xLine_, xIsXD_ ? "XD" : "X", xValue_});
     hasX_ = false;
 }
 
@@ -344,7 +344,7 @@ void SICADBlockParser::attributeLine(std::string_view line)
             xValid_ = valid;
             x_ = number;
             xLine_ = line_;
-            xName_.assign(name);
+            xIsXD_ = name.size() == 2;
             xValue_.assign(raw);
         } else if (hasX_) {
             if (xValid_ && valid)

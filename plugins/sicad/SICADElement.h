@@ -103,7 +103,7 @@ private:
     bool xValid_ = false; // and its value is a number
     double x_ = 0.0;
     std::uint64_t xLine_ = 0;
-    std::string xName_;
+    bool xIsXD_ = false;
     std::string xValue_;
     std::uint64_t line_ = 0;
 };

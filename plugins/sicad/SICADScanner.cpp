@@ -297,9 +297,11 @@ bool SICADScanner::readElement(SICADElement& element)
                 return false;
             element.line = ++lineNumber_;
             cut = !reader->lineEnded();
-            const std::string_view text = sicadWithoutNul(line, nulFree_);
-            nul = text.data() != line.data();
-            line = text;
+            if (reader->heldNul()) {
+                const std::string_view text = sicadWithoutNul(line, nulFree_);
+                nul = text.data() != line.data();
+                line = text;
+            }
         }
         const SICADLineKind kind = sicadLineKind(line);
         if (kind == SICADLineKind::blank || kind == SICADLineKind::separator)
@@ -341,7 +343,7 @@ void SICADScanner::readBlock(tvuFileReader& reader, SICADElement& element, bool 
         }
         ++lineNumber_;
         const bool cut = !reader.lineEnded();
-        const std::string_view text = sicadWithoutNul(line, nulFree_);
+        const std::string_view text = reader.heldNul() ? sicadWithoutNul(line, nulFree_) : line;
         const bool nul = text.data() != line.data();
         bool consumed = true;
         if (!parser.feed(text, lineNumber_, consumed)) {
@@ -512,7 +514,8 @@ bool SICADScanner::scanSchemaVolume(std::uint64_t& records)
     };
     while (reader && reader->readTextLine(line, scratch_)) {
         ++lineNumber_;
-        line = sicadWithoutNul(line, nulFree_);
+        if (reader->heldNul())
+            line = sicadWithoutNul(line, nulFree_);
         if (inList) {
             if (isListValue(line))
                 continue;

@@ -95,6 +95,7 @@ bool tvuFileReader::fill()
         state_ = tvsEndOfFile;
         return false;
     }
+    heldNul_ = heldNul_ || std::memchr(buffer_.get(), '\0', static_cast<std::size_t>(n)) != nullptr;
     return true;
 }
 
