@@ -95,14 +95,14 @@ void SICADScanner::configure(bool strokeArcs, bool complexHandling, double devia
     complexWithoutStroking_ = complexWithoutStroking;
 }
 
-void SICADScanner::log(int number, std::initializer_list<std::string> params)
+void SICADScanner::log(int number, std::initializer_list<std::string> params, int level)
 {
     if (!log_)
         return;
     params_.clear();
     for (const std::string& param : params)
         params_.append(param.c_str());
-    log_->logMessage(number, params_, VKX_LOG_INFORM);
+    log_->logMessage(number, params_, level);
 }
 
 void SICADScanner::skipped(int number, std::uint64_t line)
@@ -122,16 +122,6 @@ void SICADScanner::endSkipped()
         log(sicadMsgMoreSkipped, {std::to_string(skippedMore_)});
     skippedTold_ = 0;
     skippedMore_ = 0;
-}
-
-void SICADScanner::logWarning(int number, std::initializer_list<std::string> params)
-{
-    if (!log_)
-        return;
-    params_.clear();
-    for (const std::string& param : params)
-        params_.append(param.c_str());
-    log_->logMessage(number, params_, VKX_LOG_WARN);
 }
 
 namespace {
@@ -159,14 +149,14 @@ void SICADScanner::tellDamage(const SICADElement& element)
         const std::string volume = fileSet_.currentName(), line = std::to_string(d.line);
         switch (d.kind) {
         case SICADDamage::Kind::notANumber:
-            logWarning(sicadMsgNotANumber, {volume, line, d.value, d.name, elementName(element)});
+            log(sicadMsgNotANumber, {volume, line, d.value, d.name, elementName(element)}, VKX_LOG_WARN);
             break;
         case SICADDamage::Kind::noPartner:
-            logWarning(sicadMsgNoPartner,
-                       {volume, line, d.name, d.value, elementName(element), d.name[0] == 'X' ? "Y" : "X"});
+            log(sicadMsgNoPartner, {volume, line, d.name, d.value, elementName(element), d.name[0] == 'X' ? "Y" : "X"},
+                VKX_LOG_WARN);
             break;
         case SICADDamage::Kind::nulByte:
-            logWarning(sicadMsgNulByte, {volume, line});
+            log(sicadMsgNulByte, {volume, line}, VKX_LOG_WARN);
             break;
         }
     }
@@ -175,7 +165,7 @@ void SICADScanner::tellDamage(const SICADElement& element)
 void SICADScanner::endDamage()
 {
     if (damageMore_ > 0)
-        logWarning(sicadMsgMoreDamage, {std::to_string(damageMore_)});
+        log(sicadMsgMoreDamage, {std::to_string(damageMore_)}, VKX_LOG_WARN);
     damageTold_ = 0;
     damageMore_ = 0;
 }
@@ -184,16 +174,17 @@ void SICADScanner::endDamage()
 // left out, and so is every composite it is a member of: what it would have held is not known.
 void SICADScanner::leaveOutCut(SICADElement& element)
 {
-    logWarning(sicadMsgRecordCut, {fileSet_.currentName(), std::to_string(element.cutLine), elementName(element),
-                                   std::to_string(element.line)});
+    log(sicadMsgRecordCut,
+        {fileSet_.currentName(), std::to_string(element.cutLine), elementName(element), std::to_string(element.line)},
+        VKX_LOG_WARN);
     // A point beside a line without records below it is that line's end: the line is cut too.
     const bool lineEnd = line_ && !line_->hasChildren && element.kindCode == sicadPG &&
                          element.level == line_->element.level;
     if (!lineEnd)
         closeComposites(element.level);
     const auto leaveOut = [&](const SICADElement& composite) {
-        logWarning(sicadMsgCompositeCut,
-                   {fileSet_.currentName(), elementName(composite), std::to_string(composite.line)});
+        log(sicadMsgCompositeCut, {fileSet_.currentName(), elementName(composite), std::to_string(composite.line)},
+            VKX_LOG_WARN);
     };
     if (arc_) {
         leaveOut(arc_->element);

@@ -112,11 +112,10 @@ private:
     // The lists of names records of one kind carried lately, a name a line.
     using NameLists = std::unordered_map<std::string, std::vector<std::string>>;
 
-    void log(int number, std::initializer_list<std::string> params = {});
+    void log(int number, std::initializer_list<std::string> params = {}, int level = VKX_LOG_INFORM);
     // Unreadable lines and headers are told one by one up to a few; endSkipped tells how many more.
     void skipped(int number, std::uint64_t line);
     void endSkipped();
-    void logWarning(int number, std::initializer_list<std::string> params);
     void tellDamage(const SICADElement& element);
     void endDamage();
     void leaveOutCut(SICADElement& element);

@@ -13,30 +13,6 @@
 
 namespace {
 
-using Point = std::array<double, 3>;
-
-MemoryFeature feature(const char* type, int geometry, std::vector<Point> points,
-                      std::vector<std::pair<const char*, MemoryFeature::Value>> attributes = {})
-{
-    MemoryFeature f;
-    f.setFeatureType(type);
-    f.setGeometryType(geometry);
-    for (const Point& p : points) {
-        f.addCoordinate(p[0], p[1], p[2]);
-        if (p[2] != 0.0)
-            f.setDimension(3);
-    }
-    for (auto& [name, value] : attributes) {
-        if (std::holds_alternative<std::string>(value))
-            f.setAttribute(name, std::get<std::string>(value).c_str());
-        else if (std::holds_alternative<double>(value))
-            f.setAttribute(name, std::get<double>(value));
-        else
-            f.setAttribute(name, std::get<int>(value));
-    }
-    return f;
-}
-
 std::string written(const std::vector<std::vector<std::string>>& definitions, const std::vector<MemoryFeature>& features)
 {
     TestFolder folder;

@@ -26,26 +26,6 @@ Words words(std::initializer_list<const char*> list)
     return Words(list.begin(), list.end());
 }
 
-// A feature for the writer: type, geometry, coordinates, text and double attributes.
-MemoryFeature feature(const char* type, int geometry, std::vector<std::pair<double, double>> points,
-                      std::vector<std::pair<const char*, MemoryFeature::Value>> attributes = {})
-{
-    MemoryFeature f;
-    f.setFeatureType(type);
-    f.setGeometryType(geometry);
-    for (const auto& [x, y] : points)
-        f.addCoordinate(x, y, 0);
-    for (auto& [name, value] : attributes) {
-        if (std::holds_alternative<std::string>(value))
-            f.setAttribute(name, std::get<std::string>(value).c_str());
-        else if (std::holds_alternative<double>(value))
-            f.setAttribute(name, std::get<double>(value));
-        else
-            f.setAttribute(name, std::get<int>(value));
-    }
-    return f;
-}
-
 struct WriterRun {
     std::vector<std::vector<std::string>> mapping;
     int openStatus = 0;
@@ -311,7 +291,7 @@ TEST(SICADWriterTest, WrittenValuesReadBackUnchanged)
     for (const auto& t : texts)
         input.push_back(feature("TX01", VKX_GEOM_POINT, {{1, 2}}, {{t.name, t.value}}));
     for (const auto& p : points)
-        input.push_back(feature("TX01", VKX_GEOM_POINT, {p}));
+        input.push_back(feature("TX01", VKX_GEOM_POINT, {{p.first, p.second, 0}}));
     run(r, input);
     const std::vector<MemoryFeature> back = readSet((folder / "out.sqd").string());
     ASSERT_EQ(back.size(), input.size()) << fileText(folder / "out.sqd");
@@ -348,7 +328,7 @@ TEST(SICADWriterTest, ElementKeepsItsFullElementTypeOnlyUnderItsBareKind)
         WriterRun r;
         r.mapping = {{"SICAD_DEF", c.type, "sicad_etyp", std::string("sicad_") + std::string(c.type, 2)},
                      {"SICAD_DATASET", (folder / "out.sqd").string()}};
-        std::vector<std::pair<double, double>> points;
+        std::vector<std::array<double, 3>> points;
         if (c.geometry != VKX_GEOM_UNDEFINED)
             points = {{1, 2}};
         if (c.geometry == VKX_GEOM_LINE)
@@ -468,24 +448,17 @@ TEST(SICADWriterTest, MembersFollowTheirObjectInTheSourcesOrder)
 // told for the first three features of each type and counted for all in the closing statistics.
 TEST(SICADWriterTest, HeightsLeftOutAreToldAndCounted)
 {
-    const auto withHeights = [](const char* type, int geometry, std::vector<std::array<double, 3>> points) {
-        MemoryFeature f;
-        f.setFeatureType(type);
-        f.setGeometryType(geometry);
-        f.setDimension(3);
-        for (const auto& p : points)
-            f.addCoordinate(p[0], p[1], p[2]);
-        return f;
-    };
     TestFolder folder;
     WriterRun r;
     r.mapping = kDefinitions;
     r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
     std::vector<MemoryFeature> input;
     for (int i = 0; i < 5; ++i)
-        input.push_back(withHeights("PK01", VKX_GEOM_POINT, {{{1.0 * i, 2, 400.5}}}));
-    input.push_back(withHeights("PK01", VKX_GEOM_POINT, {{{9, 9, 0}}})); // three-dimensional, no height
-    input.push_back(withHeights("LY01", VKX_GEOM_LINE, {{{0, 0, 0}}, {{1, 1, 3}}, {{2, 0, 0}}}));
+        input.push_back(feature("PK01", VKX_GEOM_POINT, {{1.0 * i, 2, 400.5}}));
+    MemoryFeature flat = feature("PK01", VKX_GEOM_POINT, {{9, 9, 0}});
+    flat.setDimension(3); // three-dimensional, no height
+    input.push_back(flat);
+    input.push_back(feature("LY01", VKX_GEOM_LINE, {{0, 0, 0}, {1, 1, 3}, {2, 0, 0}}));
     input.push_back(feature("LY01", VKX_GEOM_LINE, {{0, 0}, {1, 1}}));
     run(r, input);
     ASSERT_EQ(r.openStatus, 0);
