@@ -60,6 +60,7 @@ constexpr std::array kSchemaWords = {
     WordRow{"SICAD_TP", C::Point, "SICAD"},
     WordRow{"SICAD_FR", C::Point, "SICAD"},
     WordRow{"SICAD_FL", C::Point, "SICAD"},
+    WordRow{"SICAD_OB", C::Point, "SICAD"}, // an object at its position
     WordRow{"SICAD_TX", C::Text, "SICAD"},
     WordRow{"SICAD_SY", C::Symbol, "SICAD"},
     WordRow{"SICAD_KR", C::Circle, "SICAD"},
@@ -136,6 +137,7 @@ constexpr std::array kDestinationWords = {
     FormRow{"SICAD", C::Point, "TP"},
     FormRow{"SICAD", C::Point, "FR"},
     FormRow{"SICAD", C::Point, "FL"},
+    FormRow{"SICAD", C::Point, "OB"}, // an object keeps its name and its position
     FormRow{"SICAD", C::Text, "TX"},
     FormRow{"SICAD", C::Symbol, "SY"},
     FormRow{"SICAD", C::Circle, "KR"},
@@ -390,6 +392,8 @@ bool classTakes(std::string_view form, GeometryClass kind, int geometryCode)
         return true;
     switch (kind) {
     case C::None:
+        // A SICAD element of a kind without geometry of its own (an object) is written at its point.
+        return equalsIgnoreCase(form, "SICAD") && geometryCode == VKX_GEOM_POINT;
     case C::Aggregate:
         return false;
     case C::Any:

@@ -50,7 +50,8 @@ GeometryClass writtenClass(std::string_view form, const std::vector<GeometryClas
 // Whether a feature of the engine's geometry code fits a destination of the class: points, texts,
 // symbols, circles, ellipses and arcs are a centre point; areas are polygons and donuts; INTERLIS
 // arcs (a line of arc pieces) also take straight lines, SICAD arcs the line of a stroked arc, which
-// the writer refits. None takes only features without geometry; Any every geometry but aggregates;
+// the writer refits. None takes only features without geometry (in SICAD also a point: an object's
+// position); Any every geometry but aggregates;
 // GENERIC takes everything.
 bool classTakes(std::string_view form, GeometryClass kind, int geometryCode);
 

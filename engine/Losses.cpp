@@ -88,8 +88,9 @@ void DestinationSchema::addLine(const Words& line)
     DestinationType& type = types_[terrova ? upper(line[1]) : line[1]];
     type.geometryKnown = kind.has_value();
     type.kind = kind.value_or(GeometryClass::None);
+    // The SICAD writer writes a text whole, whatever length its layout announces.
     for (size_t i = pairs; i + 1 < line.size(); i += 2)
-        type.attributes[terrova ? upper(line[i]) : line[i]] = declaredTextLength(line[i + 1]);
+        type.attributes[terrova ? upper(line[i]) : line[i]] = sicad ? 0 : declaredTextLength(line[i + 1]);
 }
 
 const DestinationType* DestinationSchema::find(const std::string& type) const

@@ -28,6 +28,7 @@ TEST(GeometryWordsTest, EveryReadersWordReachesEachWritersForm)
         {"SICAD_BO_STROKE", GeometryClass::StrokedArc, "interlis_polyline", "TV_POLYLINE", "BO"},
         {"SICAD_BO", GeometryClass::Arc, "interlis_arc", "TV_ARC", "BO"},
         {"SICAD_surface", GeometryClass::Area, "interlis_region", "TV_POLYGON", "FL"},
+        {"SICAD_OB", GeometryClass::Point, "interlis_point", "TV_POINT", "PK"},
         {"SICAD_none", GeometryClass::None, "interlis_none", "TV_NONE", "OB"},
         {"SICAD_AW", GeometryClass::None, "interlis_none", "TV_NONE", "OB"},
         {"interlis_point", GeometryClass::Point, "interlis_point", "TV_POINT", "PK"},
@@ -89,6 +90,8 @@ TEST(GeometryWordsTest, DestinationsTakeTheGeometriesOfTheirClass)
         {"SICAD", "BO01", VKX_GEOM_LINE, true}, // a stroked arc, refitted by the writer
         {"SICAD", "BO01", VKX_GEOM_POINT, true},
         {"SICAD", "OB01", VKX_GEOM_AGGREGATE, false},
+        {"SICAD", "OB01", VKX_GEOM_POINT, true}, // an object at its position
+        {"SICAD", "OB01", VKX_GEOM_LINE, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + c.word);

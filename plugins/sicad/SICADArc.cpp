@@ -1,7 +1,10 @@
 #include "SICADArc.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <string_view>
 
 namespace {
 
@@ -82,34 +85,102 @@ SICADArcGeometry sicadArcGeometry(const SICADArc& arc, bool stroke, double devia
     return geometry;
 }
 
-std::optional<SICADArcFit> sicadArcThrough(const std::vector<SICADPoint>& points)
+namespace {
+
+// Half a unit of the last decimal the value is written with (its shortest form): the precision a
+// coordinate was given in, 0.0005 for one given to the millimetre.
+double givenPrecision(double value)
 {
-    if (points.size() < 3)
-        return std::nullopt;
-    // Worked out from the first point, so that large coordinates keep their precision.
-    const SICADPoint& a = points.front();
-    const SICADPoint& m = points[points.size() / 2];
-    const SICADPoint& e = points.back();
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (result.ec != std::errc())
+        return 0.0;
+    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::size_t point = text.find('.');
+    const std::size_t decimals = point == std::string_view::npos ? 0 : text.size() - point - 1;
+    return 0.5 * std::pow(10.0, -static_cast<double>(decimals));
+}
+
+struct Circle {
+    SICADPoint centre;
+    double radius = 0.0;
+    bool counterClockwise = true; // the way from a over m to e
+};
+
+// The circle through three points, worked out from the first, so that large coordinates keep their
+// precision; nothing for points on one line.
+std::optional<Circle> circleThrough(const SICADPoint& a, const SICADPoint& m, const SICADPoint& e)
+{
     const double bx = m.x - a.x, by = m.y - a.y, cx = e.x - a.x, cy = e.y - a.y;
     const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
     const double d = 2.0 * (bx * cy - by * cx);
     if (!(std::fabs(d) > 1e-12 * (b2 + c2)))
         return std::nullopt;
+    Circle circle;
+    circle.centre = {a.x + (cy * b2 - by * c2) / d, a.y + (bx * c2 - cx * b2) / d};
+    circle.radius = std::hypot(a.x - circle.centre.x, a.y - circle.centre.y);
+    circle.counterClockwise = d > 0.0;
+    return circle;
+}
+
+bool within(const Circle& circle, const SICADPoint& p, double tolerance)
+{
+    return std::fabs(std::hypot(p.x - circle.centre.x, p.y - circle.centre.y) - circle.radius) <= tolerance;
+}
+
+} // namespace
+
+std::optional<SICADArcFit> sicadArcThrough(const std::vector<SICADPoint>& points)
+{
+    if (points.size() < 3)
+        return std::nullopt;
+    const SICADPoint& a = points.front();
+    const SICADPoint& e = points.back();
+    // The inner points of a stroked arc lie on its circle; its end points are the ones given, on the
+    // circle within the precision they were given in.
+    double ends = std::numeric_limits<double>::infinity();
+    for (const double value : {a.x, a.y, e.x, e.y})
+        ends = std::min(ends, givenPrecision(value));
+    std::optional<Circle> circle;
+    const std::size_t inner = points.size() - 2;
+    if (inner >= 3) {
+        circle = circleThrough(points[1], points[1 + inner / 2], points[inner]);
+        const double tight = circle ? 1e-6 * std::max(1.0, circle->radius) : 0.0;
+        for (std::size_t i = 1; circle && i <= inner; ++i)
+            if (!within(*circle, points[i], tight))
+                circle.reset();
+        if (circle && !(within(*circle, a, std::max(tight, ends)) && within(*circle, e, std::max(tight, ends))))
+            circle.reset();
+    }
+    // Else the circle through the first, middle and last point, on which every point lies.
+    if (!circle) {
+        circle = circleThrough(a, points[points.size() / 2], e);
+        const double tight = circle ? 1e-6 * std::max(1.0, circle->radius) : 0.0;
+        for (std::size_t i = 0; circle && i < points.size(); ++i)
+            if (!within(*circle, points[i], tight))
+                circle.reset();
+    }
+    if (!circle)
+        return std::nullopt;
     SICADArcFit fit;
-    fit.centre = {a.x + (cy * b2 - by * c2) / d, a.y + (bx * c2 - cx * b2) / d};
-    fit.radius = std::hypot(a.x - fit.centre.x, a.y - fit.centre.y);
-    const double tolerance = 1e-6 * std::max(1.0, fit.radius);
-    for (const SICADPoint& p : points)
-        if (!(std::fabs(std::hypot(p.x - fit.centre.x, p.y - fit.centre.y) - fit.radius) <= tolerance))
-            return std::nullopt;
+    // A centre a billionth off a value of six decimals is that value: what rounding left in the fit.
+    const auto tidy = [](double value) {
+        const double rounded = std::round(value * 1e6) / 1e6;
+        return std::fabs(rounded - value) <= 1e-9 ? rounded : value;
+    };
+    fit.centre = {tidy(circle->centre.x), tidy(circle->centre.y)};
+    fit.radius = circle->radius;
     const double from = std::atan2(a.y - fit.centre.y, a.x - fit.centre.x);
     const double to = std::atan2(e.y - fit.centre.y, e.x - fit.centre.x);
-    double turn = degrees(std::fmod(to - from + 4.0 * kPi, 2.0 * kPi)); // counter-clockwise, [0, 360)
-    if (d > 0.0)
+    const double turn = degrees(std::fmod(to - from + 4.0 * kPi, 2.0 * kPi)); // counter-clockwise, [0, 360)
+    if (circle->counterClockwise)
         fit.sweep = turn;
     else
         fit.sweep = turn == 0.0 ? 0.0 : turn - 360.0;
     if (fit.sweep == 0.0)
         return std::nullopt;
+    // The ends may lie off the circle by as much as the precision they were given in: a sweep differs
+    // from the one that was stroked by up to the angle that spans.
+    fit.sweepTolerance = degrees(std::max(ends, 1e-6 * std::max(1.0, fit.radius)) / fit.radius) * 2.0;
     return fit;
 }

@@ -34,13 +34,19 @@ double sicadAdjustStartAngle(double angle, double sweep);
 // start angle, a finite sweep other than 0, a finite step above 0 and at most sicadMaxArcPoints.
 SICADArcGeometry sicadArcGeometry(const SICADArc& arc, bool stroke, double deviation);
 
-// The arc a stroked arc's line lies on: the circle through its first, middle and last point, swept
-// (in degrees, signed) from the first to the last point the way the middle one lies.
+// The arc a stroked arc's line lies on, swept (in degrees, signed) from the first to the last point the
+// way the inner points lie. A stroked arc's inner points were worked out on its circle, but its end
+// points are the ones given, which lie on the circle only within the precision they were given in
+// (half a millimetre for coordinates given to the millimetre): with three inner points or more the
+// circle is the one through them, the ends within that precision of it. Else it is the circle through
+// the first, middle and last point.
 struct SICADArcFit {
     SICADPoint centre;
     double radius = 0.0;
     double sweep = 0.0;
+    double sweepTolerance = 0.0; // degrees by which the stroked sweep may differ from this one
 };
 // Nothing for fewer than three points, collinear ones, a line that ends where it starts, or a point
-// off the circle by more than a millionth of the radius (or of one unit for small arcs).
+// off the circle by more than a millionth of the radius (or of one unit for small arcs), the ends by
+// more than the precision they were given in.
 std::optional<SICADArcFit> sicadArcThrough(const std::vector<SICADPoint>& points);

@@ -1,5 +1,8 @@
 #include "SICADElement.h"
 
+#include <cstring>
+#include <limits>
+
 #include "SICADRecord.h"
 #include "SICADText.h"
 
@@ -219,6 +222,9 @@ void SICADElement::clear()
     hasAttributeLines = false;
     offset = 0;
     line = 0;
+    damage.clear();
+    cut = false;
+    cutLine = 0;
 }
 
 bool sicadDecodesValue(std::string_view name, std::string_view raw)
@@ -237,14 +243,53 @@ std::string sicadAttributeValue(std::string_view name, std::string_view raw)
     return std::string(sicadUnquoted(raw));
 }
 
-bool SICADBlockParser::feed(std::string_view line, bool& consumed)
+std::string_view sicadWithoutNul(std::string_view line, std::string& copy)
+{
+    if (line.empty() || std::memchr(line.data(), '\0', line.size()) == nullptr)
+        return line;
+    copy.clear();
+    for (char c : line) {
+        if (c == '\0')
+            copy += "\xEF\xBF\xBD";
+        else
+            copy += c;
+    }
+    return copy;
+}
+
+void SICADBlockParser::damage(SICADDamage::Kind kind, std::string_view name, std::string_view value)
+{
+    element_.damage.push_back({kind, line_, std::string(name), std::string(value)});
+}
+
+// An X line whose Y line did not follow.
+void SICADBlockParser::lonePartner()
+{
+    if (hasX_ && xValid_)
+        element_.damage.push_back({SICADDamage::Kind::noPartner, xLine_, xIsXD_ ? "XD" : "X", xValue_});
+    hasX_ = false;
+}
+
+void SICADBlockParser::finish()
+{
+    lonePartner();
+    inList_ = false;
+}
+
+bool SICADBlockParser::feed(std::string_view line, std::uint64_t number, bool& consumed)
 {
     consumed = true;
+    line_ = number;
     if (inList_) {
         if (!line.empty() && isBlank(line[0])) {
             const std::string_view value = skipBlanks(line);
             if (!value.empty()) {
-                element_.fieldValues.push_back(sicadNumberValue(value));
+                double number = 0.0;
+                if (!sicadReadNumber(value, number)) {
+                    damage(SICADDamage::Kind::notANumber, "FLD", value);
+                    number = std::numeric_limits<double>::quiet_NaN();
+                }
+                element_.fieldValues.push_back(number);
                 return true;
             }
         }
@@ -254,9 +299,11 @@ bool SICADBlockParser::feed(std::string_view line, bool& consumed)
     }
     switch (sicadLineKind(line)) {
     case SICADLineKind::separator:
+        finish();
         return false;
     case SICADLineKind::element:
     case SICADLineKind::typeRecord:
+        finish();
         consumed = false;
         return false;
     default:
@@ -275,24 +322,52 @@ void SICADBlockParser::attributeLine(std::string_view line)
     const std::string_view name = line.substr(0, end);
     const std::string_view raw = skipBlanks(line.substr(end));
     element_.hasAttributeLines = true;
+    double number = 0.0;
     if (sicadIs(name, "FLD")) {
-        if (!raw.empty())
-            element_.fieldValues.push_back(sicadNumberValue(raw));
+        if (!raw.empty()) {
+            if (!sicadReadNumber(raw, number)) {
+                damage(SICADDamage::Kind::notANumber, name, raw);
+                number = std::numeric_limits<double>::quiet_NaN();
+            }
+            element_.fieldValues.push_back(number);
+        }
         inList_ = true;
         return;
     }
     if (isCoordinateName(name)) {
+        const bool valid = sicadReadNumber(raw, number);
+        if (!valid)
+            damage(SICADDamage::Kind::notANumber, name, raw);
         if (name[0] == 'X') {
-            x_ = sicadNumberValue(raw);
+            lonePartner();
             hasX_ = true;
+            xValid_ = valid;
+            x_ = number;
+            xLine_ = line_;
+            xIsXD_ = name.size() == 2;
+            xValue_.assign(raw);
         } else if (hasX_) {
-            element_.points.push_back({x_, sicadNumberValue(raw)});
+            if (xValid_ && valid)
+                element_.points.push_back({x_, number});
             hasX_ = false;
+        } else if (valid) {
+            damage(SICADDamage::Kind::noPartner, name, raw);
         }
         return;
     }
-    if (sicadDecodesValue(name, raw))
-        element_.attributes.add(name, sicadFormat(sicadNumberValue(raw)));
-    else
-        element_.attributes.add(name, sicadUnquoted(raw));
+    // A value in the "Z" form is a number or nothing, and so are the radius and the sweep an arc is
+    // built from.
+    if (sicadDecodesValue(name, raw)) {
+        if (sicadReadNumber(raw, number))
+            element_.attributes.add(name, sicadFormat(number));
+        else
+            damage(SICADDamage::Kind::notANumber, name, raw);
+        return;
+    }
+    if (element_.kindCode == sicadBO && (sicadIs(name, "R") || sicadIs(name, "W")) &&
+        !sicadReadNumber(sicadUnquoted(raw), number)) {
+        damage(SICADDamage::Kind::notANumber, name, raw);
+        return;
+    }
+    element_.attributes.add(name, sicadUnquoted(raw));
 }

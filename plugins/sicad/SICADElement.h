@@ -20,6 +20,16 @@ struct SICADPoint {
 };
 
 
+// Text of a record that cannot be taken as what it stands for: a number that is none, a coordinate
+// line without its partner, a NUL byte. The reader names each; nothing of it becomes data.
+struct SICADDamage {
+    enum class Kind { notANumber, noPartner, nulByte };
+    Kind kind = Kind::notANumber;
+    std::uint64_t line = 0; // in the volume, from 1
+    std::string name;       // the attribute line's name ("X", "FLD", "R")
+    std::string value;      // its value as it stands
+};
+
 struct SICADElement {
     bool isTypeRecord = false;   // "SATZTYP"
     std::string type;            // the value after "ETYP=" (or after "SATZTYP")
@@ -35,6 +45,9 @@ struct SICADElement {
     bool hasAttributeLines = false;
     std::int64_t offset = 0;     // where the header line starts (in the volume)
     std::uint64_t line = 0;      // its line number in the volume, from 1
+    std::vector<SICADDamage> damage;
+    bool cut = false;            // the end of the volume cut its last line off before the line end
+    std::uint64_t cutLine = 0;   // that line
 
     // Empties the element and keeps the room its lists have, for the next record.
     void clear();
@@ -68,22 +81,35 @@ bool sicadScanHeader(std::string_view line, SICADHeaderView& header);
 bool sicadParseHeader(std::string_view line, SICADElement& element);
 
 // Collects the attribute block line by line; feed() answers false when the line ends the block
-// (a separator line, which is consumed, or a header line, which is not).
+// (a separator line, which is consumed, or a header line, which is not); finish() ends it at the end
+// of the volume. Damaged text goes to the element's damage list.
 class SICADBlockParser {
 public:
     explicit SICADBlockParser(SICADElement& element) : element_(element) {}
     // consumed is false when the line belongs to the next record. An X (XD) line and the next
-    // coordinate line, when that is a Y (YD) line, form a pair; a line without its partner is dropped.
-    bool feed(std::string_view line, bool& consumed);
+    // coordinate line, when that is a Y (YD) line, form a pair; a line without its partner, or a pair of
+    // which a value is no number, gives no point. number is the line's number in the volume.
+    bool feed(std::string_view line, std::uint64_t number, bool& consumed);
+    void finish();
 
 private:
     void attributeLine(std::string_view line);
+    void damage(SICADDamage::Kind kind, std::string_view name, std::string_view value);
+    void lonePartner();
 
     SICADElement& element_;
     bool inList_ = false;
-    bool hasX_ = false; // an X line waits for its Y line
+    bool hasX_ = false;   // an X line waits for its Y line
+    bool xValid_ = false; // and its value is a number
     double x_ = 0.0;
+    std::uint64_t xLine_ = 0;
+    bool xIsXD_ = false;
+    std::string xValue_;
+    std::uint64_t line_ = 0;
 };
+
+// The line with every NUL byte replaced by U+FFFD, in copy when there is one; the line itself else.
+std::string_view sicadWithoutNul(std::string_view line, std::string& copy);
 
 // The decoded value of an attribute line: a "Z" form is decoded for the names whose column type is
 // numeric, and for names the catalogue lacks when all after the "Z" are two or more hexadecimal

@@ -1,7 +1,9 @@
 #include "SICADFormatter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include "tvtPoint.h"
 #include "tvtPolygon.h"
 #include "tvtPolyline.h"
+#include "tvvkxFeature.h"
 
 namespace {
 
@@ -45,66 +48,50 @@ bool isHeaderName(const std::string& rest)
     return rest == "EB" || rest == "SM" || rest == "ST";
 }
 
-std::string valueText(const tvtString& s)
+bool isBlankValue(std::string_view value)
 {
-    return s.c_str();
+    for (char c : value)
+        if (c != ' ' && c != '\t')
+            return false;
+    return true;
 }
 
-bool isBlankValue(const tvtString& value)
+bool isCoordinateName(std::string_view shortName)
 {
-    tvtString trimmed(value);
-    trimmed.trimRight();
-    return trimmed.length() == 0;
+    return sicadIs(shortName, "X") || sicadIs(shortName, "Y") || sicadIs(shortName, "XD") || sicadIs(shortName, "YD");
 }
 
-bool isCoordinateName(const std::string& shortName)
+// The text with CR and LF as blanks, so that a value never breaks its line.
+void appendOneLine(std::string& out, std::string_view text)
 {
-    return shortName == "X" || shortName == "Y" || shortName == "XD" || shortName == "YD";
+    const std::size_t at = out.size();
+    out.append(text);
+    for (std::size_t i = at; i < out.size(); ++i)
+        if (out[i] == '\r' || out[i] == '\n')
+            out[i] = ' ';
 }
 
-// The value as it must stand on its line for the reader to take it back unchanged: between
-// apostrophes when the reader would otherwise cut an apostrophe or leading blanks, or decode it.
-std::string lineValue(const std::string& shortName, const std::string& value)
+// Whether the value stands on its line as it is for the reader to take it back unchanged; else it is
+// written between apostrophes: a value the reader would cut an apostrophe or leading blanks from, or
+// decode.
+bool keptAsItIs(std::string_view shortName, std::string_view value)
 {
-    const bool kept = (value.empty() || (value.front() != ' ' && value.front() != '\t')) &&
-                      sicadAttributeValue(shortName, value) == value;
-    return kept ? value : "'" + value + "'";
-}
-
-// A value of the feature by the writer's name ("sicad_R"), the reader's ("R") or as an attribute of
-// the geometry ("vkx_geomattr{0}.R").
-bool featureValue(tvuFeature& feature, const std::string& name, tvtString& value)
-{
-    if (feature.getAttribute(name.c_str(), value))
+    if (value.empty())
         return true;
-    const std::size_t cut = name.find('_');
-    if (cut == std::string::npos)
+    if (value.front() == ' ' || value.front() == '\t' || value.back() == '\'')
         return false;
-    const std::string plain = name.substr(cut + 1);
-    return feature.getAttribute(plain.c_str(), value) ||
-           feature.getAttribute(("vkx_geomattr{0}." + plain).c_str(), value);
+    return value.front() != 'Z' || !sicadDecodesValue(shortName, value);
 }
 
-// The first of the names the feature holds as a number.
-bool featureNumber(tvuFeature& feature, std::initializer_list<const char*> names, double& value)
+// The value on its line, with CR and LF as blanks, between apostrophes where it must be.
+void appendLineValue(std::string& out, std::string_view shortName, std::string_view value)
 {
-    for (const char* name : names) {
-        if (feature.getAttribute(name, value))
-            return true;
-        tvtString text;
-        if (feature.getAttribute(name, text) && !isBlankValue(text)) {
-            value = sicadParseNumber(text.c_str());
-            return true;
-        }
+    const std::size_t at = out.size();
+    appendOneLine(out, value);
+    if (!keptAsItIs(shortName, std::string_view(out).substr(at))) {
+        out.insert(at, 1, '\'');
+        out.push_back('\'');
     }
-    return false;
-}
-
-// A value the geometry needs: added when the layout lacks the name, set when its value is blank.
-void setGeometryValue(SICADRecord& record, const char* name, const tvtString& value)
-{
-    if (!record.addAttribute(name, value) && isBlankValue(record.attributeValue(name)))
-        record.setAttribute(name, value);
 }
 
 std::vector<SICADPoint> plainPoints(const std::vector<tvtCoordinate>& vertices)
@@ -115,6 +102,8 @@ std::vector<SICADPoint> plainPoints(const std::vector<tvtCoordinate>& vertices)
         points.push_back({c.x(), c.y()});
     return points;
 }
+
+const char* const kSeparator = "****************************************************";
 
 } // namespace
 
@@ -155,12 +144,16 @@ bool SICADFormatter::close()
     return ok;
 }
 
-void SICADFormatter::line(const std::string& text)
+// The feature's text is gathered and handed to the file writer whole.
+void SICADFormatter::line(std::string_view text)
 {
-    if (output_) {
-        output_->write(text.c_str());
-        output_->write("\r\n");
-    }
+    out_.append(text);
+    out_.append("\r\n");
+}
+
+void SICADFormatter::separator()
+{
+    line(kSeparator);
 }
 
 bool SICADFormatter::refuse(int note, const std::vector<std::string>& arguments)
@@ -248,147 +241,312 @@ bool SICADFormatter::addMapping(const std::vector<std::string>& words)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Values
+// Records
 
-void SICADFormatter::fillRecord(SICADRecord& record, tvuFeature& feature, const std::string& type, int part,
-                                bool aggregatePart)
+std::uint32_t SICADFill::find(std::string_view name) const
 {
-    const SICADRecord* map = mappings_.record((type + "_MAP").c_str());
-    for (const std::string& name : std::vector<std::string>(record.order())) {
-        tvtString value;
-        const tvtString mapped = map ? map->attributeValue(name.c_str()) : tvtString();
-        if (aggregatePart) {
-            value = mapped;
-            if (value.length() > 0 && value.at(0) == '%') {
-                const std::string attribute = "attributes{" + std::to_string(part) + "}." + (value.c_str() + 1);
-                if (!feature.getAttribute(attribute.c_str(), value))
-                    value = "";
-            }
-        } else if (!featureValue(feature, name, value)) {
-            value = mapped;
+    for (std::uint32_t i = 0; i < used_; ++i)
+        if (entries_[i].name == name)
+            return i;
+    return kAbsent;
+}
+
+bool SICADFill::add(std::string_view name, std::string_view value)
+{
+    if (has(name))
+        return false;
+    if (used_ == entries_.size())
+        entries_.emplace_back();
+    entries_[used_].name.assign(name);
+    entries_[used_].value.assign(value);
+    order_.push_back(used_++);
+    return true;
+}
+
+bool SICADFill::set(std::string_view name, std::string_view value)
+{
+    const std::uint32_t at = find(name);
+    if (at == kAbsent)
+        return false;
+    entries_[at].value.assign(value);
+    return true;
+}
+
+std::string_view SICADFill::value(std::string_view name) const
+{
+    const std::uint32_t at = find(name);
+    return at == kAbsent ? std::string_view() : std::string_view(entries_[at].value);
+}
+
+void SICADFill::copyFrom(const SICADFill& other)
+{
+    for (const std::uint32_t index : other.order_) {
+        const Entry& entry = other.entries_[index];
+        if (!add(entry.name, entry.value)) {
+            set(entry.name, entry.value);
+            order_.push_back(find(entry.name));
         }
-        record.setAttribute(name.c_str(), value);
-        if (name == "sicad_POINTER")
-            pointer_ = value.c_str();
     }
 }
 
-SICADFormatter::Filled SICADFormatter::fillRecords(tvuFeature& feature, const std::string& type, int part,
-                                                   bool aggregatePart)
+// ---------------------------------------------------------------------------------------------
+// Values
+
+bool SICADFormatter::featureText(const char* name, std::string& value)
 {
-    Filled filled;
-    const std::pair<SICADRecord*, const char*> layouts[] = {{&filled.main, ""},
-                                                            {&filled.head, "_HEAD"},
-                                                            {&filled.satz, "_SATZ"},
-                                                            {&filled.childHead, "_child_head"},
-                                                            {&filled.childBody, "_child_body"}};
-    for (const auto& [record, suffix] : layouts) {
-        if (const SICADRecord* layout = definitions_.record((type + suffix).c_str()))
-            *record = *layout;
-        else
-            record->setType((type + suffix).c_str(), false);
-        fillRecord(*record, feature, type, part, aggregatePart);
+    if (engineFeature_) {
+        if (!engineFeature_->getAttribute(name, engineText_))
+            return false;
+        value.assign(engineText_.string().c_str(), engineText_.string().length());
+        return true;
     }
-    return filled;
+    if (!feature_->getAttribute(name, text_))
+        return false;
+    value.assign(text_.c_str(), text_.length());
+    return true;
+}
+
+// A value of the feature by the writer's name ("sicad_R"), the reader's ("R") or as an attribute of
+// the geometry ("vkx_geomattr{0}.R").
+bool SICADFormatter::featureValue(const std::string& name, std::string& value)
+{
+    if (featureText(name.c_str(), value))
+        return true;
+    const std::size_t cut = name.find('_');
+    if (cut == std::string::npos)
+        return false;
+    const std::string plain = name.substr(cut + 1);
+    return featureText(plain.c_str(), value) || featureText(("vkx_geomattr{0}." + plain).c_str(), value);
+}
+
+// The first of the names the feature holds as a number.
+bool SICADFormatter::featureNumber(std::initializer_list<const char*> names, double& value)
+{
+    for (const char* name : names) {
+        if (engineFeature_ ? engineFeature_->getAttribute(name, value) != 0 : feature_->getAttribute(name, value))
+            return true;
+        if (featureText(name, value_) && !isBlankValue(value_)) {
+            value = sicadParseNumber(value_);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The layouts of a type with, for each entry, the names it is looked for under and its value line.
+SICADFormatter::TypePlan& SICADFormatter::plan(const std::string& type)
+{
+    std::unique_ptr<TypePlan>& found = plans_[type];
+    if (found)
+        return *found;
+    found = std::make_unique<TypePlan>();
+    const SICADRecord* map = mappings_.record(type + "_MAP");
+    const char* const suffixes[] = {"", "_HEAD", "_SATZ", "_child_head", "_child_body"};
+    for (int i = 0; i < 5; ++i) {
+        const SICADRecord* layout = definitions_.record(type + suffixes[i]);
+        if (!layout)
+            continue;
+        for (const std::string& name : layout->order()) {
+            PlanEntry entry{name, {name}, map ? map->attributeValue(name.c_str()).c_str() : ""};
+            if (const std::size_t cut = name.find('_'); cut != std::string::npos) {
+                entry.lookups.push_back(name.substr(cut + 1));
+                entry.lookups.push_back("vkx_geomattr{0}." + name.substr(cut + 1));
+            }
+            found->layouts[i].push_back(std::move(entry));
+        }
+    }
+    return *found;
+}
+
+void SICADFormatter::fillRecord(SICADFill& record, const std::vector<PlanEntry>& layout, int part, bool aggregatePart)
+{
+    record.clear();
+    for (const PlanEntry& entry : layout) {
+        std::string& value = value_;
+        if (aggregatePart) {
+            value = entry.mapped;
+            if (!value.empty() && value[0] == '%') {
+                const std::string attribute = "attributes{" + std::to_string(part) + "}." + value.substr(1);
+                if (!featureText(attribute.c_str(), value))
+                    value.clear();
+            }
+        } else {
+            bool found = false;
+            for (const std::string& name : entry.lookups)
+                if ((found = featureText(name.c_str(), value)))
+                    break;
+            if (!found)
+                value = entry.mapped;
+        }
+        record.add(entry.name, value);
+        if (entry.name == "sicad_POINTER")
+            pointer_ = value;
+    }
+}
+
+void SICADFormatter::fillRecords(Filled& filled, const TypePlan& plan, int part, bool aggregatePart)
+{
+    SICADFill* const records[] = {&filled.main, &filled.head, &filled.satz, &filled.childHead, &filled.childBody};
+    for (int i = 0; i < 5; ++i)
+        fillRecord(*records[i], plan.layouts[i], part, aggregatePart);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Record texts
 
-void SICADFormatter::elementHeader(const std::string& type)
+namespace {
+
+void appendNumber(std::string& out, std::uint32_t n)
 {
-    line("ETYP=" + sicadOneLine(type) + " STU=" + std::to_string(level_) + " ENUM=" + std::to_string(enumCounter_) +
-         " EB=" + sicadOneLine(header_.eb) + " SM=" + sicadOneLine(header_.sm) + " ST=" + sicadOneLine(header_.st));
+    char buffer[16];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
+    out.append(buffer, end);
 }
 
-void SICADFormatter::takeHeader(const SICADRecord& record, const char* prefix)
+} // namespace
+
+void SICADFormatter::elementHeader(std::string_view type)
+{
+    out_.append("ETYP=");
+    appendOneLine(out_, type);
+    out_.append(" STU=");
+    appendNumber(out_, level_);
+    out_.append(" ENUM=");
+    appendNumber(out_, enumCounter_);
+    out_.append(" EB=");
+    appendOneLine(out_, header_.eb);
+    out_.append(" SM=");
+    appendOneLine(out_, header_.sm);
+    out_.append(" ST=");
+    appendOneLine(out_, header_.st);
+    out_.append("\r\n");
+}
+
+void SICADFormatter::takeHeader(const SICADFill& record, std::string_view prefix)
 {
     // A listed field without a value keeps the default: "EB=" alone would say nothing.
-    const std::string p = prefix;
-    const auto take = [&](const char* name, std::string& field) {
-        const std::string value = valueText(record.attributeValue((p + name).c_str()));
+    std::string name(prefix);
+    const auto take = [&](const char* suffix, std::string& field) {
+        name.resize(prefix.size());
+        name.append(suffix);
+        const std::string_view value = record.value(name);
         if (!value.empty())
-            field = value;
+            field.assign(value);
     };
     take("_EB", header_.eb);
     take("_SM", header_.sm);
     take("_ST", header_.st);
 }
 
-void SICADFormatter::attributeLines(const SICADRecord& record, const char* prefix, const SICADRecord& satz,
-                                    const std::vector<tvtCoordinate>& points)
+void SICADFormatter::attributeLines(const SICADFill& record, std::string_view prefix, const SICADFill& satz,
+                                    std::span<const tvtCoordinate> points)
 {
-    const std::size_t prefixLength = std::strlen(prefix);
-    for (const std::string& name : record.order()) {
-        if (name.compare(0, prefixLength, prefix) != 0)
+    for (const std::uint32_t index : record.order()) {
+        const SICADFill::Entry& entry = record.entry(index);
+        const std::string_view name = entry.name;
+        if (name.substr(0, prefix.size()) != prefix)
             continue;
-        const std::string shortName = name.size() > 6 ? name.substr(6) : "";
-        const std::string value = sicadOneLine(valueText(record.attributeValue(name.c_str())));
+        const std::string_view shortName = name.size() > 6 ? name.substr(6) : std::string_view();
         // An empty coordinate line would read as 0.
-        if (isCoordinateName(shortName) && isBlankValue(value.c_str()))
-            continue;
-        if (shortName == "FLD") {
+        if (isCoordinateName(shortName)) {
+            bool blank = true;
+            for (char c : entry.value)
+                blank = blank && (c == ' ' || c == '\t' || c == '\r' || c == '\n');
+            if (blank)
+                continue;
+        }
+        if (sicadIs(shortName, "FLD")) {
             if (points.empty())
                 continue;
-            line("FLD " + sicadFormat(points[0].x()));
-            line("    " + sicadFormat(points[0].y()));
+            out_.append("FLD ");
+            sicadAppendNumber(out_, points[0].x());
+            out_.append("\r\n    ");
+            sicadAppendNumber(out_, points[0].y());
+            out_.append("\r\n");
             for (std::size_t i = 1; i < points.size(); ++i) {
-                line("    " + sicadFormat(points[i].x()));
-                line("    " + sicadFormat(points[i].y()));
+                out_.append("    ");
+                sicadAppendNumber(out_, points[i].x());
+                out_.append("\r\n    ");
+                sicadAppendNumber(out_, points[i].y());
+                out_.append("\r\n");
             }
             continue;
         }
-        std::string text = sicadOneLine(shortName) + " " + (shortName == "POINTER" ? value : lineValue(shortName, value));
-        if (shortName == "POINTER") {
-            pointer_ = value;
-            const std::int32_t wanted = tvParseInt(satz.attributeValue("satz_key").c_str());
+        appendOneLine(out_, shortName);
+        out_.push_back(' ');
+        if (sicadIs(shortName, "POINTER")) {
+            const std::size_t at = out_.size();
+            appendOneLine(out_, entry.value);
+            pointer_.assign(out_, at);
+            const std::int32_t wanted = tvParseInt(std::string(satz.value("satz_key")).c_str());
             std::int32_t taken = 0;
-            for (const std::string& entry : satz.order()) {
+            for (const std::uint32_t satzIndex : satz.order()) {
                 if (taken >= wanted)
                     break;
-                if (entry == "satz_key")
+                const SICADFill::Entry& field = satz.entry(satzIndex);
+                if (field.name == "satz_key")
                     continue;
-                text += " " + sicadOneLine(valueText(satz.attributeValue(entry.c_str())));
+                out_.push_back(' ');
+                appendOneLine(out_, field.value);
                 ++taken;
             }
+        } else {
+            appendLineValue(out_, shortName, entry.value);
         }
-        line(text);
+        out_.append("\r\n");
     }
 }
 
-void SICADFormatter::closingBlock(const SICADRecord& satz)
+void SICADFormatter::closingBlock(const SICADFill& satz)
 {
-    line("SATZTYP " + sicadOneLine(pointer_));
-    for (const std::string& name : satz.order()) {
-        if (name == "satz_key")
+    out_.append("SATZTYP ");
+    appendOneLine(out_, pointer_);
+    out_.append("\r\n");
+    for (const std::uint32_t index : satz.order()) {
+        const SICADFill::Entry& field = satz.entry(index);
+        if (field.name == "satz_key")
             continue;
-        const std::string shortName = sicadOneLine(name.size() > 5 ? name.substr(5) : "");
-        line(shortName + " " + lineValue(shortName, sicadOneLine(valueText(satz.attributeValue(name.c_str())))));
+        const std::size_t at = out_.size();
+        appendOneLine(out_, field.name.size() > 5 ? std::string_view(field.name).substr(5) : std::string_view());
+        const std::string shortName = out_.substr(at);
+        out_.push_back(' ');
+        appendLineValue(out_, shortName, field.value);
+        out_.append("\r\n");
     }
 }
 
-void SICADFormatter::setPoint(SICADRecord& record, const tvtCoordinate& c)
+void SICADFormatter::setPoint(SICADFill& record, const tvtCoordinate& c)
 {
-    const tvtString x = sicadFormat(c.x()).c_str(), y = sicadFormat(c.y()).c_str();
-    for (const char* prefix : {"sicad", "child"}) {
-        const std::string p = prefix;
-        const tvtString nameX = (p + "_X").c_str(), nameY = (p + "_Y").c_str();
-        if (p == "sicad" && !record.hasAttribute(nameX))
-            record.addAttribute(nameX, x);
-        if (p == "sicad" && !record.hasAttribute(nameY))
-            record.addAttribute(nameY, y);
-        if (record.hasAttribute(nameX) && isBlankValue(record.attributeValue(nameX))) {
-            record.setAttribute(nameX, x);
-            if (!record.setAttribute(nameY, y))
-                record.addAttribute(nameY, y);
-        }
+    // A point is mostly set into several records in a row: its text is made once (the same bits, so
+    // that -0 stays -0).
+    if (std::bit_cast<std::uint64_t>(c.x()) != pointBits_[0] || std::bit_cast<std::uint64_t>(c.y()) != pointBits_[1] ||
+        pointX_.empty()) {
+        pointBits_[0] = std::bit_cast<std::uint64_t>(c.x());
+        pointBits_[1] = std::bit_cast<std::uint64_t>(c.y());
+        pointX_ = sicadFormat(c.x());
+        pointY_ = sicadFormat(c.y());
+    }
+    const std::string& x = pointX_;
+    const std::string& y = pointY_;
+    if (!record.has("sicad_X"))
+        record.add("sicad_X", x);
+    if (!record.has("sicad_Y"))
+        record.add("sicad_Y", y);
+    if (isBlankValue(record.value("sicad_X"))) {
+        record.set("sicad_X", x);
+        record.set("sicad_Y", y);
+    }
+    if (record.has("child_X") && isBlankValue(record.value("child_X"))) {
+        record.set("child_X", x);
+        if (!record.set("child_Y", y))
+            record.add("child_Y", y);
     }
 }
 
 // End points of LI lines and of arcs: a point written before as a PG element is referred to by its
 // ENUM alone.
-void SICADFormatter::childPoints(const tvtCoordinate& start, const tvtCoordinate& end, SICADRecord& childBody,
-                                 const SICADRecord& satz)
+void SICADFormatter::childPoints(const tvtCoordinate& start, const tvtCoordinate& end, SICADFill& childBody,
+                                 const SICADFill& satz)
 {
     ++level_;
     for (const tvtCoordinate& c : {start, end}) {
@@ -398,7 +556,7 @@ void SICADFormatter::childPoints(const tvtCoordinate& start, const tvtCoordinate
             number = known->second;
         } else {
             number = ++enumCounter_;
-            childBody.setAttribute("child_X", "");
+            childBody.set("child_X", "");
             setPoint(childBody, c);
         }
         const std::uint32_t saved = enumCounter_;
@@ -413,21 +571,22 @@ void SICADFormatter::childPoints(const tvtCoordinate& start, const tvtCoordinate
 }
 
 // End points of LY lines and open polygon rings, always written out in full.
-void SICADFormatter::lineEnds(const tvtCoordinate& start, const tvtCoordinate& end, const SICADRecord& childBody,
-                              const SICADRecord& satz)
+void SICADFormatter::lineEnds(const tvtCoordinate& start, const tvtCoordinate& end, const SICADFill& childBody,
+                              const SICADFill& satz)
 {
     ++level_;
-    SICADRecord working;
-    working.addAttribute("child_X", "");
-    working.addAttribute("child_Y", "");
+    SICADFill& working = ends_;
+    working.clear();
+    working.add("child_X", "");
+    working.add("child_Y", "");
     working.copyFrom(childBody);
-    working.setAttribute("child_X", "");
+    working.set("child_X", "");
     setPoint(working, start);
     ++enumCounter_;
     elementHeader("PG");
     attributeLines(working, "child", satz, {});
     shortSeparator();
-    working.setAttribute("child_X", "");
+    working.set("child_X", "");
     setPoint(working, end);
     ++enumCounter_;
     elementHeader("PG");
@@ -457,65 +616,120 @@ void SICADFormatter::notHeld(const std::string& what)
 }
 
 // The reader keeps the full element type ("PK01") in ETYP and makes its kind ("PK") the feature type:
-// that element type is written again when it names an element of the same kind.
-std::string SICADFormatter::elementType(tvuFeature& feature, const std::string& type)
+// where the destination type is that bare kind, the element type is written again when it names an
+// element of the same kind. A destination type of its own ("LY02") is the element type written.
+std::string SICADFormatter::elementType(const std::string& type)
 {
-    tvtString etyp;
-    if (!feature.getAttribute("ETYP", etyp) && !feature.getAttribute("sicad_ETYP", etyp))
+    std::string& full = value_;
+    if (type.size() != 2 || (!featureText("ETYP", full) && !featureText("sicad_ETYP", full)))
         return type;
-    const std::string full = etyp.c_str();
     const bool fits = full.size() >= 2 && full.compare(0, 2, type, 0, 2) == 0 &&
                       full.find_first_of(" \t=*\r\n") == std::string::npos &&
                       std::none_of(full.begin(), full.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
     return fits ? full : type;
 }
 
+// A level or element number the feature carries as it was read from SICAD ("STU", "ENUM"): decimal
+// digits only, else nothing.
+std::optional<std::uint64_t> SICADFormatter::carriedNumber(const char* name)
+{
+    std::string& text = value_;
+    if (!featureText(name, text) && !featureText((std::string("sicad_") + name).c_str(), text))
+        return std::nullopt;
+    std::uint64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return number;
+}
+
+// The members of an object follow it in the source, at a level below its own. A feature that carries
+// such a level ("STU" as read from SICAD), right after its object or the members before it and with
+// an element number after theirs, is written that far below the object, so that it stays a member;
+// any other feature ends the objects that were open and is written at the top level.
+std::uint32_t SICADFormatter::memberLevel(std::uint64_t& carriedLevel)
+{
+    constexpr std::uint64_t kDeepest = 1000;
+    const std::optional<std::uint64_t> carried = carriedNumber("STU");
+    const std::optional<std::uint64_t> number = carriedNumber("ENUM");
+    const bool inOrder = !number || !lastMemberEnum_ || *number > *lastMemberEnum_;
+    const bool usable = inOrder && carried && *carried <= kDeepest;
+    while (!objects_.empty() && !(usable && *carried > objects_.back().carried))
+        objects_.pop_back();
+    lastMemberEnum_ = number;
+    if (objects_.empty()) {
+        carriedLevel = usable ? *carried : 1;
+        return 1;
+    }
+    carriedLevel = *carried;
+    return objects_.back().written + static_cast<std::uint32_t>(*carried - objects_.back().carried);
+}
+
 bool SICADFormatter::write(tvuFeature& feature)
 {
+    feature_ = &feature;
+    const auto* adapter = dynamic_cast<const tvvkxFeature*>(&feature);
+    engineFeature_ = adapter ? adapter->engineFeature() : nullptr;
+    out_.clear();
     ++enumCounter_;
     separator();
     tvtString typeText;
     feature.getFeatureType(typeText);
     const std::string type = typeText.c_str();
     const bool object = type.compare(0, 2, "OB") == 0;
+    std::uint64_t carried = 1;
+    const std::uint32_t base = memberLevel(carried);
+    level_ = base;
 
     std::vector<std::string> types{type};
-    std::vector<Filled> filled{fillRecords(feature, type, -1, false)};
+    TypePlan& typePlan = plan(type);
+    fillRecords(typePlan.filled, typePlan, -1, false);
+    // An aggregate's parts may share a type: each part gets records of its own.
+    std::vector<std::unique_ptr<Filled>> parts;
     std::vector<std::unique_ptr<tvtShape>> shapes;
-    if (object) {
+    std::unique_ptr<tvtShape> whole = feature.getShape(-1);
+    const bool aggregate = object && whole && whole->type() == tvTypeGeometryCollection;
+    if (aggregate) {
         for (int n = 0;; ++n) {
             std::unique_ptr<tvtShape> shape = feature.getShape(n);
             if (!shape || n >= 100000)
                 break;
-            tvtString partType;
-            if (!feature.getAttribute(("attributes{" + std::to_string(n) + "}.type").c_str(), partType)) {
+            if (!featureText(("attributes{" + std::to_string(n) + "}.type").c_str(), value_)) {
                 dropped(type, "aggregate part without a type");
                 continue;
             }
-            types.emplace_back(partType.c_str());
-            filled.push_back(fillRecords(feature, partType.c_str(), n, true));
+            types.push_back(value_);
+            parts.push_back(std::make_unique<Filled>());
+            fillRecords(*parts.back(), plan(types.back()), n, true);
             shapes.push_back(std::move(shape));
         }
-    } else {
-        shapes.push_back(feature.getShape(-1));
+    } else if (object && whole && !whole->isEmpty()) {
+        // An object of its own stands at its position.
+        if (whole->type() == tvTypePoint)
+            setPoint(typePlan.filled.main, whole->point());
+        else
+            dropped(type, tvTypeName(whole->type()).c_str());
+    } else if (!object) {
+        shapes.push_back(std::move(whole));
     }
 
-    const SICADRecord satz = filled.front().satz;
+    const SICADFill& satz = typePlan.filled.satz;
     for (std::size_t i = 0; i < types.size(); ++i) {
+        Filled& filled = i == 0 ? typePlan.filled : *parts[i - 1];
         header_ = Header();
-        takeHeader(filled[i].head, "sicad");
+        takeHeader(filled.head, "sicad");
         if (object && types[i].compare(0, 2, "OB") != 0)
             ++level_;
         // An object's parts name their own types; the object itself keeps its full element type.
-        written_ = object && i > 0 ? types[i] : elementType(feature, types[i]);
+        written_ = object && i > 0 ? types[i] : elementType(types[i]);
         elementHeader(written_);
         if (object && i == 0) {
-            attributeLines(filled[i].main, "sicad", filled[i].satz, {});
+            attributeLines(filled.main, "sicad", filled.satz, {});
             shortSeparator();
         } else {
             const tvtShape* shape = object ? shapes[i - 1].get() : shapes[0].get();
-            writePart(feature, types[i], shape, filled[i]);
-            if (level_ > 1) {
+            writePart(types[i], shape, filled);
+            if (level_ > base) {
                 shortSeparator();
                 --level_;
             }
@@ -523,8 +737,20 @@ bool SICADFormatter::write(tvuFeature& feature)
         if (object && i + 1 < types.size())
             ++enumCounter_;
     }
+    if (object)
+        objects_.push_back({carried, base});
+    level_ = 1;
     if (satz.count() > 0)
         closingBlock(satz);
+    if (output_) {
+        for (std::size_t at = 0; at < out_.size();) {
+            const std::size_t piece = std::min<std::size_t>(out_.size() - at, 1u << 30);
+            output_->write(out_.data() + at, static_cast<std::int32_t>(piece));
+            at += piece;
+        }
+    }
+    feature_ = nullptr;
+    engineFeature_ = nullptr;
     if (output_ && output_->hasError() && !failed_) {
         failed_ = true;
         messages_.setError(sicadNoteWriteFailed, fileName_.c_str(), output_->errorText().c_str());
@@ -532,7 +758,7 @@ bool SICADFormatter::write(tvuFeature& feature)
     return !failed_;
 }
 
-void SICADFormatter::writePart(tvuFeature& feature, const std::string& type, const tvtShape* shape, Filled& filled)
+void SICADFormatter::writePart(const std::string& type, const tvtShape* shape, Filled& filled)
 {
     const int kind = sicadKindCode(type);
     if (!shape || shape->isEmpty()) {
@@ -542,10 +768,10 @@ void SICADFormatter::writePart(tvuFeature& feature, const std::string& type, con
     }
     switch (shape->type()) {
     case tvTypePoint:
-        writePoint(feature, kind, shape->point(), filled);
+        writePoint(kind, shape->point(), filled);
         return;
     case tvTypeLineString:
-        writeLine(feature, kind, static_cast<const tvtPolyline*>(shape)->vertices(), filled);
+        writeLine(kind, static_cast<const tvtPolyline*>(shape)->vertices(), filled);
         return;
     case tvTypePolygon:
         writePolygon(*shape, filled);
@@ -555,28 +781,38 @@ void SICADFormatter::writePart(tvuFeature& feature, const std::string& type, con
     }
 }
 
-void SICADFormatter::writePoint(tvuFeature& feature, int kind, const tvtCoordinate& c, Filled& filled)
+namespace {
+
+// A value the geometry needs: added when the layout lacks the name, set when its value is blank.
+void setGeometryValue(SICADFill& record, std::string_view name, std::string_view value)
 {
-    const std::vector<tvtCoordinate> none;
+    if (!record.add(name, value) && isBlankValue(record.value(name)))
+        record.set(name, value);
+}
+
+} // namespace
+
+void SICADFormatter::writePoint(int kind, const tvtCoordinate& c, Filled& filled)
+{
     setPoint(filled.main, c);
     switch (kind) {
     case sicadBO:
-        writeArc(feature, c, filled);
+        writeArc(c, filled);
         return;
     case sicadKR: {
-        tvtString radius;
-        if (featureValue(feature, "sicad_R", radius))
+        std::string radius;
+        if (featureValue("sicad_R", radius))
             setGeometryValue(filled.main, "sicad_R", radius);
-        attributeLines(filled.main, "sicad", filled.satz, none);
+        attributeLines(filled.main, "sicad", filled.satz, {});
         return;
     }
     case sicadPG:
         registry_.emplace(std::make_pair(c.x(), c.y()), enumCounter_);
-        attributeLines(filled.main, "sicad", filled.satz, none);
+        attributeLines(filled.main, "sicad", filled.satz, {});
         return;
     default:
         setPoint(filled.childBody, c);
-        attributeLines(filled.main, "sicad", filled.satz, none);
+        attributeLines(filled.main, "sicad", filled.satz, {});
         shortSeparator();
     }
 }
@@ -585,21 +821,21 @@ void SICADFormatter::writePoint(tvuFeature& feature, int kind, const tvtCoordina
 // angle and the sweep. The reader gives an arc its start angle counter-clockwise and its sweep as a
 // length; a negative start angle then tells a clockwise arc, which is written clockwise again so that
 // it reads back with the same start angle.
-void SICADFormatter::writeArc(tvuFeature& feature, const tvtCoordinate& centre, Filled& filled)
+void SICADFormatter::writeArc(const tvtCoordinate& centre, Filled& filled)
 {
     double radius = 0.0, start = 0.0, sweep = 0.0;
-    const bool known = featureNumber(feature, {"sicad_R", "R", "vkx_geomattr{0}.R"}, radius) &&
-                       featureNumber(feature, {"start_angle", "SICAD_STA", "vkx_geomattr{0}.SICAD_STA"}, start) &&
-                       featureNumber(feature, {"sicad_W", "W", "vkx_geomattr{0}.W"}, sweep);
-    tvtString text;
-    if (featureValue(feature, "sicad_R", text))
+    const bool known = featureNumber({"sicad_R", "R", "vkx_geomattr{0}.R"}, radius) &&
+                       featureNumber({"start_angle", "SICAD_STA", "vkx_geomattr{0}.SICAD_STA"}, start) &&
+                       featureNumber({"sicad_W", "W", "vkx_geomattr{0}.W"}, sweep);
+    std::string text;
+    if (featureValue("sicad_R", text))
         setGeometryValue(filled.main, "sicad_R", text);
     if (start < 0.0 && sweep > 0.0) {
         start += sweep;
         sweep = -sweep;
-        filled.main.addAttribute("sicad_W", "");
-        filled.main.setAttribute("sicad_W", sicadFormat(sweep).c_str());
-    } else if (featureValue(feature, "sicad_W", text)) {
+        filled.main.add("sicad_W", "");
+        filled.main.set("sicad_W", sicadFormat(sweep));
+    } else if (featureValue("sicad_W", text)) {
         setGeometryValue(filled.main, "sicad_W", text);
     }
     attributeLines(filled.main, "sicad", filled.satz, {});
@@ -614,23 +850,23 @@ void SICADFormatter::writeArc(tvuFeature& feature, const tvtCoordinate& centre, 
 
 // A stroked arc reaches the writer as a line: it is written as the arc it was stroked from, with its
 // first and last vertex as end points, so that reading strokes it again.
-void SICADFormatter::writeStrokedArc(tvuFeature& feature, const std::vector<tvtCoordinate>& vertices, Filled& filled)
+void SICADFormatter::writeStrokedArc(const std::vector<tvtCoordinate>& vertices, Filled& filled)
 {
     const std::optional<SICADArcFit> fit = sicadArcThrough(plainPoints(vertices));
     if (fit) {
         setPoint(filled.main, tvtCoordinate(fit->centre.x, fit->centre.y));
-        tvtString radius;
-        if (!featureValue(feature, "sicad_R", radius))
-            radius = sicadFormat(fit->radius).c_str();
+        std::string radius;
+        if (!featureValue("sicad_R", radius))
+            radius = sicadFormat(fit->radius);
         setGeometryValue(filled.main, "sicad_R", radius);
         // The reader keeps the sweep's length; its direction is the line's.
         double length = std::fabs(fit->sweep);
-        if (featureNumber(feature, {"sicad_W", "W", "vkx_geomattr{0}.W"}, length) &&
-            !(std::fabs(std::fabs(length) - std::fabs(fit->sweep)) < 1e-3))
+        if (featureNumber({"sicad_W", "W", "vkx_geomattr{0}.W"}, length) &&
+            !(std::fabs(std::fabs(length) - std::fabs(fit->sweep)) <= std::max(1e-3, fit->sweepTolerance)))
             length = std::fabs(fit->sweep);
         const double sweep = fit->sweep < 0.0 ? -std::fabs(length) : std::fabs(length);
-        filled.main.addAttribute("sicad_W", "");
-        filled.main.setAttribute("sicad_W", sicadFormat(sweep).c_str());
+        filled.main.add("sicad_W", "");
+        filled.main.set("sicad_W", sicadFormat(sweep));
     } else if (vertices.size() > 2) {
         notHeld(std::to_string(vertices.size() - 2) + " inner vertices of a line that is no arc");
     }
@@ -639,7 +875,7 @@ void SICADFormatter::writeStrokedArc(tvuFeature& feature, const std::vector<tvtC
     childPoints(vertices.front(), vertices.back(), filled.childBody, filled.satz);
 }
 
-void SICADFormatter::writeLine(tvuFeature& feature, int kind, const std::vector<tvtCoordinate>& vertices, Filled& filled)
+void SICADFormatter::writeLine(int kind, const std::vector<tvtCoordinate>& vertices, Filled& filled)
 {
     if (vertices.empty()) {
         dropped(written_, "LINESTRING");
@@ -648,7 +884,7 @@ void SICADFormatter::writeLine(tvuFeature& feature, int kind, const std::vector<
     const bool closed = vertices.size() > 2 && vertices.front().x() == vertices.back().x() &&
                         vertices.front().y() == vertices.back().y();
     if (kind == sicadBO) {
-        writeStrokedArc(feature, vertices, filled);
+        writeStrokedArc(vertices, filled);
         return;
     }
     if (kind == sicadLI) {
@@ -664,11 +900,11 @@ void SICADFormatter::writeLine(tvuFeature& feature, int kind, const std::vector<
         return;
     }
     if (kind == sicadLY || kind == sicadSN) {
-        std::vector<tvtCoordinate> inner;
+        std::span<const tvtCoordinate> inner;
         if (closed)
             inner = vertices;
         else if (vertices.size() > 2)
-            inner.assign(vertices.begin() + 1, vertices.end() - 1);
+            inner = std::span<const tvtCoordinate>(vertices).subspan(1, vertices.size() - 2);
         attributeLines(filled.main, "sicad", filled.satz, inner);
         shortSeparator();
         takeHeader(filled.childHead, "child");
@@ -686,8 +922,8 @@ void SICADFormatter::writePolygon(const tvtShape& shape, Filled& filled)
     const auto& polygon = static_cast<const tvtPolygon&>(shape);
     setPoint(filled.main, polygon.centroid());
     attributeLines(filled.main, "sicad", filled.satz, {});
-    if (!filled.childBody.addAttribute("child_FLD", ""))
-        filled.childBody.setAttribute("child_FLD", "");
+    if (!filled.childBody.add("child_FLD", ""))
+        filled.childBody.set("child_FLD", "");
     takeHeader(filled.childHead, "child");
     for (std::uint32_t r = 0; r < polygon.numRings(); ++r) {
         // A ring keeps the way round it came in.

@@ -4,18 +4,22 @@
 // T + "_HEAD", "_SATZ", "_child_head", "_child_body") and the lines that begin with "SICAD" give
 // values by type (T + "_MAP"). What the geometry needs is taken from the feature whether or not the
 // layouts name it: the point, every vertex, a circle's radius, an arc's radius, start angle and
-// sweep; and the feature's full element type (its "ETYP") heads the element when it is of the
-// feature type's kind. Every value is written so that it reads back as the same value. Every line
-// ends in CR LF. Problems are reported through the message the writer hands in: definition refusals
-// as notes 101-105, a file that cannot be created as note 22, a failed write as note 23; geometry
-// that cannot be placed (note 106) or that the element kind cannot hold (note 107) goes to the
-// warning sink.
+// sweep; and the feature's full element type (its "ETYP") heads the element when the feature type is
+// the bare kind ("PK") and the element type is of that kind. Every value is written so that it reads
+// back as the same value. Every line ends in CR LF. Problems are reported through the message the
+// writer hands in: definition refusals as notes 101-105, a file that cannot be created as note 22, a
+// failed write as note 23; geometry that cannot be placed (note 106) or that the element kind cannot
+// hold (note 107) goes to the warning sink.
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,6 +28,48 @@
 #include "tvuFeature.h"
 #include "tvuMessage.h"
 #include "tvuWriter.h"
+#include "tvvkxString.h"
+#include "vkxinterfaces.h"
+
+// The attributes of one record as it is filled for an element: names in the order they were first
+// added (a name copied in again is listed again), a value each. Names and values keep their room from
+// one element to the next.
+class SICADFill {
+public:
+    struct Entry {
+        std::string name;
+        std::string value;
+    };
+
+    void clear()
+    {
+        used_ = 0;
+        order_.clear();
+    }
+    // False, and nothing changes, when the name is present.
+    bool add(std::string_view name, std::string_view value);
+    // False for an absent name.
+    bool set(std::string_view name, std::string_view value);
+    bool has(std::string_view name) const { return find(name) != kAbsent; }
+    // "" for an absent name.
+    std::string_view value(std::string_view name) const;
+    // Adds the other record's entries in its order; a present name takes the new value and is listed
+    // again.
+    void copyFrom(const SICADFill& other);
+    // Number of names.
+    int count() const { return static_cast<int>(used_); }
+    const std::vector<std::uint32_t>& order() const { return order_; }
+    const Entry& entry(std::uint32_t index) const { return entries_[index]; }
+    Entry& entry(std::uint32_t index) { return entries_[index]; }
+
+private:
+    static constexpr std::uint32_t kAbsent = ~0u;
+    std::uint32_t find(std::string_view name) const;
+
+    std::vector<Entry> entries_; // [0, used_) hold the record; the rest keep their room
+    std::uint32_t used_ = 0;
+    std::vector<std::uint32_t> order_;
+};
 
 class SICADFormatter {
 public:
@@ -43,39 +89,62 @@ public:
     bool write(tvuFeature& feature);
 
     const SICADSchemaTable& definitions() const { return definitions_; }
+    // The element number written last.
+    std::uint32_t elementNumber() const { return enumCounter_; }
 
 private:
     struct Filled {
-        SICADRecord main, head, satz, childHead, childBody;
+        SICADFill main, head, satz, childHead, childBody;
     };
     struct Header {
         std::string eb = "1", sm = "1", st = "4";
     };
+    // How an entry of a type's layout is filled: the feature's names to look for in turn (the entry's
+    // own, without its prefix, as an attribute of the geometry) and the type's value line.
+    struct PlanEntry {
+        std::string name;
+        std::vector<std::string> lookups;
+        std::string mapped;
+    };
+    // The five layouts of a type, made on its first element, and the records filled for it.
+    struct TypePlan {
+        std::vector<PlanEntry> layouts[5];
+        Filled filled;
+    };
 
     bool refuse(int note, const std::vector<std::string>& arguments);
-    Filled fillRecords(tvuFeature& feature, const std::string& type, int part, bool aggregatePart);
-    void fillRecord(SICADRecord& record, tvuFeature& feature, const std::string& type, int part, bool aggregatePart);
+    TypePlan& plan(const std::string& type);
+    void fillRecords(Filled& filled, const TypePlan& plan, int part, bool aggregatePart);
+    void fillRecord(SICADFill& record, const std::vector<PlanEntry>& layout, int part, bool aggregatePart);
 
-    void line(const std::string& text);
-    void separator() { line(std::string(52, '*')); }
+    // The feature's attribute by any of the names, as text or as a number.
+    bool featureText(const char* name, std::string& value);
+    bool featureValue(const std::string& name, std::string& value);
+    bool featureNumber(std::initializer_list<const char*> names, double& value);
+
+    void line(std::string_view text);
+    void separator();
     void shortSeparator() { line("*"); }
-    void elementHeader(const std::string& type);
-    void attributeLines(const SICADRecord& record, const char* prefix, const SICADRecord& satz,
-                        const std::vector<tvtCoordinate>& points);
-    void closingBlock(const SICADRecord& satz);
-    void takeHeader(const SICADRecord& record, const char* prefix);
-    void setPoint(SICADRecord& record, const tvtCoordinate& c);
-    void childPoints(const tvtCoordinate& start, const tvtCoordinate& end, SICADRecord& childBody,
-                     const SICADRecord& satz);
-    void lineEnds(const tvtCoordinate& start, const tvtCoordinate& end, const SICADRecord& childBody,
-                  const SICADRecord& satz);
+    void elementHeader(std::string_view type);
+    void attributeLines(const SICADFill& record, std::string_view prefix, const SICADFill& satz,
+                        std::span<const tvtCoordinate> points);
+    void closingBlock(const SICADFill& satz);
+    void takeHeader(const SICADFill& record, std::string_view prefix);
+    void setPoint(SICADFill& record, const tvtCoordinate& c);
+    void childPoints(const tvtCoordinate& start, const tvtCoordinate& end, SICADFill& childBody,
+                     const SICADFill& satz);
+    void lineEnds(const tvtCoordinate& start, const tvtCoordinate& end, const SICADFill& childBody,
+                  const SICADFill& satz);
 
-    std::string elementType(tvuFeature& feature, const std::string& type);
-    void writePart(tvuFeature& feature, const std::string& type, const tvtShape* shape, Filled& filled);
-    void writePoint(tvuFeature& feature, int kind, const tvtCoordinate& c, Filled& filled);
-    void writeArc(tvuFeature& feature, const tvtCoordinate& centre, Filled& filled);
-    void writeLine(tvuFeature& feature, int kind, const std::vector<tvtCoordinate>& vertices, Filled& filled);
-    void writeStrokedArc(tvuFeature& feature, const std::vector<tvtCoordinate>& vertices, Filled& filled);
+    std::string elementType(const std::string& type);
+    // The level the feature is written at; carriedLevel becomes the level it carries from its source.
+    std::uint32_t memberLevel(std::uint64_t& carriedLevel);
+    std::optional<std::uint64_t> carriedNumber(const char* name);
+    void writePart(const std::string& type, const tvtShape* shape, Filled& filled);
+    void writePoint(int kind, const tvtCoordinate& c, Filled& filled);
+    void writeArc(const tvtCoordinate& centre, Filled& filled);
+    void writeLine(int kind, const std::vector<tvtCoordinate>& vertices, Filled& filled);
+    void writeStrokedArc(const std::vector<tvtCoordinate>& vertices, Filled& filled);
     void writePolygon(const tvtShape& shape, Filled& filled);
     void dropped(const std::string& type, const char* what);
     void notHeld(const std::string& what);
@@ -93,4 +162,22 @@ private:
     SICADSchemaTable definitions_;
     SICADSchemaTable mappings_;
     std::map<std::pair<double, double>, std::uint32_t> registry_;
+    struct OpenObject {
+        std::uint64_t carried;  // the level the object carried from its source
+        std::uint32_t written;  // and the level it was written at
+    };
+    std::vector<OpenObject> objects_;              // objects whose members may follow
+    std::optional<std::uint64_t> lastMemberEnum_;  // the element number the last feature carried
+
+    // The feature being written; its engine feature when it has one, read without the adapter's copies.
+    tvuFeature* feature_ = nullptr;
+    const IVKXFeature* engineFeature_ = nullptr;
+    tvvkxString engineText_;
+    tvtString text_;
+    std::unordered_map<std::string, std::unique_ptr<TypePlan>> plans_;
+    std::string out_;    // the text of the feature being written
+    std::string value_;  // a value read from the feature
+    SICADFill ends_;     // the record of a line's end points
+    std::uint64_t pointBits_[2] = {};
+    std::string pointX_, pointY_; // the text of the point set last
 };

@@ -24,6 +24,7 @@ int kindGeometry(int kind)
     case sicadTX: case sicadKR: case sicadPG: case sicadSY: case sicadFR: case sicadTP: case sicadTF: case sicadTA:
     case sicadMT: case sicadMM: case sicadPA: case sicadPI: case sicadPR: case sicadPM: case sicadQD:
     case sicadFI: case sicadGE: case sicadPK:
+    case sicadOB: // an object stands at its position
         return VKX_GEOM_POINT;
     default:
         return VKX_GEOM_UNDEFINED;
@@ -94,14 +95,14 @@ void SICADScanner::configure(bool strokeArcs, bool complexHandling, double devia
     complexWithoutStroking_ = complexWithoutStroking;
 }
 
-void SICADScanner::log(int number, std::initializer_list<std::string> params)
+void SICADScanner::log(int number, std::initializer_list<std::string> params, int level)
 {
     if (!log_)
         return;
     params_.clear();
     for (const std::string& param : params)
         params_.append(param.c_str());
-    log_->logMessage(number, params_, VKX_LOG_INFORM);
+    log_->logMessage(number, params_, level);
 }
 
 void SICADScanner::skipped(int number, std::uint64_t line)
@@ -121,6 +122,82 @@ void SICADScanner::endSkipped()
         log(sicadMsgMoreSkipped, {std::to_string(skippedMore_)});
     skippedTold_ = 0;
     skippedMore_ = 0;
+}
+
+namespace {
+
+// "PK01 ENUM=7", "SATZTYP AB": which element a message is about.
+std::string elementName(const SICADElement& element)
+{
+    if (element.isTypeRecord)
+        return "SATZTYP " + element.type;
+    return element.hasEnum ? element.type + " ENUM=" + element.enumText : element.type;
+}
+
+} // namespace
+
+// Damaged text is told a few times one by one, then only counted; nothing of it became data.
+void SICADScanner::tellDamage(const SICADElement& element)
+{
+    constexpr unsigned kToldOneByOne = 10;
+    for (const SICADDamage& d : element.damage) {
+        if (damageTold_ >= kToldOneByOne) {
+            ++damageMore_;
+            continue;
+        }
+        ++damageTold_;
+        const std::string volume = fileSet_.currentName(), line = std::to_string(d.line);
+        switch (d.kind) {
+        case SICADDamage::Kind::notANumber:
+            log(sicadMsgNotANumber, {volume, line, d.value, d.name, elementName(element)}, VKX_LOG_WARN);
+            break;
+        case SICADDamage::Kind::noPartner:
+            log(sicadMsgNoPartner, {volume, line, d.name, d.value, elementName(element), d.name[0] == 'X' ? "Y" : "X"},
+                VKX_LOG_WARN);
+            break;
+        case SICADDamage::Kind::nulByte:
+            log(sicadMsgNulByte, {volume, line}, VKX_LOG_WARN);
+            break;
+        }
+    }
+}
+
+void SICADScanner::endDamage()
+{
+    if (damageMore_ > 0)
+        log(sicadMsgMoreDamage, {std::to_string(damageMore_)}, VKX_LOG_WARN);
+    damageTold_ = 0;
+    damageMore_ = 0;
+}
+
+// A record whose last line the end of its volume cut off (a write that was stopped leaves one) is
+// left out, and so is every composite it is a member of: what it would have held is not known.
+void SICADScanner::leaveOutCut(SICADElement& element)
+{
+    log(sicadMsgRecordCut,
+        {fileSet_.currentName(), std::to_string(element.cutLine), elementName(element), std::to_string(element.line)},
+        VKX_LOG_WARN);
+    // A point beside a line without records below it is that line's end: the line is cut too.
+    const bool lineEnd = line_ && !line_->hasChildren && element.kindCode == sicadPG &&
+                         element.level == line_->element.level;
+    if (!lineEnd)
+        closeComposites(element.level);
+    const auto leaveOut = [&](const SICADElement& composite) {
+        log(sicadMsgCompositeCut, {fileSet_.currentName(), elementName(composite), std::to_string(composite.line)},
+            VKX_LOG_WARN);
+    };
+    if (arc_) {
+        leaveOut(arc_->element);
+        arc_.reset();
+    }
+    if (line_) {
+        leaveOut(line_->element);
+        line_.reset();
+    }
+    if (surface_) {
+        leaveOut(surface_->element);
+        surface_.reset();
+    }
 }
 
 bool SICADScanner::openFileSet(const std::string& datasetName)
@@ -196,16 +273,26 @@ bool SICADScanner::readElement(SICADElement& element)
     std::string_view line;
     for (;;) {
         element.clear();
+        bool nul = false;
+        bool cut = false;
         if (hasHeader_) {
             hasHeader_ = false;
             line = header_;
             element.offset = headerOffset_;
             element.line = headerLine_;
+            nul = headerNul_;
+            cut = headerCut_;
         } else {
             element.offset = reader->position();
             if (!reader->readTextLine(line, scratch_))
                 return false;
             element.line = ++lineNumber_;
+            cut = !reader->lineEnded();
+            if (reader->heldNul()) {
+                const std::string_view text = sicadWithoutNul(line, nulFree_);
+                nul = text.data() != line.data();
+                line = text;
+            }
         }
         const SICADLineKind kind = sicadLineKind(line);
         if (kind == SICADLineKind::blank || kind == SICADLineKind::separator)
@@ -223,6 +310,13 @@ bool SICADScanner::readElement(SICADElement& element)
             readBlock(*reader, ignored, true);
             continue;
         }
+        if (nul)
+            element.damage.push_back({SICADDamage::Kind::nulByte, element.line, {}, {}});
+        if (cut) {
+            element.cut = true;
+            element.cutLine = element.line;
+            return true;
+        }
         readBlock(*reader, element, true);
         return true;
     }
@@ -234,17 +328,33 @@ void SICADScanner::readBlock(tvuFileReader& reader, SICADElement& element, bool 
     std::string_view line;
     for (;;) {
         const std::int64_t offset = reader.position();
-        if (!reader.readTextLine(line, scratch_))
+        if (!reader.readTextLine(line, scratch_)) {
+            parser.finish();
             return;
+        }
         ++lineNumber_;
+        const bool cut = !reader.lineEnded();
+        const std::string_view text = reader.heldNul() ? sicadWithoutNul(line, nulFree_) : line;
+        const bool nul = text.data() != line.data();
         bool consumed = true;
-        if (!parser.feed(line, consumed)) {
+        if (!parser.feed(text, lineNumber_, consumed)) {
             if (!consumed && keepNext) {
-                header_.assign(line);
+                header_.assign(text);
                 hasHeader_ = true;
                 headerOffset_ = offset;
                 headerLine_ = lineNumber_;
+                headerNul_ = nul;
+                headerCut_ = cut;
             }
+            return;
+        }
+        if (nul)
+            element.damage.push_back({SICADDamage::Kind::nulByte, lineNumber_, {}, {}});
+        // A cut blank line or separator loses nothing.
+        if (cut && !text.empty() && text[0] != '*' && !withoutBlanks(text).empty()) {
+            parser.finish();
+            element.cut = true;
+            element.cutLine = lineNumber_;
             return;
         }
     }
@@ -395,6 +505,8 @@ bool SICADScanner::scanSchemaVolume(std::uint64_t& records)
     };
     while (reader && reader->readTextLine(line, scratch_)) {
         ++lineNumber_;
+        if (reader->heldNul())
+            line = sicadWithoutNul(line, nulFree_);
         if (inList) {
             if (isListValue(line))
                 continue;
@@ -515,6 +627,8 @@ void SICADScanner::nextSchemaFeature(IVKXFeature& feature, int& end)
         geometry = std::string("SICAD_") + sicadKindName(code);
     else if (code == sicadSurface)
         geometry = "SICAD_surface";
+    else if (code == sicadOB)
+        geometry = "SICAD_OB";
     feature.setAttribute("vkx_geometry{0}", geometry.c_str());
     // An area without a boundary below it is read as its point.
     if (code == sicadSurface)
@@ -545,7 +659,13 @@ const SICADFeature* SICADScanner::nextFeature(int& status)
         ready_.head = ready_.tail = 0;
     while (ready_.head == ready_.tail && !dataEnded_) {
         if (readElement(element_)) {
-            process(element_);
+            // A record cut off is left out whole, and named so; what it holds is not told line by line.
+            if (element_.cut) {
+                leaveOutCut(element_);
+            } else {
+                tellDamage(element_);
+                process(element_);
+            }
             continue;
         }
         if (readFailed())
@@ -558,6 +678,7 @@ const SICADFeature* SICADScanner::nextFeature(int& status)
         closeComposites(0);
         dataEnded_ = true;
         endSkipped();
+        endDamage();
     }
     if (ready_.head == ready_.tail)
         return nullptr;
@@ -785,6 +906,9 @@ void SICADScanner::emitSimple(SICADElement& element)
             feature.coordinates.assign(element.points.begin(), element.points.end());
         else if (const auto point = pointOf(element))
             feature.coordinates.push_back(*point);
+        // A point without its coordinate is no point at 0 0.
+        if (feature.coordinates.empty())
+            feature.geometry = VKX_GEOM_UNDEFINED;
     }
     addDefaults(feature);
 }
@@ -797,9 +921,11 @@ void SICADScanner::finishLine()
         if (!line.ends.empty())
             points.push_back(line.ends[0]);
         if (line.element.kindCode != sicadLI) {
+            // A pair with a value that was no number (named when it was read) gives no vertex.
             const std::vector<double>& values = line.element.fieldValues;
             for (std::size_t i = 0; i + 1 < values.size(); i += 2)
-                points.push_back({values[i], values[i + 1]});
+                if (!std::isnan(values[i]) && !std::isnan(values[i + 1]))
+                    points.push_back({values[i], values[i + 1]});
         }
         if (line.ends.size() > 1)
             points.push_back(line.ends[1]);
@@ -810,8 +936,8 @@ void SICADScanner::finishLine()
         addMember(std::move(member));
     } else {
         SICADFeature& feature = newFeature(line.element, line.element.kind);
-        feature.geometry = VKX_GEOM_LINE;
         linePoints(feature.coordinates);
+        feature.geometry = feature.coordinates.empty() ? VKX_GEOM_UNDEFINED : VKX_GEOM_LINE;
         addDefaults(feature);
     }
     for (SICADElement& point : line.followers)

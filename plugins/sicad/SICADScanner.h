@@ -112,10 +112,13 @@ private:
     // The lists of names records of one kind carried lately, a name a line.
     using NameLists = std::unordered_map<std::string, std::vector<std::string>>;
 
-    void log(int number, std::initializer_list<std::string> params = {});
+    void log(int number, std::initializer_list<std::string> params = {}, int level = VKX_LOG_INFORM);
     // Unreadable lines and headers are told one by one up to a few; endSkipped tells how many more.
     void skipped(int number, std::uint64_t line);
     void endSkipped();
+    void tellDamage(const SICADElement& element);
+    void endDamage();
+    void leaveOutCut(SICADElement& element);
     void startVolume(std::uint32_t number);
     // The next record of the current volume; false at its end or on a read failure.
     bool readElement(SICADElement& element);
@@ -162,6 +165,9 @@ private:
     std::string scratch_;
     std::string header_; // a header line read while ending the previous block
     bool hasHeader_ = false;
+    bool headerNul_ = false; // it held NUL bytes, replaced in header_
+    bool headerCut_ = false; // the end of the volume cut it off
+    std::string nulFree_;
     std::int64_t headerOffset_ = 0;
     std::uint64_t headerLine_ = 0;
     SICADElement element_; // the record being read
@@ -176,6 +182,8 @@ private:
     Queue ready_;
     unsigned skippedTold_ = 0;
     std::uint64_t skippedMore_ = 0;
+    unsigned damageTold_ = 0;
+    std::uint64_t damageMore_ = 0;
 
     bool strokeArcs_ = true;
     bool complexHandling_ = true;

@@ -57,8 +57,8 @@ namespace {
 
 // Digits with at most one point, fifteen digits and 22 decimals in all, and nothing after them but a
 // blank or tab: both the digits and the power of ten are exact doubles, so one division rounds as the
-// full conversion does.
-bool simpleDecimal(const char* p, const char* end, double& value)
+// full conversion does. stop is where the digits end.
+bool simpleDecimal(const char* p, const char* end, double& value, const char*& stop)
 {
     static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -78,6 +78,15 @@ bool simpleDecimal(const char* p, const char* end, double& value)
         return false;
     value = static_cast<double>(digits) / powers[decimals];
     value = negative ? -value : value;
+    stop = p;
+    return true;
+}
+
+bool onlyBlanks(const char* p, const char* end)
+{
+    for (; p < end; ++p)
+        if (*p != ' ' && *p != '\t')
+            return false;
     return true;
 }
 
@@ -91,7 +100,8 @@ double sicadParseNumber(std::string_view text)
     if (i < text.size() && text[i] == '+')
         ++i;
     double value = 0.0;
-    if (simpleDecimal(text.data() + i, text.data() + text.size(), value))
+    const char* stop = nullptr;
+    if (simpleDecimal(text.data() + i, text.data() + text.size(), value, stop))
         return value;
     const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
     return result.ec == std::errc() ? value : 0.0;
@@ -111,8 +121,67 @@ double sicadNumberValue(std::string_view value)
     return sicadParseNumber(value);
 }
 
-std::string sicadFormat(double value)
+bool sicadReadNumber(std::string_view value, double& number)
 {
+    const char* p = value.data();
+    const char* const end = p + value.size();
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    if (p < end && *p == 'Z') {
+        const char* digitsEnd = ++p;
+        while (digitsEnd < end && *digitsEnd != ' ' && *digitsEnd != '\t')
+            ++digitsEnd;
+        const std::string_view digits(p, static_cast<std::size_t>(digitsEnd - p));
+        if (digits.size() < 2)
+            return false;
+        for (char c : digits)
+            if (hexDigit(c) < 0)
+                return false;
+        number = sicadDecodeHex(digits);
+        return true;
+    }
+    if (p < end && *p == '+' && end - p > 1 && p[1] != '-')
+        ++p;
+    double parsed = 0.0;
+    const char* stop = nullptr;
+    if (!simpleDecimal(p, end, parsed, stop)) {
+        const auto result = std::from_chars(p, end, parsed);
+        if (result.ec != std::errc())
+            return false;
+        stop = result.ptr;
+    }
+    if (!onlyBlanks(stop, end) || !std::isfinite(parsed))
+        return false;
+    number = parsed;
+    return true;
+}
+
+void sicadAppendNumber(std::string& out, double value)
+{
+    // Below 2^33 a double lies closer than half a millionth to every decimal it is the nearest double
+    // of: when the millionths nearest to it read back as it, they are what six decimals give.
+    if (std::fabs(value) < 8589934592.0) {
+        const double millionths = std::nearbyint(value * 1e6);
+        if (millionths / 1e6 == value) {
+            const auto n = static_cast<std::int64_t>(millionths);
+            const std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+            char digits[24];
+            char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+            const std::size_t count = static_cast<std::size_t>(end - digits);
+            if (std::signbit(value))
+                out.push_back('-');
+            if (count <= 6) {
+                out.append("0.");
+                out.append(6 - count, '0');
+                out.append(digits, count);
+            } else {
+                out.append(digits, count - 6);
+                out.push_back('.');
+                out.append(end - 6, 6);
+            }
+            return;
+        }
+    }
     char buffer[400]; // the longest fixed form of a double (a tiny one) with sign and point
     auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
     double back = 0.0;
@@ -120,7 +189,14 @@ std::string sicadFormat(double value)
     // Six decimals where they hold the value; else as many as it takes to read the same value back.
     if (back != value && std::isfinite(value))
         written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return std::string(buffer, written.ptr);
+    out.append(buffer, written.ptr);
+}
+
+std::string sicadFormat(double value)
+{
+    std::string text;
+    sicadAppendNumber(text, value);
+    return text;
 }
 
 std::string_view sicadUnquoted(std::string_view value)

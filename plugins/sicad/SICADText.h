@@ -18,8 +18,14 @@ bool sicadIsHexForm(std::string_view value);
 double sicadParseNumber(std::string_view text);
 // A coordinate or numeric value: the "Z" form when the value starts with "Z", else decimal.
 double sicadNumberValue(std::string_view value);
+// A coordinate or numeric value as the reader takes it from its line: the "Z" form ("Z" and two or
+// more hexadecimal digits up to a blank or tab; the rest of the line is not looked at) or a decimal
+// number with blanks or tabs around it and nothing else. False for any other text ("abc",
+// "600000,5") and for a number beyond the range of a double ("1e309").
+bool sicadReadNumber(std::string_view value, double& number);
 // Six decimals, as "%f" writes them, or more where six would not read back as the same value.
 std::string sicadFormat(double value);
+void sicadAppendNumber(std::string& out, double value);
 // The value without a closing apostrophe, and then without an opening one.
 std::string_view sicadUnquoted(std::string_view value);
 // CR and LF become blanks, so that a value never breaks its line.

@@ -1,6 +1,6 @@
 #include "SICADWriter.h"
 
-#include <cstdio>
+#include <cmath>
 #include <strings.h>
 
 #include "SICADGuard.h"
@@ -45,22 +45,33 @@ std::vector<std::vector<std::string>> SICADWriter::mappingLines(const std::strin
     return lines;
 }
 
+// The engine reads the writer's standard output as tagged log lines: what the debug mode tells goes
+// to the log.
+void SICADWriter::debugLine(const std::string& text)
+{
+    if (!log_)
+        return;
+    tvvkxStringArray list;
+    list.append(text.c_str());
+    log_->logMessage(sicadWriterBase + sicadWriterFreeText, list, VKX_LOG_INFORM);
+}
+
 int SICADWriter::printDebug(const char* dataset, IVKXStringArray& params)
 {
-    std::printf("NULL Writer was opened with dataset `%s'\n", dataset ? dataset : "");
-    std::printf("Additional Parameters were: \n");
+    debugLine(std::string("NULL Writer was opened with dataset `") + (dataset ? dataset : "") + "'");
+    debugLine("Additional Parameters were: ");
     for (int i = 0; i < params.entries(); ++i)
-        std::printf("    `%s'\n", params.elementAt(i));
+        debugLine(std::string("    `") + params.elementAt(i) + "'");
     tvvkxString csys;
     if (!mapping_->fetchValue((std::string(keyword_.c_str()) + "_CSYS").c_str(), csys) &&
         !mapping_->fetchValue((std::string(typeName_.c_str()) + "_CSYS").c_str(), csys))
         return 0;
-    std::printf("Retrieved a csys -- it is `%s'\n", csys.c_str());
+    debugLine(std::string("Retrieved a csys -- it is `") + csys.c_str() + "'");
     tvvkxStringArray list;
     if (const int status = coordSys_ ? coordSys_->fetchParameters(csys.c_str(), list) : 1; status != 0)
         return status;
     for (int i = 0; i < list.entries(); ++i)
-        std::printf("parameter # %d is `%s'\n", i, list.elementAt(i));
+        debugLine("parameter # " + std::to_string(i) + " is `" + list.elementAt(i) + "'");
     return 0;
 }
 
@@ -119,36 +130,78 @@ int SICADWriter::writeFeature(const IVKXFeature& feature)
     if (debug_) {
         tvvkxString type;
         feature.getFeatureType(type);
-        std::printf("We were given a feature with feature type `%s' and all we did was just log it\n", type.c_str());
+        debugLine(std::string("We were given a feature with feature type `") + type.c_str() +
+                  "' and all we did was just log it");
         feature_.attachForReading(feature);
         messages_.logFeature(feature_);
     }
     if (!opened_)
         return sicadWriterBase + sicadNoteWriteFailed;
+    countHeights(feature);
     feature_.attachForReading(feature);
     return formatter_.write(feature_) ? 0 : sicadWriterBase + sicadNoteWriteFailed;
+}
+
+// SICAD sequential data holds no heights: a feature that has any loses them, which is told for the
+// first few features of each type and counted for all of them.
+void SICADWriter::countHeights(const IVKXFeature& feature)
+{
+    if (feature.getDimension() != 3)
+        return;
+    bool heights = false;
+    double x = 0.0, y = 0.0, z = 0.0;
+    for (int i = 0, n = feature.numCoords(); i < n && !heights; ++i)
+        heights = feature.getCoordinate(i, x, y, z) && z != 0.0 && !std::isnan(z);
+    if (!heights)
+        return;
+    tvvkxString type;
+    feature.getFeatureType(type);
+    const long count = ++heightsLost_[type.c_str()];
+    if (count <= kHeightsToldPerType)
+        warn(sicadNoteHeightsLost,
+             {std::to_string(formatter_.elementNumber() + 1), type.c_str(),
+              count == kHeightsToldPerType ? " (further features of this type are only counted)" : ""});
+}
+
+// The statistics of what was left out, at the end of the run.
+void SICADWriter::reportHeights()
+{
+    if (heightsLost_.empty() || !log_)
+        return;
+    long total = 0;
+    for (const auto& [type, count] : heightsLost_)
+        total += count;
+    const auto statistic = [&](int note, std::initializer_list<std::string> arguments) {
+        tvvkxStringArray list;
+        for (const std::string& argument : arguments)
+            list.append(argument.c_str());
+        log_->logMessage(sicadWriterBase + note, list, VKX_LOG_STATISTICS);
+    };
+    statistic(sicadNoteHeightsTotal, {std::to_string(total)});
+    for (const auto& [type, count] : heightsLost_)
+        statistic(sicadNoteHeightsByType, {type, std::to_string(count)});
+    heightsLost_.clear();
 }
 
 int SICADWriter::abort()
 {
     if (debug_)
-        std::printf("NULL Writer was ABORTED mid-stream\n");
-    std::printf("abort\n");
-    std::fflush(stdout);
+        debugLine("NULL Writer was ABORTED mid-stream");
     return 0;
 }
 
 int SICADWriter::close()
 {
-    return sicadGuarded(sicadWriterBase + sicadNoteWriteFailed, [&] { return closeOutput(); });
+    return sicadGuarded(sicadWriterBase + sicadNoteWriteFailed, [&] {
+        reportHeights();
+        return closeOutput();
+    });
 }
 
 int SICADWriter::closeOutput()
 {
-    std::printf("close\n");
     if (debug_)
-        std::printf("NULL Writer was CLOSED\n");
-    std::fflush(stdout);
+        debugLine("NULL Writer was CLOSED");
     if (!opened_)
         return 0;
     opened_ = false;

@@ -2,9 +2,10 @@
 // The engine's writer of SICAD sequential data. Its settings are mapping-file lines: keyword +
 // "_DATASET" (the output file; the last line wins), keyword + "_DEF" (a record layout per type),
 // "SICAD" (values per type), keyword + "_SPAR_FORMAT", and the flag keyword (or type name) +
-// "_DEBUG", which prints what happens on standard output. Messages go to the engine log as
+// "_DEBUG", which tells what happens in the log. Messages go to the engine log as
 // 709300 + note.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,13 @@ private:
     // The words of every mapping-file line whose first word is the keyword given, first word included.
     std::vector<std::vector<std::string>> mappingLines(const std::string& first) const;
     int printDebug(const char* dataset, IVKXStringArray& params);
+    void debugLine(const std::string& text);
 
     void warn(int note, const std::vector<std::string>& arguments);
+    void countHeights(const IVKXFeature& feature);
+    void reportHeights();
+
+    static constexpr long kHeightsToldPerType = 3;
 
     IVKXLogFile* log_;
     IVKXMappingFile* mapping_;
@@ -50,4 +56,5 @@ private:
     SICADFormatter formatter_;
     tvtString attributeNames_[tvuFeature::attributeNameCount];
     tvvkxFeature feature_;
+    std::map<std::string, long> heightsLost_; // features that had heights, by type
 };

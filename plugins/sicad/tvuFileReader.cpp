@@ -95,6 +95,7 @@ bool tvuFileReader::fill()
         state_ = tvsEndOfFile;
         return false;
     }
+    heldNul_ = heldNul_ || std::memchr(buffer_.get(), '\0', static_cast<std::size_t>(n)) != nullptr;
     return true;
 }
 
@@ -157,6 +158,7 @@ bool tvuFileReader::readTextLine(std::string_view& line, std::string& scratch)
         if (end - stop >= 2) {
             line = std::string_view(begin, static_cast<std::size_t>(stop - begin));
             offset_ = static_cast<std::int32_t>(stop - buffer_.get()) + (stop[0] == '\r' && stop[1] == '\n' ? 2 : 1);
+            lineEnded_ = true;
             return true;
         }
     }
@@ -174,6 +176,7 @@ bool tvuFileReader::readTextLine(std::string_view& line, std::string& scratch)
                 return false;
             state_ = tvsGood;
             line = scratch;
+            lineEnded_ = false;
             return true;
         }
         const char* begin = buffer_.get() + offset_;
@@ -195,6 +198,7 @@ bool tvuFileReader::readTextLine(std::string_view& line, std::string& scratch)
         }
         const char first = *stop;
         ++offset_;
+        lineEnded_ = true;
         // The partner of a CR may lie in the next piece: the line is copied out of the buffer before
         // the buffer is filled again.
         if (first == '\r' && offset_ >= count_) {

@@ -119,6 +119,25 @@ protected:
             << output;
     }
 
+    // The SICAD -> SICAD mapping file generated from the set into gen.vkx, with the settings given.
+    std::string generate(const std::string& dataset, const std::string& settings = "")
+    {
+        writeFile(folder_ / "gen.par", "Generate SICAD SICAD \"" + dataset + "\" \"" + path("gen.vkx") +
+                                           "\" LOG_STANDARDOUT YES" + settings + "\r\n");
+        std::string output;
+        EXPECT_EQ(spawn({"PARAMETER_FILE", path("gen.par")}, output), 0) << output;
+        return fileText(folder_ / "gen.vkx");
+    }
+
+    // gen.vkx run into the destination; the engine's output.
+    std::string runGenerated(const char* destination)
+    {
+        writeFile(folder_ / "run.par", "MACRO DestDataset " + path(destination) + "\r\nINCLUDE " + path("gen.vkx") + "\r\n");
+        std::string output;
+        EXPECT_EQ(spawn({path("run.par"), "LOG_STANDARDOUT", "YES"}, output), 0) << output;
+        return output;
+    }
+
     std::string toTestFormat(const std::string& dataset, const char* out, const std::string& settings = "")
     {
         std::string output;
@@ -226,11 +245,7 @@ TEST_F(SICADEngineTest, TestFormatRoundTripsThroughSICAD)
 
 TEST_F(SICADEngineTest, SICADRoundTripsThroughSICADWithAGeneratedMapping)
 {
-    writeFile(folder_ / "gen.par", "Generate SICAD SICAD \"" + fixturePath("lines.sqd") + "\" \"" + path("gen.vkx") +
-                                       "\" LOG_STANDARDOUT YES\r\n");
-    std::string output;
-    ASSERT_EQ(spawn({"PARAMETER_FILE", path("gen.par")}, output), 0) << output;
-    const std::string mapping = fileText(folder_ / "gen.vkx");
+    const std::string mapping = generate(fixturePath("lines.sqd"));
     EXPECT_NE(mapping.find("_DEF LI sicad_etyp sicad_LI sicad_NAM char(8)"), std::string::npos) << mapping;
     EXPECT_NE(mapping.find("_DEF PG sicad_etyp sicad_PG sicad_X float sicad_Y float sicad_PNR integer"),
               std::string::npos)
@@ -293,17 +308,46 @@ TEST_F(SICADEngineTest, EveryKindRoundTripsThroughSICADWithAGeneratedMapping)
     for (const bool stroke : {true, false}) {
         SCOPED_TRACE(stroke ? "stroked" : "arcs as centres");
         const std::string settings = stroke ? "" : " --STROKE_ARCS \"no\"";
-        writeFile(folder_ / "gen.par", "Generate SICAD SICAD \"" + fixturePath("allkinds.sqd") + "\" \"" +
-                                           path("gen.vkx") + "\" LOG_STANDARDOUT YES" + settings + "\r\n");
-        std::string output;
-        ASSERT_EQ(spawn({"PARAMETER_FILE", path("gen.par")}, output), 0) << output;
-        writeFile(folder_ / "run.par", "MACRO DestDataset " + path("once.sqd") + "\r\nINCLUDE " + path("gen.vkx") + "\r\n");
-        ASSERT_EQ(spawn({path("run.par"), "LOG_STANDARDOUT", "YES"}, output), 0) << output;
+        generate(fixturePath("allkinds.sqd"), settings);
+        const std::string output = runGenerated("once.sqd");
         EXPECT_EQ(output.find("|WARN"), std::string::npos) << output;
         const auto source = readDirectly(fixturePath("allkinds.sqd"), stroke);
         ASSERT_EQ(source.size(), 25u);
         expectKeptWhole(readDirectly(path("once.sqd"), stroke), source);
     }
+}
+
+// An object keeps its position in every destination (here the test format) and, from SICAD into
+// SICAD through a generated mapping, its members stay at their levels below it.
+TEST_F(SICADEngineTest, ObjectKeepsItsPositionAndItsMembers)
+{
+    toTestFormat(fixturePath("object.sqd"), "out.tfm");
+    const std::vector<TfmFeature> viaEngine = parseTfm(fileText(folder_ / "out.tfm"));
+    ASSERT_FALSE(viaEngine.empty());
+    EXPECT_EQ(viaEngine[0].type, "OB");
+    EXPECT_EQ(viaEngine[0].geometry, VKX_GEOM_POINT);
+    EXPECT_EQ(viaEngine[0].coords, (std::vector<std::pair<double, double>>{{100, 200}}));
+
+    const std::string mapping = generate(fixturePath("object.sqd"));
+    EXPECT_NE(mapping.find("_DEF OB sicad_etyp sicad_OB sicad_X float sicad_Y float"), std::string::npos) << mapping;
+    const std::string output = runGenerated("once.sqd");
+    EXPECT_EQ(output.find("|WARN"), std::string::npos) << output;
+    const std::string written = fileText(folder_ / "once.sqd");
+    for (const char* header : {"ETYP=OB01 STU=1 ", "ETYP=PK01 STU=2 ", "ETYP=LY01 STU=2 ", "ETYP=PG STU=3 ", "ETYP=TX01 STU=1 "})
+        EXPECT_NE(written.find(header), std::string::npos) << header << "\n" << written;
+    expectKeptWhole(readDirectly(path("once.sqd")), readDirectly(fixturePath("object.sqd")));
+}
+
+// The catalogue gives NAM eight characters, but the writer writes a text whole: a longer name is no
+// loss, and no warning or statistic says it is.
+TEST_F(SICADEngineTest, TextsLongerThanTheirLayoutSaysAreWrittenWholeAndNotCalledCut)
+{
+    writeFile(folder_ / "long.sqd", "ETYP=LY01 STU=1 ENUM=1\nNAM Bahnhofstrasse\nFLD 0\n    0\n    1\n    1\n\n*\n");
+    ASSERT_NE(generate(path("long.sqd")).find("sicad_NAM char(8)"), std::string::npos);
+    const std::string output = runGenerated("once.sqd");
+    EXPECT_EQ(output.find("|WARN"), std::string::npos) << output;
+    EXPECT_EQ(output.find("cut"), std::string::npos) << output;
+    EXPECT_NE(fileText(folder_ / "once.sqd").find("\r\nNAM Bahnhofstrasse\r\n"), std::string::npos);
 }
 
 // Points of a kind without a layout of their own, circles and arcs from the test format through
@@ -338,18 +382,13 @@ TEST_F(SICADEngineTest, TestFormatArcsCirclesAndPointKindsRoundTripThroughSICAD)
 // written again.
 TEST_F(SICADEngineTest, GeneratedMappingKeepsTextsAndCirclesAndSkipsTypeRecords)
 {
-    writeFile(folder_ / "gen.par", "Generate SICAD SICAD \"" + fixturePath("kinds.sqd") + "\" \"" + path("gen.vkx") +
-                                       "\" LOG_STANDARDOUT YES\r\n");
-    std::string output;
-    ASSERT_EQ(spawn({"PARAMETER_FILE", path("gen.par")}, output), 0) << output;
-    const std::string mapping = fileText(folder_ / "gen.vkx");
+    const std::string mapping = generate(fixturePath("kinds.sqd"));
     // A type record has no element kind: it is written as an object element keeping its values.
     EXPECT_NE(mapping.find("VKX_RENAME ADRESSE OB01 vkx_feature_type sicad_SOURCE_TYPE\n"
                            "SICAD_OUT_DEF OB01 sicad_etyp sicad_OB sicad_STR char(254)"),
               std::string::npos)
         << mapping;
-    writeFile(folder_ / "run.par", "MACRO DestDataset " + path("once.sqd") + "\r\nINCLUDE " + path("gen.vkx") + "\r\n");
-    ASSERT_EQ(spawn({path("run.par"), "LOG_STANDARDOUT", "YES"}, output), 0) << output;
+    runGenerated("once.sqd");
 
     const auto byType = [](const std::vector<TfmFeature>& features, const std::string& type) {
         for (const auto& f : features)

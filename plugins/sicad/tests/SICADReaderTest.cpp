@@ -11,6 +11,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using ReadResult = SICADRead<MemoryFeature>;
 
 std::string text(const MemoryFeature& f, const char* name)
@@ -325,23 +326,119 @@ TEST(SICADReaderTest, MalformedLinesAreSkippedOrReadSafely)
     EXPECT_EQ(badHeaders, (std::vector<std::string>{"2"})) << "ETYP= without a type";
     ASSERT_GE(r.features.size(), 6u);
     EXPECT_EQ(text(r.features[0], "STU"), "1");
-    EXPECT_EQ(coords(r.features[1]), (Coords{{0, 2}})) << "text where a number stands reads as 0";
+    EXPECT_EQ(coords(r.features[1]), Coords{}) << "text where a number stands gives no point";
+    EXPECT_EQ(r.features[1].geometryType, VKX_GEOM_UNDEFINED);
     EXPECT_EQ(text(r.features[1], "STU"), "x");
     for (const MemoryFeature& f : r.features)
         for (const auto& c : f.coords)
             EXPECT_TRUE(std::isfinite(c.x) && std::isfinite(c.y)) << f.featureType;
     const MemoryFeature& tx = r.features.back();
     EXPECT_EQ(tx.featureType, "TX");
-    EXPECT_EQ(coords(tx), (Coords{{0, 0}}));
+    EXPECT_EQ(coords(tx), Coords{}) << "a Z form of one digit, and one of no digits";
     EXPECT_EQ(text(tx, "TXT"), "");
+    std::vector<std::string> damaged;
+    for (const LoggedMessage& m : log.messages)
+        if (m.number == sicadMsgNotANumber)
+            damaged.push_back(m.params.at(2) + " " + m.params.at(3));
+    EXPECT_EQ(damaged, (std::vector<std::string>{" Y", "abc X", "1e400 W", "Z4 X", "ZZZZ Y"}));
 }
 
-TEST(SICADReaderTest, TruncatedVolumeEndsItsLastRecord)
+// Values that are no numbers, coordinate lines without their partners, NUL bytes and records that the
+// end of the file cut off: each is named in a warning, and none of it becomes data.
+TEST(SICADReaderTest, DamagedInputIsNamedAndNeverBecomesData)
 {
+    const std::string point = "ETYP=PK01 STU=1 ENUM=1\nX 1\nY 2\n*\n";
+    const struct Case {
+        const char* name;
+        std::string text;
+        Coords firstPoints;                 // of the first feature that is not the leading point
+        std::size_t features;               // delivered
+        std::vector<int> warnings;          // logged, in order
+        std::vector<std::string> firstArgs; // of the first warning, from the value on (or volume, line)
+    } cases[] = {
+        {"a text for x", point + "ETYP=PK01 STU=1 ENUM=2\nX abc\nY 2\n*\n", {}, 2, {sicadMsgNotANumber},
+         {"abc", "X", "PK01 ENUM=2"}},
+        {"y beyond a double", point + "ETYP=PK01 STU=1 ENUM=2\nX 1\nY 1e309\n*\n", {}, 2, {sicadMsgNotANumber},
+         {"1e309", "Y", "PK01 ENUM=2"}},
+        {"a decimal comma", point + "ETYP=PK01 STU=1 ENUM=2\nX 600000,5\nY 200000\n*\n", {}, 2, {sicadMsgNotANumber},
+         {"600000,5", "X", "PK01 ENUM=2"}},
+        {"a field value", point + "ETYP=LY01 STU=1 ENUM=2\nFLD 0\n    0\n    1,5\n    1\n    2\n    2\n\n*\n",
+         {{0, 0}, {2, 2}}, 2, {sicadMsgNotANumber}, {"1,5", "FLD", "LY01 ENUM=2"}},
+        {"an arc radius", point + "ETYP=BO01 STU=1 ENUM=2\nX 0\nY 0\nR zehn\nW 90\n*\n", {{0, 0}}, 2,
+         {sicadMsgNotANumber}, {"zehn", "R", "BO01 ENUM=2"}},
+        {"a broken Z form of a number", point + "ETYP=TX01 STU=1 ENUM=2\nX 5\nY 6\nH Z4G\n*\n", {{5, 6}}, 2,
+         {sicadMsgNotANumber}, {"Z4G", "H", "TX01 ENUM=2"}},
+        {"an x without its y", point + "ETYP=PK01 STU=1 ENUM=2\nX 7\nNAM a\n*\n", {}, 2, {sicadMsgNoPartner},
+         {"X", "7", "PK01 ENUM=2", "Y"}},
+        {"a NUL in a text", point + "ETYP=TX01 STU=1 ENUM=2\nX 5\nY 6\nTXT ab\0cd\n*\n"s, {{5, 6}},
+         2, {sicadMsgNulByte}, {}},
+        {"cut inside the y line", point + "ETYP=PK01 STU=1 ENUM=2\nX 12\nY 4", {}, 1, {sicadMsgRecordCut},
+         {"PK01 ENUM=2", "5"}},
+        {"cut inside a header", point + "ETYP=PK01 STU=1 EN", {}, 1, {sicadMsgRecordCut}, {"PK01", "5"}},
+        {"cut inside a line's end point",
+         point + "ETYP=LY01 STU=1 ENUM=2\nFLD 0\n    0\n\n*\nETYP=PG STU=2 ENUM=3\nX 1\nY 1\n*\nETYP=PG STU=2 ENUM=4\nX 2",
+         {}, 1, {sicadMsgRecordCut, sicadMsgCompositeCut}, {"PG ENUM=4", "14"}},
+        {"cut in a blank line", point + "   ", {}, 1, {}, {}},
+        {"whole, without a last line end", point + "ETYP=PK01 STU=1 ENUM=2\nX 3\nY 4\n*", {{3, 4}}, 2, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        writeFile(folder / "damaged.sqd", c.text);
+        for (const bool schemaFirst : {true, false}) {
+            RecordingLog log;
+            const ReadResult r = readAll((folder / "damaged.sqd").string(), log, LineMapping(), {}, schemaFirst);
+            ASSERT_EQ(r.openStatus, 0);
+            ASSERT_EQ(r.features.size(), c.features);
+            EXPECT_EQ(coords(r.features[0]), (Coords{{1, 2}}));
+            if (c.features > 1) {
+                EXPECT_EQ(coords(r.features[1]), c.firstPoints);
+                EXPECT_EQ(r.features[1].geometryType == VKX_GEOM_UNDEFINED, c.firstPoints.empty());
+            }
+            std::vector<int> warnings;
+            const LoggedMessage* first = nullptr;
+            for (const LoggedMessage& m : log.messages) {
+                if (m.level != VKX_LOG_WARN)
+                    continue;
+                warnings.push_back(m.number);
+                first = first ? first : &m;
+            }
+            EXPECT_EQ(warnings, c.warnings);
+            if (first && !c.firstArgs.empty()) {
+                EXPECT_EQ(std::vector<std::string>(first->params.begin() + 2, first->params.end()), c.firstArgs);
+            }
+        }
+    }
+}
+
+TEST(SICADReaderTest, NulBytesAreReadAsReplacementCharacters)
+{
+    TestFolder folder;
+    writeFile(folder / "nul.sqd", "ETYP=TX01 STU=1 ENUM=1 NAM=a\0b\nX 5\nY 6\nTXT ab\0cd\0\n*\n"s);
     RecordingLog log;
-    const ReadResult r = readAll(fixturePath("truncated.sqd"), log);
-    ASSERT_EQ(r.features.size(), 2u);
-    EXPECT_EQ(coords(r.features[1]), (Coords{{3, 4}}));
+    const ReadResult r = readAll((folder / "nul.sqd").string(), log);
+    ASSERT_EQ(r.features.size(), 1u);
+    EXPECT_EQ(text(r.features[0], "TXT"), "ab\xEF\xBF\xBD" "cd\xEF\xBF\xBD");
+    EXPECT_EQ(text(r.features[0], "NAM"), "a\xEF\xBF\xBD" "b");
+    ASSERT_EQ(log.count(sicadMsgNulByte), 2);
+    EXPECT_EQ(log.find(sicadMsgNulByte)->params, (std::vector<std::string>{(folder / "nul.sqd").string(), "1"}));
+}
+
+// A set with much damage names the first few values, then counts the rest.
+TEST(SICADReaderTest, DamagedValuesAreToldAFewThenCounted)
+{
+    TestFolder folder;
+    std::string text;
+    for (int i = 0; i < 25; ++i)
+        text += "ETYP=PK01 STU=1 ENUM=" + std::to_string(i) + "\nX ?\nY 1\n*\n";
+    writeFile(folder / "many.sqd", text);
+    RecordingLog log;
+    const ReadResult r = readAll((folder / "many.sqd").string(), log);
+    ASSERT_EQ(r.features.size(), 25u);
+    EXPECT_EQ(log.count(sicadMsgNotANumber), 10);
+    ASSERT_EQ(log.count(sicadMsgMoreDamage), 1);
+    EXPECT_EQ(log.find(sicadMsgMoreDamage)->params, (std::vector<std::string>{"15"}));
+    EXPECT_EQ(log.find(sicadMsgMoreDamage)->level, VKX_LOG_WARN);
 }
 
 TEST(SICADReaderTest, UnreadableVolumeIsReportedAndReadingGoesOn)

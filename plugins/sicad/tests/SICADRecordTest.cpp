@@ -1,8 +1,10 @@
 // Attribute records, the schema table, the catalogue and the number text of SICAD data.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstring>
 
 #include "SICADElement.h"
 #include "SICADRecord.h"
@@ -100,6 +102,75 @@ TEST(SICADTextTest, HexadecimalFloatingPoint)
     }
     EXPECT_EQ(sicadNumberValue("Z4110000000000000 rest"), 1.0);
     EXPECT_EQ(sicadFormat(sicadDecodeHex("7FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF")).size(), 83u) << "no fixed buffer";
+}
+
+// What the reader takes as a coordinate or a numeric value, and what it names as no number.
+TEST(SICADTextTest, NumbersAreReadWholeOrNotAtAll)
+{
+    const struct {
+        const char* text;
+        bool number;
+        double value;
+    } cases[] = {
+        {"1.5", true, 1.5},       {" -2 \t", true, -2.0},  {"+3", true, 3.0},          {"1e5", true, 1e5},
+        {".5", true, 0.5},        {"7.", true, 7.0},       {"2600000.123456789", true, 2600000.123456789},
+        {"Z4110000000000000 rest", true, 1.0},             {"ZC2640000", true, -100.0}, {"Z41", true, 0.0},
+        {"abc", false, 0},        {"1e309", false, 0},     {"600000,5", false, 0},     {"", false, 0},
+        {"  ", false, 0},         {"inf", false, 0},       {"nan", false, 0},          {"Z4", false, 0},
+        {"Z", false, 0},          {"Z4G10", false, 0},     {"1 2", false, 0},          {"+-5", false, 0},
+        {"0x10", false, 0},       {"12abc", false, 0},     {"-", false, 0},            {".", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        double value = -42.0;
+        EXPECT_EQ(sicadReadNumber(c.text, value), c.number);
+        EXPECT_EQ(value, c.number ? c.value : -42.0);
+    }
+}
+
+// Six decimals, as "%f" writes them, where they read back as the same number; else as many decimals as
+// that takes. Checked against that rule itself over values of every size and precision.
+TEST(SICADTextTest, NumbersAreWrittenWithSixDecimalsOrAsManyAsTheyNeed)
+{
+    const auto byTheRule = [](double value) {
+        char buffer[400];
+        auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+        double back = 0.0;
+        std::from_chars(buffer, written.ptr, back);
+        if (back != value && std::isfinite(value))
+            written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        return std::string(buffer, written.ptr);
+    };
+    std::vector<double> values = {0.0, -0.0, 0.1, 1.5, -2.25, 1e-7, 5e-7, 4.9999995e-7, 1e20, 8589934591.999999,
+                                  8589934592.0, 2600000.123456789, 1.0 / 3.0, 0.0000005, 123456.0000005};
+    std::uint64_t state = 88172645463325252ULL;
+    const auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t r = next();
+        switch (i % 4) {
+        case 0: // coordinates given to the millimetre
+            values.push_back(static_cast<double>(static_cast<std::int64_t>(r % 4000000000ULL) - 2000000000) / 1000.0);
+            break;
+        case 1: // to the micrometre and finer
+            values.push_back(static_cast<double>(static_cast<std::int64_t>(r % 10000000000000ULL)) / std::pow(10.0, 6 + r % 5));
+            break;
+        case 2: { // any bits
+            double any;
+            std::memcpy(&any, &r, sizeof any);
+            values.push_back(any);
+            break;
+        }
+        default: // near 2^33, where the short way ends
+            values.push_back(8589934592.0 + (static_cast<double>(r % 2000000) - 1000000.0) / 1024.0);
+        }
+    }
+    for (const double value : values)
+        ASSERT_EQ(sicadFormat(value), byTheRule(value)) << std::hexfloat << value;
 }
 
 TEST(SICADTextTest, AttributeValuesDecodeOnlyNumbers)

@@ -2,6 +2,7 @@
 // Engine stand-ins for the SICAD tests: a log file that records every message, a mapping file over
 // lines of words, and helpers to read a fixture through the scanner or the reader object.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,30 @@ public:
     std::vector<std::vector<std::string>> lines;
     std::size_t next = 0;
 };
+
+// A feature for the writer: type, geometry, coordinates (a height makes it three-dimensional), and
+// text, double and integer attributes.
+inline MemoryFeature feature(const char* type, int geometry, std::vector<std::array<double, 3>> points,
+                             std::vector<std::pair<const char*, MemoryFeature::Value>> attributes = {})
+{
+    MemoryFeature f;
+    f.setFeatureType(type);
+    f.setGeometryType(geometry);
+    for (const auto& p : points) {
+        f.addCoordinate(p[0], p[1], p[2]);
+        if (p[2] != 0.0)
+            f.setDimension(3);
+    }
+    for (auto& [name, value] : attributes) {
+        if (std::holds_alternative<std::string>(value))
+            f.setAttribute(name, std::get<std::string>(value).c_str());
+        else if (std::holds_alternative<double>(value))
+            f.setAttribute(name, std::get<double>(value));
+        else
+            f.setAttribute(name, std::get<int>(value));
+    }
+    return f;
+}
 
 inline std::string fixturePath(const char* name)
 {

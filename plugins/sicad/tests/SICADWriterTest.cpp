@@ -2,8 +2,11 @@
 // the point registry, output failures, and what the reader makes of what was written.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -21,26 +24,6 @@ using Words = std::vector<std::string>;
 Words words(std::initializer_list<const char*> list)
 {
     return Words(list.begin(), list.end());
-}
-
-// A feature for the writer: type, geometry, coordinates, text and double attributes.
-MemoryFeature feature(const char* type, int geometry, std::vector<std::pair<double, double>> points,
-                      std::vector<std::pair<const char*, MemoryFeature::Value>> attributes = {})
-{
-    MemoryFeature f;
-    f.setFeatureType(type);
-    f.setGeometryType(geometry);
-    for (const auto& [x, y] : points)
-        f.addCoordinate(x, y, 0);
-    for (auto& [name, value] : attributes) {
-        if (std::holds_alternative<std::string>(value))
-            f.setAttribute(name, std::get<std::string>(value).c_str());
-        else if (std::holds_alternative<double>(value))
-            f.setAttribute(name, std::get<double>(value));
-        else
-            f.setAttribute(name, std::get<int>(value));
-    }
-    return f;
 }
 
 struct WriterRun {
@@ -213,11 +196,12 @@ TEST(SICADWriterTest, WhatIsWrittenReadsBackWhole)
 }
 
 // Arcs as the reader gives them, stroked into lines or as their centres, are written as arcs again:
-// what is read back is what was read, in both directions of travel. The definitions name nothing but
+// what is read back is what was read, in both directions of travel, and with ends that lie on the
+// circle only to the precision they were given in. The definitions name nothing but
 // the kind: the writer takes the radius, angles and points from the features.
 TEST(SICADWriterTest, ArcsReadBackAsTheyWereRead)
 {
-    for (const char* fixture : {"arc.sqd", "arc_clockwise.sqd"}) {
+    for (const char* fixture : {"arc.sqd", "arc_clockwise.sqd", "arc_millimetre.sqd"}) {
         for (const bool stroke : {true, false}) {
             SCOPED_TRACE(std::string(fixture) + (stroke ? " stroked" : " as centres"));
             const std::vector<MemoryFeature> source = readSet(fixturePath(fixture), stroke);
@@ -242,6 +226,11 @@ TEST(SICADWriterTest, ArcsReadBackAsTheyWereRead)
                 EXPECT_EQ(textOf(b, name), textOf(a, name)) << name;
             EXPECT_NEAR(b.number("SICAD_STA"), a.number("SICAD_STA"), 1e-9);
             EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteNotHeld), 0);
+            if (std::string(fixture) == "arc_millimetre.sqd") {
+                EXPECT_NE(fileText(folder / "out.sqd").find("X 100.000000\r\nY 100.000000\r\nR 20.0\r\nW 120.000000\r\n"),
+                          std::string::npos)
+                    << "ends given to the millimetre lie on the circle within their precision";
+            }
         }
     }
 }
@@ -302,7 +291,7 @@ TEST(SICADWriterTest, WrittenValuesReadBackUnchanged)
     for (const auto& t : texts)
         input.push_back(feature("TX01", VKX_GEOM_POINT, {{1, 2}}, {{t.name, t.value}}));
     for (const auto& p : points)
-        input.push_back(feature("TX01", VKX_GEOM_POINT, {p}));
+        input.push_back(feature("TX01", VKX_GEOM_POINT, {{p.first, p.second, 0}}));
     run(r, input);
     const std::vector<MemoryFeature> back = readSet((folder / "out.sqd").string());
     ASSERT_EQ(back.size(), input.size()) << fileText(folder / "out.sqd");
@@ -320,26 +309,31 @@ TEST(SICADWriterTest, WrittenValuesReadBackUnchanged)
 }
 
 // The reader makes the kind the feature type and keeps the element type in ETYP: that element type
-// heads the written element when it is of the same kind.
-TEST(SICADWriterTest, ElementKeepsItsFullElementType)
+// heads the written element when the destination type is that bare kind. A destination type of its
+// own (a renamed type "LY02") is written as it is named, whatever element type the feature carries.
+TEST(SICADWriterTest, ElementKeepsItsFullElementTypeOnlyUnderItsBareKind)
 {
     const struct {
-        const char* kind;
+        const char* type;
         int geometry;
         const char* etyp;
         const char* header;
-    } cases[] = {{"PK", VKX_GEOM_POINT, "PK07", "ETYP=PK07 "}, {"PK", VKX_GEOM_POINT, "TX01", "ETYP=PK "},
-                 {"PK", VKX_GEOM_POINT, "PK 7", "ETYP=PK "},   {"PK", VKX_GEOM_POINT, "", "ETYP=PK "},
-                 {"OB", VKX_GEOM_UNDEFINED, "OB01", "ETYP=OB01 "}};
+    } cases[] = {{"PK", VKX_GEOM_POINT, "PK07", "ETYP=PK07 "},     {"PK", VKX_GEOM_POINT, "TX01", "ETYP=PK "},
+                 {"PK", VKX_GEOM_POINT, "PK 7", "ETYP=PK "},       {"PK", VKX_GEOM_POINT, "", "ETYP=PK "},
+                 {"OB", VKX_GEOM_UNDEFINED, "OB01", "ETYP=OB01 "}, {"LY02", VKX_GEOM_LINE, "LY01", "ETYP=LY02 "},
+                 {"PK02", VKX_GEOM_POINT, "PK07", "ETYP=PK02 "}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.etyp);
+        SCOPED_TRACE(std::string(c.type) + " " + c.etyp);
         TestFolder folder;
         WriterRun r;
-        r.mapping = {{"SICAD_DEF", c.kind, "sicad_etyp", std::string("sicad_") + c.kind},
+        r.mapping = {{"SICAD_DEF", c.type, "sicad_etyp", std::string("sicad_") + std::string(c.type, 2)},
                      {"SICAD_DATASET", (folder / "out.sqd").string()}};
-        const std::vector<std::pair<double, double>> point{{1, 2}};
-        run(r, {feature(c.kind, c.geometry, c.geometry == VKX_GEOM_POINT ? point : std::vector<std::pair<double, double>>{},
-                        {{"ETYP", std::string(c.etyp)}})});
+        std::vector<std::array<double, 3>> points;
+        if (c.geometry != VKX_GEOM_UNDEFINED)
+            points = {{1, 2}};
+        if (c.geometry == VKX_GEOM_LINE)
+            points.push_back({3, 4});
+        run(r, {feature(c.type, c.geometry, points, {{"ETYP", std::string(c.etyp)}})});
         EXPECT_NE(fileText(folder / "out.sqd").find(std::string("\r\n") + c.header), std::string::npos)
             << fileText(folder / "out.sqd");
     }
@@ -365,6 +359,128 @@ TEST(SICADWriterTest, ObjectWritesEachPartUnderItsOwnType)
                                                 "ONR 7\r\n*\r\n"
                                                 "ETYP=TX01 STU=2 ENUM=2 EB=1 SM=1 ST=4\r\n"
                                                 "X 5.000000\r\nY 6.000000\r\nTXT Haus\r\n*\r\n*\r\n");
+}
+
+// An object read from SICAD keeps its position and its members: they follow it at their own levels,
+// and read back as they were read.
+TEST(SICADWriterTest, ObjectKeepsItsPositionAndItsMembers)
+{
+    const std::vector<MemoryFeature> source = readSet(fixturePath("object.sqd"));
+    ASSERT_EQ(source.size(), 4u);
+    EXPECT_EQ(source[0].featureType, "OB");
+    EXPECT_EQ(source[0].geometryType, VKX_GEOM_POINT);
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = {{"SICAD_DEF", "OB", "sicad_etyp", "sicad_OB", "sicad_ONR", "char(8)"},
+                 {"SICAD_DEF", "PK", "sicad_etyp", "sicad_PK"},
+                 {"SICAD_DEF", "LY", "sicad_etyp", "sicad_LY", "sicad_NAM", "char(8)"},
+                 {"SICAD_DEF", "TX", "sicad_etyp", "sicad_TX", "sicad_TXT", "char(254)"},
+                 {"SICAD_DATASET", (folder / "out.sqd").string()}};
+    run(r, source);
+    ASSERT_EQ(r.openStatus, 0);
+    const std::string text = fileText(folder / "out.sqd");
+    EXPECT_NE(text.find("ETYP=OB01 STU=1 ENUM=1 EB=1 SM=1 ST=4\r\nX 100.000000\r\nY 200.000000\r\nONR 7\r\n*\r\n"),
+              std::string::npos)
+        << text;
+    for (const char* header : {"ETYP=PK01 STU=2 ", "ETYP=LY01 STU=2 ", "ETYP=PG STU=3 ", "ETYP=TX01 STU=1 "})
+        EXPECT_NE(text.find(header), std::string::npos) << header << "\n" << text;
+    const std::vector<MemoryFeature> back = readSet((folder / "out.sqd").string());
+    ASSERT_EQ(back.size(), source.size()) << text;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        SCOPED_TRACE(source[i].featureType);
+        EXPECT_EQ(back[i].featureType, source[i].featureType);
+        EXPECT_EQ(back[i].geometryType, source[i].geometryType);
+        EXPECT_EQ(textOf(back[i], "STU"), textOf(source[i], "STU"));
+        ASSERT_EQ(back[i].coords.size(), source[i].coords.size());
+        for (std::size_t k = 0; k < source[i].coords.size(); ++k) {
+            EXPECT_EQ(back[i].coords[k].x, source[i].coords[k].x);
+            EXPECT_EQ(back[i].coords[k].y, source[i].coords[k].y);
+        }
+    }
+}
+
+// Only what follows an object in the source's order is its member: a level carried out of that order
+// (features that a format between gathered by type) is written at the top level.
+TEST(SICADWriterTest, MembersFollowTheirObjectInTheSourcesOrder)
+{
+    struct Element {
+        const char* type;
+        const char* stu; // "" carries none
+        const char* number;
+    };
+    const struct {
+        const char* name;
+        std::vector<Element> elements;
+        std::vector<int> levels;
+    } cases[] = {
+        {"members", {{"OB", "1", "1"}, {"PK", "2", "2"}, {"OB", "2", "3"}, {"PK", "3", "4"}, {"PK", "2", "5"}},
+         {1, 2, 2, 3, 2}},
+        {"no object before", {{"PK", "2", "1"}, {"PK", "3", "2"}}, {1, 1}},
+        {"numbers out of order", {{"OB", "1", "4"}, {"OB", "1", "9"}, {"PK", "2", "5"}, {"PK", "2", "6"}}, {1, 1, 1, 1}},
+        {"a level not below", {{"OB", "2", "1"}, {"PK", "2", "2"}}, {1, 1}},
+        {"no level", {{"OB", "1", "1"}, {"PK", "", "2"}, {"PK", "2", "3"}}, {1, 1, 1}},
+        {"no numbers", {{"OB", "1", ""}, {"PK", "2", ""}}, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        WriterRun r;
+        r.mapping = {{"SICAD_DATASET", (folder / "out.sqd").string()}};
+        std::vector<MemoryFeature> input;
+        for (const Element& e : c.elements) {
+            MemoryFeature f = feature(e.type, VKX_GEOM_POINT, {{1, 2}});
+            if (*e.stu)
+                f.setAttribute("STU", e.stu);
+            if (*e.number)
+                f.setAttribute("ENUM", e.number);
+            input.push_back(f);
+        }
+        run(r, input);
+        std::vector<int> levels;
+        const std::string text = fileText(folder / "out.sqd");
+        for (std::size_t at = 0; (at = text.find("\r\nETYP=", at)) != std::string::npos; ++at)
+            levels.push_back(std::stoi(text.substr(text.find(" STU=", at) + 5)));
+        EXPECT_EQ(levels, c.levels) << text;
+    }
+}
+
+// SICAD sequential data is two-dimensional: the heights of three-dimensional features are left out,
+// told for the first three features of each type and counted for all in the closing statistics.
+TEST(SICADWriterTest, HeightsLeftOutAreToldAndCounted)
+{
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = kDefinitions;
+    r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
+    std::vector<MemoryFeature> input;
+    for (int i = 0; i < 5; ++i)
+        input.push_back(feature("PK01", VKX_GEOM_POINT, {{1.0 * i, 2, 400.5}}));
+    MemoryFeature flat = feature("PK01", VKX_GEOM_POINT, {{9, 9, 0}});
+    flat.setDimension(3); // three-dimensional, no height
+    input.push_back(flat);
+    input.push_back(feature("LY01", VKX_GEOM_LINE, {{0, 0, 0}, {1, 1, 3}, {2, 0, 0}}));
+    input.push_back(feature("LY01", VKX_GEOM_LINE, {{0, 0}, {1, 1}}));
+    run(r, input);
+    ASSERT_EQ(r.openStatus, 0);
+    std::vector<std::vector<std::string>> told;
+    std::vector<std::pair<int, std::vector<std::string>>> statistics;
+    for (const LoggedMessage& m : r.log.messages) {
+        if (m.number == sicadWriterBase + sicadNoteHeightsLost) {
+            EXPECT_EQ(m.level, VKX_LOG_WARN);
+            told.push_back(m.params);
+        }
+        if (m.level == VKX_LOG_STATISTICS)
+            statistics.emplace_back(m.number - sicadWriterBase, m.params);
+    }
+    const std::string further = " (further features of this type are only counted)";
+    EXPECT_EQ(told, (std::vector<std::vector<std::string>>{
+                        {"1", "PK01", ""}, {"2", "PK01", ""}, {"3", "PK01", further}, {"7", "LY01", ""}}));
+    EXPECT_EQ(statistics, (std::vector<std::pair<int, std::vector<std::string>>>{
+                              {sicadNoteHeightsTotal, {"6"}},
+                              {sicadNoteHeightsByType, {"LY01", "1"}},
+                              {sicadNoteHeightsByType, {"PK01", "5"}}}));
+    EXPECT_NE(fileText(folder / "out.sqd").find("X 4.000000\r\nY 2.000000\r\n"), std::string::npos)
+        << "the point itself is written";
 }
 
 TEST(SICADWriterTest, GeometryThatCannotBePlacedIsLogged)
@@ -458,6 +574,52 @@ TEST(SICADWriterTest, FullDeviceIsReported)
         ASSERT_NE(failed, run->log.messages.end());
         EXPECT_EQ(failed->params.back(), std::strerror(ENOSPC));
     }
+}
+
+// The engine reads a plug-in's standard output as part of its tagged log: the writer prints nothing
+// there, in debug mode neither; what the debug mode tells is in the log.
+TEST(SICADWriterTest, NothingGoesToStandardOutput)
+{
+    TestFolder folder;
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int captured = ::open((folder / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(captured, 0);
+    dup2(captured, STDOUT_FILENO);
+    RecordingLog log;
+    {
+        LineMapping mapping({{"SICAD_DEBUG"}, {"SICAD_DATASET", (folder / "o.sqd").string()}});
+        tvvkxStringArray params;
+        params.append("SICAD");
+        SICADWriter closed(&log, &mapping, nullptr, "SICAD", "SICAD");
+        EXPECT_EQ(closed.open("x", params), 0);
+        EXPECT_EQ(closed.write(feature("PK01", VKX_GEOM_POINT, {{1, 2}})), 0);
+        closed.close();
+        SICADWriter aborted(&log, &mapping, nullptr, "SICAD", "SICAD");
+        aborted.open("y", params);
+        aborted.abort();
+        LineMapping plain({{"SICAD_DATASET", (folder / "p.sqd").string()}});
+        SICADWriter quiet(&log, &plain, nullptr, "SICAD", "SICAD");
+        quiet.open("z", params);
+        quiet.write(feature("PK01", VKX_GEOM_POINT, {{1, 2}}));
+        quiet.abort();
+        quiet.close();
+    }
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    ::close(captured);
+    EXPECT_EQ(fileText(folder / "stdout"), "");
+    std::vector<std::string> told;
+    for (const LoggedMessage& m : log.messages)
+        if (m.number == sicadWriterBase + sicadWriterFreeText)
+            told.push_back(m.params.at(0));
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "NULL Writer was opened with dataset `x'", "Additional Parameters were: ", "    `SICAD'",
+                        "We were given a feature with feature type `PK01' and all we did was just log it",
+                        "NULL Writer was CLOSED", "NULL Writer was opened with dataset `y'",
+                        "Additional Parameters were: ", "    `SICAD'", "NULL Writer was ABORTED mid-stream"}));
 }
 
 TEST(SICADWriterTest, SparFormatAndIdentity)
