@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -693,4 +694,31 @@ TEST_F(EngineRunTest, InterlisIntoInterlisKeepsTheSourcesModelWhereItsWriterTake
         std::filesystem::remove_all(path("il"));
     }
     EXPECT_FALSE(std::filesystem::exists(path("il")));
+}
+
+// A writer that names what an element cannot hold, element by element, is heard three times per type;
+// the closing statistics count them all.
+TEST_F(EngineRunTest, AWritersWarningsStopAfterThreePerTypeAndAreCounted)
+{
+    std::string lines;
+    for (int i = 0; i < 5; ++i)
+        lines += "FEATURE roads\nGEOMETRY 2 2\nCOORD 0 " + std::to_string(i) + " 0\nCOORD 5 5 0\nCOORD 10 " +
+                 std::to_string(i) + " 0\nEND\n";
+    writeFile("lines.tfm", lines);
+    // LI holds two points: the writer names the inner vertex of every line it leaves out.
+    writeFile("map.vkx", "READER_TYPE TESTFMT\nWRITER_TYPE SICAD\nTESTFMT_DATASET \"$(SourceDataset)\"\n"
+                         "SICAD_DATASET \"$(DestDataset)\"\nVKX_RENAME roads LI01\nSICAD_DEF LI01 sicad_etyp sicad_LI\n");
+    writeFile("run.par", "MACRO SourceDataset " + path("lines.tfm") + "\r\nMACRO DestDataset " + path("out.sqd") +
+                             "\r\nINCLUDE " + path("map.vkx") + "\r\n");
+    const EngineOutput run = vkx({path("run.par"), "LOG_STANDARDOUT", "YES"});
+    EXPECT_TRUE(succeeded(run)) << run.all();
+    int told = 0;
+    for (const std::string& line : run.lines)
+        told += line.starts_with("|WARN  |") && line.find("inner vertices") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(told, 3) << run.all();
+    EXPECT_TRUE(run.has("(further ones about type `roads' are only counted)")) << run.all();
+    const bool counted = std::any_of(run.lines.begin(), run.lines.end(), [](const std::string& line) {
+        return line.starts_with("|STATS |Writer warnings ") && line.ends_with(" about features of type `roads': 5");
+    });
+    EXPECT_TRUE(counted) << run.all();
 }
