@@ -198,8 +198,13 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
         return fail("The " + source->name + " reader could not open `" + request.dataset + "' (status " +
                     formatNumber(status) + ")");
 
+    // A model the user named stays the one the writer takes.
+    const bool modelGiven = std::any_of(settings.begin(), settings.end(), [&](const SettingLine& setting) {
+        return equalsIgnoreCase(setting.keyword, writerKeyword + "_ORIGINAL_MODEL");
+    });
+    const bool askForModel = keepsSourceModel(*source, *dest) && !modelGiven;
     std::string text;
-    std::vector<Words> definitions;
+    std::vector<Words> definitions; // for the writer to be asked whether it keeps the source's model
     DestinationTypes destinationTypes(dest->definitionForm);
     for (;;) {
         schema.reset();
@@ -225,7 +230,7 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
         text += "\n";
         for (const std::string& line : definition.lines) {
             text += line + "\n";
-            if (!line.starts_with("#"))
+            if (askForModel && !line.starts_with("#"))
                 definitions.push_back(splitWords(line));
         }
         ++result.featureTypes;
@@ -236,11 +241,7 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
         return fail("The " + source->name + " dataset `" + request.dataset +
                     "' has no feature types: no mapping file was written");
     std::string modelLine;
-    // A model the user named stays the one the writer takes.
-    const bool modelGiven = std::any_of(settings.begin(), settings.end(), [&](const SettingLine& setting) {
-        return equalsIgnoreCase(setting.keyword, writerKeyword + "_ORIGINAL_MODEL");
-    });
-    if (keepsSourceModel(*source, *dest) && !modelGiven) {
+    if (askForModel) {
         const std::string model = interlisModelOf(request.dataset);
         std::string why;
         modelLine = sourceModelLine(context, *dest, writerKeyword, model, definitions, why);

@@ -102,7 +102,9 @@ std::string sourceModelLine(EngineContext& context, const FormatEntry& dest, con
     lines.insert(lines.end(), definitions.begin(), definitions.end());
     EngineMappingFile mapping(lines);
     KeptMessages messages(context.log());
-    PluginCalls call(context.log());
+    // What the writer throws while it is asked is its refusal, not a line of the generation's log.
+    EngineLogFile quiet(nullptr, nullptr);
+    PluginCalls call(quiet);
     std::string error;
     const std::unique_ptr<Plugin> plugin = Plugin::load(pluginPath(dest.pluginFile), error);
     if (!plugin) {
