@@ -27,9 +27,11 @@
 #include <QVBoxLayout>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace vcl;
 
@@ -38,29 +40,33 @@ namespace {
 const QString generatingStatus = "Generating Mapping File...";
 const QString allFiles = "All Files|*.*";
 
-// Runs the engine on a generation request whose output is a new temporary file beside the real
-// output; the real output is replaced only when the engine wrote that file.
-bool generateWithEngine(TGenerationWindow& w, TGenerationRequest request)
+// The file at a path as the file system knows it (device and inode), or nothing where there is none.
+std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QString& path)
+{
+    struct stat status {};
+    if (::stat(path.toLocal8Bit().constData(), &status) != 0)
+        return std::nullopt;
+    return std::pair(status.st_dev, status.st_ino);
+}
+
+// Runs the engine on a generation request. The engine writes the mapping file through a temporary
+// file of its own beside it and renames that over the output only when generation succeeds, so an
+// old file stays whole when it fails, and a file that was not at the output's name before is the
+// sign of success. The engine is given the user's own file name, which its log names.
+bool generateWithEngine(TGenerationWindow& w, const TGenerationRequest& request)
 {
     if (const QString refusal = GenerationLineRefusal(request); !refusal.isEmpty())
         throw ETempFileError(refusal.toStdString());
-    const QString output = request.MappingFile;
-    const QFileInfo info(output);
-    const std::string folder = info.absolutePath().toStdString() + "/";
-    const auto temp = vkxos::createTempFile("." + info.fileName().toStdString() + ".", ".tmp", folder);
-    if (!temp)
+    // A folder the engine could not write to is told before the engine starts.
+    const std::string folder = QFileInfo(request.MappingFile).absolutePath().toStdString() + "/";
+    const auto probe = vkxos::createTempFile(".vkx.", ".tmp", folder);
+    if (!probe)
         throw ETempFileError("Unable to create a file in the folder \"" + folder + "\" for the mapping file: " +
                              std::strerror(errno));
-    ::close(temp->fd);
-    const QString tempName = QString::fromStdString(temp->path);
-    request.MappingFile = tempName;
-    QString parameterFile;
-    try {
-        parameterFile = WriteTempFile(GenerationLineText(request).toUtf8());
-    } catch (...) {
-        DeleteFile(tempName);
-        throw;
-    }
+    ::close(probe->fd);
+    ::unlink(probe->path.c_str());
+    const auto before = fileIdentity(request.MappingFile);
+    const QString parameterFile = WriteTempFile(GenerationLineText(request).toUtf8());
 
     w.Log->ClearLines();
     w.DisableRunControls();
@@ -70,17 +76,8 @@ bool generateWithEngine(TGenerationWindow& w, TGenerationRequest request)
     if (w.DeleteTempFiles)
         DeleteFile(parameterFile);
 
-    if (QFileInfo(tempName).size() == 0) {
-        DeleteFile(tempName);
-        return false;
-    }
-    if (std::rename(temp->path.c_str(), output.toLocal8Bit().constData()) != 0) {
-        const int error = errno;
-        DeleteFile(tempName);
-        throw ETempFileError("Unable to replace the mapping file \"" + output.toStdString() +
-                             "\": " + std::strerror(error));
-    }
-    return true;
+    const auto after = fileIdentity(request.MappingFile);
+    return after && after != before;
 }
 
 // Copies a prepared mapping file of the installation over the output, line by line.

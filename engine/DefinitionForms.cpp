@@ -7,6 +7,7 @@
 #include "tvvkxString.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace vkxengine {
 
@@ -34,12 +35,38 @@ std::string oneLine(std::string text)
     return text;
 }
 
-bool addWord(std::string& line, const std::string& word, const std::string& type, std::string& error)
+// Why a name cannot be written as a word of a generated line that reads back as the same name, or "".
+std::string wordProblem(const std::string& word)
 {
-    if (const std::string problem = mappingValueProblem(word); !problem.empty() || word.empty()) {
-        error = "A word of the schema of `" + oneLine(type) + "' " + (word.empty() ? "is empty" : problem);
+    if (word.empty())
+        return "is empty";
+    if (std::string problem = mappingWordProblem(word); !problem.empty())
+        return problem;
+    // "@name(" anywhere on a line is taken for a function call.
+    for (size_t at = word.find('@'); at != std::string::npos; at = word.find('@', at + 1)) {
+        size_t end = at + 1;
+        while (end < word.size() && (std::isalnum(static_cast<unsigned char>(word[end])) || word[end] == '_'))
+            ++end;
+        if (end > at + 1 && end < word.size() && word[end] == '(')
+            return "holds \"" + word.substr(at, end + 1 - at) + "\", which would be read as a function call";
+    }
+    return {};
+}
+
+bool checkWord(const std::string& word, const std::string& type, std::string& error)
+{
+    if (const std::string problem = wordProblem(word); !problem.empty()) {
+        error = "The name `" + oneLine(word) + "' of the schema of `" + oneLine(type) + "' " + problem +
+                ": it cannot be written to the mapping file";
         return false;
     }
+    return true;
+}
+
+bool addWord(std::string& line, const std::string& word, const std::string& type, std::string& error)
+{
+    if (!checkWord(word, type, error))
+        return false;
     line += ' ';
     line += mappingWord(word);
     return true;
@@ -106,30 +133,89 @@ bool isPlainName(const std::string& name)
     });
 }
 
-// A SICAD type begins with the element kind of its geometry: a source type that does already keeps
-// its name, any other becomes the preferred kind and two digits.
-std::string sicadTypeName(const std::string& sourceType, GeometryClass kind, NameSet& names)
+// The geometry codes a source feature of the class may come with.
+std::vector<int> geometryCodes(GeometryClass kind)
+{
+    switch (kind) {
+    case GeometryClass::None:
+        return {VKX_GEOM_UNDEFINED};
+    case GeometryClass::Point:
+    case GeometryClass::Text:
+    case GeometryClass::Symbol:
+    case GeometryClass::Circle:
+    case GeometryClass::Ellipse:
+        return {VKX_GEOM_POINT};
+    case GeometryClass::Line:
+    case GeometryClass::StrokedArc:
+        return {VKX_GEOM_LINE};
+    case GeometryClass::Arc:
+        return {VKX_GEOM_POINT, VKX_GEOM_LINE};
+    case GeometryClass::Area:
+        return {VKX_GEOM_POLYGON, VKX_GEOM_DONUT};
+    case GeometryClass::Aggregate:
+        return {VKX_GEOM_AGGREGATE};
+    case GeometryClass::Any:
+        break;
+    }
+    return {};
+}
+
+// The element kind a type of a SICAD dataset names once it has been through another format: the SICAD
+// reader names its types by their kind ("TX") and keeps the element type in ETYP, and so does a type
+// this engine wrote to SICAD in "SOURCE_TYPE"; another format keeps the name, behind a topic where it
+// has topics ("Topic_TX"). Only where the schema carries such a value, and only a kind that holds the
+// type's geometry: the kind of any other type comes from its geometry alone, never from its name (a
+// table "LINIEN" is no "LI", which holds two points).
+std::optional<std::string> carriedSicadKind(const std::string& sourceType, bool carriesElementType,
+                                            GeometryClass sourceKind)
+{
+    if (!carriesElementType)
+        return std::nullopt;
+    const size_t cut = sourceType.rfind('_');
+    const std::string name = cut == std::string::npos ? sourceType : sourceType.substr(cut + 1);
+    const bool elementType =
+        name.size() >= 2 && std::isupper(static_cast<unsigned char>(name[0])) &&
+        std::isupper(static_cast<unsigned char>(name[1])) &&
+        std::all_of(name.begin() + 2, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!elementType)
+        return std::nullopt;
+    const std::string kind = name.substr(0, 2);
+    const auto kindClass = destinationClass("SICAD", kind);
+    const std::vector<int> codes = geometryCodes(sourceKind);
+    if (!kindClass || codes.empty())
+        return std::nullopt;
+    const bool holds = std::all_of(codes.begin(), codes.end(), [&](int code) {
+        return code == VKX_GEOM_UNDEFINED ? *kindClass == GeometryClass::None
+                                          : classTakes("SICAD", *kindClass, code);
+    });
+    return holds ? std::optional<std::string>(kind) : std::nullopt;
+}
+
+// A SICAD type begins with the element kind of its geometry: a type of a SICAD source that does
+// already keeps its name; a type that carries its element kind (carriedSicadKind) becomes that bare
+// kind, so that the writer takes each feature's own element type; any other becomes the preferred
+// kind and two digits.
+std::string sicadTypeName(const std::string& sourceType, bool sicadSource, const std::optional<std::string>& carried,
+                          GeometryClass kind, NameSet& names)
 {
     const auto kinds = sicadKinds(kind);
-    for (std::string_view k : kinds)
-        if (sourceType.size() >= 2 && sourceType.starts_with(k) && isPlainName(sourceType) &&
-            !names.taken(sourceType)) {
-            names.reserve(sourceType);
-            return sourceType;
-        }
-    const std::string prefix(kinds.empty() ? std::string_view("OB") : kinds.front());
-    for (int n = 1;; ++n) {
-        const std::string name = prefix + (n < 10 ? "0" : "") + formatNumber(n);
-        if (!names.taken(name)) {
-            names.reserve(name);
-            return name;
-        }
+    if (sicadSource)
+        for (std::string_view k : kinds)
+            if (sourceType.size() >= 2 && sourceType.starts_with(k) && isPlainName(sourceType) &&
+                !names.taken(sourceType)) {
+                names.reserve(sourceType);
+                return sourceType;
+            }
+    if (carried && !names.taken(*carried)) {
+        names.reserve(*carried);
+        return *carried;
     }
+    return names.takeNumbered(carried ? *carried : kinds.empty() ? std::string("OB") : std::string(kinds.front()));
 }
 
 // The names a writer keeps for itself in every type of the form; Terrova's generated key only where
 // the type does not take it back (takesGeneratedKey).
-void reserveWriterNames(std::string_view form, bool sicadSource, bool takesGeneratedKey, NameSet& names)
+void reserveWriterNames(std::string_view form, bool sicadOrigin, bool takesGeneratedKey, NameSet& names)
 {
     if (equalsIgnoreCase(form, "INTERLIS"))
         for (const char* name :
@@ -141,7 +227,7 @@ void reserveWriterNames(std::string_view form, bool sicadSource, bool takesGener
     if (equalsIgnoreCase(form, "SICAD")) {
         for (const char* name : {"sicad_X", "sicad_Y", "sicad_FLD", "sicad_POINTER", kSourceTypeAttribute})
             names.reserve(name);
-        if (!sicadSource)
+        if (!sicadOrigin)
             for (const char* name : {"sicad_EB", "sicad_SM", "sicad_ST"})
                 names.reserve(name);
     }
@@ -235,11 +321,25 @@ bool ownLine(std::string_view form, const std::string& writerKeyword, const Engi
              DestinationTypes& types, DefinitionLines& result, std::string& error)
 {
     const std::string& sourceType = schema.featureType();
-    const Geometry geometry = geometryOf(form, schema, result);
+    Geometry geometry = geometryOf(form, schema, result);
     const bool sicad = equalsIgnoreCase(form, "SICAD");
     const bool terrova = equalsIgnoreCase(form, "TERROVA");
+    const std::vector<SchemaAttribute> attributes = schemaAttributes(schema);
+    const bool sicadSource = geometry.family == "SICAD";
+    // A type that came from a SICAD dataset through another format carries its element type.
+    const auto carriedSourceType =
+        std::find_if(attributes.begin(), attributes.end(), [](const SchemaAttribute& a) {
+            return a.name == "SOURCE_TYPE" || a.name == kSourceTypeAttribute;
+        });
+    const bool carriesElementType =
+        !sicadSource && (holds(attributes, "ETYP") || carriedSourceType != attributes.end());
+    std::optional<std::string> carriedKind;
+    if (sicad && !sicadSource)
+        carriedKind = carriedSicadKind(sourceType, carriesElementType, geometry.sourceKind);
+    if (carriedKind)
+        geometry.destinationKind = destinationClass(form, *carriedKind).value_or(geometry.destinationKind);
     const std::string type =
-        sicad ? sicadTypeName(sourceType, geometry.destinationKind, types.names())
+        sicad ? sicadTypeName(sourceType, sicadSource, carriedKind, geometry.destinationKind, types.names())
               : types.names().take(destinationTypeName(form, sourceType), maxTypeNameLength(form));
     result.destinationType = type;
     Renaming renaming{type, {}};
@@ -257,7 +357,7 @@ bool ownLine(std::string_view form, const std::string& writerKeyword, const Engi
     const bool generatedKey = takesGeneratedKey(form, geometry, schema);
     if (generatedKey)
         result.lines.push_back(writerKeyword + "_PRIMARY_KEY " + mappingWord(type) + " " + kGeneratedKey);
-    reserveWriterNames(form, geometry.family == "SICAD", generatedKey, names);
+    reserveWriterNames(form, sicadSource || carriesElementType, generatedKey, names);
     if (terrova)
         names.reserve(type); // the geometry column is named after the table
     const auto declare = [&](const std::string& name, const std::string& typeWord) {
@@ -269,11 +369,16 @@ bool ownLine(std::string_view form, const std::string& writerKeyword, const Engi
         geometry.destinationKind != GeometryClass::Line &&
         (!declare("sicad_X", "float") || !declare("sicad_Y", "float")))
         return false;
-    const std::vector<SchemaAttribute> attributes = schemaAttributes(schema);
     for (const SchemaAttribute& attribute : attributes) {
         const AttributePlan plan = planAttribute(form, geometry, attributes, attribute.name);
         if (plan.skip)
             continue;
+        // The source type a SICAD dataset kept stays the source type: it is no type of this source.
+        if (sicad && carriedSourceType != attributes.end() && attribute.name == carriedSourceType->name) {
+            if (!declare(kSourceTypeAttribute, destinationType(form, valueType(attribute.type), attribute.type)))
+                return false;
+            continue;
+        }
         for (const RoleName& role : plan.roles) {
             const std::string roleName(role.name);
             if (roleName != attribute.name)
@@ -304,13 +409,19 @@ bool ownLine(std::string_view form, const std::string& writerKeyword, const Engi
         if (!declare(name, typeWord))
             return false;
     }
-    if (sicad && type != sourceType) {
+    if (sicad && type != sourceType && carriedSourceType == attributes.end()) {
         renaming.pairs.emplace_back(kFeatureTypeSource, kSourceTypeAttribute);
         if (!declare(kSourceTypeAttribute,
                      "char(" + formatNumber(int(std::max<size_t>(sourceType.size(), 1))) + ")"))
             return false;
     }
     if (type != sourceType || !renaming.pairs.empty()) {
+        // Every name of the line must read back as itself, the source's names as well.
+        for (const auto& [from, to] : renaming.pairs)
+            if (!checkWord(from, sourceType, error) || !checkWord(to, sourceType, error))
+                return false;
+        if (!checkWord(sourceType, sourceType, error))
+            return false;
         result.lines.push_back(Renamings::line(sourceType, renaming));
         result.renaming = std::move(renaming);
     }

@@ -62,15 +62,35 @@ std::string NameSet::key(const std::string& name) const
 std::string NameSet::take(const std::string& wanted, size_t maxLength)
 {
     std::string name = maxLength > 0 && wanted.size() > maxLength ? wanted.substr(0, maxLength) : wanted;
-    for (int n = 1; taken(name); ++n) {
-        const std::string suffix = "_" + formatNumber(n);
-        std::string stem = wanted;
-        if (maxLength > 0 && stem.size() + suffix.size() > maxLength)
-            stem.resize(maxLength > suffix.size() ? maxLength - suffix.size() : 0);
-        name = stem + suffix;
+    if (taken(name)) {
+        int& next = nextNumber_["_" + key(wanted)];
+        for (int n = std::max(next, 1);; ++n) {
+            const std::string suffix = "_" + formatNumber(n);
+            std::string stem = wanted;
+            if (maxLength > 0 && stem.size() + suffix.size() > maxLength)
+                stem.resize(maxLength > suffix.size() ? maxLength - suffix.size() : 0);
+            name = stem + suffix;
+            if (!taken(name)) {
+                next = n + 1;
+                break;
+            }
+        }
     }
     reserve(name);
     return name;
+}
+
+std::string NameSet::takeNumbered(const std::string& prefix)
+{
+    int& next = nextNumber_[key(prefix)];
+    for (int n = std::max(next, 1);; ++n) {
+        std::string name = prefix + (n < 10 ? "0" : "") + formatNumber(n);
+        if (!taken(name)) {
+            next = n + 1;
+            reserve(name);
+            return name;
+        }
+    }
 }
 
 namespace {

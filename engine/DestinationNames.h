@@ -9,6 +9,7 @@
 // - GENERIC: names as they are.
 // Other characters become "_"; a name taken already gets a number at its end.
 
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ public:
 
     // The name that stands for wanted, made unique and reserved.
     std::string take(const std::string& wanted, size_t maxLength = 0);
+    // The first free name of the prefix and a number of at least two digits ("LY01", "LY02" ...),
+    // reserved.
+    std::string takeNumbered(const std::string& prefix);
     void reserve(const std::string& name) { taken_.insert(key(name)); }
     bool taken(const std::string& name) const { return taken_.count(key(name)) != 0; }
 
@@ -33,6 +37,9 @@ private:
     std::string form_;
     bool ignoreCase_;
     std::set<std::string> taken_;
+    // Per stem, the number to try first: every smaller one was taken when it was last asked for, and
+    // names are never given back, so each stem is counted up once, not once per name.
+    std::map<std::string, int> nextNumber_;
 };
 
 // The name in the form's rules, before it is made unique.

@@ -10,10 +10,12 @@
 #include "Plugin.h"
 #include "PluginCall.h"
 #include "SettingBindings.h"
+#include "SourceModel.h"
 #include "Text.h"
 #include "tempfile.h"
 #include "tvvkxString.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
@@ -58,9 +60,28 @@ std::vector<Words> readerLines(const GenerateRequest& request, const std::string
     return lines;
 }
 
+// A dataset of files given as a relative path is named by its absolute path, so that the mapping
+// file runs from any folder; a database's dataset (a connect string, a data source name), and an
+// absolute path, as it was given.
+std::string datasetName(const FormatEntry& source, const std::string& dataset)
+{
+    const std::filesystem::path given(dataset);
+    if (source.datasetKind == DatasetKind::database || dataset.empty() || given.is_absolute() ||
+        !connectStringPassword(dataset).empty())
+        return dataset;
+    std::error_code error;
+    std::filesystem::path result = std::filesystem::current_path(error);
+    if (error)
+        return dataset;
+    for (const std::filesystem::path& part : given)
+        if (part != ".")
+            result /= part;
+    return result.string();
+}
+
 std::string headText(const GenerateRequest& request, const FormatEntry& source, const FormatEntry& dest,
                      const std::string& readerKeyword, const std::string& writerKeyword,
-                     const std::vector<SettingLine>& settings)
+                     const std::vector<SettingLine>& settings, const std::string& modelLine)
 {
     std::string text = "# Mapping file generated from the " + source.name + " dataset " + request.dataset +
                        " for the " + dest.name + " writer.\n";
@@ -70,6 +91,8 @@ std::string headText(const GenerateRequest& request, const FormatEntry& source, 
     text += "DEFAULT_MACRO DestDataset\n";
     text += readerKeyword + "_DATASET \"$(SourceDataset)\"\n";
     text += writerKeyword + "_DATASET \"$(DestDataset)\"\n";
+    if (!modelLine.empty())
+        text += modelLine + "\n";
     for (const SettingLine& setting : settings)
         text += setting.keyword + " " + mappingWord(setting.value) + "\n";
     if (!request.ids.empty()) {
@@ -140,6 +163,9 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
         return fail("No format of the format registry writes " + request.destFormat);
     if (!knownDefinitionForm(dest->definitionForm))
         return fail("The definition form " + dest->definitionForm + " of " + dest->name + " is not known");
+    request.dataset = datasetName(*source, request.dataset);
+    if (const std::string problem = mappingValueProblem(request.dataset); !problem.empty())
+        return fail("The source dataset `" + request.dataset + "' " + problem);
 
     log.write(VKX_LOG_STATUS_REPORT, "Generating mapping file...");
     log.write(VKX_LOG_INFORM, "Generating a mapping file from the " + source->name + " dataset `" + request.dataset +
@@ -179,7 +205,13 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
         return fail("The " + source->name + " reader could not open `" + request.dataset + "' (status " +
                     formatNumber(status) + ")");
 
-    std::string text = headText(request, *source, *dest, readerKeyword, writerKeyword, settings) + bound.mappingText;
+    // A model the user named stays the one the writer takes.
+    const bool modelGiven = std::any_of(settings.begin(), settings.end(), [&](const SettingLine& setting) {
+        return equalsIgnoreCase(setting.keyword, writerKeyword + "_ORIGINAL_MODEL");
+    });
+    const bool askForModel = keepsSourceModel(*source, *dest) && !modelGiven;
+    std::string text;
+    std::vector<Words> definitions; // for the writer to be asked whether it keeps the source's model
     DestinationTypes destinationTypes(dest->definitionForm);
     for (;;) {
         schema.reset();
@@ -203,8 +235,11 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
         for (const std::string& warning : definition.warnings)
             log.write(VKX_LOG_WARN, "The feature type `" + log.filter(schema.featureType()) + "' " + warning);
         text += "\n";
-        for (const std::string& line : definition.lines)
+        for (const std::string& line : definition.lines) {
             text += line + "\n";
+            if (askForModel && !line.starts_with("#"))
+                definitions.push_back(splitWords(line));
+        }
         ++result.featureTypes;
     }
     call("the reader's close", [&] { return reader->close(); });
@@ -212,6 +247,17 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
     if (result.featureTypes == 0)
         return fail("The " + source->name + " dataset `" + request.dataset +
                     "' has no feature types: no mapping file was written");
+    std::string modelLine;
+    if (askForModel) {
+        const std::string model = interlisModelOf(request.dataset);
+        std::string why;
+        modelLine = sourceModelLine(context, *dest, writerKeyword, model, definitions, why);
+        if (modelLine.empty())
+            log.write(VKX_LOG_WARN, "The " + dest->name + " writer cannot keep the source's model `" + model +
+                                        "' for these feature types (" + why +
+                                        "): it makes a model of its own from the definitions");
+    }
+    text = headText(request, *source, *dest, readerKeyword, writerKeyword, settings, modelLine) + bound.mappingText + text;
     if (!writeAtomically(request.mappingFile, text, error))
         return fail(error);
     log.write(VKX_LOG_INFORM, "Mapping file `" + request.mappingFile + "' written with " +

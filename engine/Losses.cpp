@@ -189,4 +189,40 @@ std::vector<std::string> LossAccount::summary() const
     return lines;
 }
 
+int WriterWarnings::pass(int number, int level, const std::vector<std::string>& params)
+{
+    std::string text = log_.messageText(number, params);
+    if (level == VKX_LOG_WARN && !type_.empty()) {
+        const long count = ++counts_[{type_, number}];
+        if (count > LossAccount::kShownPerType)
+            return 0;
+        if (count == LossAccount::kShownPerType)
+            text += " (further ones about type `" + type_ + "' are only counted)";
+    }
+    log_.writeOutside(level, text);
+    return 0;
+}
+
+int WriterWarnings::logMessage(int number, int level)
+{
+    return pass(number, level, {});
+}
+
+int WriterWarnings::logMessage(int number, const IVKXStringArray& params, int level)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < params.entries(); ++i)
+        texts.emplace_back(params.elementAt(i) ? params.elementAt(i) : "");
+    return pass(number, level, texts);
+}
+
+std::vector<std::string> WriterWarnings::summary() const
+{
+    std::vector<std::string> lines;
+    for (const auto& [key, count] : counts_)
+        lines.push_back("Writer warnings " + std::to_string(key.second) + " about features of type `" + key.first +
+                        "': " + std::to_string(count));
+    return lines;
+}
+
 } // namespace vkxengine

@@ -8,6 +8,7 @@
 
 #include "EngineFeature.h"
 #include "GeometryWords.h"
+#include "LogFile.h"
 #include "WordLines.h"
 
 #include <array>
@@ -67,6 +68,38 @@ private:
     Report report_;
     long geometry_ = 0, values_ = 0, cut_ = 0;
     std::map<std::string, std::array<long, Kinds>> byType_;
+};
+
+// What a writer says about the features it writes: of its warnings while it writes a feature, the
+// first few per type and message are logged and the rest counted for the statistics, so that a loss
+// it names element by element does not flood the log. Its other messages pass as they come.
+class WriterWarnings final : public IVKXLogFile {
+public:
+    explicit WriterWarnings(EngineLogFile& log) : log_(log) {}
+    WriterWarnings(const WriterWarnings&) = delete;
+    WriterWarnings& operator=(const WriterWarnings&) = delete;
+    ~WriterWarnings() = default;
+
+    // The feature being written, by the type its source gave it; "" once it is written.
+    void writing(std::string sourceType) { type_ = std::move(sourceType); }
+
+    int logMessage(int number, int level) override;
+    int logMessage(int number, const IVKXStringArray& params, int level) override;
+    int logFeature(const IVKXFeature& feature, int level, int maxCoords) override
+    {
+        return log_.logFeature(feature, level, maxCoords);
+    }
+    int setFileName(const char* path, int append) override { return log_.setFileName(path, append); }
+
+    // The statistics lines: how many warnings of each message each type had; none when there were none.
+    std::vector<std::string> summary() const;
+
+private:
+    int pass(int number, int level, const std::vector<std::string>& params);
+
+    EngineLogFile& log_;
+    std::string type_;
+    std::map<std::pair<std::string, int>, long> counts_; // (source type, message) -> warnings
 };
 
 } // namespace vkxengine

@@ -59,14 +59,53 @@ std::string readLines(const std::string& path, std::vector<std::string>& lines)
     return {};
 }
 
+namespace {
+
+// Reads the quoted word whose opening quote stands at line[at]: appends its text to word (when given)
+// and answers where reading goes on; closed says whether its closing quote was found.
+size_t readQuoted(std::string_view line, size_t at, std::string* word, bool& closed)
+{
+    closed = false;
+    for (size_t i = at + 1; i < line.size();) {
+        if (line[i] == '"') {
+            closed = true;
+            return i + 1;
+        }
+        if (line[i] != '\\') {
+            if (word)
+                *word += line[i];
+            ++i;
+            continue;
+        }
+        size_t run = i;
+        while (run < line.size() && line[run] == '\\')
+            ++run;
+        const size_t count = run - i;
+        const bool beforeQuote = run < line.size() && line[run] == '"';
+        if (word)
+            word->append(beforeQuote ? count / 2 : count, '\\');
+        if (beforeQuote && count % 2 == 0) {
+            closed = true;
+            return run + 1;
+        }
+        if (beforeQuote && word)
+            *word += '"';
+        i = beforeQuote ? run + 1 : run;
+    }
+    return line.size();
+}
+
+} // namespace
+
 std::string_view firstWordOf(std::string_view line)
 {
     const size_t start = line.find_first_not_of(" \t");
     if (start == std::string_view::npos)
         return {};
     if (line[start] == '"') {
-        const size_t close = line.find('"', start + 1);
-        return line.substr(start + 1, (close == std::string_view::npos ? line.size() : close) - start - 1);
+        bool closed = false;
+        const size_t end = readQuoted(line, start, nullptr, closed);
+        return line.substr(start + 1, end - start - 1 - (closed ? 1 : 0));
     }
     const size_t end = line.find_first_of(" \t", start);
     return line.substr(start, (end == std::string_view::npos ? line.size() : end) - start);
@@ -74,7 +113,19 @@ std::string_view firstWordOf(std::string_view line)
 
 bool hasUnterminatedQuote(std::string_view line)
 {
-    return std::count(line.begin(), line.end(), '"') % 2 != 0;
+    for (size_t i = 0; i < line.size();) {
+        if (line[i] == ' ' || line[i] == '\t') {
+            ++i;
+        } else if (line[i] == '"') {
+            bool closed = false;
+            i = readQuoted(line, i, nullptr, closed);
+            if (!closed)
+                return true;
+        } else {
+            i = std::min(line.find_first_of(" \t", i), line.size());
+        }
+    }
+    return false;
 }
 
 std::string escapeControls(std::string_view text)
@@ -152,10 +203,8 @@ Words splitWords(std::string_view line)
         }
         std::string word;
         if (line[i] == '"') {
-            const size_t close = line.find('"', i + 1);
-            const size_t end = close == std::string_view::npos ? line.size() : close;
-            word.assign(line.substr(i + 1, end - i - 1));
-            i = close == std::string_view::npos ? end : close + 1;
+            bool closed = false;
+            i = readQuoted(line, i, &word, closed);
         } else {
             const size_t end = line.find_first_of(" \t", i);
             const size_t stop = end == std::string_view::npos ? line.size() : end;
@@ -229,26 +278,43 @@ std::string connectStringPassword(std::string_view text)
     return std::string(text.substr(slash + 1, at - slash - 1));
 }
 
-std::string mappingValueProblem(std::string_view value)
+std::string mappingWordProblem(std::string_view value)
 {
     for (const char c : value) {
         if (c == '\n' || c == '\r')
             return "holds a line break";
         if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
             return "holds a control character";
-        if (c == '"')
-            return "holds a double quote";
     }
     if (value.find("$(") != std::string_view::npos)
         return "holds \"$(\", which would be read as a macro";
     return {};
 }
 
+std::string mappingValueProblem(std::string_view value)
+{
+    if (value.find('"') != std::string_view::npos && mappingWordProblem(value).empty())
+        return "holds a double quote";
+    return mappingWordProblem(value);
+}
+
 std::string mappingWord(std::string_view value)
 {
-    if (value.empty() || value.find_first_of(" \t") != std::string_view::npos)
-        return "\"" + std::string(value) + "\"";
-    return std::string(value);
+    if (!value.empty() && value.find_first_of(" \t\"") == std::string_view::npos)
+        return std::string(value);
+    // Backslashes count only before a double quote: those of the text are doubled there, and so are
+    // those before the closing quote.
+    std::string word = "\"";
+    size_t backslashes = 0;
+    for (const char c : value) {
+        if (c == '"')
+            word.append(backslashes + 1, '\\');
+        backslashes = c == '\\' ? backslashes + 1 : 0;
+        word += c;
+    }
+    word.append(backslashes, '\\');
+    word += '"';
+    return word;
 }
 
 } // namespace vkxengine

@@ -25,7 +25,7 @@ std::string readLines(const std::string& path, std::vector<std::string>& lines);
 
 // The first word of a line as splitWords would give it, without splitting the rest.
 std::string_view firstWordOf(std::string_view line);
-// An odd number of double quotes: the last word runs to the end of the line.
+// A quoted word that is never closed: it runs to the end of the line.
 bool hasUnterminatedQuote(std::string_view line);
 // A text fit to stand inside one log line: line breaks become blanks (a message stays one line, and
 // a name holding one cannot forge a line) and every other control character is shown as \xNN.
@@ -38,6 +38,10 @@ bool startsWithIgnoreCase(std::string_view text, std::string_view prefix);
 bool endsWithIgnoreCase(std::string_view text, std::string_view suffix);
 
 // Words separated by blanks and tabs; a word in double quotes keeps its blanks and loses the quotes.
+// Inside the quotes a backslash escapes a double quote, and backslashes right before a double quote
+// escape each other: 2n of them and a quote are n backslashes and the closing quote, 2n + 1 of them
+// and a quote are n backslashes and a quote of the word. Any other backslash is itself, so that a
+// folder path "C:\my data\x" reads as it is written.
 Words splitWords(std::string_view line);
 
 // The shortest text that reads back as the same number.
@@ -54,11 +58,15 @@ bool isSecretName(std::string_view name);
 // or a drive is none.
 std::string connectStringPassword(std::string_view text);
 
-// Why a value cannot stand as one word of a mapping-file line, or "" when it can: a line break or
-// other control character would end or garble the line, a double quote would end its word, and "$("
-// would be taken for a macro.
+// Why a text cannot be written as a mapping-file word that reads back as the same text, or "" when it
+// can: a line break or other control character would end or garble the line, and "$(" would be taken
+// for a macro.
+std::string mappingWordProblem(std::string_view value);
+// As mappingWordProblem, and a double quote too: for a value that goes onto a line unquoted, or into
+// a plug-in's own line.
 std::string mappingValueProblem(std::string_view value);
-// The value as one mapping-file word: in double quotes when it is empty or holds a blank or tab.
+// The text as one mapping-file word that splitWords reads back as the same text: in double quotes
+// when it is empty or holds a blank, a tab or a double quote (escaped as splitWords reads it).
 std::string mappingWord(std::string_view value);
 
 } // namespace vkxengine

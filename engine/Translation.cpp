@@ -114,6 +114,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     // Declared in this order so that the plug-in objects go first, then the plug-ins, then the
     // features and the mapping file they were handed (a reader may keep the feature it last filled).
     const EngineObjects objects{&log, &mapping, &context.coordSys()};
+    WriterWarnings writerLog(log);
     EngineFeature schema;
     EngineFeature feature;
     std::unique_ptr<Plugin> readerPlugin = Plugin::load(pluginPath(in.format->pluginFile), error);
@@ -125,7 +126,8 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     PluginReader reader = readerPlugin->createReader(objects, in.type, in.keyword, error);
     if (!reader)
         return fail(error);
-    PluginWriter writer = writerPlugin->createWriter(objects, out.type, out.keyword, error);
+    PluginWriter writer = writerPlugin->createWriter({&writerLog, &mapping, &context.coordSys()}, out.type,
+                                                     out.keyword, error);
     if (!writer)
         return fail(error);
 
@@ -166,8 +168,11 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         }
         if (end)
             break;
+        writerLog.writing(feature.featureType());
         delivery.deliver(feature);
-        if (const int status = call("the writer's write", [&] { return writer->write(feature); }); status != 0) {
+        const int writeStatus = call("the writer's write", [&] { return writer->write(feature); });
+        writerLog.writing({});
+        if (const int status = writeStatus; status != 0) {
             call("the reader's abort", [&] { reader->abort(); });
             call("the writer's abort", [&] { writer->abort(); });
             return fail("The " + out.format->name + " writer refused feature " + std::to_string(result.features + 1) +
@@ -183,6 +188,8 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         log.write(VKX_LOG_WARN, "The " + in.format->name + " reader reported " + statusText(readerStatus) + " on closing");
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.losses = delivery.summary();
+    for (std::string& line : writerLog.summary())
+        result.losses.push_back(std::move(line));
     result.ok = true;
     return result;
 }

@@ -129,12 +129,26 @@ TEST_F(GenerateTest, EngineGetsTheGenerationRequestAndAFailureKeepsTheOldFile)
     const QStringList files = tempFiles().filter("vkx");
     ASSERT_EQ(files.size(), 1) << "the generation file stays while temporary files are kept";
     const QString request = TempHome::read(home_.path("tmp/" + files[0]));
-    EXPECT_TRUE(request.startsWith("Generate autocadScan IGDS \"" + dwg_ + "\" \"" + home_.path("out/.m.vkx.")));
-    EXPECT_TRUE(request.endsWith(".tmp\" LOG_STANDARDOUT YES --Source_EXPAND_BLOCKS \"yes\" +ID \"roads\"\r\n"))
-        << request.toStdString();
+    EXPECT_EQ(request, "Generate autocadScan IGDS \"" + dwg_ + "\" \"" + output +
+                           "\" LOG_STANDARDOUT YES --Source_EXPAND_BLOCKS \"yes\" +ID \"roads\"\r\n");
     EXPECT_EQ(record(), "vkx\tPARAMETER_FILE\t" + home_.path("tmp/" + files[0]) + "\n");
     expectReady();
     EXPECT_FALSE(form_->AbortSpeed->isEnabled());
+}
+
+// The engine is handed the file the user asked for, so that its log names that file; a file the
+// engine put there is the generated mapping file.
+TEST_F(GenerateTest, TheEngineWritesAndNamesTheFileTheUserAskedFor)
+{
+    const QString output = home_.path("out/new.vkx");
+    ASSERT_TRUE(QDir().mkpath(home_.path("out")));
+    dwg_ = home_.write("data/written.dwg", "#STUB WRITE " + output + "\n#STUB PRINT |INFORM|Mapping file `" +
+                                                output + "' written\n");
+    EXPECT_TRUE(generate("autocadScan", "IGDS", output));
+    EXPECT_EQ(TempHome::read(output), "written by the stub engine\n");
+    EXPECT_EQ(form_->mmoMessages->Lines(), QStringList({"Mapping file `" + output + "' written"}));
+    EXPECT_EQ(QDir(home_.path("out")).entryList(QDir::Files | QDir::Hidden), QStringList({"new.vkx"}));
+    expectReady();
 }
 
 TEST_F(GenerateTest, RefusedValueStartsNoEngine)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace vkxengine {
 namespace {
@@ -226,6 +227,104 @@ TEST(DefinitionFormsTest, SicadTypesBeginWithTheKindOfTheirGeometryAndKeepTheSou
     ASSERT_TRUE(renamed.renaming.has_value());
     EXPECT_EQ(renamed.renaming->pairs.back(),
               (std::pair<std::string, std::string>{"vkx_feature_type", "sicad_SOURCE_TYPE"}));
+}
+
+// Only a SICAD source names its types by their kind: elsewhere a name that happens to begin with a
+// kind says nothing (an LI holds two points, a line table LINIEN holds lines of any length).
+TEST(DefinitionFormsTest, TheKindOfATypeFromAnotherFormatComesFromItsGeometryNotItsName)
+{
+    struct Case {
+        const char* type;
+        const char* geometry;
+        const char* expected;
+    } cases[] = {
+        {"LINIEN", "tv_polyline", "LY01"}, {"LI", "interlis_polyline", "LY01"}, {"PKT", "tv_point", "PK01"},
+        {"TX", "tv_point", "PK01"},        {"FLAECHEN", "tv_polygon", "FL01"}, {"LINIEN", "SICAD_LI", "LINIEN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type + std::string(" ") + c.geometry);
+        EXPECT_EQ(define("SICAD", schema(c.type, c.geometry, {{"NAME", "char(8)"}})).destinationType, c.expected);
+    }
+}
+
+// A type that came from SICAD through another format carries its element type (ETYP, or the source
+// type a SICAD writer kept): it goes back to the bare kind its name gives, where that kind holds its
+// geometry, so that the writer writes each feature's own element type and a text is a text again.
+TEST(DefinitionFormsTest, ATypeCarryingItsSicadElementTypeGoesBackToItsKind)
+{
+    DestinationTypes sicad("SICAD");
+    const EngineFeature texts = schema("GeneratedTopic_TX", "interlis_point",
+                                       {{"ETYP", "char(5)"}, {"TXT", "char(254)"}, {"H", "decimal(17,6)"}});
+    const DefinitionLines text = define("SICAD", texts, sicad);
+    EXPECT_EQ(text.destinationType, "TX");
+    EXPECT_EQ(text.lines.back(), "SICAD_DEF TX sicad_etyp sicad_TX sicad_X float sicad_Y float sicad_TXT char(254) "
+                                 "sicad_H number(17,6) sicad_SOURCE_TYPE char(17)");
+    const EngineFeature circles = schema("KR", "tv_point", {{"ETYP", "char(5)"}, {"R", "DOUBLE"}});
+    EXPECT_EQ(define("SICAD", circles, sicad).destinationType, "KR");
+    EXPECT_EQ(define("SICAD", schema("Other_TX", "interlis_point", {{"ETYP", "char(5)"}}), sicad).destinationType,
+              "TX01")
+        << "the bare kind is taken";
+    // A kind that does not hold the geometry, or a name that is no element type, is no kind.
+    EXPECT_EQ(define("SICAD", schema("T_LY", "interlis_point", {{"ETYP", "char(5)"}}), sicad).destinationType,
+              "PK01");
+    EXPECT_EQ(define("SICAD", schema("T_LINIEN", "interlis_polyline", {{"ETYP", "char(5)"}}), sicad).destinationType,
+              "LY01");
+    // The source type a SICAD writer kept stays the source type.
+    const DefinitionLines kept =
+        define("SICAD", schema("LY", "tv_polyline", {{"SOURCE_TYPE", "char(6)"}, {"ETYP", "char(5)"}}), sicad);
+    EXPECT_EQ(kept.destinationType, "LY");
+    EXPECT_EQ(kept.lines.back(), "SICAD_DEF LY sicad_etyp sicad_LY sicad_SOURCE_TYPE char(6)");
+    EXPECT_FALSE(kept.renaming.has_value());
+}
+
+// Names holding double quotes, blanks or backslashes are written so that the engine reads back the
+// very names of the source; a name no mapping-file word can hold is refused, naming it.
+TEST(DefinitionFormsTest, EveryWrittenNameReadsBackAsTheSourcesName)
+{
+    const EngineFeature quoted =
+        schema("LI", "SICAD_LI", {{"\"AA", "char(8)"}, {"BB\"", "char(8)"}, {"C D\\", "char(8)"}});
+    for (const char* form : {"SICAD", "INTERLIS", "TERROVA"}) {
+        SCOPED_TRACE(form);
+        const DefinitionLines lines = define(form, quoted);
+        ASSERT_TRUE(lines.renaming.has_value());
+        const Words read = splitWords(lines.lines[lines.lines.size() - 2]);
+        Renamings renamings;
+        std::string error;
+        ASSERT_TRUE(renamings.add(read, error)) << error;
+        ASSERT_NE(renamings.find("LI"), nullptr);
+        EXPECT_EQ(renamings.find("LI")->pairs, lines.renaming->pairs);
+        std::vector<std::string> sources;
+        for (const auto& pair : lines.renaming->pairs)
+            sources.push_back(pair.first);
+        EXPECT_EQ(sources, (std::vector<std::string>{"\"AA", "BB\"", "C D\\"}));
+    }
+    for (const char* name : {"line\nbreak", "$(HOME)", "f@calc(1)", "bell\a"}) {
+        SCOPED_TRACE(name);
+        DestinationTypes types("SICAD");
+        DefinitionLines lines;
+        std::string error;
+        EXPECT_FALSE(definitionLines("SICAD", "SICAD", schema("LI", "SICAD_LI", {{name, "char(8)"}}), types, lines, error));
+        EXPECT_NE(error.find("cannot be written to the mapping file"), std::string::npos) << error;
+        EXPECT_NE(error.find("of the schema of `LI'"), std::string::npos) << error;
+    }
+}
+
+// Many types of one kind are numbered in one pass: each name is found without counting up from 1.
+TEST(DefinitionFormsTest, ManySicadTypesOfOneKindAreNumberedInTurn)
+{
+    DestinationTypes sicad("SICAD");
+    define("SICAD", schema("LY05", "SICAD_LY", {}), sicad); // a name of the source, kept
+    constexpr int kTypes = 100000;
+    std::set<std::string> names;
+    std::string last;
+    for (int i = 0; i < kTypes; ++i) {
+        last = define("SICAD", schema("T" + std::to_string(i), "interlis_polyline", {}), sicad).destinationType;
+        names.insert(last);
+    }
+    EXPECT_EQ(names.size(), size_t(kTypes));
+    EXPECT_FALSE(names.count("LY05"));
+    EXPECT_TRUE(names.count("LY04") && names.count("LY06"));
+    EXPECT_EQ(last, "LY100001");
 }
 
 TEST(DefinitionFormsTest, TypesHoldTheirValuesWhole)

@@ -1,6 +1,10 @@
 #include "Losses.h"
 
 #include "WordLinesOf.h"
+#include "tvvkxString.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +121,57 @@ TEST(LossesTest, SicadNamesAreFoundBehindTheWritersPrefixAndGenericLosesNothing)
     generic.check(anything);
     EXPECT_TRUE(told.lines.empty());
     EXPECT_TRUE(sicad.summary().empty());
+}
+
+} // namespace
+} // namespace vkxengine
+
+namespace vkxengine {
+namespace {
+
+// A writer that names a loss element by element is heard three times per type and message; the rest
+// is counted for the statistics. Its other messages, and those outside a write, pass.
+TEST(LossesTest, AWritersWarningsAboutFeaturesAreToldAFewTimesPerTypeAndCounted)
+{
+    char* buffer = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    ASSERT_NE(out, nullptr);
+    std::vector<std::string> summary;
+    {
+        EngineLogFile log(nullptr, out);
+        WriterWarnings warnings(log);
+        tvvkxStringArray params;
+        params.append("a line");
+        warnings.logMessage(709000, params, VKX_LOG_WARN); // before any feature
+        for (int i = 0; i < 5; ++i) {
+            warnings.writing("LINIEN");
+            warnings.logMessage(709407, params, VKX_LOG_WARN);
+            warnings.logMessage(709406, params, VKX_LOG_INFORM);
+            warnings.writing({});
+        }
+        warnings.writing("STRASSEN");
+        warnings.logMessage(709407, params, VKX_LOG_WARN);
+        warnings.logMessage(709408, VKX_LOG_WARN);
+        summary = warnings.summary();
+    }
+    std::fclose(out);
+    const std::string text(buffer, size);
+    std::free(buffer);
+    const auto count = [&](const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("|WARN  |Message 709407: a line"), 4u) << text; // three of LINIEN, one of STRASSEN
+    EXPECT_EQ(count("|WARN  |Message 709407: a line (further ones about type `LINIEN' are only counted)\n"), 1u)
+        << text;
+    EXPECT_EQ(count("|INFORM|Message 709406"), 5u);
+    EXPECT_EQ(count("|WARN  |Message 709000: a line\n"), 1u);
+    EXPECT_EQ(summary, (std::vector<std::string>{"Writer warnings 709407 about features of type `LINIEN': 5",
+                                                 "Writer warnings 709407 about features of type `STRASSEN': 1",
+                                                 "Writer warnings 709408 about features of type `STRASSEN': 1"}));
 }
 
 } // namespace

@@ -24,6 +24,27 @@ TEST(TextTest, SplitsWordsKeepingQuotedBlanks)
     }
 }
 
+// Whatever a name holds, written as a word it reads back as itself, and the line it stands on is
+// whole; backslashes keep their meaning in folder paths of hand-written files.
+TEST(TextTest, AWrittenWordReadsBackAsItself)
+{
+    const std::string words[] = {"\"AA",      "BB\"",          "a\"b",        "\"",     "\"\"",     "C:\\my data\\",
+                                 "back\\",   "\\\"",        "\\\\\"x", "a b",    "tab\there", "",
+                                 "plain",     "#not a comment", "x\\y"};
+    for (const std::string& word : words) {
+        SCOPED_TRACE(word);
+        const std::string line = "KW " + mappingWord(word) + " after";
+        EXPECT_EQ(splitWords(line), (Words{"KW", word, "after"})) << line;
+        EXPECT_FALSE(hasUnterminatedQuote(line)) << line;
+    }
+    EXPECT_EQ(mappingWord("x\\y"), "x\\y") << "a word without blanks or quotes stays bare";
+    EXPECT_EQ(splitWords("A_DATASET \"C:\\data\\x y\""), (Words{"A_DATASET", "C:\\data\\x y"}));
+    EXPECT_TRUE(hasUnterminatedQuote("KW \"open \\\" still open"));
+    EXPECT_EQ(mappingWordProblem("say \"hi\""), "");
+    EXPECT_NE(mappingWordProblem("a\nb"), "");
+    EXPECT_NE(mappingWordProblem("$(X)"), "");
+}
+
 TEST(TextTest, NumbersAreWholeAndLocaleFree)
 {
     double d = 0;

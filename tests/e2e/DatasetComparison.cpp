@@ -6,8 +6,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace e2e {
 
@@ -244,6 +246,104 @@ std::vector<CheckPoint> checkPoints(const DatasetFeature& feature)
     return points;
 }
 
+// Whether the candidate keeps the height of a point that lies on it: its vertex there has that height.
+// A point that lies on no vertex of the candidate (inside a segment, on an arc) is not judged.
+bool keepsHeight(const Coordinate& point, const DatasetFeature& candidate)
+{
+    for (const auto& part : candidate.parts)
+        for (const Coordinate& vertex : part)
+            if (distance(vertex, point) <= kVertexTolerance)
+                return vertex.hasZ && std::fabs(vertex.z - point.z) <= kVertexTolerance;
+    return true;
+}
+
+std::string valueOf(const DatasetFeature& feature, const std::string& name)
+{
+    for (const auto& [attribute, value] : feature.attributes)
+        if (attribute == name)
+            return value;
+    return {};
+}
+
+// An arc as a line whose vertices lie within a fifth of a millimetre of it everywhere.
+std::vector<Coordinate> finelyStroked(const ArcGeometry& arc)
+{
+    const double step = 2 * std::acos(std::max(-1.0, 1 - 0.0002 / arc.radius)) * 180 / kPi;
+    const int count = std::clamp(int(std::ceil(std::fabs(arc.sweep) / step)), 2, 100000);
+    std::vector<Coordinate> line;
+    for (int i = 0; i <= count; ++i)
+        line.push_back(pointAt(arc, arc.start + arc.sweep * i / count));
+    return line;
+}
+
+std::vector<std::vector<Coordinate>> geometryParts(const DatasetFeature& feature)
+{
+    return feature.arc ? std::vector<std::vector<Coordinate>>{finelyStroked(*feature.arc)} : feature.parts;
+}
+
+// A feature as the judge takes it: an INTERLIS reader delivers the straight and arc parts of one line
+// object as features of their own with the object's identifier; together they are the object, whose
+// check points are those of every part and whose geometry is every part.
+struct Object {
+    DatasetFeature feature;
+    std::vector<CheckPoint> points;
+};
+
+void join(Object& object, const DatasetFeature& part, std::vector<CheckPoint> points, bool first)
+{
+    DatasetFeature& whole = object.feature;
+    if (first) {
+        whole.parts = geometryParts(whole);
+        whole.arc.reset();
+    }
+    for (auto& line : geometryParts(part))
+        whole.parts.push_back(std::move(line));
+    for (const auto& [name, value] : part.attributes)
+        if (valueOf(whole, name).empty())
+            whole.attributes.emplace_back(name, value);
+    std::move(points.begin(), points.end(), std::back_inserter(object.points));
+}
+
+std::vector<Object> objectsOf(const Dataset& dataset)
+{
+    std::vector<Object> objects;
+    std::map<std::pair<std::string, std::string>, std::pair<size_t, bool>> byIdentifier; // -> object, joined
+    for (const DatasetFeature& feature : dataset.features) {
+        const std::string id =
+            dataset.format == "INTERLIS" && feature.hasGeometry() ? valueOf(feature, "interlis_oid") : std::string();
+        if (!id.empty()) {
+            const auto [at, added] = byIdentifier.try_emplace({feature.type, id}, objects.size(), false);
+            if (!added) {
+                join(objects[at->second.first], feature, checkPoints(feature), !at->second.second);
+                at->second.second = true;
+                continue;
+            }
+        }
+        objects.push_back({feature, checkPoints(feature)});
+    }
+    return objects;
+}
+
+// A number kept to fewer decimals: the kept text's decimals, rounded half away from zero.
+bool rounded(const std::string& value, const std::string& kept)
+{
+    const std::string text = trimmed(kept);
+    double given = 0, written = 0;
+    if (!number(trimmed(value), given) || !number(text, written))
+        return false;
+    const size_t point = text.find('.');
+    const int decimals = point == std::string::npos ? 0 : int(text.size() - point - 1);
+    const double scale = std::pow(10.0, decimals);
+    return std::fabs(std::round(given * scale) / scale - written) <= 1e-9 * std::max(1.0, std::fabs(written));
+}
+
+// A text kept only in its beginning.
+bool cut(const std::string& value, const std::string& kept)
+{
+    const std::string whole = trimmed(value), part = trimmed(kept);
+    return part.size() < whole.size() && whole.compare(0, part.size(), part) == 0;
+}
+
 std::vector<std::pair<std::string, std::string>> sourceValues(const DatasetFeature& feature)
 {
     std::vector<std::pair<std::string, std::string>> values;
@@ -270,8 +370,11 @@ struct MissingValue {
 // The source values that the candidate does not hold. An attribute that kept its name (in any case)
 // must hold its own value; a renamed one may be any other attribute that no other value took.
 std::vector<MissingValue> missingValues(const std::string& family, const DatasetFeature& source,
-                                        const DatasetFeature& candidate)
+                                        const DatasetFeature& candidate, const RunReport& run)
 {
+    const auto same = [&](const std::string& kept, const std::string& value) {
+        return sameValue(kept, value) || (run.rounding && rounded(value, kept));
+    };
     const auto values = sourceValues(source);
     const auto& attributes = candidate.attributes;
     // Taken: holds a value already, or keeps the name of a source value and so is that value's.
@@ -292,13 +395,13 @@ std::vector<MissingValue> missingValues(const std::string& family, const Dataset
         const auto& [name, value] = values[v];
         if (sameNamed[v] >= 0) {
             const std::string& kept = attributes[size_t(sameNamed[v])].second;
-            if (!sameValue(kept, value))
+            if (!same(kept, value))
                 missing.push_back({name, value, &kept});
             continue;
         }
         size_t a = 0;
         while (a < attributes.size() &&
-               (taken[a] || isIdentifier(attributes[a].first) || !sameValue(attributes[a].second, value)))
+               (taken[a] || isIdentifier(attributes[a].first) || !same(attributes[a].second, value)))
             ++a;
         if (a < attributes.size())
             taken[a] = true;
@@ -311,36 +414,42 @@ std::vector<MissingValue> missingValues(const std::string& family, const Dataset
 struct Match {
     const DatasetFeature* feature = nullptr;
     std::vector<CheckPoint> missedPoints;
+    std::vector<Coordinate> missedHeights;
     std::vector<MissingValue> missedValues;
 
-    size_t misses() const { return missedPoints.size() * 1000 + missedValues.size(); }
+    size_t misses() const { return missedPoints.size() * 1000 + missedHeights.size() + missedValues.size(); }
 };
 
 Match matchWith(const std::string& family, const DatasetFeature& source, const DatasetFeature& candidate,
-                const std::vector<CheckPoint>& points)
+                const std::vector<CheckPoint>& points, const RunReport& run)
 {
-    Match match{&candidate, {}, {}};
-    for (const CheckPoint& p : points)
+    Match match{&candidate, {}, {}, {}};
+    for (const CheckPoint& p : points) {
         if (!liesOn(p.at, candidate, p.tolerance))
             match.missedPoints.push_back(p);
-    match.missedValues = missingValues(family, source, candidate);
+        else if (p.at.hasZ && !run.heights && !keepsHeight(p.at, candidate))
+            match.missedHeights.push_back(p.at);
+    }
+    match.missedValues = missingValues(family, source, candidate, run);
     return match;
 }
 
-// The destination feature that keeps most of the source feature: its geometry first, then its values.
-// A source feature without geometry, or one whose geometry loss was announced (withoutGeometry), is
-// matched by its values among all destination features.
-Match bestMatch(const std::string& family, const DatasetFeature& source, const Dataset& destination,
-                bool withoutGeometry = false)
+// The destination object that keeps most of the source object: its geometry first, then its values.
+// A source object without geometry, or one whose geometry loss was announced (withoutGeometry), is
+// matched by its values among all destination objects.
+Match bestMatch(const std::string& family, const Object& source, const std::vector<Object>& destination,
+                const RunReport& run, bool withoutGeometry = false)
 {
-    const std::vector<CheckPoint> points = withoutGeometry ? std::vector<CheckPoint>{} : checkPoints(source);
+    const std::vector<CheckPoint> none;
+    const std::vector<CheckPoint>& points = withoutGeometry ? none : source.points;
     Match best;
-    for (const DatasetFeature& candidate : destination.features) {
-        if (source.hasGeometry() && !withoutGeometry && !candidate.hasGeometry())
+    for (const Object& object : destination) {
+        const DatasetFeature& candidate = object.feature;
+        if (source.feature.hasGeometry() && !withoutGeometry && !candidate.hasGeometry())
             continue;
         if (withoutGeometry && candidate.hasGeometry())
             continue;
-        Match match = matchWith(family, source, candidate, points);
+        Match match = matchWith(family, source.feature, candidate, points, run);
         if (!best.feature || match.misses() < best.misses())
             best = std::move(match);
     }
@@ -361,18 +470,30 @@ void describeMatch(const DatasetFeature& source, const Match& match, std::vector
     if (match.missedPoints.size() > kVerticesNamed)
         losses.push_back(who + std::to_string(match.missedPoints.size() - kVerticesNamed) +
                          " more vertices are off " + where);
+    for (size_t i = 0; i < match.missedHeights.size() && i < kVerticesNamed; ++i)
+        losses.push_back(who + "the height " + shortest(match.missedHeights[i].z) + " of vertex " +
+                         pointText(match.missedHeights[i]) + " is not kept by " + where);
+    if (match.missedHeights.size() > kVerticesNamed)
+        losses.push_back(who + std::to_string(match.missedHeights.size() - kVerticesNamed) +
+                         " more heights are not kept by " + where);
     for (const MissingValue& missed : match.missedValues)
         losses.push_back(
             who + "value `" + missed.value + "' of " + missed.name + " is missing from " + where +
             (missed.kept ? ", whose " + missed.name + " holds `" + *missed.kept + "'" : std::string()));
 }
 
-std::string typeCounts(const Dataset& dataset)
+int withGeometry(const std::vector<Object>& objects)
+{
+    return int(std::count_if(objects.begin(), objects.end(),
+                             [](const Object& object) { return object.feature.hasGeometry(); }));
+}
+
+std::string typeCounts(const std::vector<Object>& objects)
 {
     std::map<std::string, int> counts;
-    for (const DatasetFeature& feature : dataset.features)
-        if (feature.hasGeometry())
-            ++counts[feature.type];
+    for (const Object& object : objects)
+        if (object.feature.hasGeometry())
+            ++counts[object.feature.type];
     std::string text;
     for (const auto& [type, n] : counts)
         text += (text.empty() ? "" : ", ") + type + " " + std::to_string(n);
@@ -423,28 +544,70 @@ AnnouncedLosses announcedGeometryLosses(const std::vector<std::string>& runLines
     return announced;
 }
 
+RunReport runReport(const std::vector<std::string>& runLines)
+{
+    RunReport report{announcedGeometryLosses(runLines), false, false, {}};
+    const auto lower = [](std::string text) {
+        for (char& c : text)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    bool heightsNamed = false, heightsCounted = false, roundingNamed = false, roundingCounted = false;
+    static const std::string cutStart = "|STATS |Features of type `", cutEnd = "' that had texts cut: ";
+    for (const std::string& line : runLines) {
+        const std::string text = lower(line);
+        const bool warn = line.starts_with("|WARN  |"), stats = line.starts_with("|STATS |");
+        if (text.find("height") != std::string::npos) {
+            heightsNamed = heightsNamed || warn;
+            heightsCounted = heightsCounted || stats;
+        }
+        if (text.find("round") != std::string::npos) {
+            roundingNamed = roundingNamed || warn;
+            roundingCounted = roundingCounted || stats;
+        }
+        const size_t type = line.find(cutStart), count = line.rfind(cutEnd);
+        int n = 0;
+        if (type == 0 && count != std::string::npos && count > cutStart.size() &&
+            digits(line, count + cutEnd.size(), line.size() - count - cutEnd.size(), n))
+            report.cuts[line.substr(cutStart.size(), count - cutStart.size())] += n;
+    }
+    report.heights = heightsNamed && heightsCounted;
+    report.rounding = roundingNamed && roundingCounted;
+    return report;
+}
+
 std::vector<std::string> translationLosses(const Dataset& source, const Dataset& destination,
                                            const AnnouncedLosses& announced)
 {
+    return translationLosses(source, destination, RunReport{announced, false, false, {}});
+}
+
+std::vector<std::string> translationLosses(const Dataset& source, const Dataset& destination,
+                                           const RunReport& run)
+{
     std::vector<std::string> losses;
+    const std::vector<Object> sources = objectsOf(source), destinations = objectsOf(destination);
     int announcedTotal = 0;
-    for (const auto& [type, n] : announced)
+    for (const auto& [type, n] : run.geometry)
         announcedTotal += n;
-    if (source.withGeometry() - announcedTotal != destination.withGeometry())
-        losses.push_back(std::to_string(source.withGeometry()) + " features with geometry in the " +
-                         source.format + " source (" + typeCounts(source) + "), " +
+    if (withGeometry(sources) - announcedTotal != withGeometry(destinations))
+        losses.push_back(std::to_string(withGeometry(sources)) + " features with geometry in the " +
+                         source.format + " source (" + typeCounts(sources) + "), " +
                          (announcedTotal > 0 ? std::to_string(announcedTotal) + " of them announced lost, "
                                              : std::string()) +
-                         std::to_string(destination.withGeometry()) + " in the " + destination.format +
-                         " destination (" + typeCounts(destination) + ")");
-    AnnouncedLosses unused = announced;
-    for (const DatasetFeature& feature : source.features) {
+                         std::to_string(withGeometry(destinations)) + " in the " + destination.format +
+                         " destination (" + typeCounts(destinations) + ")");
+    AnnouncedLosses unused = run.geometry;
+    std::set<std::string> typesCut;
+    const bool sicadIntoSicad = source.format == "SICAD" && destination.format == "SICAD";
+    for (const Object& object : sources) {
+        const DatasetFeature& feature = object.feature;
         if (!feature.hasGeometry() && sourceValues(feature).empty())
             continue;
-        Match match = bestMatch(source.format, feature, destination);
+        Match match = bestMatch(source.format, object, destinations, run);
         int& lossesLeft = unused[feature.type];
         if (match.misses() > 0 && feature.hasGeometry() && lossesLeft > 0) {
-            Match withoutGeometry = bestMatch(source.format, feature, destination, true);
+            Match withoutGeometry = bestMatch(source.format, object, destinations, run, true);
             if (withoutGeometry.feature && withoutGeometry.misses() == 0) {
                 --lossesLeft;
                 continue;
@@ -452,7 +615,27 @@ std::vector<std::string> translationLosses(const Dataset& source, const Dataset&
         }
         if (!match.feature || match.misses() > 0)
             describeMatch(feature, match, losses);
+        for (const MissingValue& missed : match.missedValues)
+            if (missed.kept && cut(missed.value, *missed.kept))
+                typesCut.insert(feature.type);
+        // An element's level says whose member it is.
+        const std::string level = valueOf(feature, "STU");
+        if (sicadIntoSicad && match.feature && !level.empty() && !sameValue(level, valueOf(*match.feature, "STU")))
+            losses.push_back("source " + feature.label() + ": its level STU " + trimmed(level) + " is `" +
+                             valueOf(*match.feature, "STU") + "' in destination " + match.feature->label());
     }
+    for (const auto& [type, n] : run.cuts)
+        if (n > 0 && !typesCut.count(type))
+            losses.push_back("the run counted " + std::to_string(n) + " features of type `" + type +
+                             "' with texts cut, but the destination holds every text of them whole");
+    if (source.format == "INTERLIS" && destination.format != "INTERLIS")
+        for (const Object& object : destinations)
+            for (const auto& [name, value] : object.feature.attributes) {
+                double radius = 1;
+                if (sameName(name, "radius") && number(trimmed(value), radius) && radius == 0)
+                    losses.push_back("destination " + object.feature.label() + " holds `" + name +
+                                     " 0', the radius of a straight part of an INTERLIS line, as a value");
+            }
     return losses;
 }
 

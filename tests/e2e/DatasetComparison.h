@@ -30,12 +30,34 @@ bool liesOn(const Coordinate& point, const DatasetFeature& feature, double toler
 using AnnouncedLosses = std::map<std::string, int>;
 AnnouncedLosses announcedGeometryLosses(const std::vector<std::string>& runLines);
 
+// What a run said of what it lost, from its lines: the geometry losses by type
+// (announcedGeometryLosses); whether it named and counted heights it dropped and values it rounded (a
+// WARN line and a STATS line that speak of heights, of rounding); and how many features of each source
+// type it counted with texts cut ("|STATS |Features of type `T' that had texts cut: N").
+struct RunReport {
+    AnnouncedLosses geometry;
+    bool heights = false;
+    bool rounding = false;
+    std::map<std::string, int> cuts;
+};
+RunReport runReport(const std::vector<std::string>& runLines);
+
 // One readable line per loss ("source #3 `LI' (ETYP LI01): value `Bach' of NAM is missing from
 // destination #2 `LI'"); none when the destination keeps everything. An announced loss is accepted
 // exactly: that many features of the type may arrive without geometry, with every value, and the
 // destination then holds that many fewer features with geometry. A source arc's radius, start or sweep
 // (under the names its format's reader gives these roles) is kept where no attribute holds it only when
 // the destination feature's geometry is that very arc, kept as an arc or stroked.
+// Beyond vertices and values:
+// - an object is one feature: the parts an INTERLIS reader delivers of one line object (features of
+//   one type with one "interlis_oid") are taken together, on either side;
+// - a vertex's height is kept by the destination's vertex there, unless the run named and counted
+//   dropped heights; a value may arrive rounded only where the run named and counted rounding;
+// - SICAD into SICAD, an element keeps its level (STU): a member of an object stays a member;
+// - a type the run counted with texts cut must have a text that was cut;
+// - out of INTERLIS, a straight part's "radius" of 0 is no value to arrive in another format.
+std::vector<std::string> translationLosses(const Dataset& source, const Dataset& destination,
+                                           const RunReport& run);
 std::vector<std::string> translationLosses(const Dataset& source, const Dataset& destination,
                                            const AnnouncedLosses& announced = {});
 

@@ -162,6 +162,101 @@ TEST(DatasetComparisonTest, AnnouncedGeometryLossesAreAcceptedExactly)
     }
 }
 
+// What a run said is read from its WARN and STATS lines: heights and rounding only where it both named
+// and counted them.
+TEST(DatasetComparisonTest, TheRunsReportIsReadFromItsLines)
+{
+    const e2e::RunReport report = e2e::runReport({
+        "|WARN  |A feature of type `P' lost the heights of 3 vertices: SICAD is two-dimensional",
+        "|STATS |Features that lost heights: 1",
+        "|WARN  |A value of Tiefe was rounded to the model's 1 decimal",
+        "|STATS |Features of type `T' that had texts cut: 2",
+        "|STATS |Features of type `W' that lost their geometry: 1",
+    });
+    EXPECT_TRUE(report.heights);
+    EXPECT_FALSE(report.rounding) << "named, not counted";
+    EXPECT_EQ(report.cuts, (std::map<std::string, int>{{"T", 2}}));
+    EXPECT_EQ(report.geometry, (e2e::AnnouncedLosses{{"W", 1}}));
+}
+
+DatasetFeature withHeights(const std::string& type, std::vector<Coordinate> line,
+                           std::vector<std::pair<std::string, std::string>> attributes = {})
+{
+    for (Coordinate& c : line)
+        c.hasZ = true;
+    return feature(type, {line}, std::move(attributes));
+}
+
+// What a format keeps beyond vertices and values: one object stays one feature (an INTERLIS line's
+// parts are one object), heights, a SICAD element's level; and what the run says must be so.
+TEST(DatasetComparisonTest, ObjectsHeightsLevelsAndTheRunsWordAreJudged)
+{
+    const auto part = [](std::vector<Coordinate> line, const char* radius = "0") {
+        return feature("L", {std::move(line)}, {{"interlis_oid", "7"}, {"radius", radius}, {"Name", "Weg"}});
+    };
+    const Dataset parts{"INTERLIS",
+                        {part({{0, 0}, {10, 0}}), part({{10, 0}, {10, 10}}, "5"), part({{10, 10}, {20, 10}})}};
+    const DatasetFeature joined = feature("LY", {{{0, 0}, {10, 0}, {10, 10}, {20, 10}}}, {{"Name", "Weg"}});
+    const Dataset heights{"TERROVA", {withHeights("P", {{1, 2, 430.5}})}};
+    e2e::RunReport heightsTold;
+    heightsTold.heights = true;
+    DatasetFeature member = feature("PK", {{{1, 1}}}, {{"STU", "2"}, {"PNR", "71"}});
+    DatasetFeature toplevel = member;
+    toplevel.attributes[0].second = "1";
+    const Dataset text{"SICAD", {feature("TX", {{{1, 1}}}, {{"NAM", "Kirchweg"}})}};
+    e2e::RunReport cutTold;
+    cutTold.cuts = {{"TX", 1}};
+    const Dataset fine{"INTERLIS", {feature("S", {{{1, 1}}}, {{"Tiefe", "-2.75"}})}};
+    e2e::RunReport roundingTold;
+    roundingTold.rounding = true;
+    struct Case {
+        const char* name;
+        Dataset source;
+        Dataset destination;
+        e2e::RunReport run;
+        size_t losses;
+    } cases[] = {
+        {"a line's parts arrive as one feature", parts, {"SICAD", {joined}}, {}, 0},
+        {"a line's parts arrive as features of their own",
+         parts,
+         {"SICAD", {feature("LY", {{{0, 0}, {10, 0}}}), feature("LY", {{{10, 0}, {10, 10}}}),
+                    feature("LY", {{{10, 10}, {20, 10}}}, {{"Name", "Weg"}})}},
+         {},
+         4},
+        {"parts into INTERLIS are parts again", parts, parts, {}, 0},
+        {"a straight part's radius 0 arrives as a value",
+         parts,
+         {"SICAD", {feature("LY", joined.parts, {{"Name", "Weg"}, {"radius", "0"}})}},
+         {},
+         1},
+        {"a height kept", heights, {"INTERLIS", {withHeights("P", {{1, 2, 430.5}})}}, {}, 0},
+        {"a height dropped", heights, {"SICAD", {feature("P", {{{1, 2}}})}}, {}, 1},
+        {"a height dropped, named and counted", heights, {"SICAD", {feature("P", {{{1, 2}}})}}, heightsTold, 0},
+        {"a member stays a member", {"SICAD", {member}}, {"SICAD", {member}}, {}, 0},
+        {"a member lost its level", {"SICAD", {member}}, {"SICAD", {toplevel}}, {}, 1},
+        {"a level into another format", {"SICAD", {member}}, {"TERROVA", {toplevel}}, {}, 0},
+        {"a cut counted where none was", text, text, cutTold, 1},
+        {"a cut counted where one was",
+         text,
+         {"SICAD", {feature("TX", {{{1, 1}}}, {{"NAM", "Kirch"}})}},
+         cutTold,
+         1},
+        {"a value rounded without a word", fine, {"TERROVA", {feature("S", {{{1, 1}}}, {{"TIEFE", "-2.8"}})}}, {}, 1},
+        {"a value rounded, named and counted",
+         fine,
+         {"TERROVA", {feature("S", {{{1, 1}}}, {{"TIEFE", "-2.8"}})}},
+         roundingTold,
+         0},
+        {"a value changed, rounding named", fine, {"TERROVA", {feature("S", {{{1, 1}}}, {{"TIEFE", "-2.7"}})}},
+         roundingTold, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> losses = e2e::translationLosses(c.source, c.destination, c.run);
+        EXPECT_EQ(losses.size(), c.losses) << testing::PrintToString(losses);
+    }
+}
+
 // An arc stroked into count + 1 vertices.
 std::vector<Coordinate> stroked(Coordinate centre, double radius, double start, double sweep, int count)
 {

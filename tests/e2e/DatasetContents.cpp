@@ -40,9 +40,14 @@ SessionObject<IVKXStringArray> makeList(IVKXSession& session, const std::vector<
 std::vector<Coordinate> coordinates(const IVKXFeature& feature)
 {
     std::vector<Coordinate> list;
+    const bool heights = feature.getDimension() == 3;
     for (int i = 0; i < feature.numCoords(); ++i) {
         Coordinate c;
-        feature.getCoordinate(i, c.x, c.y);
+        if (heights)
+            feature.getCoordinate(i, c.x, c.y, c.z);
+        else
+            feature.getCoordinate(i, c.x, c.y);
+        c.hasZ = heights;
         list.push_back(c);
     }
     return list;

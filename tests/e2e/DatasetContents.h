@@ -14,6 +14,8 @@ namespace e2e {
 struct Coordinate {
     double x = 0;
     double y = 0;
+    double z = 0;
+    bool hasZ = false; // a vertex of a feature of three dimensions
 };
 
 // An arc about its centre, angles in degrees counter-clockwise from east; a negative sweep turns

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -601,7 +602,7 @@ TEST_F(EngineRunTest, GenerationForTerrovaNamesWhatItsWriterTakes)
 }
 
 // A SICAD plan to INTERLIS and back through generated mapping files: the text, the circle's radius
-// and the arc arrive, with their places.
+// and the arc arrive, with their places, and each element comes back as the element type it was.
 TEST_F(EngineRunTest, SicadToInterlisAndBackKeepsTextsCirclesAndArcs)
 {
     writeFile("plan.sqd", "ETYP=TX01 STU=1 ENUM=1 EB=1 SM=1 ST=4\nX 10.0\nY 20.0\nTXT Dorfstrasse\nH 2.5\nW 30.0\n*\n"
@@ -634,8 +635,90 @@ TEST_F(EngineRunTest, SicadToInterlisAndBackKeepsTextsCirclesAndArcs)
 
     translate("INTERLIS", "SICAD", "il/plan.itf", "back.sqd", "tosicad.vkx", "");
     const std::string back = readFile("back.sqd");
-    EXPECT_NE(back.find("ETYP=PK"), std::string::npos) << back;
-    EXPECT_NE(back.find("Dorfstrasse"), std::string::npos) << back;
+    for (const char* kept : {"ETYP=TX01 STU=1", "ETYP=KR01 STU=1", "ETYP=LI01 STU=1", "ETYP=BO01 STU=1"})
+        EXPECT_NE(back.find(kept), std::string::npos) << kept << "\n" << back;
+    EXPECT_EQ(back.find("ETYP=PK"), std::string::npos) << back;
+    EXPECT_NE(back.find("TXT Dorfstrasse"), std::string::npos) << back;
     EXPECT_NE(back.find("SOURCE_TYPE"), std::string::npos) << back;
     EXPECT_NE(back.find("150.000000"), std::string::npos) << back;
+}
+
+// A source file given by a relative name is named in the mapping file by its absolute name, so that the
+// mapping file runs from any folder; a connect string stays as it was given.
+TEST_F(EngineRunTest, GenerationNamesTheSourceFileByItsAbsolutePath)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    writeFile("gen.par", "Generate TESTFMT TESTFMT \"./src.tfm\" \"" + path("gen.vkx") + "\" LOG_STANDARDOUT YES\r\n");
+    const EngineOutput generation = vkx({"PARAMETER_FILE", path("gen.par")});
+    std::filesystem::create_directories(path("elsewhere"));
+    std::filesystem::current_path(path("elsewhere"));
+    writeFile("run.par", "MACRO DestDataset " + path("out.tfm") + "\r\nINCLUDE " + path("gen.vkx") + "\r\n");
+    const EngineOutput translation = vkx({path("run.par"), "LOG_STANDARDOUT", "YES"});
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(succeeded(generation)) << generation.all();
+    const std::string absolute = (std::filesystem::canonical(dir_) / "src.tfm").string();
+    EXPECT_NE(readFile("gen.vkx").find("DEFAULT_MACRO SourceDataset " + absolute + "\n"), std::string::npos)
+        << readFile("gen.vkx");
+    EXPECT_TRUE(succeeded(translation)) << translation.all();
+    EXPECT_EQ(readFile("out.tfm"), kSource);
+}
+
+// From INTERLIS into INTERLIS the writer is told the source's model, which the destination keeps; a
+// model the writer cannot write for the source's tables (an AREA) is named, and the writer makes one
+// of its own.
+TEST_F(EngineRunTest, InterlisIntoInterlisKeepsTheSourcesModelWhereItsWriterTakesIt)
+{
+    const std::string fixtures = std::string(VKX_TEST_SOURCE_DIR) + "/../fixtures/";
+    struct Case {
+        const char* folder;
+        bool kept;
+    } cases[] = {{"matrix/survey", true}, {"matrix2/plan", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string model = fixtures + c.folder + ".ili";
+        writeFile("gen.par", "Generate INTERLIS INTERLIS \"" + fixtures + c.folder + ".itf\" \"" + path("il.vkx") +
+                                 "\" LOG_STANDARDOUT YES\r\n");
+        const EngineOutput generation = vkx({"PARAMETER_FILE", path("gen.par")});
+        ASSERT_TRUE(succeeded(generation)) << generation.all();
+        const std::string mapping = readFile("il.vkx");
+        EXPECT_EQ(mapping.find("INTERLIS_OUT_ORIGINAL_MODEL " + model + "\n") != std::string::npos, c.kept) << mapping;
+        EXPECT_EQ(generation.has("|WARN  |The INTERLIS writer cannot keep the source's model `" + model + "'"), !c.kept)
+            << generation.all();
+        writeFile("run.par", "MACRO DestDataset " + path("il/out.itf") + "\r\nINCLUDE " + path("il.vkx") + "\r\n");
+        const EngineOutput translation = vkx({path("run.par"), "LOG_STANDARDOUT", "YES"});
+        EXPECT_TRUE(succeeded(translation)) << translation.all();
+        std::ifstream in(model, std::ios::binary);
+        const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(readFile("il/out.ili") == source, c.kept);
+        std::filesystem::remove_all(path("il"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("il")));
+}
+
+// A writer that names what an element cannot hold, element by element, is heard three times per type;
+// the closing statistics count them all.
+TEST_F(EngineRunTest, AWritersWarningsStopAfterThreePerTypeAndAreCounted)
+{
+    std::string lines;
+    for (int i = 0; i < 5; ++i)
+        lines += "FEATURE roads\nGEOMETRY 2 2\nCOORD 0 " + std::to_string(i) + " 0\nCOORD 5 5 0\nCOORD 10 " +
+                 std::to_string(i) + " 0\nEND\n";
+    writeFile("lines.tfm", lines);
+    // LI holds two points: the writer names the inner vertex of every line it leaves out.
+    writeFile("map.vkx", "READER_TYPE TESTFMT\nWRITER_TYPE SICAD\nTESTFMT_DATASET \"$(SourceDataset)\"\n"
+                         "SICAD_DATASET \"$(DestDataset)\"\nVKX_RENAME roads LI01\nSICAD_DEF LI01 sicad_etyp sicad_LI\n");
+    writeFile("run.par", "MACRO SourceDataset " + path("lines.tfm") + "\r\nMACRO DestDataset " + path("out.sqd") +
+                             "\r\nINCLUDE " + path("map.vkx") + "\r\n");
+    const EngineOutput run = vkx({path("run.par"), "LOG_STANDARDOUT", "YES"});
+    EXPECT_TRUE(succeeded(run)) << run.all();
+    int told = 0;
+    for (const std::string& line : run.lines)
+        told += line.starts_with("|WARN  |") && line.find("inner vertices") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(told, 3) << run.all();
+    EXPECT_TRUE(run.has("(further ones about type `roads' are only counted)")) << run.all();
+    const bool counted = std::any_of(run.lines.begin(), run.lines.end(), [](const std::string& line) {
+        return line.starts_with("|STATS |Writer warnings ") && line.ends_with(" about features of type `roads': 5");
+    });
+    EXPECT_TRUE(counted) << run.all();
 }

@@ -35,7 +35,7 @@ const Format kInterlis{"INTERLIS", "IL", ".itf", true};
 const Format kTerrova{"TERROVA", "TV", nullptr, false};
 
 // One set of source datasets, a file for each file format and a schema of the test database (made by
-// tests/fixtures/40_matrix.sql and 41_matrix2.sql), with the number of features with geometry each
+// tests/fixtures/40_matrix.sql, 41_matrix2.sql and 42_matrix3.sql), with the number of features with geometry each
 // reads as, so that a reader that reads nothing cannot pass a cell.
 struct SourceSet {
     const char* suffix; // of the names of its cells and destination schemas
@@ -47,6 +47,9 @@ struct SourceSet {
     int sicadGeometries;
     int interlisGeometries;
     int terrovaGeometries;
+    // Translated with the readers' own settings (arcs stroked), as a user who sets nothing does; the
+    // other sets ask for arcs as arcs.
+    bool readerDefaults = false;
 };
 
 // The survey: points, texts, roads with an arc, parcels with holes. The plan, other in shape: symbols,
@@ -56,6 +59,12 @@ const SourceSet kSurvey{"", "matrix/", "survey.sqd", "survey.itf", "MXSRC",
                         "VERMESSUNGSPUNKTE:BESCHRIFTUNGEN:STRASSENACHSEN:RANDSTEINBOGEN:PARZELLEN", 8, 9, 7};
 const SourceSet kPlan{"_2", "matrix2/", "plan.sqd", "plan.itf", "MXSRC2",
                       "HOEHENPUNKTE:GEWAESSERLAUF:GEBAEUDE:MISCHUNG:STATIONEN", 10, 5, 8};
+// The objects, other again: a SICAD object with its members and its position, an arc whose ends are
+// given to the millimetre, attribute names holding double quotes, eight-character names; points and
+// lines with heights, a line of straight, arc and straight parts, a value finer than its range, the
+// text "@"; a line table named LINIEN with lines of three vertices.
+const SourceSet kObjects{"_3", "matrix3/", "objekte.sqd", "objekte.itf", "MXSRC3", "LINIEN:SCHAECHTE:LEITUNGEN",
+                         6, 6, 5, true};
 
 struct Cell {
     const Format* source;
@@ -81,7 +90,7 @@ void PrintTo(const Cell& cell, std::ostream* out)
 }
 
 const Format* const kFormats[] = {&kSicad, &kInterlis, &kTerrova};
-const SourceSet* const kSets[] = {&kSurvey, &kPlan};
+const SourceSet* const kSets[] = {&kSurvey, &kPlan, &kObjects};
 
 std::string quoted(const std::string& value)
 {
@@ -149,7 +158,7 @@ protected:
         std::string line = std::string("Generate ") + cell.source->name + " " + cell.destination->name + " " +
                            quoted(sourceDataset()) + " " + quoted(path("generated.vkx")) +
                            " LOG_STANDARDOUT YES";
-        if (cell.source->arcSetting)
+        if (cell.source->arcSetting && !cell.set->readerDefaults)
             line += " --Source_STROKE_ARCS \"no\"";
         if (cell.source == &kTerrova)
             line += terrovaSettings("Source", cell.set->schema, true);
@@ -227,7 +236,7 @@ protected:
             return {"the translation did not end SUCCESSFUL:\n" + translation.all()};
         if (!readDestination(destination, error))
             return {"the destination cannot be read back: " + error};
-        return e2e::translationLosses(source, destination, e2e::announcedGeometryLosses(translation.lines));
+        return e2e::translationLosses(source, destination, e2e::runReport(translation.lines));
     }
 
     std::string dir_;

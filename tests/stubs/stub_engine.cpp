@@ -12,7 +12,8 @@
 //                        test decides when the run goes on instead of guessing how long to sleep
 //
 // Directives are taken from the file named on the command line ("vkx FILE ..." or
-// "vkx PARAMETER_FILE FILE") and from a file its "INCLUDE " line names, in order. A file without
+// "vkx PARAMETER_FILE FILE") and from a file its "INCLUDE " line names, in order; for a generation
+// line ("Generate kw dest \"dataset\" ..."), from the source dataset it names. A file without
 // directives gives a short successful run. With $VKX_STUB_RECORD set, the command line is appended
 // to that file first, one tab-separated line.
 
@@ -101,6 +102,9 @@ bool runFile(const std::string& name, int depth)
             runDirective(line.substr(6));
         else if (startsWith(line, "INCLUDE ") && depth == 0)
             runFile(line.substr(8), depth + 1);
+        else if (startsWith(line, "Generate ") && depth == 0 && line.find('"') != std::string::npos)
+            runFile(line.substr(line.find('"') + 1, line.find('"', line.find('"') + 1) - line.find('"') - 1),
+                    depth + 1);
     }
     return true;
 }

@@ -381,14 +381,18 @@ TEST_F(InterlisRoundTripTest, TransferToTransferWithTheOriginalModel)
     EXPECT_EQ(fileText(dir / "copy/out.itf"), fileText(dir / "streets.itf"));
 }
 
-TEST_F(InterlisRoundTripTest, TransferToTransferWithAGeneratedModel)
+// A generated mapping file names the source's model for the writer: the destination keeps its model,
+// names and values.
+TEST_F(InterlisRoundTripTest, TransferToTransferKeepsTheSourcesModel)
 {
     const EngineOutput run = convert("INTERLIS", "INTERLIS", "streets.itf", "gen/out.itf");
     ASSERT_TRUE(engineSucceeded(run)) << run.all();
-    expectSameFeatures(read("streets.itf"), read("gen/out.itf"), "GeneratedTopic_");
+    EXPECT_EQ(fileText(dir / "gen/out.ili"), fileText(dir / "streets.ili"));
+    expectSameFeatures(read("streets.itf"), read("gen/out.itf"), "");
 }
 
-// Through a mapping file generated from the reader's schema and back through the reader, every object
+// Through a mapping file generated from the reader's schema, with a model generated from its
+// definitions, and back through the reader, every object
 // of the fixtures keeps its identifier, values, texts, arcs and heights, whether the reader strokes
 // arcs or not: the parts of a line are one object again, its arcs ARCP records of a line type that
 // allows them, a two-dimensional domain stays two-dimensional, and no table holds an identifier twice.
@@ -404,7 +408,9 @@ TEST_F(InterlisRoundTripTest, FixturesKeepEveryObjectIdentifierArcHeightAndText)
             fs::copy_file(from.string() + ".ili", path(stroke + "_" + fixture + ".ili"));
             fs::copy_file(from.string() + ".itf", path(source));
             const std::string trip = "trip_" + stroke + "/" + fixture + ".itf";
-            const EngineOutput run = convert("INTERLIS", "INTERLIS", source, trip, settings);
+            // An empty original model has the writer generate one, as for another source.
+            const EngineOutput run =
+                convert("INTERLIS", "INTERLIS", source, trip, settings + " --Dest_ORIGINAL_MODEL \"\"");
             ASSERT_TRUE(engineSucceeded(run)) << run.all();
             expectSameFeatures(read(source, settings), read(trip, settings), "GeneratedTopic_", true);
 
