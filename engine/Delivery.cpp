@@ -40,14 +40,17 @@ bool strokeArc(EngineFeature& feature)
 
 void Delivery::deliver(EngineFeature& feature)
 {
-    const std::string sourceType = feature.featureType();
-    const Renaming* renaming = renamings_.find(sourceType);
-    const DestinationType* destination =
-        losses_.destination(renaming ? renaming->destinationType : sourceType);
-    if (destination && destination->kind == GeometryClass::Line)
+    if (!known_ || feature.featureType() != type_) {
+        type_ = feature.featureType();
+        renaming_ = renamings_.find(type_);
+        destination_ = losses_.destination(renaming_ ? renaming_->destinationType : type_);
+        known_ = true;
+    }
+    if (destination_ && destination_->kind == GeometryClass::Line)
         strokeArc(feature);
-    renamings_.apply(feature);
-    losses_.check(feature, sourceType);
+    if (renaming_)
+        renamings_.apply(feature);
+    losses_.check(feature, type_, destination_);
 }
 
 } // namespace vkxengine

@@ -3,6 +3,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -20,6 +21,13 @@ struct Box {
 };
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
+
+// Layout numbers are handed out once each, for every feature of the process (0: no names at all).
+std::uint64_t newLayout()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 // Stroking step of arcToLine, in degrees.
 constexpr double kArcStep = 5.0;
 
@@ -40,12 +48,26 @@ const EngineFeature::Attribute* EngineFeature::find(const char* name) const
 
 EngineFeature::Attribute& EngineFeature::slotFor(const char* name)
 {
-    if (const Attribute* existing = find(name))
-        return const_cast<Attribute&>(*existing);
+    const std::string_view key(name);
+    // No two slots hold one name, so a name in the next slot is not set yet: a reader that sets the
+    // names of the last feature again finds each in its place, and the layout stays as it was.
+    if (used_ < attributes_.size() && attributes_[used_].name == key)
+        return attributes_[used_++];
+    for (size_t i = 0; i < attributes_.size(); ++i) {
+        if (attributes_[i].name != key)
+            continue;
+        if (i < used_)
+            return attributes_[i];
+        // A slot kept for reuse under the name moves up to be the next.
+        std::swap(attributes_[i], attributes_[used_]);
+        layout_ = newLayout();
+        return attributes_[used_++];
+    }
     if (used_ == attributes_.size())
         attributes_.emplace_back();
     Attribute& slot = attributes_[used_++];
-    slot.name.assign(name);
+    slot.name.assign(key);
+    layout_ = newLayout();
     return slot;
 }
 
@@ -72,6 +94,23 @@ void EngineFeature::removeAttribute(const std::string& name)
     const auto at = attributes_.begin() + (found - attributes_.data());
     std::rotate(at, at + 1, attributes_.begin() + std::ptrdiff_t(used_));
     --used_;
+    layout_ = newLayout();
+}
+
+std::string_view EngineFeature::attributeText(int index, std::string& scratch) const
+{
+    const Attribute& a = attributes_[size_t(index)];
+    switch (a.kind) {
+    case Kind::Integer:
+        scratch = formatNumber(a.integer);
+        return scratch;
+    case Kind::Double:
+        scratch = formatNumber(a.real);
+        return scratch;
+    case Kind::Text:
+        break;
+    }
+    return a.text;
 }
 
 int EngineFeature::getAttribute(const char* name, double& value) const
@@ -308,6 +347,7 @@ EngineFeature EngineFeature::partFeature(int code, size_t first, size_t end) con
     part.coordSys_ = coordSys_;
     part.attributes_.assign(attributes_.begin(), attributes_.begin() + long(used_));
     part.used_ = used_;
+    part.layout_ = newLayout();
     part.dimension_ = dimension_;
     part.geometry_ = code;
     part.coords_.assign(coords_.begin() + long(first), coords_.begin() + long(end));
