@@ -302,36 +302,57 @@ bool EngineFeature::validPart(size_t first, size_t end) const
     return true;
 }
 
+void EngineFeature::setCoordinate(int index, double x, double y, double z)
+{
+    if (index >= 0 && size_t(index) < coords_.size())
+        coords_[size_t(index)] = {x, y, z};
+}
+
+// Calls visit with the position of every coordinate that is a point of the geometry; false when the
+// part headers of an aggregate do not fit the list. Headers are recognised by walking: each one's count
+// tells where the next one stands.
+template <class Visit>
+bool EngineFeature::visitVertices(Visit&& visit) const
+{
+    if (geometry_ != VKX_GEOM_AGGREGATE) {
+        for (size_t i = 0; i < coords_.size(); ++i)
+            visit(i);
+        return true;
+    }
+    if (!validPart(0, coords_.size()))
+        return false;
+    const auto walk = [&](auto&& self, size_t first, size_t end) -> void {
+        for (size_t i = first; i < end;) {
+            const size_t count = size_t(coords_[i].y);
+            if (partCode(coords_[i].x) == VKX_GEOM_AGGREGATE)
+                self(self, i + 1, i + 1 + count);
+            else
+                for (size_t k = i + 1; k < i + 1 + count; ++k)
+                    visit(k);
+            i += 1 + count;
+        }
+    };
+    walk(walk, 0, coords_.size());
+    return true;
+}
+
+bool EngineFeature::vertexPositions(std::vector<int>& positions) const
+{
+    positions.clear();
+    return visitVertices([&](size_t i) { positions.push_back(int(i)); });
+}
+
 int EngineFeature::boundingBox(double& minX, double& maxX, double& minY, double& maxY) const
 {
     Box box;
-    const auto extend = [&box](const Coord& c) {
+    const bool fits = visitVertices([&](size_t i) {
+        const Coord& c = coords_[i];
         box.minX = std::min(box.minX, c.x);
         box.maxX = std::max(box.maxX, c.x);
         box.minY = std::min(box.minY, c.y);
         box.maxY = std::max(box.maxY, c.y);
-    };
-    if (geometry_ != VKX_GEOM_AGGREGATE) {
-        for (const Coord& c : coords_)
-            extend(c);
-    } else {
-        if (!validPart(0, coords_.size()))
-            return 1;
-        // Headers are recognised by walking: each one's count tells where the next one stands.
-        const auto walk = [&](auto&& self, size_t first, size_t end) -> void {
-            for (size_t i = first; i < end;) {
-                const size_t count = size_t(coords_[i].y);
-                if (partCode(coords_[i].x) == VKX_GEOM_AGGREGATE)
-                    self(self, i + 1, i + 1 + count);
-                else
-                    for (size_t k = i + 1; k < i + 1 + count; ++k)
-                        extend(coords_[k]);
-                i += 1 + count;
-            }
-        };
-        walk(walk, 0, coords_.size());
-    }
-    if (box.empty())
+    });
+    if (!fits || box.empty())
         return 1;
     minX = box.minX;
     maxX = box.maxX;

@@ -84,6 +84,11 @@ public:
     // The value of another feature's attribute, of its kind, under a name of this one.
     bool copyAttribute(const EngineFeature& source, const std::string& from, const std::string& to);
     void removeAttribute(const std::string& name);
+    // Replaces a coordinate; an index out of range changes nothing.
+    void setCoordinate(int index, double x, double y, double z);
+    // The positions of the coordinates that are points of the geometry: all but the part headers of an
+    // aggregate. False when the part headers do not fit the list.
+    bool vertexPositions(std::vector<int>& positions) const;
 
 private:
     enum class Kind { Integer, Double, Text };
@@ -101,6 +106,8 @@ private:
     const Attribute* find(const char* name) const;
     Attribute& slotFor(const char* name);
     bool validPart(size_t first, size_t end) const;
+    template <class Visit>
+    bool visitVertices(Visit&& visit) const;
     EngineFeature partFeature(int code, size_t first, size_t end) const;
 
     std::string type_;

@@ -94,7 +94,7 @@ void markPoints(EngineFeature& feature, const std::vector<GeometryWord>& words)
 SessionReader::SessionReader(Session& session, const FormatEntry& format, bool viewing,
                              std::vector<Words> settings)
     : session_(session), formatName_(format.name), readerType_(format.readerType), keyword_(format.keyword),
-      viewing_(viewing), mapping_(std::move(settings))
+      viewing_(viewing), mapping_(std::move(settings)), coordinates_(session.coordSys(), format.name)
 {
 }
 
@@ -122,6 +122,8 @@ int SessionReader::openUnguarded(const char* dataset, IVKXStringArray& params)
     dataset_ = dataset ? dataset : "";
     session_.learnSecrets(dataset_, params);
     if (std::string problem; !readerMayOpen(session_.formatEntry(formatName_), dataset_, problem))
+        return fail(problem);
+    if (std::string problem; !coordinates_.prepare(namedSystem(mapping_.lines(), keyword_), "", problem))
         return fail(problem);
     // Plug-ins find their settings as pairs from the second entry on; the first is the keyword.
     tvvkxStringArray readerParams;
@@ -169,6 +171,8 @@ int SessionReader::readEverything()
                         status);
         if (end || isEmpty(cached.feature))
             continue;
+        std::string unused; // naming its system, nothing fails
+        coordinates_.apply(cached.feature, unused);
         const auto found = words.find(cached.feature.featureType());
         markPoints(cached.feature, found == words.end() ? std::vector<GeometryWord>{} : found->second);
         Envelope& e = cached.envelope;
@@ -212,6 +216,10 @@ int SessionReader::readUnguarded(IVKXFeature& feature, int& endOfData)
         feature.reset();
         if (const int status = reader_->read(feature, endOfData); status != 0)
             return fail("The " + formatName_ + " reader failed reading `" + dataset_ + "'", status);
+        if (auto* own = dynamic_cast<EngineFeature*>(&feature); own && !endOfData) {
+            std::string unused;
+            coordinates_.apply(*own, unused);
+        }
         return 0;
     }
     auto* target = dynamic_cast<EngineFeature*>(&feature);

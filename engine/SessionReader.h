@@ -6,8 +6,10 @@
 // (GeometryWords.h): a text with its string, height and angle, a circle or ellipse with its axes, an
 // arc with its angles, else "vkx_point", how a viewer draws a plain point; each
 // setConstraints then starts a new pass over the kept features. A schema-copying reader passes its
-// reads straight to the plug-in.
+// reads straight to the plug-in. The coordinate system that a "<keyword>_COORDINATE_SYSTEM" setting
+// names (CoordTransform.h) is every feature's.
 
+#include "CoordTransform.h"
 #include "MappingFile.h"
 #include "Plugin.h"
 #include "SessionGuard.h"
@@ -75,6 +77,7 @@ private:
     std::vector<CachedFeature> features_;
     std::vector<size_t> pass_;
     size_t passNext_ = 0;
+    CoordTransform coordinates_;
 };
 
 } // namespace vkxengine
