@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "VkxProcess.h"
+#include "tvTestFiles.h"
 
 namespace {
 
@@ -23,27 +23,14 @@ class CoordinateSystemRunTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = testing::TempDir() + "/coordsys_e2e_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         const char* home = std::getenv("VKX_HOME");
         ASSERT_TRUE(home);
         home_ = home;
     }
-    void TearDown() override
-    {
-        if (!dir_.empty())
-            std::filesystem::remove_all(dir_);
-    }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string path(const std::string& name) const { return (folder_ / name.c_str()).string(); }
     void writeFile(const std::string& name, const std::string& text) const
     {
         std::ofstream(path(name), std::ios::binary) << text;
-    }
-    std::string readFile(const std::string& name) const
-    {
-        std::ifstream in(path(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     // A SICAD file of points, one PK element each, and the mapping file generated for it.
@@ -73,7 +60,7 @@ protected:
     std::vector<Point> written() const
     {
         std::vector<Point> points;
-        std::istringstream lines(readFile("out.sqd"));
+        std::istringstream lines(fileText(path("out.sqd")));
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind("X ", 0) == 0)
                 points.push_back({std::stod(line.substr(2)), 0});
@@ -105,7 +92,8 @@ protected:
         return result;
     }
 
-    std::string dir_, home_;
+    const TestFolder folder_;
+    std::string home_;
 };
 
 TEST_F(CoordinateSystemRunTest, PointsAgreeWithCs2csToAMillimetre)
@@ -138,7 +126,7 @@ TEST_F(CoordinateSystemRunTest, PointsAgreeWithCs2csToAMillimetre)
         EXPECT_TRUE(run.has("Coordinates are transformed from `" + std::string(c.source) + "'")) << run.all();
         const std::vector<Point> got = written();
         const std::vector<Point> expected = cs2cs(c.from, c.to, c.latitudeFirst, c.points);
-        ASSERT_EQ(got.size(), c.points.size()) << readFile("out.sqd");
+        ASSERT_EQ(got.size(), c.points.size()) << fileText(path("out.sqd"));
         ASSERT_EQ(expected.size(), c.points.size());
         for (size_t i = 0; i < got.size(); ++i) {
             EXPECT_NEAR(got[i].x, expected[i].x, 0.001) << i;
