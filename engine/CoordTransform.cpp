@@ -394,8 +394,8 @@ bool CoordTransform::transformArc(EngineFeature& feature, const ArcNames& n)
     if (!transformPoint(x, y, z))
         return false;
     if (std::fabs(a - b) <= 1e-9 * a) {
-        const double t0 = full ? 0.0 : start;
-        const double ts[3] = {t0, full ? 120.0 : start + sweep / 2, full ? 240.0 : start + sweep};
+        // A full circle from its start (or from east) a third of a turn at a time.
+        const double ts[3] = {start, start + (full ? 120.0 : sweep / 2), start + (full ? 240.0 : sweep)};
         Point p[3];
         for (int i = 0; i < 3; ++i) {
             double pz = cz;

@@ -295,7 +295,7 @@ TEST_F(CoordTransformTest, ArcsStayTheSameCurve)
     const Ellipse arcs[] = {
         {1000000, 5200000, 80, 80, 0, 30, 120},    // a circular arc
         {1000000, 5200000, 80, 80, 0, 300, 120},   // through east
-        {1000000, 5200000, 50, 50, 10, 0, 360},    // a full circle
+        {1000000, 5200000, 50, 50, 10, 45, 360},   // a full circle from a start of its own
         {1000000, 5200000, 120, 40, 25, 200, 100}, // an elliptic arc
     };
     for (const ArcCase& names : kArcNames)
