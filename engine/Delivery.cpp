@@ -24,7 +24,8 @@ bool strokeArc(EngineFeature& feature)
     if (feature.getGeometryType() != VKX_GEOM_POINT || feature.numCoords() != 1 ||
         !feature.getCoordinate(0, x, y))
         return false;
-    for (const std::vector<RoleName>& names : sourceArcRoles()) {
+    static const std::vector<std::vector<RoleName>> readers = sourceArcRoles();
+    for (const std::vector<RoleName>& names : readers) {
         double radius = 0, start = 0, sweep = 0, second = 0, rotation = 0;
         if (!roleValue(feature, names, GeometryRole::PrimaryAxis, radius) ||
             !roleValue(feature, names, GeometryRole::StartAngle, start) ||

@@ -144,18 +144,23 @@ const LossAccount::Layout& LossAccount::layoutOf(const DestinationType& destinat
     auto& seen = destination.seen;
     size_t& last = destination.lastSeen;
     const std::uint64_t number = feature.layout();
-    if (seen[last].layout == number && seen[last].names.size() == size_t(feature.attributeCount()))
+    const size_t count = size_t(feature.attributeCount());
+    if (last < seen.size() && seen[last].layout == number && seen[last].names.size() == count)
         return seen[last];
     for (size_t k = 0; k < seen.size(); ++k) {
         Layout& known = seen[k];
-        if (known.layout != 0 && (known.layout == number ? known.names.size() == size_t(feature.attributeCount())
-                                                         : sameNames(known.names, feature))) {
+        if (known.layout == number ? known.names.size() == count : sameNames(known.names, feature)) {
             known.layout = number;
             last = k;
             return known;
         }
     }
-    last = (last + 1) % seen.size();
+    if (seen.size() < DestinationType::kLayoutsKept) {
+        seen.emplace_back();
+        last = seen.size() - 1;
+    } else {
+        last = (last + 1) % seen.size();
+    }
     Layout& known = seen[last];
     known = Layout{number, {}, {}, {}};
     for (int i = 0; i < feature.attributeCount(); ++i) {

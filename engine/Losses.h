@@ -39,7 +39,7 @@ struct DestinationType {
         std::vector<std::pair<int, int>> limited; // position, the most characters (bytes) it holds
     };
     static constexpr size_t kLayoutsKept = 4;
-    mutable std::array<Layout, kLayoutsKept> seen;
+    mutable std::vector<Layout> seen;
     mutable size_t lastSeen = 0;
 };
 
