@@ -97,6 +97,18 @@ void EngineFeature::removeAttribute(const std::string& name)
     layout_ = newLayout();
 }
 
+void EngineFeature::slotsRenamed()
+{
+    // A slot kept for reuse under a name now in use would be taken for the next attribute of that name.
+    for (size_t j = attributes_.size(); j-- > used_;) {
+        const std::string& name = attributes_[j].name;
+        if (std::any_of(attributes_.begin(), attributes_.begin() + std::ptrdiff_t(used_),
+                        [&](const Attribute& a) { return a.name == name; }))
+            attributes_.erase(attributes_.begin() + std::ptrdiff_t(j));
+    }
+    layout_ = newLayout();
+}
+
 std::string_view EngineFeature::attributeText(int index, std::string& scratch) const
 {
     const Attribute& a = attributes_[size_t(index)];

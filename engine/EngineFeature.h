@@ -89,6 +89,10 @@ public:
     // The positions of the coordinates that are points of the geometry: all but the part headers of an
     // aggregate. False when the part headers do not fit the list.
     bool vertexPositions(std::vector<int>& positions) const;
+    // For code that writes the names of the used slots itself (a store that fills features back):
+    // keeps any two slots, used or kept for reuse, under different names and gives the feature a new
+    // layout number, as setAttribute does. It must be called after every such write.
+    void slotsRenamed();
 
 private:
     enum class Kind { Integer, Double, Text };
