@@ -24,7 +24,8 @@ bool strokeArc(EngineFeature& feature)
     if (feature.getGeometryType() != VKX_GEOM_POINT || feature.numCoords() != 1 ||
         !feature.getCoordinate(0, x, y))
         return false;
-    for (const std::vector<RoleName>& names : sourceArcRoles()) {
+    static const std::vector<std::vector<RoleName>> readers = sourceArcRoles();
+    for (const std::vector<RoleName>& names : readers) {
         double radius = 0, start = 0, sweep = 0, second = 0, rotation = 0;
         if (!roleValue(feature, names, GeometryRole::PrimaryAxis, radius) ||
             !roleValue(feature, names, GeometryRole::StartAngle, start) ||
@@ -40,14 +41,17 @@ bool strokeArc(EngineFeature& feature)
 
 void Delivery::deliver(EngineFeature& feature)
 {
-    const std::string sourceType = feature.featureType();
-    const Renaming* renaming = renamings_.find(sourceType);
-    const DestinationType* destination =
-        losses_.destination(renaming ? renaming->destinationType : sourceType);
-    if (destination && destination->kind == GeometryClass::Line)
+    if (!known_ || feature.featureType() != type_) {
+        type_ = feature.featureType();
+        renaming_ = renamings_.find(type_);
+        destination_ = losses_.destination(renaming_ ? renaming_->destinationType : type_);
+        known_ = true;
+    }
+    if (destination_ && destination_->kind == GeometryClass::Line)
         strokeArc(feature);
-    renamings_.apply(feature);
-    losses_.check(feature, sourceType);
+    if (renaming_)
+        renamings_.apply(feature);
+    losses_.check(feature, type_, destination_);
 }
 
 } // namespace vkxengine

@@ -19,6 +19,11 @@ public:
         : renamings_(std::move(renamings)), losses_(std::move(losses))
     {
     }
+    // It points into its own renamings and definitions: a copy would point into another's.
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+    Delivery(Delivery&&) = default;
+    Delivery& operator=(Delivery&&) = default;
 
     void deliver(EngineFeature& feature);
     // The statistics lines of what was lost; none when nothing was.
@@ -27,6 +32,11 @@ public:
 private:
     Renamings renamings_;
     LossAccount losses_;
+    // The renaming and destination of the type of the last feature: features come type by type.
+    bool known_ = false;
+    std::string type_;
+    const Renaming* renaming_ = nullptr;
+    const DestinationType* destination_ = nullptr;
 };
 
 // A point with an arc's values under one reader's names (radius, start and sweep angle) becomes the

@@ -3,6 +3,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -20,6 +21,13 @@ struct Box {
 };
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
+
+// Layout numbers are handed out once each, for every feature of the process (0: no names at all).
+std::uint64_t newLayout()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 // Stroking step of arcToLine, in degrees.
 constexpr double kArcStep = 5.0;
 
@@ -40,12 +48,26 @@ const EngineFeature::Attribute* EngineFeature::find(const char* name) const
 
 EngineFeature::Attribute& EngineFeature::slotFor(const char* name)
 {
-    if (const Attribute* existing = find(name))
-        return const_cast<Attribute&>(*existing);
+    const std::string_view key(name);
+    // No two slots hold one name, so a name in the next slot is not set yet: a reader that sets the
+    // names of the last feature again finds each in its place, and the layout stays as it was.
+    if (used_ < attributes_.size() && attributes_[used_].name == key)
+        return attributes_[used_++];
+    for (size_t i = 0; i < attributes_.size(); ++i) {
+        if (attributes_[i].name != key)
+            continue;
+        if (i < used_)
+            return attributes_[i];
+        // A slot kept for reuse under the name moves up to be the next.
+        std::swap(attributes_[i], attributes_[used_]);
+        layout_ = newLayout();
+        return attributes_[used_++];
+    }
     if (used_ == attributes_.size())
         attributes_.emplace_back();
     Attribute& slot = attributes_[used_++];
-    slot.name.assign(name);
+    slot.name.assign(key);
+    layout_ = newLayout();
     return slot;
 }
 
@@ -72,6 +94,35 @@ void EngineFeature::removeAttribute(const std::string& name)
     const auto at = attributes_.begin() + (found - attributes_.data());
     std::rotate(at, at + 1, attributes_.begin() + std::ptrdiff_t(used_));
     --used_;
+    layout_ = newLayout();
+}
+
+void EngineFeature::slotsRenamed()
+{
+    // A slot kept for reuse under a name now in use would be taken for the next attribute of that name.
+    for (size_t j = attributes_.size(); j-- > used_;) {
+        const std::string& name = attributes_[j].name;
+        if (std::any_of(attributes_.begin(), attributes_.begin() + std::ptrdiff_t(used_),
+                        [&](const Attribute& a) { return a.name == name; }))
+            attributes_.erase(attributes_.begin() + std::ptrdiff_t(j));
+    }
+    layout_ = newLayout();
+}
+
+std::string_view EngineFeature::attributeText(int index, std::string& scratch) const
+{
+    const Attribute& a = attributes_[size_t(index)];
+    switch (a.kind) {
+    case Kind::Integer:
+        scratch = formatNumber(a.integer);
+        return scratch;
+    case Kind::Double:
+        scratch = formatNumber(a.real);
+        return scratch;
+    case Kind::Text:
+        break;
+    }
+    return a.text;
 }
 
 int EngineFeature::getAttribute(const char* name, double& value) const
@@ -263,36 +314,57 @@ bool EngineFeature::validPart(size_t first, size_t end) const
     return true;
 }
 
+void EngineFeature::setCoordinate(int index, double x, double y, double z)
+{
+    if (index >= 0 && size_t(index) < coords_.size())
+        coords_[size_t(index)] = {x, y, z};
+}
+
+// Calls visit with the position of every coordinate that is a point of the geometry; false when the
+// part headers of an aggregate do not fit the list. Headers are recognised by walking: each one's count
+// tells where the next one stands.
+template <class Visit>
+bool EngineFeature::visitVertices(Visit&& visit) const
+{
+    if (geometry_ != VKX_GEOM_AGGREGATE) {
+        for (size_t i = 0; i < coords_.size(); ++i)
+            visit(i);
+        return true;
+    }
+    if (!validPart(0, coords_.size()))
+        return false;
+    const auto walk = [&](auto&& self, size_t first, size_t end) -> void {
+        for (size_t i = first; i < end;) {
+            const size_t count = size_t(coords_[i].y);
+            if (partCode(coords_[i].x) == VKX_GEOM_AGGREGATE)
+                self(self, i + 1, i + 1 + count);
+            else
+                for (size_t k = i + 1; k < i + 1 + count; ++k)
+                    visit(k);
+            i += 1 + count;
+        }
+    };
+    walk(walk, 0, coords_.size());
+    return true;
+}
+
+bool EngineFeature::vertexPositions(std::vector<int>& positions) const
+{
+    positions.clear();
+    return visitVertices([&](size_t i) { positions.push_back(int(i)); });
+}
+
 int EngineFeature::boundingBox(double& minX, double& maxX, double& minY, double& maxY) const
 {
     Box box;
-    const auto extend = [&box](const Coord& c) {
+    const bool fits = visitVertices([&](size_t i) {
+        const Coord& c = coords_[i];
         box.minX = std::min(box.minX, c.x);
         box.maxX = std::max(box.maxX, c.x);
         box.minY = std::min(box.minY, c.y);
         box.maxY = std::max(box.maxY, c.y);
-    };
-    if (geometry_ != VKX_GEOM_AGGREGATE) {
-        for (const Coord& c : coords_)
-            extend(c);
-    } else {
-        if (!validPart(0, coords_.size()))
-            return 1;
-        // Headers are recognised by walking: each one's count tells where the next one stands.
-        const auto walk = [&](auto&& self, size_t first, size_t end) -> void {
-            for (size_t i = first; i < end;) {
-                const size_t count = size_t(coords_[i].y);
-                if (partCode(coords_[i].x) == VKX_GEOM_AGGREGATE)
-                    self(self, i + 1, i + 1 + count);
-                else
-                    for (size_t k = i + 1; k < i + 1 + count; ++k)
-                        extend(coords_[k]);
-                i += 1 + count;
-            }
-        };
-        walk(walk, 0, coords_.size());
-    }
-    if (box.empty())
+    });
+    if (!fits || box.empty())
         return 1;
     minX = box.minX;
     maxX = box.maxX;
@@ -308,6 +380,7 @@ EngineFeature EngineFeature::partFeature(int code, size_t first, size_t end) con
     part.coordSys_ = coordSys_;
     part.attributes_.assign(attributes_.begin(), attributes_.begin() + long(used_));
     part.used_ = used_;
+    part.layout_ = newLayout();
     part.dimension_ = dimension_;
     part.geometry_ = code;
     part.coords_.assign(coords_.begin() + long(first), coords_.begin() + long(end));

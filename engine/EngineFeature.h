@@ -10,6 +10,11 @@
 // - as text: an integer in decimal, a double as the shortest text that reads back the same.
 // A value that cannot be converted reads as absent (0 is answered).
 //
+// The names of the attributes, in order, make the feature's layout; a feature handed the same names
+// in the same order again and again (as a reader fills the one feature it is given) keeps its layout
+// number, so that what was found out about one layout need not be found out again per feature. A
+// number is never given to two different layouts, whichever features hold them.
+//
 // An aggregate (code 512) holds its parts in the one coordinate list: per part a header coordinate
 // whose x is the part's code and y its coordinate count, then the part's coordinates (a part that is
 // itself an aggregate counts its own headers). Operations that walk the parts refuse a list whose
@@ -17,7 +22,9 @@
 
 #include "vkxinterfaces.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vkxengine {
@@ -66,11 +73,26 @@ public:
     const std::string& featureType() const { return type_; }
     void setCoordSys(std::string name) { coordSys_ = std::move(name); }
     int attributeCount() const { return int(used_); }
+    // By position, 0 to attributeCount() - 1.
+    const std::string& attributeName(int index) const { return attributes_[size_t(index)].name; }
+    // The value as a text: a text as it is, a number formatted into scratch.
+    std::string_view attributeText(int index, std::string& scratch) const;
+    // Equal for two features only while they hold the same attribute names in the same order.
+    std::uint64_t layout() const { return layout_; }
     // The value, of its kind, under a second name; false when there is none to copy.
     bool copyAttribute(const std::string& from, const std::string& to) { return copyAttribute(*this, from, to); }
     // The value of another feature's attribute, of its kind, under a name of this one.
     bool copyAttribute(const EngineFeature& source, const std::string& from, const std::string& to);
     void removeAttribute(const std::string& name);
+    // Replaces a coordinate; an index out of range changes nothing.
+    void setCoordinate(int index, double x, double y, double z);
+    // The positions of the coordinates that are points of the geometry: all but the part headers of an
+    // aggregate. False when the part headers do not fit the list.
+    bool vertexPositions(std::vector<int>& positions) const;
+    // For code that writes the names of the used slots itself (a store that fills features back):
+    // keeps any two slots, used or kept for reuse, under different names and gives the feature a new
+    // layout number, as setAttribute does. It must be called after every such write.
+    void slotsRenamed();
 
 private:
     friend class FeatureStore; // stores features compactly and reads them back
@@ -89,13 +111,18 @@ private:
     const Attribute* find(const char* name) const;
     Attribute& slotFor(const char* name);
     bool validPart(size_t first, size_t end) const;
+    template <class Visit>
+    bool visitVertices(Visit&& visit) const;
     EngineFeature partFeature(int code, size_t first, size_t end) const;
 
     std::string type_;
     std::string coordSys_;
-    // Slots beyond used_ are kept for reuse, so a feature read again and again allocates nothing.
+    // Slots beyond used_ are kept for reuse, so a feature read again and again allocates nothing. No
+    // two slots, used or not, hold the same name.
     std::vector<Attribute> attributes_;
     size_t used_ = 0;
+    // The layout of the names of all slots, used or kept for reuse; a new number whenever one changes.
+    std::uint64_t layout_ = 0;
     int geometry_ = VKX_GEOM_UNDEFINED;
     int dimension_ = 2;
     std::vector<Coord> coords_;

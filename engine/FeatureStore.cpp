@@ -163,6 +163,7 @@ void FeatureStore::get(size_t index, EngineFeature& target) const
         }
         }
     }
+    target.slotsRenamed();
 }
 
 } // namespace vkxengine

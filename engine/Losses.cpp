@@ -2,7 +2,6 @@
 
 #include "AttributeTypes.h"
 #include "Text.h"
-#include "tvvkxString.h"
 
 #include <cctype>
 
@@ -36,7 +35,7 @@ const char* geometryName(int code)
 }
 
 // Characters, not bytes, of a UTF-8 text.
-size_t characters(const std::string& text)
+size_t characters(std::string_view text)
 {
     size_t count = 0;
     for (unsigned char c : text)
@@ -46,9 +45,9 @@ size_t characters(const std::string& text)
 
 // The length a column must hold of the value: trailing blanks (a fixed-length text's padding) are no
 // data, and a column cuts them without loss. A Terrova column holds bytes; the others hold characters.
-size_t heldLength(std::string value, bool bytes)
+size_t heldLength(std::string_view value, bool bytes)
 {
-    value.erase(value.find_last_not_of(' ') + 1);
+    value = value.substr(0, value.find_last_not_of(' ') + 1);
     return bytes ? value.size() : characters(value);
 }
 
@@ -99,6 +98,12 @@ const DestinationType* DestinationSchema::find(const std::string& type) const
     return found == types_.end() ? nullptr : &found->second;
 }
 
+LossAccount::LossAccount(DestinationSchema schema, Report report)
+    : schema_(std::move(schema)), report_(std::move(report)), generic_(equalsIgnoreCase(schema_.form(), "GENERIC")),
+      sicad_(equalsIgnoreCase(schema_.form(), "SICAD")), terrova_(equalsIgnoreCase(schema_.form(), "TERROVA"))
+{
+}
+
 bool LossAccount::isBookkeeping(const std::string& name) const
 {
     static const char* const names[] = {"interlis_oid", "interlis_type", "tv_type", "radius",
@@ -121,13 +126,66 @@ void LossAccount::tell(const std::string& type, const std::string& written, Kind
                     (count == kShownPerType ? " (further ones of this type are only counted)" : ""));
 }
 
-void LossAccount::check(EngineFeature& feature, const std::string& sourceType)
+namespace {
+
+bool sameNames(const std::vector<std::string>& names, const EngineFeature& feature)
 {
-    const std::string type = feature.featureType();
-    const DestinationType* destination = schema_.find(type);
+    if (names.size() != size_t(feature.attributeCount()))
+        return false;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] != feature.attributeName(int(i)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+const LossAccount::Layout& LossAccount::layoutOf(const DestinationType& destination, const EngineFeature& feature)
+{
+    auto& seen = destination.seen;
+    size_t& last = destination.lastSeen;
+    const std::uint64_t number = feature.layout();
+    const size_t count = size_t(feature.attributeCount());
+    if (last < seen.size() && seen[last].layout == number && seen[last].names.size() == count)
+        return seen[last];
+    for (size_t k = 0; k < seen.size(); ++k) {
+        Layout& known = seen[k];
+        if (known.layout == number ? known.names.size() == count : sameNames(known.names, feature)) {
+            known.layout = number;
+            last = k;
+            return known;
+        }
+    }
+    if (seen.size() < DestinationType::kLayoutsKept) {
+        seen.emplace_back();
+        last = seen.size() - 1;
+    } else {
+        last = (last + 1) % seen.size();
+    }
+    Layout& known = seen[last];
+    known = Layout{number, {}, {}, {}};
+    for (int i = 0; i < feature.attributeCount(); ++i) {
+        const std::string& name = feature.attributeName(i);
+        known.names.push_back(name);
+        auto found = destination.attributes.find(terrova_ ? upper(name) : name);
+        if (found == destination.attributes.end() && sicad_)
+            found = destination.attributes.find("sicad_" + name);
+        if (found == destination.attributes.end()) {
+            if (!isBookkeeping(name))
+                known.dropped += (known.dropped.empty() ? "" : ", ") + name;
+        } else if (found->second > 0) {
+            known.limited.emplace_back(i, found->second);
+        }
+    }
+    return known;
+}
+
+void LossAccount::check(EngineFeature& feature, const std::string& sourceType, const DestinationType* destination)
+{
     // A type the writer was given no definition for is the writer's to refuse or keep.
-    if (!destination || equalsIgnoreCase(schema_.form(), "GENERIC"))
+    if (!destination || generic_)
         return;
+    const std::string& type = feature.featureType();
     const int code = feature.getGeometryType();
     if (feature.numCoords() > 0 && destination->geometryKnown &&
         !classTakes(schema_.form(), destination->kind, code)) {
@@ -138,32 +196,22 @@ void LossAccount::check(EngineFeature& feature, const std::string& sourceType)
         feature.setGeometryType(VKX_GEOM_UNDEFINED);
         ++geometry_;
     }
-    const bool sicad = equalsIgnoreCase(schema_.form(), "SICAD");
-    const bool terrova = equalsIgnoreCase(schema_.form(), "TERROVA");
-    tvvkxStringArray names;
-    feature.getAllAttributeNames(names);
-    std::string dropped, cut;
-    tvvkxString value;
-    for (int i = 0; i < names.entries(); ++i) {
-        const std::string name = names.elementAt(i);
-        auto found = destination->attributes.find(terrova ? upper(name) : name);
-        if (found == destination->attributes.end() && sicad)
-            found = destination->attributes.find("sicad_" + name);
-        if (found == destination->attributes.end()) {
-            if (!isBookkeeping(name))
-                dropped += (dropped.empty() ? "" : ", ") + name;
-            continue;
-        }
-        feature.getAttribute(name.c_str(), value);
-        const size_t length = heldLength(value.c_str(), terrova);
-        if (found->second > 0 && length > size_t(found->second))
-            cut += (cut.empty() ? "" : ", ") + name + " (" + std::to_string(length) +
-                   (terrova ? " bytes, " : " characters, ") + formatNumber(found->second) + " kept)";
-    }
-    if (!dropped.empty()) {
+    const Layout& layout = layoutOf(*destination, feature);
+    if (!layout.dropped.empty()) {
         tell(sourceType, type, Values,
-             "lost the values of " + dropped + ": the destination type has no attribute for them");
+             "lost the values of " + layout.dropped + ": the destination type has no attribute for them");
         ++values_;
+    }
+    std::string cut;
+    for (const auto& [index, most] : layout.limited) {
+        const std::string_view value = feature.attributeText(index, scratch_);
+        // As many bytes as the column holds characters fit, whatever they are.
+        if (value.size() <= size_t(most))
+            continue;
+        const size_t length = heldLength(value, terrova_);
+        if (length > size_t(most))
+            cut += (cut.empty() ? "" : ", ") + feature.attributeName(index) + " (" + std::to_string(length) +
+                   (terrova_ ? " bytes, " : " characters, ") + formatNumber(most) + " kept)";
     }
     if (!cut.empty()) {
         tell(sourceType, type, Cut, "had texts cut to the destination's length: " + cut);

@@ -5,6 +5,12 @@
 // still go); values without an attribute of the destination, and texts longer than theirs, are
 // counted. Each loss is told in a WARN line, the first few per type and kind of loss, then counted
 // only; the statistics at the end say how many features lost what.
+//
+// What a layout of attribute names (EngineFeature.h) finds in a destination type is kept for the last
+// few layouts of the type, so that a feature whose layout was seen before costs no look-up per
+// attribute: only its texts of a limited length are measured. A feature whose layout number is new
+// but whose names are those of a kept layout (a reader that fills its parts in another order than
+// the whole, say) costs a comparison of its names.
 
 #include "EngineFeature.h"
 #include "GeometryWords.h"
@@ -12,9 +18,11 @@
 #include "WordLines.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vkxengine {
@@ -23,6 +31,17 @@ struct DestinationType {
     GeometryClass kind = GeometryClass::None;
     bool geometryKnown = false;            // false: the line names no geometry the engine knows
     std::map<std::string, int> attributes; // name -> the most characters of a text (0: no limit)
+
+    // What the last layouts of attribute names checked against the type found in them.
+    struct Layout {
+        std::uint64_t layout = 0;                 // 0: none
+        std::vector<std::string> names;
+        std::string dropped;                      // the names without a place, joined by ", "
+        std::vector<std::pair<int, int>> limited; // position, the most characters (bytes) it holds
+    };
+    static constexpr size_t kLayoutsKept = 4;
+    mutable std::vector<Layout> seen;
+    mutable size_t lastSeen = 0;
 };
 
 class DestinationSchema {
@@ -44,15 +63,17 @@ public:
     // How many lines of each type and kind of loss are written before they are only counted.
     static constexpr int kShownPerType = 3;
 
-    LossAccount(DestinationSchema schema, Report report)
-        : schema_(std::move(schema)), report_(std::move(report))
-    {
-    }
+    LossAccount(DestinationSchema schema, Report report);
 
     // Takes from the feature (named for its destination) what the destination cannot hold, and tells
     // it under the type the source gave it.
-    void check(EngineFeature& feature, const std::string& sourceType);
+    void check(EngineFeature& feature, const std::string& sourceType)
+    {
+        check(feature, sourceType, schema_.find(feature.featureType()));
+    }
     void check(EngineFeature& feature) { check(feature, feature.featureType()); }
+    // The same with the destination type of the feature's type found already (null: none).
+    void check(EngineFeature& feature, const std::string& sourceType, const DestinationType* destination);
     const DestinationType* destination(const std::string& type) const { return schema_.find(type); }
     // The statistics lines; none when nothing was lost.
     std::vector<std::string> summary() const;
@@ -61,11 +82,15 @@ public:
 
 private:
     enum Kind { Geometry, Values, Cut, Kinds };
+    using Layout = DestinationType::Layout;
     void tell(const std::string& type, const std::string& written, Kind kind, const std::string& text);
     bool isBookkeeping(const std::string& name) const;
+    const Layout& layoutOf(const DestinationType& destination, const EngineFeature& feature);
 
     DestinationSchema schema_;
     Report report_;
+    bool generic_, sicad_, terrova_;
+    std::string scratch_;
     long geometry_ = 0, values_ = 0, cut_ = 0;
     std::map<std::string, std::array<long, Kinds>> byType_;
 };

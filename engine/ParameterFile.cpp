@@ -96,9 +96,6 @@ std::string unsupportedLineWarning(const Words& words, std::string_view line)
         return "This engine runs no factories: the FACTORY_DEF line of " +
                (words.size() > 2 ? words[2] : std::string("(no name)")) + " for `" +
                (words.size() > 1 ? words[1] : std::string()) + "' is ignored";
-    if (keyword.size() > 18 && equalsIgnoreCase(std::string_view(keyword).substr(keyword.size() - 18), "_COORDINATE_SYSTEM"))
-        return "This engine transforms no coordinates: the coordinate system " +
-               (words.size() > 1 ? words[1] : std::string()) + " of " + keyword + " is ignored";
     for (size_t at = line.find('@'); at != std::string_view::npos; at = line.find('@', at + 1)) {
         size_t end = at + 1;
         while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_'))

@@ -59,6 +59,7 @@ public:
     // The plug-in of a registry format, loaded once for the session.
     const Plugin* plugin(const std::string& formatName, std::string& error);
     EngineObjects engineObjects(EngineMappingFile& mapping);
+    EngineCoordSysManager& coordSys() { return context_.coordSys(); }
     // The format registry; nothing, with the session's error set, when it cannot be read.
     const FormatRegistry* registry();
     // The registry's entry of a format the session made a reader or writer of.

@@ -92,7 +92,7 @@ void markPoints(EngineFeature& feature, const std::vector<GeometryWord>& words)
 SessionReader::SessionReader(Session& session, const FormatEntry& format, bool viewing,
                              std::vector<Words> settings)
     : session_(session), formatName_(format.name), readerType_(format.readerType), keyword_(format.keyword),
-      viewing_(viewing), mapping_(std::move(settings))
+      viewing_(viewing), mapping_(std::move(settings)), coordinates_(session.coordSys(), format.name)
 {
 }
 
@@ -120,6 +120,8 @@ int SessionReader::openUnguarded(const char* dataset, IVKXStringArray& params)
     dataset_ = dataset ? dataset : "";
     session_.learnSecrets(dataset_, params);
     if (std::string problem; !readerMayOpen(session_.formatEntry(formatName_), dataset_, problem))
+        return fail(problem);
+    if (std::string problem; !coordinates_.prepare(namedSystem(mapping_.lines(), keyword_), "", problem))
         return fail(problem);
     // Plug-ins find their settings as pairs from the second entry on; the first is the keyword.
     tvvkxStringArray readerParams;
@@ -178,6 +180,8 @@ int SessionReader::readFromPlugin(EngineFeature& feature, bool& end)
         }
         if (isEmpty(feature))
             continue;
+        std::string unused; // naming its system, nothing fails
+        coordinates_.apply(feature, unused);
         const auto found = words_.find(feature.featureType());
         markPoints(feature, found == words_.end() ? std::vector<GeometryWord>{} : found->second);
         features_.add(feature);
@@ -230,6 +234,10 @@ int SessionReader::readUnguarded(IVKXFeature& feature, int& endOfData)
         feature.reset();
         if (const int status = reader_->read(feature, endOfData); status != 0)
             return fail("The " + formatName_ + " reader failed reading `" + dataset_ + "'", status);
+        if (auto* own = dynamic_cast<EngineFeature*>(&feature); own && !endOfData) {
+            std::string unused;
+            coordinates_.apply(*own, unused);
+        }
         return 0;
     }
     auto* target = dynamic_cast<EngineFeature*>(&feature);

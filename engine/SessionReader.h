@@ -8,8 +8,10 @@
 // (GeometryWords.h): a text with its string, height and angle, a circle or ellipse with its axes, an
 // arc with its angles, else "vkx_point", how a viewer draws a plain point; each
 // setConstraints starts a new pass over the kept features. A schema-copying reader passes its reads
-// straight to the plug-in.
+// straight to the plug-in. The coordinate system that a "<keyword>_COORDINATE_SYSTEM" setting names
+// (CoordTransform.h) is every feature's.
 
+#include "CoordTransform.h"
 #include "GeometryWords.h"
 #include "MappingFile.h"
 #include "Plugin.h"
@@ -92,6 +94,7 @@ private:
     bool searched_ = false;
     std::vector<size_t> pass_;
     size_t passNext_ = 0;
+    CoordTransform coordinates_;
 };
 
 } // namespace vkxengine

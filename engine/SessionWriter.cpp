@@ -11,7 +11,8 @@ namespace vkxengine {
 
 SessionWriter::SessionWriter(Session& session, const FormatEntry& format, std::vector<Words> settings)
     : session_(session), formatName_(format.name), writerType_(format.writerType), keyword_(format.keyword),
-      definitionForm_(format.definitionForm), mapping_(std::move(settings)), destinationTypes_(definitionForm_)
+      definitionForm_(format.definitionForm), mapping_(std::move(settings)), destinationTypes_(definitionForm_),
+      coordinates_(session.coordSys(), "")
 {
     const std::string defKeyword = keyword_ + "_DEF";
     for (const Words& line : mapping_.lines())
@@ -64,6 +65,9 @@ int SessionWriter::openUnguarded(const char* dataset, IVKXStringArray& params)
     if (const SessionReader* reader = session_.readerOf(formatName_, dataset_))
         return fail("The " + formatName_ + " writer cannot write over `" + dataset_ + "': the session's " +
                     reader->formatName() + " reader is reading it");
+    coordSys_ = namedSystem(mapping_.lines(), keyword_);
+    if (std::string problem; !coordinates_.prepare("", coordSys_, problem))
+        return fail(problem);
     for (int i = 0; i < params.entries(); ++i)
         params_.emplace_back(params.elementAt(i));
     mapping_.addLine({keyword_ + "_DATASET", dataset_});
@@ -128,6 +132,11 @@ int SessionWriter::writeUnguarded(const IVKXFeature& feature)
     if (!engineFeature)
         return fail("The feature was not made by this session");
     renamed_ = *engineFeature;
+    if (std::string problem; !coordSys_.empty() && !coordinates_.applyFrom(renamed_, problem)) {
+        writer_->abort();
+        state_ = State::Failed;
+        return failAfterWriting(problem);
+    }
     delivery_->deliver(renamed_);
     if (const int status = writer_->write(renamed_); status != 0) {
         writer_->abort();

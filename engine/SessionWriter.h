@@ -6,8 +6,11 @@
 // type already). The plug-in writer is therefore opened with the first feature (or at close). As in a
 // translation, each feature goes to the writer as Delivery.h says: renamed to its definition's names,
 // without what its destination type cannot hold (told in a WARN line); the session's log file ends
-// the write with the STATS lines of a translation: the features written and what was dropped.
+// the write with the STATS lines of a translation: the features written and what was dropped. A
+// "<keyword>_COORDINATE_SYSTEM" setting names the system the features are written in: each is
+// transformed from the system it comes in (CoordTransform.h).
 
+#include "CoordTransform.h"
 #include "DefinitionForms.h"
 #include "Delivery.h"
 #include "MappingFile.h"
@@ -77,6 +80,8 @@ private:
     std::unique_ptr<Delivery> delivery_; // made when the plug-in opens, from the definitions then known
     EngineFeature renamed_;
     long written_ = 0;
+    CoordTransform coordinates_;
+    std::string coordSys_; // the system the settings name, "" for none
 };
 
 } // namespace vkxengine

@@ -1,5 +1,6 @@
 #include "Translation.h"
 
+#include "CoordTransform.h"
 #include "DatasetCheck.h"
 #include "EngineContext.h"
 #include "EngineFeature.h"
@@ -104,6 +105,12 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         return fail("The reader and the writer both use the keyword " + in.keyword +
                     "; READER_KEYWORD and WRITER_KEYWORD must differ");
 
+    CoordTransform coordinates(context.coordSys(), in.format->name);
+    if (!coordinates.prepare(mapping.lines(), in.keyword, out.keyword, error))
+        return fail(error);
+    if (!coordinates.description().empty())
+        log.write(VKX_LOG_INFORM, coordinates.description());
+
     Renamings renamings;
     if (!renamings.addAll(mapping.lines(), error))
         return fail(error);
@@ -168,6 +175,11 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         }
         if (end)
             break;
+        if (!coordinates.apply(feature, error)) {
+            call("the reader's abort", [&] { reader->abort(); });
+            call("the writer's abort", [&] { writer->abort(); });
+            return fail(error);
+        }
         writerLog.writing(feature.featureType());
         delivery.deliver(feature);
         const int writeStatus = call("the writer's write", [&] { return writer->write(feature); });

@@ -40,6 +40,54 @@ TEST(EngineFeatureTest, AttributesConvertAsDocumented)
     EXPECT_FALSE(f.getAttribute("d", d));
 }
 
+// The layout number tells two features apart by the names they hold, in order: a reader that fills
+// the one feature it is given with the same names keeps the number, any other change takes a new one.
+TEST(EngineFeatureTest, TheLayoutChangesWithTheNamesAndTheirOrderOnly)
+{
+    const auto fill = [](EngineFeature& f, std::initializer_list<const char*> names) {
+        f.reset();
+        for (const char* name : names)
+            f.setAttribute(name, 1);
+    };
+    EngineFeature f;
+    fill(f, {"a", "b", "c"});
+    const auto abc = f.layout();
+    fill(f, {"a", "b", "c"});
+    EXPECT_EQ(f.layout(), abc) << "the same names again";
+    f.setAttribute("b", "again");
+    EXPECT_EQ(f.layout(), abc) << "a value replaced";
+    EngineFeature copy = f;
+    EXPECT_EQ(copy.layout(), abc);
+    copy.setAttribute("d", 2);
+    EXPECT_NE(copy.layout(), abc);
+    EXPECT_EQ(f.layout(), abc) << "the copy's change is its own";
+
+    fill(f, {"b", "a", "c"});
+    EXPECT_NE(f.layout(), abc) << "another order";
+    EXPECT_EQ(f.attributeName(0), "b");
+    EXPECT_EQ(f.attributeName(1), "a");
+    fill(f, {"a", "b"});
+    const auto ab = f.layout();
+    fill(f, {"a", "b", "x"});
+    EXPECT_NE(f.layout(), ab);
+    f.removeAttribute("x");
+    EXPECT_NE(f.layout(), ab) << "a removal is a change too";
+
+    // Names set in changing orders are each found under their own value.
+    for (int round = 0; round < 3; ++round) {
+        f.reset();
+        f.setAttribute(round % 2 ? "b" : "a", 1);
+        f.setAttribute(round % 2 ? "a" : "b", 2);
+        f.setAttribute("b", 3);
+        int value = 0;
+        EXPECT_EQ(f.attributeCount(), 2);
+        EXPECT_TRUE(f.getAttribute("b", value) && value == 3);
+        EXPECT_TRUE(f.getAttribute("a", value) && value == (round % 2 ? 2 : 1));
+    }
+    std::string scratch;
+    EXPECT_EQ(f.attributeText(1, scratch), "3");
+}
+
 TEST(EngineFeatureTest, AggregateHeadersAreNoCoordinates)
 {
     // A point part, then a line part of two vertices.

@@ -88,6 +88,49 @@ TEST(LossesTest, ValuesWithoutAPlaceAndTextsTooLongAreCountedAndToldAFewTimes)
                                                  "Features of type `Roads' that had texts cut: 5"}));
 }
 
+// Features of one type come with other names, in other orders and counts, one feature object filled
+// again and again as a reader does: each is judged by the names it holds.
+TEST(LossesTest, EachFeatureIsJudgedByItsOwnNamesWhateverCameBefore)
+{
+    Told told;
+    LossAccount losses(
+        DestinationSchema("INTERLIS", "IL",
+                          wordLinesOf({"IL_DEF Roads interlis_type interlis_polyline Name char(4) Kind integer"})),
+        told.report());
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> values;
+        std::vector<std::string> lost; // how the lines told begin
+    };
+    const std::string noPlace = "A feature of type `Roads' lost the values of ";
+    const std::string cut = "A feature of type `Roads' had texts cut to the destination's length: ";
+    const Case cases[] = {
+        {{{"Name", "Ost"}, {"Kind", "1"}}, {}},
+        {{{"Kind", "1"}, {"Name", "Ost"}}, {}},
+        {{{"Kind", "1"}, {"Extra", "x"}}, {noPlace + "Extra: the destination type has no attribute for them"}},
+        {{{"Name", "Ost"}, {"Kind", "1"}}, {}},
+        {{{"Name", "Nordring"}, {"Kind", "1"}}, {cut + "Name (8 characters, 4 kept)"}},
+        {{{"Name", "Ost"}}, {}},
+        {{{"Extra", "x"}, {"Name", "Westweg"}, {"More", "y"}},
+         {noPlace + "Extra, More: the destination type has no attribute for them", cut + "Name (7 characters, 4 kept)"}},
+        {{{"Name", "Ost"}, {"Kind", "1"}}, {}},
+        {{{"Kind", "1"}, {"Name", "Ost"}}, {}},
+        {{{"Kind", "1"}, {"Extra", "x"}}, {noPlace + "Extra: the destination type has no attribute for them"}},
+    };
+    EngineFeature f;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        f.reset();
+        f.setFeatureType("Roads");
+        for (const auto& [name, value] : cases[i].values)
+            f.setAttribute(name, value);
+        told.lines.clear();
+        losses.check(f);
+        ASSERT_EQ(told.lines.size(), cases[i].lost.size());
+        for (size_t k = 0; k < told.lines.size(); ++k)
+            EXPECT_TRUE(told.lines[k].starts_with(cases[i].lost[k])) << told.lines[k];
+    }
+}
+
 // The Terrova writer cuts a text to its column's width in bytes; the blanks that pad a fixed-length
 // text are no data and cut without loss.
 TEST(LossesTest, TerrovaTextsAreMeasuredInBytes)

@@ -129,10 +129,10 @@ TEST_F(ParameterFileTest, WarnsOncePerLineItDoesNotCarryOut)
                          "A_NAME @Lookup(tab,%x)\nTF_COORDINATE_SYSTEM LL84\nA_NOTE mail@example.org(x)\n");
     const LoadedMapping loaded = loadParameterFile(write("pf_warn.par", "INCLUDE pf_warn.vkx\n"));
     ASSERT_EQ(loaded.error, "");
-    ASSERT_EQ(loaded.warnings.size(), 3u) << "an address with an at sign is no function call";
+    ASSERT_EQ(loaded.warnings.size(), 2u) << "an address with an at sign is no function call, and a "
+                                             "coordinate system is carried out";
     EXPECT_NE(loaded.warnings[0].find("TeeFactory"), std::string::npos);
     EXPECT_NE(loaded.warnings[1].find("@Lookup"), std::string::npos);
-    EXPECT_NE(loaded.warnings[2].find("LL84"), std::string::npos);
 }
 
 TEST_F(ParameterFileTest, CollectsPasswordsGivenAsSettings)
