@@ -55,6 +55,19 @@ void syncFolder(const std::string& folder)
     }
 }
 
+// Only a regular file is ever replaced: a device, a FIFO or a socket named as the destination must
+// keep its node (a rename over /dev/null would put a plain file in its place), and a folder is no file.
+bool replaceable(const std::string& path, int& errorNumber)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT || (errorNumber = errno, false);
+    if (S_ISREG(info.st_mode))
+        return true;
+    errorNumber = S_ISDIR(info.st_mode) ? EISDIR : EPERM;
+    return false;
+}
+
 std::string folderOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
@@ -86,6 +99,10 @@ bool tvStagedFile::create(const std::string& destination)
     const std::string name = destination_.substr(slash == std::string::npos ? 0 : slash + 1);
     if (name.empty())
         return fail(destination, EISDIR);
+    if (int refused = 0; !replaceable(destination_, refused)) {
+        error_ = "`" + destination + "': " + (refused == EPERM ? "is no regular file" : std::strerror(refused));
+        return false;
+    }
     const std::string folder = folderOf(destination_);
     const auto file = vkxos::createTempFile(name.substr(0, kNameKept) + kMarker, {}, folder);
     if (!file)
@@ -132,8 +149,12 @@ bool tvStagedFile::rename()
 {
     if (temporary_.empty() || fd_ >= 0)
         return fail(destination_, temporary_.empty() ? ENOENT : EBUSY);
-    if (::rename(temporary_.c_str(), destination_.c_str()) != 0) {
-        fail(destination_, errno);
+    int refused = 0;
+    if (!replaceable(destination_, refused) || ::rename(temporary_.c_str(), destination_.c_str()) != 0) {
+        if (refused == EPERM)
+            error_ = "`" + destination_ + "': is no regular file";
+        else
+            fail(destination_, refused != 0 ? refused : errno);
         discard();
         return false;
     }

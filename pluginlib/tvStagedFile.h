@@ -5,8 +5,9 @@
 // The temporary file is named after the destination ("plan.sqd" is staged as
 // "plan.sqd.vkxtmp-XXXXXX"), so that one left by a killed process can be told for what it is.
 //
-// A destination that is a symbolic link is written through it: the link stays and its target gets the
-// new content. A committed file is flushed to the disk before the rename, and has the mode a new file
+// Only a regular file is ever replaced: a destination that is a device, FIFO, socket or folder is
+// refused when the file is made and again before the rename. A destination that is a symbolic link is
+// written through it: the link stays and its target gets the new content. A committed file is flushed to the disk before the rename, and has the mode a new file
 // gets (0666 less the process's umask).
 
 #include <memory>

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -87,12 +89,40 @@ TEST_F(tvStagedFileTest, ALinkIsWrittenThroughAndStaysALink)
     EXPECT_EQ(fileText(folder_ / "data/target.sqd"), "new");
 }
 
-TEST_F(tvStagedFileTest, AFolderThatRefusesTheFileIsNamed)
+// Only a regular file is replaced: a rename over a FIFO, a device or a socket would put a plain file
+// where the node was.
+TEST_F(tvStagedFileTest, WhatIsNoRegularFileOrHasNoFolderIsNeverReplaced)
 {
+    ASSERT_EQ(::mkfifo((folder_ / "pipe").c_str(), 0600), 0);
+    fs::create_directory(folder_ / "dir");
+    fs::create_symlink(folder_ / "pipe", folder_ / "link to pipe");
+    fs::create_symlink(folder_ / "nowhere", folder_ / "dangling");
+    const struct {
+        const char* name;
+        const char* error;
+    } cases[] = {
+        {"pipe", "is no regular file"},
+        {"link to pipe", "is no regular file"},
+        {"dangling", "is no regular file"},
+        {"dir", std::strerror(EISDIR)},
+        {"no/such/folder/x.itf", std::strerror(ENOENT)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tvStagedFile file;
+        EXPECT_FALSE(file.create((folder_ / c.name).string()));
+        EXPECT_NE(file.error().find(c.error), std::string::npos) << file.error();
+        EXPECT_FALSE(file.staged());
+    }
+    EXPECT_TRUE(fs::is_fifo(folder_ / "pipe"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"dangling", "dir", "link to pipe", "pipe"}));
+
+    // A FIFO put in the destination's place while the file was written keeps its place.
     tvStagedFile file;
-    EXPECT_FALSE(file.create((folder_ / "no/such/folder/x.itf").string()));
-    EXPECT_NE(file.error().find((folder_ / "no/such/folder").string()), std::string::npos) << file.error();
-    EXPECT_FALSE(file.staged());
+    ASSERT_TRUE(file.create((folder_ / "later").string()));
+    ASSERT_EQ(::mkfifo((folder_ / "later").c_str(), 0600), 0);
+    EXPECT_FALSE(file.commit());
+    EXPECT_TRUE(fs::is_fifo(folder_ / "later"));
 }
 
 // A set renames its files only once every one is on the disk; one that cannot take its name leaves
@@ -112,14 +142,14 @@ TEST_F(tvStagedFileTest, ASetCommitsTogetherAndRemovesWhatItCouldNotCommit)
     EXPECT_EQ(fileText(folder_ / "model.ili"), "new model");
     EXPECT_EQ(fileText(folder_ / "data.itf"), "new data");
 
-    fs::create_directory(folder_ / "busy");
-    write("busy/inside", "");
     {
         tvStagedFiles set;
         tvStagedFile* blocked = set.create((folder_ / "busy").string());
         tvStagedFile* data = set.create((folder_ / "data.itf").string());
         ASSERT_TRUE(blocked && data);
         ASSERT_TRUE(put(*data, "never"));
+        // Its name taken meanwhile by what no file may replace.
+        fs::create_directory(folder_ / "busy");
         EXPECT_FALSE(set.commitAll());
         EXPECT_NE(set.error().find("busy"), std::string::npos) << set.error();
     }

@@ -135,6 +135,9 @@ int SICADWriter::abort()
         std::printf("NULL Writer was ABORTED mid-stream\n");
     std::printf("abort\n");
     std::fflush(stdout);
+    // An aborted run leaves the output file as it was.
+    opened_ = false;
+    formatter_.discard();
     return 0;
 }
 
