@@ -53,7 +53,7 @@ protected:
 
 TEST_F(DatasetCheckTest, AFileFormatsReaderIsHandedOnlyWhatItReads)
 {
-    const FormatEntry file{"SICAD", "", "", "", "", "", DatasetKind::file};
+    const FormatEntry file{"SICAD", "", "", "", "", "", DatasetKind::file, {}};
     FormatEntry volumes = file, folder = file, database = file;
     volumes.datasetKind = DatasetKind::volumes;
     folder.datasetKind = DatasetKind::folder;
