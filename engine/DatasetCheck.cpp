@@ -139,15 +139,32 @@ bool sideFileMayBeWritten(const std::string& what, const std::string& path, std:
     return false;
 }
 
+std::string canonicalName(const std::string& file)
+{
+    std::error_code error;
+    const std::filesystem::path path(file);
+    if (std::filesystem::is_symlink(path, error))
+        if (const std::filesystem::path target = std::filesystem::canonical(path, error); !error)
+            return target.string();
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error).lexically_normal();
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(absolute.parent_path(), error);
+    return ((error ? absolute.parent_path() : folder) / absolute.filename()).string();
+}
+
 std::string sameFileIn(const std::vector<NamedFile>& written, const std::vector<NamedFile>& others)
 {
+    // Files that exist are one file when device and inode agree; one that does not exist yet is the
+    // other when their canonical names agree.
+    const auto same = [](const std::string& a, const std::string& b) {
+        struct stat first {}, second {};
+        const bool firstExists = ::stat(a.c_str(), &first) == 0, secondExists = ::stat(b.c_str(), &second) == 0;
+        if (firstExists && secondExists)
+            return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+        return firstExists == secondExists && canonicalName(a) == canonicalName(b);
+    };
     for (const NamedFile& w : written) {
-        struct stat a {};
-        if (::stat(w.path.c_str(), &a) != 0)
-            continue;
         for (const NamedFile& o : others) {
-            struct stat b {};
-            if (::stat(o.path.c_str(), &b) != 0 || a.st_dev != b.st_dev || a.st_ino != b.st_ino)
+            if (!same(w.path, o.path))
                 continue;
             return "The " + w.role + " `" + w.path + "' is the " + o.role + " `" + o.path +
                    "' (one file, whatever its names): the run would write over " +

@@ -33,12 +33,17 @@ bool writerMayWrite(const FormatEntry* format, const std::string& dataset, std::
 // for and the path, when it exists and is no regular file.
 bool sideFileMayBeWritten(const std::string& what, const std::string& path, std::string& error);
 
+// The name a file goes by whatever it is called: its folder's canonical path and its name (a link's
+// target for a link), for a file that need not exist yet.
+std::string canonicalName(const std::string& file);
+
 // A file named in two roles: the role and the name under which each side knows it.
 struct NamedFile {
     std::string role; // "destination", "source", "log file"
     std::string path;
 };
-// "" when no file of one list is a file of the other, else a message naming both.
+// "" when no file of one list is a file of the other (by device and inode, or for files that do not
+// exist yet by canonical name), else a message naming both.
 std::string sameFileIn(const std::vector<NamedFile>& written, const std::vector<NamedFile>& others);
 
 } // namespace vkxengine

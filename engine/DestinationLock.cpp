@@ -1,5 +1,6 @@
 #include "DestinationLock.h"
 
+#include "DatasetCheck.h"
 #include "tempfile.h"
 
 #include <algorithm>
@@ -9,12 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace vkxengine {
 
@@ -61,18 +59,6 @@ void DestinationLock::release()
     for (const int fd : held_)
         ::close(fd);
     held_.clear();
-}
-
-std::string DestinationLock::canonicalName(const std::string& file)
-{
-    std::error_code error;
-    const fs::path path(file);
-    if (fs::is_symlink(path, error))
-        if (const fs::path target = fs::canonical(path, error); !error)
-            return target.string();
-    const fs::path absolute = fs::absolute(path, error).lexically_normal();
-    const fs::path folder = fs::weakly_canonical(absolute.parent_path(), error);
-    return ((error ? absolute.parent_path() : folder) / absolute.filename()).string();
 }
 
 std::string DestinationLock::lockFolder(std::string& error)

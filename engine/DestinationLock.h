@@ -25,9 +25,6 @@ public:
     bool lock(const std::vector<std::string>& files, std::string& error);
     void release();
 
-    // The name a file is locked under: its folder's canonical path and its name (a link's target for
-    // a link), so that every spelling of one file gives one name.
-    static std::string canonicalName(const std::string& file);
     // The folder that holds the lock files, made private when it is missing; "" with error when it
     // cannot be used.
     static std::string lockFolder(std::string& error);
