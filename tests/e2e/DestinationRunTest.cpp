@@ -364,6 +364,11 @@ TEST_F(DestinationRunTest, FeaturesTheWriterRejectsAreCountedAndFailTheRun)
     for (const std::string& line : run.lines)
         longest = std::max(longest, line.size());
     EXPECT_LT(longest, 1000u);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The text itself is held five times over by the test reader, the feature and the test writer;
+    // quoting it costs no further copy of its size.
+    EXPECT_LT(run.maxRssKb, 700L << 10);
+#endif
     EXPECT_TRUE(run.has("|ERROR |The test writer rejects wells `" + std::string(300, 'x') +
                         "... (104857600 bytes)'"));
     EXPECT_TRUE(run.has("|FATAL |Attribute: `name' has value `xxxx"));

@@ -147,9 +147,12 @@ int Reader::readBlock(IVKXFeature& feature, size_t& line, int& end)
         split(rest, name, value);
         int code = 0, dim = 0, i = 0;
         double x = 0, y = 0, z = 0, d = 0;
-        std::istringstream words(rest);
         std::string w1, w2, w3;
-        words >> w1 >> w2 >> w3;
+        // Only where numbers are wanted: a text value may be very long.
+        if (key == "GEOMETRY" || key == "COORD") {
+            std::istringstream words(rest);
+            words >> w1 >> w2 >> w3;
+        }
         if (key == "GEOMETRY" && parse(w1, code) && parse(w2, dim)) {
             feature.setGeometryType(code);
             feature.setDimension(dim);
