@@ -265,17 +265,17 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         return failCounted("The " + in.format->name + " reader failed when it closed `" + in.dataset + "' " +
                            statusText(status));
     }
-    if (rejected.total() > 0) {
-        call("the writer's abort", [&] { writer->abort(); });
-        return failCounted("The " + out.format->name + " writer rejected " + std::to_string(rejected.total()) +
-                           " of the features: the writer is aborted, what it wrote is dropped");
-    }
     if (StopSignals::caught()) {
         call("the writer's abort", [&] { writer->abort(); });
         return failCounted(stopped());
     }
+    // A writer that went on past the features it rejected (a policy of going on after an error) keeps
+    // what it took, as its policy says; the run has lost the rest and is not successful.
     if (const int status = call("the writer's close", [&] { return writer->close(); }); status != 0)
         return failCounted("The " + out.format->name + " writer could not finish `" + out.dataset + "' " + statusText(status));
+    if (rejected.total() > 0)
+        return failCounted("The " + out.format->name + " writer rejected " + std::to_string(rejected.total()) +
+                           " of the features, each named above: they are not in `" + out.dataset + "'");
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.losses = delivery.summary();
     result.ok = true;

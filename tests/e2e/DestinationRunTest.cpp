@@ -342,8 +342,9 @@ TEST_F(DestinationRunTest, SideFilesAndDestinationsMustBeRegularFiles)
 }
 
 // A writer that refuses features with an ERROR line and goes on (as a database writer told to
-// CONTINUE does) loses them: they are counted by type, and the run is not SUCCESSFUL. The feature's
-// 100 MB text is quoted in its lines by its start and its length only.
+// CONTINUE does) loses them: they are counted by type, and the run is not SUCCESSFUL, though the
+// writer keeps what it took, as its policy says. The feature's 100 MB text is quoted in its lines by
+// its start and its length only.
 TEST_F(DestinationRunTest, FeaturesTheWriterRejectsAreCountedAndFailTheRun)
 {
     const std::string huge(100 << 20, 'x');
@@ -359,7 +360,10 @@ TEST_F(DestinationRunTest, FeaturesTheWriterRejectsAreCountedAndFailTheRun)
     EXPECT_TRUE(run.has("|STATS |Features translated: 2"));
     EXPECT_TRUE(run.has("|STATS |Features the writer rejected: 2"));
     EXPECT_TRUE(run.has("|STATS |Features of type `wells' the writer rejected: 2"));
-    EXPECT_TRUE(run.has("|FATAL |The TESTFMT writer rejected 2 of the features"));
+    EXPECT_TRUE(run.has("|FATAL |The TESTFMT writer rejected 2 of the features, each named above: they are not in `" +
+                        path("out/x.tfm") + "'"));
+    EXPECT_EQ(read("out/x.tfm").find("FEATURE wells"), std::string::npos);
+    EXPECT_NE(read("out/x.tfm").find("TEXT name Side"), std::string::npos) << "the writer keeps what it took";
     size_t longest = 0;
     for (const std::string& line : run.lines)
         longest = std::max(longest, line.size());

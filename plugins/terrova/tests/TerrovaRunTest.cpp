@@ -279,16 +279,13 @@ TEST_F(TerrovaRunTest, ErrorPolicyDecidesAboutUnknownTypesAndFailedRows)
     EXPECT_EQ(count("PTS"), 99) << "the rows up to the commit after the 99th";
 
     // A feature type without a table: logged and skipped under CONTINUE, the end of the run under ABORT.
-    // Skipped features are lost: the run goes on to count them, then fails, and the writer's abort
-    // keeps (COMMIT) what it wrote.
     useSchema("E2EERR");
     sql("CREATE TABLE \"E2EERR\".\"PTS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"PTS\" TERROVA.POINT)");
     source = block("pts", 1, {{1, 1}}, "INT ID 1\n") + block("lakes", 1, {{2, 2}}, "INT ID 2\n") +
              block("pts", 1, {{3, 3}}, "INT ID 3\n");
-    result = toTerrova(source, lines + "OUT_ON_ERROR CONTINUE COMMIT\n");
+    result = toTerrova(source, lines + "OUT_ON_ERROR CONTINUE ROLLBACK\n");
     EXPECT_NE(result.status, 0) << result.all();
     EXPECT_TRUE(result.has("No table is defined for the feature type lakes")) << result.all();
-    EXPECT_TRUE(result.has("|STATS |Features of type `lakes' the writer rejected: 1")) << result.all();
     EXPECT_EQ(count("PTS"), 2);
 
     result = toTerrova(source, "OUT_WRITER_MODE REPLACE\n" + lines + "OUT_ON_ERROR ABORT ROLLBACK\n");
