@@ -116,7 +116,7 @@ bool ChildRunning()
 
 bool KillChild()
 {
-    return state().child.kill();
+    return state().child.terminate(KillGraceMs);
 }
 
 void ResetSpawnUnit()

@@ -38,9 +38,12 @@ int ReadPipedLineNow(QString& Line, bool KeepTags);
 void ClosePipes();
 // True from a successful StartPiped until ClosePipes.
 bool ChildRunning();
-// Kills the piped child with its process group while it runs; the reader then sees the end. True
-// when the child was still running and got the signal.
+// Ends the piped child with its process group while it runs: SIGTERM first, so that the engine can
+// abort its writer and remove its temporary files, then SIGKILL when it has not ended after
+// KillGraceMs. Never waits; the reader then sees the end. True when the child was still running and
+// got the signal.
 bool KillChild();
+inline constexpr int KillGraceMs = 3000;
 
 // The level a line's first tag gives it (searched in the order of the levels), else lvInform.
 int LineLevel(const QString& Line);

@@ -115,7 +115,11 @@ int run(EngineContext& context, const std::vector<std::string>& args)
         log.write(VKX_LOG_STATISTICS, log.filter(line));
     if (result.ok)
         log.write(VKX_LOG_STATISTICS, "Translation time: " + seconds(result.seconds) + " seconds");
-    return finish(log, "Translation", result.ok);
+    // A log file that lost lines fails the run: its reader would take the run for complete.
+    const bool logWhole = log.fileError().empty();
+    if (!logWhole)
+        log.write(VKX_LOG_FATAL, log.fileError());
+    return finish(log, "Translation", result.ok && logWhole);
 }
 
 const char* verdictName(const EngineLogFile& log)

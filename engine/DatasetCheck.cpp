@@ -32,12 +32,18 @@ std::string kindOf(const std::string& path, bool& folder, bool& regular)
     return "no regular file";
 }
 
-// "" when the path is missing or of the kind the format reads, else what it is.
-std::string unreadableKind(const std::string& path, bool wantFolder)
+// "" when the path is missing or of the kind the format takes, else what it is.
+std::string unfitKind(const std::string& path, bool wantFolder)
 {
     bool folder = false, regular = false;
     const std::string kind = kindOf(path, folder, regular);
     return kind.empty() || (wantFolder ? folder : regular) ? std::string() : kind;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
 }
 
 // The name of volume n (2, 3, ...) of a set whose first volume ends in ".001".
@@ -49,50 +55,123 @@ std::string volumeName(const std::string& first, unsigned n)
     return first.substr(0, first.size() - 3) + number;
 }
 
-std::string reads(const FormatEntry& format)
+// The name with another extension in place of its own, as the plug-ins make their files' names ("/"
+// and "\" both end a folder).
+std::string withExtension(const std::string& name, const std::string& extension)
 {
-    return ": the " + format.name + " reader reads only " +
+    const size_t folderEnd = name.find_last_of("/\\");
+    const size_t dot = name.rfind('.');
+    const bool hasExtension = dot != std::string::npos && (folderEnd == std::string::npos || dot > folderEnd);
+    return name.substr(0, hasExtension ? dot : name.size()) + extension;
+}
+
+std::string takes(const FormatEntry& format, const char* side)
+{
+    return ": the " + format.name + " " + side + (std::string(side) == "reader" ? " reads" : " writes") + " only " +
            (format.datasetKind == DatasetKind::folder ? "folders" : "regular files");
 }
 
-} // namespace
-
-namespace {
-
-// "" when the reader may open the dataset, else why not.
-std::string problemOf(const FormatEntry& format, const std::string& dataset)
+// "" when every file of the dataset is of the kind the format takes (or missing), else why not.
+std::string problemOf(const FormatEntry& format, const std::string& dataset, const char* role, const char* side)
 {
-    if (format.datasetKind == DatasetKind::database || dataset.empty())
-        return {};
     const bool wantFolder = format.datasetKind == DatasetKind::folder;
-    if (const std::string kind = unreadableKind(dataset, wantFolder); !kind.empty())
-        return "The " + format.name + " dataset `" + dataset + "' is " + kind + reads(format);
-    if (format.datasetKind != DatasetKind::volumes || std::filesystem::path(dataset).extension() != ".001")
-        return {};
-    // The reader goes on to the next number until one is missing.
-    for (unsigned n = 2;; ++n) {
-        const std::string volume = volumeName(dataset, n);
-        bool folder = false, regular = false;
-        const std::string kind = kindOf(volume, folder, regular);
+    for (const std::string& file : datasetFiles(format, dataset)) {
+        const std::string kind = unfitKind(file, wantFolder);
         if (kind.empty())
-            return {};
-        if (!regular)
-            return "The " + format.name + " dataset `" + dataset + "' goes on in `" + volume +
-                   "', which is " + kind + reads(format);
+            continue;
+        const std::string what = "The " + format.name + " " + role + " `" + dataset + "'";
+        if (file == dataset)
+            return what + " is " + kind + takes(format, side);
+        if (format.fileExtensions.empty())
+            return what + " goes on in `" + file + "', which is " + kind + takes(format, side);
+        return what + " comes with `" + file + "', which is " + kind + takes(format, side);
     }
+    return {};
 }
 
 } // namespace
+
+std::vector<std::string> datasetFiles(const FormatEntry& format, const std::string& dataset)
+{
+    if (format.datasetKind == DatasetKind::database || dataset.empty())
+        return {};
+    // The dataset as named first: a name that is a device is refused even where only the files beside
+    // it would be opened.
+    std::vector<std::string> files{dataset};
+    for (const std::string& extension : format.fileExtensions)
+        if (const std::string file = withExtension(dataset, extension); file != dataset)
+            files.push_back(file);
+    if (format.datasetKind == DatasetKind::volumes && std::filesystem::path(dataset).extension() == ".001")
+        // The reader goes on to the next number until one is missing.
+        for (unsigned n = 2; exists(volumeName(dataset, n)); ++n)
+            files.push_back(volumeName(dataset, n));
+    return files;
+}
 
 bool readerMayOpen(const FormatEntry* format, const std::string& dataset, std::string& error)
 {
     if (!format)
         return true;
-    std::string problem = problemOf(*format, dataset);
+    std::string problem = problemOf(*format, dataset, "dataset", "reader");
     if (problem.empty())
         return true;
     error = std::move(problem);
     return false;
+}
+
+bool writerMayWrite(const FormatEntry* format, const std::string& dataset, std::string& error)
+{
+    if (!format)
+        return true;
+    std::string problem = problemOf(*format, dataset, "destination", "writer");
+    if (problem.empty())
+        return true;
+    error = std::move(problem);
+    return false;
+}
+
+bool sideFileMayBeWritten(const std::string& what, const std::string& path, std::string& error)
+{
+    const std::string kind = unfitKind(path, false);
+    if (kind.empty())
+        return true;
+    error = "The " + what + " `" + path + "' is " + kind + ": only a regular file can take it";
+    return false;
+}
+
+std::string canonicalName(const std::string& file)
+{
+    std::error_code error;
+    const std::filesystem::path path(file);
+    if (std::filesystem::is_symlink(path, error))
+        if (const std::filesystem::path target = std::filesystem::canonical(path, error); !error)
+            return target.string();
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error).lexically_normal();
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(absolute.parent_path(), error);
+    return ((error ? absolute.parent_path() : folder) / absolute.filename()).string();
+}
+
+std::string sameFileIn(const std::vector<NamedFile>& written, const std::vector<NamedFile>& others)
+{
+    // Files that exist are one file when device and inode agree; one that does not exist yet is the
+    // other when their canonical names agree.
+    const auto same = [](const std::string& a, const std::string& b) {
+        struct stat first {}, second {};
+        const bool firstExists = ::stat(a.c_str(), &first) == 0, secondExists = ::stat(b.c_str(), &second) == 0;
+        if (firstExists && secondExists)
+            return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+        return firstExists == secondExists && canonicalName(a) == canonicalName(b);
+    };
+    for (const NamedFile& w : written) {
+        for (const NamedFile& o : others) {
+            if (!same(w.path, o.path))
+                continue;
+            return "The " + w.role + " `" + w.path + "' is the " + o.role + " `" + o.path +
+                   "' (one file, whatever its names): the run would write over " +
+                   (o.role == "source" ? "what it reads" : "its own " + o.role);
+        }
+    }
+    return {};
 }
 
 } // namespace vkxengine

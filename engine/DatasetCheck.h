@@ -1,18 +1,49 @@
 #pragma once
-// Whether a dataset may be handed to a format's reader. A file format's reader is given a regular
-// file (each of its numbered volumes, for a format that reads them; a folder, for a format that reads
-// folders): a device would never end or flood the log with garbage, and opening a FIFO would block
-// the run for good. A dataset that does not exist is left to the reader, which says so in its own
-// words; a database's dataset is no file and is not looked at. Nothing here opens the dataset.
+// Whether a dataset may be handed to a format's reader or writer. A file format's reader is given
+// regular files only (each file of the dataset: each of its numbered volumes for a format that reads
+// them, the model beside a transfer file; a folder, for a format that reads folders): a device would
+// never end or flood the log with garbage, and opening a FIFO would block the run for good. A writer's
+// destination files that exist must be regular files too: a writer replaces them, and a device or a
+// FIFO must keep its place. A dataset that does not exist is left to the reader, which says so in its
+// own words; a database's dataset is no file and is not looked at. Nothing here opens a dataset.
+//
+// The destination must not be the source: files are compared by device and inode, so that a link, a
+// second name or a volume of the source's set is found whatever it is called.
 
 #include <string>
+#include <vector>
 
 namespace vkxengine {
 
 struct FormatEntry;
 
-// False, with a message in error naming the format, the dataset and what it is, when the format's
+// The files a dataset is made of, as the format's reader and writer take them: the file the dataset
+// names, and beside it the dataset's name with each of the format's file extensions in place of its
+// own; for a set whose first volume is named name.001, also every numbered volume after it that
+// exists. None for a database.
+std::vector<std::string> datasetFiles(const FormatEntry& format, const std::string& dataset);
+
+// False, with a message in error naming the format, the path and what it is, when the format's
 // reader must not be handed the dataset. Without a format nothing is known and nothing refused.
 bool readerMayOpen(const FormatEntry* format, const std::string& dataset, std::string& error);
+// False, with a message naming the path, when a file of the destination exists and is no regular file.
+bool writerMayWrite(const FormatEntry* format, const std::string& dataset, std::string& error);
+
+// A side file the engine writes itself (the log file): false, with a message naming what the file is
+// for and the path, when it exists and is no regular file.
+bool sideFileMayBeWritten(const std::string& what, const std::string& path, std::string& error);
+
+// The name a file goes by whatever it is called: its folder's canonical path and its name (a link's
+// target for a link), for a file that need not exist yet.
+std::string canonicalName(const std::string& file);
+
+// A file named in two roles: the role and the name under which each side knows it.
+struct NamedFile {
+    std::string role; // "destination", "source", "log file"
+    std::string path;
+};
+// "" when no file of one list is a file of the other (by device and inode, or for files that do not
+// exist yet by canonical name), else a message naming both.
+std::string sameFileIn(const std::vector<NamedFile>& written, const std::vector<NamedFile>& others);
 
 } // namespace vkxengine

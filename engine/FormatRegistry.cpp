@@ -39,7 +39,7 @@ bool FormatRegistry::load(const std::string& path, std::string& error)
         if (line.empty() || line.front() == '#')
             continue;
         std::vector<std::string> fields = dataFileFields(line);
-        fields.resize(7);
+        fields.resize(8);
         for (std::string& field : fields)
             field = std::string(trim(field));
         const std::string where = path + " line " + formatNumber(int(i + 1));
@@ -58,9 +58,16 @@ bool FormatRegistry::load(const std::string& path, std::string& error)
                     ", which is none of FILE, VOLUMES, FOLDER and DATABASE";
             return false;
         }
+        std::vector<std::string> extensions = splitWords(fields[7]);
+        for (const std::string& extension : extensions)
+            if (extension.size() < 2 || extension.front() != '.' || extension.find('/') != std::string::npos) {
+                error = "The format registry entry on " + where + " names the file extension `" + extension +
+                        "', which is no \".\" followed by a name";
+                return false;
+            }
         entries_.push_back({fields[0], fields[1], fields[2], fields[3],
                             fields[4].empty() ? fields[0] : fields[4],
-                            fields[5].empty() ? "GENERIC" : fields[5], kind});
+                            fields[5].empty() ? "GENERIC" : fields[5], kind, std::move(extensions)});
     }
     return true;
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The engine's format registry, the one list of the formats it can read and write: one line a format,
-// Format|Plug-in file|Reader type|Writer type|Keyword|Definition form|Dataset ("%" standing for "|";
-// "#" starts a comment). An empty reader (writer) type means the format cannot be read (written); the
+// Format|Plug-in file|Reader type|Writer type|Keyword|Definition form|Dataset|Files ("%" standing for
+// "|"; "#" starts a comment). An empty reader (writer) type means the format cannot be read (written); the
 // keyword defaults to the format name and the definition form (how generated "_DEF" lines read) to
 // GENERIC. The dataset says what the format's dataset is: FILE (the default), VOLUMES (a file that
 // may go on in numbered volumes name.002, name.003 ... beside a first one named name.001), FOLDER or
-// DATABASE. A plug-in file without a folder lies beside the engine library. A name given twice is an
+// DATABASE. Files, when given, are the extensions (separated by blanks) of the files a dataset is
+// made of, each taking the place of the dataset name's own extension: ".itf .ili" for a transfer file
+// with its model beside it. A plug-in file without a folder lies beside the engine library. A name given twice is an
 // error, never a silent override.
 
 #include <string>
@@ -24,6 +26,7 @@ struct FormatEntry {
     std::string keyword;
     std::string definitionForm;
     DatasetKind datasetKind = DatasetKind::file;
+    std::vector<std::string> fileExtensions; // empty: the dataset is the one file it names
 };
 
 class FormatRegistry {

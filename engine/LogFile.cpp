@@ -5,6 +5,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstring>
@@ -152,6 +153,27 @@ std::string EngineLogFile::filter(std::string_view text) const
     return result;
 }
 
+std::string EngineLogFile::quoted(const char* value) const
+{
+    if (!value)
+        return {};
+    const size_t size = std::strlen(value);
+    if (size <= kQuotedBytes)
+        return std::string(value, size);
+    // Masked before the cut, so that no part of a secret that begins in the quoted start is left.
+    size_t longest = 0;
+    for (const std::string& secret : secrets_)
+        longest = std::max(longest, secret.size());
+    std::string start(value, std::min(size, kQuotedBytes + longest));
+    mask(start, secrets_);
+    size_t cut = std::min(start.size(), kQuotedBytes);
+    // Not inside a character.
+    while (cut > 0 && cut < start.size() && (static_cast<unsigned char>(start[cut]) & 0xC0) == 0x80)
+        --cut;
+    start.resize(cut);
+    return start + "... (" + std::to_string(size) + " bytes)";
+}
+
 std::string EngineLogFile::messageText(int number, const std::vector<std::string>& rawParams) const
 {
     // Plug-ins often end a parameter with a line feed; it has no place inside a line.
@@ -183,10 +205,8 @@ int EngineLogFile::logMessage(int number, int level)
 int EngineLogFile::logMessage(int number, const IVKXStringArray& params, int level)
 {
     std::vector<std::string> texts;
-    for (int i = 0; i < params.entries(); ++i) {
-        const char* item = params.elementAt(i);
-        texts.emplace_back(item ? item : "");
-    }
+    for (int i = 0; i < params.entries(); ++i)
+        texts.push_back(quoted(params.elementAt(i)));
     writeOutside(level, messageText(number, texts));
     return 0;
 }
@@ -195,13 +215,14 @@ int EngineLogFile::logFeature(const IVKXFeature& feature, int level, int maxCoor
 {
     tvvkxString text;
     feature.getFeatureType(text);
-    writeOutside(level, std::string("Feature Type: `") + text.c_str() + "'");
+    writeOutside(level, "Feature Type: `" + quoted(text.c_str()) + "'");
     tvvkxStringArray names;
     feature.getAllAttributeNames(names);
     for (int i = 0; i < names.entries(); ++i) {
-        const std::string name = names.elementAt(i);
-        feature.getAttribute(name.c_str(), text);
-        writeOutside(level, "Attribute: `" + name + "' has value `" + text.c_str() + "'");
+        const char* name = names.elementAt(i);
+        feature.getAttribute(name, text);
+        writeOutside(level, "Attribute: `" + quoted(name) + "' has value `" + quoted(text.c_str()) + "'");
+        text = tvvkxString();
     }
     const int count = feature.numCoords();
     write(level, "Geometry Type: " + formatNumber(feature.getGeometryType()) +
@@ -223,15 +244,17 @@ int EngineLogFile::setFileName(const char* path, int append)
 {
     if (!path || !*path)
         return 1;
-    std::FILE* file = std::fopen(path, append ? "a" : "w");
+    std::FILE* file = std::fopen(path, append ? "ae" : "we");
     if (!file)
         return 1;
     if (file_)
         std::fclose(file_);
     file_ = file;
+    fileName_ = path;
+    fileError_.clear();
     for (const std::string& line : held_)
         std::fwrite(line.data(), 1, line.size(), file_);
-    std::fflush(file_);
+    checkFile();
     release();
     crashFileDescriptor = fileno(file_);
     return 0;
@@ -244,6 +267,8 @@ void EngineLogFile::write(int level, std::string_view text)
 
 void EngineLogFile::writeOutside(int level, std::string_view text)
 {
+    if (level == VKX_LOG_FATAL || level == VKX_LOG_ERROR)
+        ++outsideProblems_;
     emit(level, filter(text));
 }
 
@@ -284,8 +309,25 @@ std::string EngineLogFile::lineOf(int level, std::string_view text) const
     return line;
 }
 
+void EngineLogFile::checkFile()
+{
+    if (std::fflush(file_) == 0 && !std::ferror(file_))
+        return;
+    if (fileError_.empty())
+        fileError_ = "Unable to write the log file `" + filter(fileName_) + "': " + std::strerror(errno != 0 ? errno : EIO);
+    std::clearerr(file_);
+}
+
 void EngineLogFile::emit(int level, std::string_view text)
 {
+    std::string cut;
+    if (text.size() > kMaxLineBytes) {
+        size_t end = kMaxLineBytes;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        cut = std::string(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes)";
+        text = cut;
+    }
     const std::string line = lineOf(level, text);
     if (holding_)
         held_.push_back(line);
@@ -294,8 +336,9 @@ void EngineLogFile::emit(int level, std::string_view text)
         std::fflush(out_);
     }
     if (file_) {
+        errno = 0;
         std::fwrite(line.data(), 1, line.size(), file_);
-        std::fflush(file_);
+        checkFile();
     }
 }
 

@@ -11,8 +11,13 @@
 // secret the engine was told about (a password given as a setting or macro) is replaced by asterisks,
 // whether it holds control characters or blanks at its ends.
 //
+// A line quotes at most kQuotedBytes of any value (a message parameter, an attribute of a dumped
+// feature), then "..." and the value's whole length, and no line is longer than kMaxLineBytes: a text
+// of 100 MB makes neither a line of 100 MB nor copies of it.
+//
 // Until the run knows whether its mapping file names a log file, lines are also held back, so that a
-// log file named later still gets the whole run from its first line.
+// log file named later still gets the whole run from its first line. A log file that refuses a line
+// (a full disk) is remembered: the run is then not successful, whatever else it did.
 //
 // Should the process die of a crash signal (inside a plug-in, say, or a stack overflow anywhere on
 // the thread that armed it) while a run is armed, the run's failure verdict lines are still written
@@ -32,6 +37,9 @@ class MessageCatalogue;
 
 class EngineLogFile final : public IVKXLogFile {
 public:
+    static constexpr size_t kQuotedBytes = 300;
+    static constexpr size_t kMaxLineBytes = 65536;
+
     explicit EngineLogFile(const MessageCatalogue* catalogue = nullptr, std::FILE* out = stdout);
     EngineLogFile(const EngineLogFile&) = delete;
     EngineLogFile& operator=(const EngineLogFile&) = delete;
@@ -63,18 +71,30 @@ public:
     // What the armed verdict names ("" when none is armed).
     const std::string& armedVerdict() const { return crashWhat_; }
 
+    // The lines at level FATAL or ERROR that came from outside (the plug-ins) so far.
+    long outsideProblems() const { return outsideProblems_; }
+    // Why the log file refused a line ("" while it took them all).
+    const std::string& fileError() const { return fileError_; }
+
     static const char* tag(int level);
     std::string filter(std::string_view text) const;
+    // A value as a line quotes it: whole up to kQuotedBytes, else its start, "..." and its length.
+    std::string quoted(const char* value) const;
     std::string messageText(int number, const std::vector<std::string>& params) const;
 
 private:
     void emit(int level, std::string_view text);
+    // Notes in fileError_ why the log file refused what was written to it.
+    void checkFile();
     std::string timingPrefix() const;
     std::string lineOf(int level, std::string_view text) const;
 
     const MessageCatalogue* catalogue_;
     std::FILE* out_;
     std::FILE* file_ = nullptr;
+    std::string fileName_;
+    std::string fileError_;
+    long outsideProblems_ = 0;
     bool toStandardOut_ = true;
     bool timings_ = false;
     std::vector<std::string> secrets_;

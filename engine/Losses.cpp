@@ -273,4 +273,15 @@ std::vector<std::string> WriterWarnings::summary() const
     return lines;
 }
 
+std::vector<std::string> RejectedFeatures::summary() const
+{
+    std::vector<std::string> lines;
+    if (total_ == 0)
+        return lines;
+    lines.push_back("Features the writer rejected: " + std::to_string(total_));
+    for (const auto& [type, count] : byType_)
+        lines.push_back("Features of type `" + type + "' the writer rejected: " + std::to_string(count));
+    return lines;
+}
+
 } // namespace vkxengine

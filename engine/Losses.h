@@ -127,4 +127,18 @@ private:
     std::map<std::pair<std::string, int>, long> counts_; // (source type, message) -> warnings
 };
 
+// Features the writer rejected (a FATAL or ERROR line of its own while it wrote the feature, or a
+// failing status), counted by the type it was given them under.
+class RejectedFeatures {
+public:
+    void count(const std::string& type) { ++byType_[type], ++total_; }
+    long total() const { return total_; }
+    // The statistics lines; none when nothing was rejected.
+    std::vector<std::string> summary() const;
+
+private:
+    long total_ = 0;
+    std::map<std::string, long> byType_;
+};
+
 } // namespace vkxengine

@@ -21,10 +21,8 @@ int SessionLogFile::logMessage(int number, int level)
 int SessionLogFile::logMessage(int number, const IVKXStringArray& params, int level)
 {
     std::vector<std::string> texts;
-    for (int i = 0; i < params.entries(); ++i) {
-        const char* item = params.elementAt(i);
-        texts.emplace_back(item ? item : "");
-    }
+    for (int i = 0; i < params.entries(); ++i)
+        texts.push_back(log_.quoted(params.elementAt(i)));
     keep(level, log_.messageText(number, texts));
     return 0;
 }

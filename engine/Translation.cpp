@@ -2,6 +2,7 @@
 
 #include "CoordTransform.h"
 #include "DatasetCheck.h"
+#include "DestinationLock.h"
 #include "EngineContext.h"
 #include "EngineFeature.h"
 #include "Delivery.h"
@@ -9,10 +10,13 @@
 #include "ParameterFile.h"
 #include "PluginCall.h"
 #include "Plugin.h"
+#include "StopSignals.h"
 #include "Text.h"
 #include "tvvkxString.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 namespace vkxengine {
 
@@ -68,6 +72,41 @@ std::string statusText(int status)
     return "(status " + formatNumber(status) + ")";
 }
 
+// The files of both sides, each under the name its side knows it by.
+struct RunFiles {
+    std::vector<NamedFile> source, destination;
+};
+
+RunFiles runFiles(const Side& in, const Side& out)
+{
+    RunFiles files;
+    for (const std::string& file : datasetFiles(*in.format, in.dataset))
+        files.source.push_back({"source", file});
+    for (const std::string& file : datasetFiles(*out.format, out.dataset))
+        files.destination.push_back({"destination", file});
+    return files;
+}
+
+// The log file the mapping file names, if any: a regular file that is none of the run's datasets. A
+// log that cannot be written fails the run: the user asked for it.
+bool openLogFile(EngineLogFile& log, const EngineMappingFile& mapping, const RunFiles& files, std::string& error)
+{
+    const std::string logFile = mapping.value("LOG_FILENAME");
+    if (logFile.empty())
+        return true;
+    if (!sideFileMayBeWritten("log file", logFile, error))
+        return false;
+    std::vector<NamedFile> datasets = files.source;
+    datasets.insert(datasets.end(), files.destination.begin(), files.destination.end());
+    if (error = sameFileIn({{"log file", logFile}}, datasets); !error.empty())
+        return false;
+    if (log.setFileName(logFile.c_str(), 0) != 0) {
+        error = "Unable to write the log file `" + logFile + "': " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TranslationResult runTranslation(EngineContext& context, const std::string& parameterFile)
@@ -90,15 +129,17 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     for (const std::string& warning : loaded.warnings)
         log.write(VKX_LOG_WARN, warning);
     EngineMappingFile mapping(std::move(loaded.lines));
-    if (const std::string logFile = mapping.value("LOG_FILENAME"); !logFile.empty())
-        if (log.setFileName(logFile.c_str(), 0) != 0)
-            log.write(VKX_LOG_WARN, "Unable to write the log file `" + logFile + "'");
-    log.release();
 
     std::string error;
     const FormatRegistry* registry = context.registry(error);
     Side in("reader"), out("writer");
-    if (!registry || !resolveSide(in, mapping, *registry, error) || !resolveSide(out, mapping, *registry, error))
+    const bool resolved =
+        registry && resolveSide(in, mapping, *registry, error) && resolveSide(out, mapping, *registry, error);
+    const RunFiles files = resolved ? runFiles(in, out) : RunFiles{};
+    if (std::string logError; !openLogFile(log, mapping, files, logError))
+        return fail(logError);
+    log.release();
+    if (!resolved)
         return fail(error);
     // One keyword would give both sides the same dataset line: the writer would overwrite its source.
     if (equalsIgnoreCase(in.keyword, out.keyword))
@@ -117,11 +158,37 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     Delivery delivery(std::move(renamings),
                       LossAccount(DestinationSchema(out.format->definitionForm, out.keyword, mapping.lines()),
                                   [&](int level, const std::string& text) { log.write(level, log.filter(text)); }));
+    // The writer logs through this, before the plug-ins are made so that it outlives them.
+    WriterWarnings writerLog(log);
+    RejectedFeatures rejected;
+    // Once features flow, a failure still tells what was lost and rejected up to then.
+    const auto failCounted = [&](const std::string& text) {
+        result.losses = delivery.summary();
+        for (std::string& line : writerLog.summary())
+            result.losses.push_back(std::move(line));
+        for (std::string& line : rejected.summary())
+            result.losses.push_back(std::move(line));
+        return fail(text);
+    };
+
+    // Before anything is opened for writing: what the reader is handed and the writer replaces must be
+    // files of the right kind, the destination must not be the source, and no other run may write it.
+    if (!readerMayOpen(in.format, in.dataset, error) || !writerMayWrite(out.format, out.dataset, error))
+        return fail(error);
+    if (error = sameFileIn(files.destination, files.source); !error.empty())
+        return fail(error);
+    DestinationLock lock;
+    if (!lock.lock(datasetFiles(*out.format, out.dataset), error))
+        return fail(error);
+    const StopSignals stop;
+    const auto stopped = [&] {
+        return "The run was stopped by " + std::string(StopSignals::name(StopSignals::caught())) +
+               ": the reader and the writer are aborted, what the writer wrote is dropped";
+    };
 
     // Declared in this order so that the plug-in objects go first, then the plug-ins, then the
     // features and the mapping file they were handed (a reader may keep the feature it last filled).
     const EngineObjects objects{&log, &mapping, &context.coordSys()};
-    WriterWarnings writerLog(log);
     EngineFeature schema;
     EngineFeature feature;
     std::unique_ptr<Plugin> readerPlugin = Plugin::load(pluginPath(in.format->pluginFile), error);
@@ -137,10 +204,13 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
                                                      out.keyword, error);
     if (!writer)
         return fail(error);
+    const auto abortReader = [&] { call("the reader's abort", [&] { reader->abort(); }); };
+    const auto abortBoth = [&] {
+        abortReader();
+        call("the writer's abort", [&] { writer->abort(); });
+    };
 
     log.write(VKX_LOG_INFORM, "Reading " + in.format->name + " dataset `" + in.dataset + "' with keyword " + in.keyword);
-    if (!readerMayOpen(in.format, in.dataset, error))
-        return fail(error);
     tvvkxStringArray readerParams;
     readerParams.append(in.keyword.c_str());
     if (const int status = call("the reader's open", [&] { return reader->open(in.dataset.c_str(), readerParams); }); status != 0)
@@ -151,53 +221,79 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     for (int end = 0; !end;) {
         schema.reset();
         if (const int status = call("the reader's readSchema", [&] { return reader->readSchema(schema, end); }); status != 0) {
-            call("the reader's abort", [&] { reader->abort(); });
+            abortReader();
             return fail("The " + in.format->name + " reader failed to deliver its schema " + statusText(status));
         }
+    }
+    if (StopSignals::caught()) {
+        abortReader();
+        return fail(stopped());
     }
     log.write(VKX_LOG_INFORM, "Writing " + out.format->name + " dataset `" + out.dataset + "' with keyword " + out.keyword);
     tvvkxStringArray writerParams;
     writerParams.append(out.keyword.c_str());
     if (const int status = call("the writer's open", [&] { return writer->open(out.dataset.c_str(), writerParams); }); status != 0) {
-        call("the reader's abort", [&] { reader->abort(); });
+        abortReader();
         return fail("The " + out.format->name + " writer could not open `" + out.dataset + "' " + statusText(status));
     }
 
     const auto start = std::chrono::steady_clock::now();
-    for (;;) {
+    for (long handed = 0;;) {
+        if (StopSignals::caught()) {
+            abortBoth();
+            return failCounted(stopped());
+        }
         feature.reset();
         int end = 0;
         if (const int status = call("the reader's read", [&] { return reader->read(feature, end); }); status != 0) {
-            call("the reader's abort", [&] { reader->abort(); });
-            call("the writer's abort", [&] { writer->abort(); });
-            return fail("The " + in.format->name + " reader failed after " + std::to_string(result.features) +
-                        " features " + statusText(status));
+            abortBoth();
+            return failCounted("The " + in.format->name + " reader failed after " + std::to_string(handed) +
+                               " features " + statusText(status));
         }
         if (end)
             break;
         if (!coordinates.apply(feature, error)) {
-            call("the reader's abort", [&] { reader->abort(); });
-            call("the writer's abort", [&] { writer->abort(); });
-            return fail(error);
+            abortBoth();
+            return failCounted(error);
         }
         writerLog.writing(feature.featureType());
         delivery.deliver(feature);
-        const int writeStatus = call("the writer's write", [&] { return writer->write(feature); });
+        ++handed;
+        // A feature the writer refuses with a FATAL or ERROR line of its own is lost, whatever status
+        // it answers: it is counted, and the run cannot be successful.
+        const long problemsBefore = log.outsideProblems();
+        const int status = call("the writer's write", [&] { return writer->write(feature); });
         writerLog.writing({});
-        if (const int status = writeStatus; status != 0) {
-            call("the reader's abort", [&] { reader->abort(); });
-            call("the writer's abort", [&] { writer->abort(); });
-            return fail("The " + out.format->name + " writer refused feature " + std::to_string(result.features + 1) +
-                        " of type `" + log.filter(feature.featureType()) + "' " + statusText(status));
+        if (status != 0 || log.outsideProblems() != problemsBefore)
+            rejected.count(feature.featureType());
+        else
+            ++result.features;
+        if (status != 0) {
+            abortBoth();
+            return failCounted("The " + out.format->name + " writer refused feature " + std::to_string(handed) +
+                               " of type `" + log.quoted(feature.featureType().c_str()) + "' " + statusText(status));
         }
-        if (++result.features % kProgressStep == 0)
-            log.write(VKX_LOG_STATUS_REPORT, "Features translated: " + std::to_string(result.features));
+        if (handed % kProgressStep == 0)
+            log.write(VKX_LOG_STATUS_REPORT, "Features translated: " + std::to_string(handed));
     }
-    const int readerStatus = call("the reader's close", [&] { return reader->close(); });
+    // The reader first: a reader that fails at its end has not delivered everything, and the writer
+    // is then aborted, not closed over part of the data.
+    if (const int status = call("the reader's close", [&] { return reader->close(); }); status != 0) {
+        call("the writer's abort", [&] { writer->abort(); });
+        return failCounted("The " + in.format->name + " reader failed when it closed `" + in.dataset + "' " +
+                           statusText(status));
+    }
+    if (StopSignals::caught()) {
+        call("the writer's abort", [&] { writer->abort(); });
+        return failCounted(stopped());
+    }
+    // A writer that went on past the features it rejected (a policy of going on after an error) keeps
+    // what it took, as its policy says; the run has lost the rest and is not successful.
     if (const int status = call("the writer's close", [&] { return writer->close(); }); status != 0)
-        return fail("The " + out.format->name + " writer could not finish `" + out.dataset + "' " + statusText(status));
-    if (readerStatus != 0)
-        log.write(VKX_LOG_WARN, "The " + in.format->name + " reader reported " + statusText(readerStatus) + " on closing");
+        return failCounted("The " + out.format->name + " writer could not finish `" + out.dataset + "' " + statusText(status));
+    if (rejected.total() > 0)
+        return failCounted("The " + out.format->name + " writer rejected " + std::to_string(rejected.total()) +
+                           " of the features, each named above: they are not in `" + out.dataset + "'");
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.losses = delivery.summary();
     for (std::string& line : writerLog.summary())

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tempfile.h"
 #include "tvSettings.h"
@@ -114,6 +116,76 @@ void tvMakeDirectories(const char* path)
         const tvtString prefix = folders.substring(0, static_cast<int>(i));
         mkdir(prefix.c_str(), 0777);
     }
+}
+
+namespace {
+
+std::string kindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return {};
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "no regular file";
+}
+
+} // namespace
+
+std::string tvNotRegularFile(const char* path)
+{
+    struct stat info {};
+    if (path == nullptr || ::stat(path, &info) != 0)
+        return {};
+    return kindOf(info.st_mode);
+}
+
+std::string tvReadRegularFile(const char* path, std::string& text, std::size_t maxBytes)
+{
+    text.clear();
+    if (const std::string kind = tvNotRegularFile(path); !kind.empty())
+        return "is " + kind;
+    // Without blocking: the path may have become a FIFO since it was looked at.
+    const int fd = path == nullptr ? -1 : ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::string("cannot be opened: ") + std::strerror(path == nullptr ? ENOENT : errno);
+    struct stat info {};
+    std::string problem;
+    if (::fstat(fd, &info) != 0)
+        problem = std::string("cannot be read: ") + std::strerror(errno);
+    else if (!kindOf(info.st_mode).empty())
+        problem = "is " + kindOf(info.st_mode);
+    else if (static_cast<unsigned long long>(info.st_size) > maxBytes)
+        problem = "is larger than " + std::to_string(maxBytes) + " bytes";
+    if (problem.empty()) {
+        text.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        // A file that grows while it is read is cut at the size it had: never more than maxBytes.
+        while (done < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                problem = std::string("cannot be read: ") + std::strerror(errno);
+                break;
+            }
+            if (n == 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        text.resize(done);
+    }
+    ::close(fd);
+    if (!problem.empty())
+        text.clear();
+    return problem;
 }
 
 void tvAppendLogLine(const char* fileName, const char* text, bool withTime)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <dirent.h>
+#include <string>
 
 #include "tvtString.h"
 
@@ -27,6 +28,16 @@ tvtString tvTempFileName();
 // Creates every missing folder along the path ("\" counts as "/"); what follows the last separator is a
 // file name and is not created.
 void tvMakeDirectories(const char* path);
+
+// What a path is when it is no regular file ("a folder", "a FIFO", "a character device", "a block
+// device", "a socket"); "" for a regular file and for a path that does not exist. Links are followed.
+// A side file that a plug-in reads or copies (a model, a file to copy) is looked at first: a FIFO
+// would block the run for good and a device would never end.
+std::string tvNotRegularFile(const char* path);
+// Reads a whole regular file of at most maxBytes into text: "" when it was read, else why not, in
+// words that follow the path ("is a FIFO", "is larger than 1048576 bytes", "cannot be opened: ...").
+// Opening never blocks, whatever the path names.
+std::string tvReadRegularFile(const char* path, std::string& text, std::size_t maxBytes);
 
 // Appends one line (ended by CR LF) to a log file; a name without a folder is placed in the
 // installation's log folder (nothing is written when there is none). With time the line begins with

@@ -181,6 +181,20 @@ bool tvuFileWriter::open(const char* name)
     return true;
 }
 
+bool tvuFileWriter::attach(int descriptor)
+{
+    if (!closed_)
+        close();
+    resetCounts();
+    fd_ = descriptor < 0 ? -1 : ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) {
+        setError(tvsIOError, cantOpenFile);
+        return false;
+    }
+    closed_ = false;
+    return true;
+}
+
 bool tvuFileWriter::flush()
 {
     std::int32_t done = 0;

@@ -98,6 +98,9 @@ public:
 
     // Closes an open file first. Failure: error 60 with the text "Can't open file".
     bool open(const char* name);
+    // Writes to a copy of a descriptor the caller opened (a staged file's); the copy is closed with
+    // the writer. Failure as for open.
+    bool attach(int descriptor);
     // On failure: error 60, and the buffer keeps its bytes.
     bool flush() override;
     bool close() override;

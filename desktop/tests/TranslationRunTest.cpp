@@ -113,6 +113,38 @@ TEST_F(TranslationRunTest, EngineLinesQueuedAtTheAbortComeBeforeTheAbortLines)
     EXPECT_EQ(label.text(), "Ready");
 }
 
+// Abort asks the engine to stop, so that it can drop what its writer wrote: its last lines reach the
+// log before the abort lines. An engine that does not stop is killed after the grace period.
+TEST_F(TranslationRunTest, AbortAsksTheEngineToStopAndKillsOneThatDoesNot)
+{
+    const QString never = folder_.filePath("never");
+    const struct {
+        const char* name;
+        QStringList script;
+        QStringList lastLines;
+    } cases[] = {
+        {"stops", {"ONTERM |ERROR |Translation FAILED", "PRINT |INFORM|started", "WAITFILE " + never},
+         {"started", "Translation FAILED"}},
+        {"ignores the request", {"IGNORETERM", "PRINT |INFORM|started", "WAITFILE " + never}, {"started"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controls.clear();
+        run.RunFile(mapping(c.script));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return log.LineCount() == 2; }, patienceMs));
+        QElapsedTimer aborted;
+        aborted.start();
+        run.Abort();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return ended(); }, patienceMs));
+        EXPECT_EQ(log.Lines(), QStringList({"Reading Mapping File..."}) + c.lastLines +
+                                   QStringList({"Aborting Translation...", " ", "Translation Aborted."}));
+        if (c.lastLines.size() == 1) {
+            EXPECT_GE(aborted.elapsed(), KillGraceMs - 100) << "killed only after the grace period";
+        }
+        EXPECT_EQ(label.text(), "Ready");
+    }
+}
+
 TEST_F(TranslationRunTest, AbortEndsTheRunAndClosingEndsItWithoutAVerdict)
 {
     const QString never = folder_.filePath("never");

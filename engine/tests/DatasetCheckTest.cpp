@@ -53,7 +53,7 @@ protected:
 
 TEST_F(DatasetCheckTest, AFileFormatsReaderIsHandedOnlyWhatItReads)
 {
-    const FormatEntry file{"SICAD", "", "", "", "", "", DatasetKind::file};
+    const FormatEntry file{"SICAD", "", "", "", "", "", DatasetKind::file, {}};
     FormatEntry volumes = file, folder = file, database = file;
     volumes.datasetKind = DatasetKind::volumes;
     folder.datasetKind = DatasetKind::folder;
@@ -90,4 +90,72 @@ TEST_F(DatasetCheckTest, AFileFormatsReaderIsHandedOnlyWhatItReads)
     }
     std::string error;
     EXPECT_TRUE(readerMayOpen(nullptr, "/dev/zero", error)) << "no format, nothing known";
+}
+
+// The files of a dataset as both sides take them: a transfer file with its model beside it, the
+// volumes of a set; and a destination is refused when a file of it exists and is no regular file.
+TEST_F(DatasetCheckTest, ADatasetsFilesAreCheckedOnBothSides)
+{
+    FormatEntry transfer{"INTERLIS", "", "", "", "", "", DatasetKind::file, {".itf", ".ili"}};
+    const FormatEntry volumes{"SICAD", "", "", "", "", "", DatasetKind::volumes, {}};
+    EXPECT_EQ(datasetFiles(transfer, "/d/plan.itf"), (std::vector<std::string>{"/d/plan.itf", "/d/plan.ili"}));
+    EXPECT_EQ(datasetFiles(transfer, "/d.x/plan"),
+              (std::vector<std::string>{"/d.x/plan", "/d.x/plan.itf", "/d.x/plan.ili"}));
+    EXPECT_EQ(datasetFiles(volumes, path("set.001")),
+              (std::vector<std::string>{path("set.001"), path("set.002"), path("set.003")}));
+    EXPECT_EQ(datasetFiles(volumes, path("set.002")), std::vector<std::string>{path("set.002")});
+
+    std::ofstream(folder_ / "out.itf") << "x";
+    std::error_code ignored;
+    std::filesystem::create_symlink(folder_ / "pipe", folder_ / "out.ili", ignored);
+    struct Case {
+        const FormatEntry& format;
+        std::string dataset;
+        std::string error; // "" when the writer may write it
+    } cases[] = {
+        {volumes, path("plain.sqd"), ""},
+        {volumes, path("new.sqd"), ""},
+        {volumes, path("pipe"), "The SICAD destination `" + path("pipe") + "' is a FIFO: the SICAD writer writes only regular files"},
+        {volumes, path("socket"), "is a socket"},
+        {volumes, path("zero-link"), "is a character device"},
+        {volumes, folder_.path().string(), "is a folder"},
+        {transfer, path("out.itf"), "comes with `" + path("out.ili") + "', which is a FIFO"},
+        {transfer, path("pipe.itf"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataset);
+        std::string error;
+        EXPECT_EQ(writerMayWrite(&c.format, c.dataset, error), c.error.empty());
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+// One file under two names, by device and inode when it exists, by its canonical name when it does not.
+TEST_F(DatasetCheckTest, OneFileIsFoundWhateverItIsCalled)
+{
+    std::filesystem::create_hard_link(folder_ / "plain.sqd", folder_ / "hard.sqd");
+    std::filesystem::create_symlink(folder_ / "plain.sqd", folder_ / "soft.sqd");
+    const std::vector<NamedFile> source{{"source", path("set.001")}, {"source", path("plain.sqd")}};
+    const struct {
+        std::string written;
+        std::string message; // "" when it is no file of the source
+    } cases[] = {
+        {path("plain.sqd"), "The destination `" + path("plain.sqd") + "' is the source `" + path("plain.sqd") + "'"},
+        {path("hard.sqd"), "The destination `" + path("hard.sqd") + "' is the source `" + path("plain.sqd") + "'"},
+        {path("soft.sqd"), "is the source `" + path("plain.sqd") + "'"},
+        {(folder_.path() / "." / "set.001").string(), "is the source `" + path("set.001") + "'"},
+        {path("set.002"), ""},
+        {path("missing.sqd"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string message = sameFileIn({{"destination", c.written}}, source);
+        EXPECT_EQ(message.empty(), c.message.empty()) << message;
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+    const std::string log = (folder_.path() / "new" / ".." / "out.sqd").string();
+    std::filesystem::create_directory(folder_ / "new");
+    EXPECT_NE(sameFileIn({{"log file", log}}, {{"destination", path("out.sqd")}}).find("is the destination"),
+              std::string::npos)
+        << "two files that do not exist yet, by their canonical names";
 }

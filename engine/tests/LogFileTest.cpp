@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 using namespace vkxengine;
 
@@ -153,6 +155,59 @@ TEST_F(LogFileTest, FileReceivesTheLinesToo)
     std::fgets(buffer, sizeof buffer, file);
     std::fclose(file);
     EXPECT_STREQ(buffer, "|WARN  |to the file only\n");
+}
+
+// A line quotes the start of a long value and its length, never the value whole, and no part of a
+// secret that begins in the start it quotes.
+TEST_F(LogFileTest, LongValuesAreQuotedByTheirStartAndLength)
+{
+    EngineLogFile log(nullptr, out_);
+    const std::string secret = "s3cret-password";
+    log.addSecret(secret);
+    const std::string huge(5000, 'v');
+    const size_t cut = EngineLogFile::kQuotedBytes;
+    // A secret across the cut, and a character of two bytes across it.
+    const std::string straddling = std::string(cut - 4, 'a') + secret + std::string(1000, 'b');
+    const std::string wide = std::string(cut - 1, 'a') + "\xC3\xA4" + std::string(1000, 'c');
+    tvvkxStringArray params;
+    for (const std::string* value : {&huge, &straddling, &wide})
+        params.append(value->c_str());
+    log.logMessage(990000, params, VKX_LOG_ERROR);
+    EngineFeature feature;
+    feature.setFeatureType("wells");
+    feature.setAttribute("name", huge.c_str());
+    log.logFeature(feature, VKX_LOG_FATAL, 0);
+    const auto written = lines();
+    ASSERT_EQ(written.size(), 4u);
+    EXPECT_EQ(written[0], "|ERROR |Message 990000: " + std::string(cut, 'v') + "... (5000 bytes), " +
+                              std::string(cut - 4, 'a') + "****... (" + std::to_string(straddling.size()) +
+                              " bytes), " + std::string(cut - 1, 'a') + "... (" + std::to_string(wide.size()) +
+                              " bytes)");
+    EXPECT_EQ(written[1], "|FATAL |Feature Type: `wells'");
+    EXPECT_EQ(written[2], "|FATAL |Attribute: `name' has value `" + std::string(cut, 'v') + "... (5000 bytes)'");
+    EXPECT_EQ(log.outsideProblems(), 3);
+    EXPECT_EQ(log.quoted("short"), "short");
+
+    // The engine's own lines are bounded too.
+    std::fflush(out_);
+    const long before = std::ftell(out_);
+    log.write(VKX_LOG_INFORM, std::string(EngineLogFile::kMaxLineBytes + 10, 'e'));
+    std::fflush(out_);
+    const std::string end = "... (" + std::to_string(EngineLogFile::kMaxLineBytes + 10) + " bytes)\n";
+    EXPECT_EQ(std::ftell(out_) - before, long(8 + EngineLogFile::kMaxLineBytes + end.size()));
+}
+
+// A log file that refuses a line is remembered, so that the run cannot end successful.
+TEST_F(LogFileTest, ALogFileThatRefusesALineIsNamed)
+{
+    EngineLogFile log(nullptr, out_);
+    ASSERT_EQ(log.setFileName("/dev/full", 0), 0);
+    log.write(VKX_LOG_INFORM, "lost");
+    EXPECT_EQ(log.fileError(), "Unable to write the log file `/dev/full': " + std::string(std::strerror(ENOSPC)));
+    const TestFolder folder;
+    ASSERT_EQ(log.setFileName((folder / "run.log").c_str(), 0), 0);
+    log.write(VKX_LOG_INFORM, "taken");
+    EXPECT_EQ(log.fileError(), "");
 }
 
 TEST(MessageTextsTest, TheInstalledTextsCoverTheTestFormatsNumbers)

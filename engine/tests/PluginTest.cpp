@@ -113,4 +113,12 @@ TEST(PluginTest, RegistrySaysWhatAFormatsDatasetIs)
     std::ofstream(path) << "A|a.so|AR|AW\nB|b.so|BR||||PIPE\n";
     EXPECT_FALSE(registry.load(path, error));
     EXPECT_NE(error.find("line 2 names the dataset kind PIPE"), std::string::npos) << error;
+
+    // The files a dataset is made of, by their extensions.
+    std::ofstream(path) << "I|i.so|IR|IW|||FILE|.itf  .ili\n";
+    ASSERT_TRUE(registry.load(path, error)) << error;
+    EXPECT_EQ(registry.find("I")->fileExtensions, (std::vector<std::string>{".itf", ".ili"}));
+    std::ofstream(path) << "I|i.so|IR|IW|||FILE|.itf ili\n";
+    EXPECT_FALSE(registry.load(path, error));
+    EXPECT_NE(error.find("names the file extension `ili'"), std::string::npos) << error;
 }

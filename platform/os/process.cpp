@@ -69,6 +69,23 @@ bool ProcessHandle::kill() const
     return ::kill(-state_->pid, SIGKILL) == 0;
 }
 
+bool ProcessHandle::terminate(int graceMs) const
+{
+    if (!state_)
+        return false;
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->reaped || ::kill(-state_->pid, SIGTERM) != 0)
+            return false;
+    }
+    std::thread([state = state_, graceMs] {
+        std::unique_lock lock(state->mutex);
+        if (!state->ended.wait_for(lock, std::chrono::milliseconds(graceMs), [&] { return state->reaped; }))
+            ::kill(-state->pid, SIGKILL);
+    }).detach();
+    return true;
+}
+
 // The watcher waits for the child without reaping it, then reaps it under the lock, so kill() never
 // signals a number that has already been given back to the system.
 ProcessHandle spawnWatched(pid_t pid)
@@ -278,6 +295,12 @@ bool PipedChild::kill()
 {
     std::lock_guard lock(mutex_);
     return open_ && process_.kill();
+}
+
+bool PipedChild::terminate(int graceMs)
+{
+    std::lock_guard lock(mutex_);
+    return open_ && process_.terminate(graceMs);
 }
 
 } // namespace vkxos

@@ -30,6 +30,9 @@ public:
     bool waitFinished(int timeoutMs) const;
     // SIGKILL to the child's process group, while the child has not been reaped; true when sent.
     bool kill() const;
+    // SIGTERM to the child's process group, so that it can end in order; SIGKILL to the group when the
+    // child has not ended after graceMs. True when the first signal was sent. Never waits.
+    bool terminate(int graceMs) const;
     // How the child ended, once finished: its exit code, or 128 + the number of the signal that
     // ended it; -1 before.
     int exitCode() const;
@@ -74,6 +77,8 @@ public:
     bool isOpen() const;
     // Kills the child and its process group while it runs; true when a signal was sent.
     bool kill();
+    // Asks the child and its process group to end, killing them after graceMs (ProcessHandle::terminate).
+    bool terminate(int graceMs);
     const ProcessHandle& process() const { return process_; }
 
 private:

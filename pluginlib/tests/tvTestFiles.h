@@ -2,8 +2,10 @@
 // Files for tests: a private folder that goes away with the test (runs of several build trees share
 // /tmp, so no fixed name there), and a file's whole text.
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/resource.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -38,3 +40,32 @@ inline std::string fileText(const std::filesystem::path& path)
     text << in.rdbuf();
     return text.str();
 }
+
+// A limit on the size of the files this process writes, while the object lives: a write past it fails
+// with EFBIG, as one to a full disk fails, without a disk to fill.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &kept_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        set(bytes);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &kept_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    void set(rlim_t bytes)
+    {
+        rlimit limit = kept_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+
+private:
+    rlimit kept_{};
+    void (*signal_)(int) = SIG_DFL;
+};

@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "tvStagedFile.h"
 
 namespace {
 
@@ -35,6 +38,17 @@ bool CheckedFile::open(const std::string& path, Mode mode)
     const int flags = mode == Mode::replace ? O_WRONLY | O_CREAT | O_TRUNC : O_WRONLY | O_APPEND;
     fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     return fd_ >= 0 || fail(path, errno);
+}
+
+bool CheckedFile::open(tvStagedFile& file)
+{
+    if (fd_ >= 0 && !close())
+        return false;
+    path_ = file.destination();
+    error_.clear();
+    buffer_.clear();
+    fd_ = file.descriptor() < 0 ? -1 : ::fcntl(file.descriptor(), F_DUPFD_CLOEXEC, 0);
+    return fd_ >= 0 || fail(path_, file.descriptor() < 0 ? EBADF : errno);
 }
 
 bool CheckedFile::writeAll(const char* bytes, std::size_t n)
@@ -74,9 +88,18 @@ bool CheckedFile::copyFrom(const std::string& path, char from, char to)
 {
     if (!flush())
         return false;
-    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
         return fail(path, errno);
+    struct stat info {};
+    const int refused = ::fstat(in, &info) != 0 ? errno
+                        : S_ISREG(info.st_mode) ? 0
+                        : S_ISDIR(info.st_mode) ? EISDIR
+                                                : EINVAL;
+    if (refused != 0) {
+        ::close(in);
+        return fail(path, refused);
+    }
     char block[kBlockSize];
     bool ok = true;
     for (;;) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+class tvStagedFile;
+
 class CheckedFile {
 public:
     enum class Mode { replace, append };
@@ -19,8 +21,12 @@ public:
 
     // replace: creates the file or empties it; append: the file must exist and is written at its end.
     bool open(const std::string& path, Mode mode);
+    // Writes into a staged file (which commits it, or not, when this one is closed); errors name the
+    // staged file's destination.
+    bool open(tvStagedFile& file);
     bool write(std::string_view bytes);
-    // Copies the whole content of another file, which must exist; every byte `from' becomes `to'.
+    // Copies the whole content of another file, which must be a regular file (a FIFO or a device is
+    // refused, never waited on or read without end); every byte `from' becomes `to'.
     bool copyFrom(const std::string& path, char from = 0, char to = 0);
     bool flush();
     // Flushes and closes; true only when every byte reached the file.

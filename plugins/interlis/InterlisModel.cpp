@@ -69,8 +69,12 @@ InterlisAttribute alignmentType(std::int32_t kind, const char* name, std::initia
     return type;
 }
 
+// A path that names anything (a FIFO too) counts: reading it then says what it is, where opening it
+// here could block.
 bool fileIsReadable(const tvtString& path)
 {
+    if (!tvNotRegularFile(path.c_str()).empty())
+        return true;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr)
         return false;
@@ -134,12 +138,19 @@ tvtString InterlisModel::characterText(std::int32_t code) const
     return text;
 }
 
-bool InterlisModel::readModelFile(const tvtString& transferPath)
+bool InterlisModel::readModelFile(const tvtString& transferPath, const tvtString& modelFile)
 {
     lineAttributesFollow_ = 0;
     tvtString drive, folder, name;
     tvSplitPath(transferPath, &drive, &folder, &name, nullptr);
     modelPath_ = tvMakePath(drive, folder, name, ".ili");
+    if (modelFile.length() > 0) {
+        const tvtString beside = modelPath_;
+        modelFromFile_ = 1;
+        const bool read = openModelFile(modelFile) && parse();
+        modelPath_ = beside;
+        return read;
+    }
     if (!fileIsReadable(modelPath_)) {
         modelFromFile_ = 0;
         tvMakeDirectories(modelPath_.c_str());

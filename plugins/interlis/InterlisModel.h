@@ -20,6 +20,7 @@ class CheckedFile;
 // The topic of a generated model: every feature type is a table of it.
 inline constexpr const char* kGeneratedTopic = "GeneratedTopic";
 class InterlisScanner;
+class tvStagedFiles;
 class tvuFeature;
 
 class InterlisModel {
@@ -64,10 +65,14 @@ public:
     ItfOutput& output() { return output_; }
 
     // The model file beside a transfer path (same folder and base name, ".ili"). When it exists it is
-    // parsed; when not, the folders of the path are created and the model stays as constructed.
-    bool readModelFile(const tvtString& transferPath);
-    // The model file as the parser's input; 702071 when it cannot be opened.
+    // parsed; when not, the folders of the path are created and the model stays as constructed. A
+    // model file given stands for the one beside the transfer path (a copy that is to go there): it
+    // is parsed in its place, and the model counts as read from the file beside the transfer path.
+    bool readModelFile(const tvtString& transferPath, const tvtString& modelFile = tvtString());
+    // The model file as the parser's input: a regular file of at most kMaxModelBytes; 702071 when it
+    // cannot be opened, 702180 naming what it is when it is no such file.
     bool openModelFile(const tvtString& path);
+    static constexpr std::size_t kMaxModelBytes = std::size_t(256) << 20;
     // The same from bytes in memory (tests, fuzzing).
     void openModelText(const char* data, std::size_t size);
     // The whole model file; true when it was read to its CODE section's TID clause. A failure names
@@ -92,9 +97,10 @@ public:
     bool checkDefinition(const tvvkxStringArray& words, const tvtString& topic, const tvtString& table);
 
     // The writer's output: one feature as a transfer object of its table, and at close the model file
-    // (for a generated model) and the transfer file beside the destination.
+    // (for a generated model) and the transfer file beside the destination, staged in the set given
+    // (the caller commits them).
     bool writeFeature(tvuFeature& feature);
-    bool writeTransfer();
+    bool writeTransfer(tvStagedFiles& staged);
     bool writeModelFile(CheckedFile& out);
 
 private:

@@ -8,6 +8,7 @@
 
 #include "InterlisModel.h"
 #include "InterlisScanner.h"
+#include "tvFiles.h"
 
 namespace {
 
@@ -46,20 +47,14 @@ const InterlisAttribute* inSection(const std::vector<InterlisAttribute>* section
 bool InterlisModel::openModelFile(const tvtString& path)
 {
     modelPath_ = path;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
     std::string text;
-    bool readable = file != nullptr;
-    if (readable) {
-        char buffer[16384];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            text.append(buffer, n);
-        readable = std::ferror(file) == 0;
-        std::fclose(file);
-    }
-    if (!readable) {
+    const std::string problem = tvReadRegularFile(path.c_str(), text, kMaxModelBytes);
+    if (!problem.empty()) {
         scanner_.reset();
-        logMessage(702071, {path.c_str(), "\n"});
+        if (problem.rfind("cannot be opened", 0) == 0)
+            logMessage(702071, {path.c_str(), "\n"});
+        else
+            logMessage(702180, {path.c_str(), problem.c_str(), "\n"});
         return false;
     }
     scanner_ = std::make_unique<InterlisScanner>(std::move(text));

@@ -2,13 +2,12 @@
 // the model file (for a generated model) and the transfer file with its head, its tables and its tail.
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "CheckedFile.h"
 #include "InterlisModel.h"
 #include "tvFiles.h"
+#include "tvStagedFile.h"
 #include "tvuFeature.h"
 
 namespace {
@@ -32,14 +31,6 @@ std::string codeSetting(char c, char defaultCharacter)
     char code[8];
     std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(c));
     return code;
-}
-
-// Removes an output of a failed close; only a plain file, never what a link points at.
-void removeOutput(const std::string& path)
-{
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-        ::unlink(path.c_str());
 }
 
 } // namespace
@@ -268,36 +259,29 @@ bool InterlisModel::writeTransferBody(CheckedFile& out)
     return out.write(std::string("EMOD") + kLineEnd + "ENDE" + kLineEnd);
 }
 
-bool InterlisModel::writeTransfer()
+bool InterlisModel::writeTransfer(tvStagedFiles& staged)
 {
-    std::vector<std::string> written;
-    const auto fail = [&](const CheckedFile& file) {
-        if (file.failed())
-            logMessage(kCannotWrite, {file.error().c_str(), "\n"});
-        for (const std::string& path : written)
-            removeOutput(path);
+    const auto write = [&](const std::string& path, const auto& body) {
+        tvStagedFile* file = staged.create(path);
+        if (file == nullptr) {
+            logMessage(kCannotWrite, {staged.error().c_str(), "\n"});
+            return false;
+        }
+        CheckedFile out;
+        if (out.open(*file) && body(out) && out.close())
+            return true;
+        if (out.failed())
+            logMessage(kCannotWrite, {out.error().c_str(), "\n"});
         return false;
     };
     if (!output_.finish())
         return false;
-    if (!modelFromFile()) {
-        CheckedFile model;
-        const bool opened = model.open(modelPath_.c_str(), CheckedFile::Mode::replace);
-        if (opened)
-            written.push_back(modelPath_.c_str());
-        if (!opened || !writeModelFile(model) || !model.close())
-            return fail(model);
-    }
+    if (!modelFromFile() && !write(modelPath_.c_str(), [this](CheckedFile& out) { return writeModelFile(out); }))
+        return false;
     tvtString drive;
     tvtString folder;
     tvtString base;
     tvSplitPath(modelPath_, &drive, &folder, &base, nullptr);
-    const std::string transferPath = tvMakePath(drive, folder, base, ".itf").c_str();
-    CheckedFile transfer;
-    const bool opened = transfer.open(transferPath, CheckedFile::Mode::replace);
-    if (opened)
-        written.push_back(transferPath);
-    if (!opened || !writeTransferBody(transfer) || !transfer.close())
-        return fail(transfer);
-    return true;
+    return write(tvMakePath(drive, folder, base, ".itf").c_str(),
+                 [this](CheckedFile& out) { return writeTransferBody(out); });
 }

@@ -50,13 +50,9 @@ InterlisWriter::InterlisWriter(const char* typeName, const char* keyword)
 {
 }
 
-InterlisWriter::~InterlisWriter()
-{
-    if (!closed_)
-        removeCopiedModel();
-}
+InterlisWriter::~InterlisWriter() = default;
 
-void InterlisWriter::logMessage(int number, std::initializer_list<std::string> params)
+void InterlisWriter::logMessage(int number, std::initializer_list<std::string> params, int level)
 {
     IVKXLogFile* log = writerSet().log;
     if (log == nullptr)
@@ -64,7 +60,7 @@ void InterlisWriter::logMessage(int number, std::initializer_list<std::string> p
     parameters_.clear();
     for (const std::string& param : params)
         parameters_.append(param.c_str());
-    log->logMessage(number, parameters_, VKX_LOG_INFORM);
+    log->logMessage(number, parameters_, level);
 }
 
 std::string InterlisWriter::lastValue(const char* suffix)
@@ -82,33 +78,28 @@ std::string InterlisWriter::lastValue(const char* suffix)
     return value;
 }
 
-void InterlisWriter::removeCopiedModel()
-{
-    if (!copiedModel_.empty())
-        ::unlink(copiedModel_.c_str());
-    copiedModel_.clear();
-}
-
-// Copies the original model beside the destination; a model already there is kept and used.
+// Stages a copy of the original model beside the destination, to be read as the model and committed
+// with the transfer file; a model already there is kept and used. The original must be a regular
+// file: a FIFO would block the run, a device never end.
 bool InterlisWriter::copyOriginalModel(const std::string& from, const std::string& destination)
 {
     const std::string to = modelPathOf(destination);
-    tvMakeDirectories(to.c_str());
-    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST)
+    if (exists(to))
         return true;
-    if (fd < 0) {
-        logMessage(kCannotCopyModel, {from, to, std::strerror(errno), "\n"});
+    if (const std::string kind = tvNotRegularFile(from.c_str()); !kind.empty()) {
+        logMessage(kCannotCopyModel, {from, to, "it is " + kind, "\n"}, VKX_LOG_FATAL);
         return false;
     }
-    ::close(fd);
-    copiedModel_ = to;
+    tvMakeDirectories(to.c_str());
+    tvStagedFile* file = staged_.create(to);
     CheckedFile copy;
-    if (!copy.open(to, CheckedFile::Mode::append) || !copy.copyFrom(from) || !copy.close()) {
-        logMessage(kCannotCopyModel, {from, to, copy.error(), "\n"});
-        removeCopiedModel();
+    if (file == nullptr || !copy.open(*file) || !copy.copyFrom(from) || !copy.close()) {
+        logMessage(kCannotCopyModel, {from, to, file == nullptr ? staged_.error() : copy.error(), "\n"},
+                   VKX_LOG_FATAL);
+        staged_.discardAll();
         return false;
     }
+    copiedModel_ = file->temporaryPath();
     return true;
 }
 
@@ -116,7 +107,7 @@ bool InterlisWriter::copyOriginalModel(const std::string& from, const std::strin
 // destination folder that cannot take the files fails the open too, before any feature is translated.
 bool InterlisWriter::readDestinationModel(const std::string& destination)
 {
-    const bool ok = model_.readModelFile(destination.c_str());
+    const bool ok = model_.readModelFile(destination.c_str(), copiedModel_.c_str());
     const std::string path = model_.modelPath().c_str();
     if (!ok || (exists(path) && !model_.modelFromFile())) {
         logMessage(kModelUnreadable, {path, "\n"});
@@ -183,19 +174,26 @@ int InterlisWriter::close()
 {
     if (!opened_ || closed_)
         return kFailed;
-    return interlisGuarded(kFailed, [this] {
-        if (!model_.writeTransfer())
+    const int status = interlisGuarded(kFailed, [this] {
+        if (!model_.writeTransfer(staged_))
             return kFailed;
+        if (!staged_.commitAll()) {
+            logMessage(kCannotWrite, {staged_.error(), "\n"});
+            return kFailed;
+        }
         closed_ = true;
         return 0;
     });
+    // A close that failed leaves the files that were there as they were.
+    if (status != 0)
+        staged_.discardAll();
+    return status;
 }
 
 int InterlisWriter::abort()
 {
     opened_ = false;
-    if (!closed_)
-        removeCopiedModel();
+    staged_.discardAll();
     return interlisGuarded(0, [this] {
         logMessage(702001, {"mid-stream"});
         return 0;

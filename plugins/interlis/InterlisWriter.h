@@ -5,12 +5,15 @@
 // when a model lies beside the destination, is checked against it. write adds one transfer object per
 // feature; close writes the model file (for a generated model) and the transfer file.
 //
-// Nothing is left behind by a writer that did not close successfully: abort writes nothing, and a
-// model copied at open is removed again; the temporary table files go with the writer.
+// The files are complete or absent: the model copied at open, the generated model and the transfer
+// file are staged beside the destination and take their names together when close succeeds. Abort,
+// a failure (a failing close too) and destruction without close remove them and leave the files that
+// were there before as they were; the temporary table files go with the writer.
 
 #include <string>
 
 #include "InterlisModel.h"
+#include "tvStagedFile.h"
 #include "tvtString.h"
 #include "tvvkxFeature.h"
 #include "tvvkxString.h"
@@ -44,13 +47,12 @@ public:
 
 private:
     int openFromMapping();
-    void logMessage(int number, std::initializer_list<std::string> params);
+    void logMessage(int number, std::initializer_list<std::string> params, int level = VKX_LOG_INFORM);
     // The second word of the last mapping-file line whose first word is the keyword and the suffix.
     std::string lastValue(const char* suffix);
     bool copyOriginalModel(const std::string& from, const std::string& destination);
     bool readDestinationModel(const std::string& destination);
     bool generateModel();
-    void removeCopiedModel();
 
     tvtString attributeNames_[tvuFeature::attributeNameCount];
     tvvkxFeature feature_;
@@ -58,7 +60,8 @@ private:
     tvvkxString keyword_;
     InterlisModel model_;
     tvvkxStringArray parameters_;
-    std::string copiedModel_; // removed again unless the writer closes successfully
+    tvStagedFiles staged_;
+    std::string copiedModel_; // the staged copy of the original model, read as the model
     bool opened_ = false;
     bool closed_ = false;
 };

@@ -115,16 +115,15 @@ SICADFormatter::SICADFormatter(tvuMessage& messages, Warning warning)
 bool SICADFormatter::openOutput(const std::string& fileName)
 {
     fileName_ = fileName;
-    const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        messages_.setError(sicadNoteCannotCreate, fileName.c_str(), std::strerror(errno));
+    output_.reset();
+    if (!staged_.create(fileName)) {
+        messages_.setError(sicadNoteCannotCreate, fileName.c_str(), staged_.error().c_str());
         return false;
     }
-    ::close(fd);
     output_ = std::make_unique<tvuFileWriter>();
-    if (!output_->open(fileName.c_str())) {
+    if (!output_->attach(staged_.descriptor())) {
         messages_.setError(sicadNoteCannotCreate, fileName.c_str(), output_->errorText().c_str());
-        output_.reset();
+        discard();
         return false;
     }
     failed_ = false;
@@ -135,13 +134,24 @@ bool SICADFormatter::close()
 {
     if (!output_)
         return false;
-    const bool ok = output_->close() && !output_->hasError() && !failed_;
+    bool ok = output_->close() && !output_->hasError() && !failed_;
     if (!ok && !failed_) {
         const tvtString& reason = output_->errorText();
         messages_.setError(sicadNoteWriteFailed, fileName_.c_str(), reason.length() > 0 ? reason.c_str() : std::strerror(EIO));
     }
     output_.reset();
+    if (ok && !staged_.commit()) {
+        ok = false;
+        messages_.setError(sicadNoteWriteFailed, fileName_.c_str(), staged_.error().c_str());
+    }
+    staged_.discard();
     return ok;
+}
+
+void SICADFormatter::discard()
+{
+    output_.reset();
+    staged_.discard();
 }
 
 // The feature's text is gathered and handed to the file writer whole.

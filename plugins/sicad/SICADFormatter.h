@@ -27,6 +27,7 @@
 #include "tvtCoordinate.h"
 #include "tvuFeature.h"
 #include "tvuMessage.h"
+#include "tvStagedFile.h"
 #include "tvuWriter.h"
 #include "tvvkxString.h"
 #include "vkxinterfaces.h"
@@ -79,10 +80,14 @@ public:
     // Without a warning sink warnings go to the message as notes.
     explicit SICADFormatter(tvuMessage& messages, Warning warning = {});
 
-    // Creates the file (emptying one that exists); false with note 22 when that fails.
+    // Starts the output: a staged file beside the named one, which stays as it was until close
+    // commits; false with note 22 when it cannot be made.
     bool openOutput(const std::string& fileName);
-    // Writes what is buffered and closes; false (note 23) when the data could not all be written.
+    // Writes what is buffered and gives the output the file's name; false (note 23), the file as it
+    // was, when the data could not all be written.
     bool close();
+    // Drops the output; the file stays as it was.
+    void discard();
     bool addDefinition(const std::vector<std::string>& words);
     bool addMapping(const std::vector<std::string>& words);
     // False (note 23) when the output could not be written.
@@ -154,6 +159,7 @@ private:
     std::string fileName_;
     std::string written_; // the element type of the element being written
     std::unique_ptr<tvuFileWriter> output_;
+    tvStagedFile staged_;
     bool failed_ = false;
     std::uint32_t enumCounter_ = 0;
     std::uint32_t level_ = 1;

@@ -187,6 +187,9 @@ int SICADWriter::abort()
 {
     if (debug_)
         debugLine("NULL Writer was ABORTED mid-stream");
+    // An aborted run leaves the output file as it was.
+    opened_ = false;
+    formatter_.discard();
     return 0;
 }
 

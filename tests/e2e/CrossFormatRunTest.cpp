@@ -152,7 +152,7 @@ protected:
                                            "/lib/alpplug.so|INTERLIS|INTERLIS|INTERLIS|INTERLIS\n"
                                            "TERROVA|" +
                                            kBuild +
-                                           "/lib/Terrova.so|TERROVA|TERROVA|TERROVA|TERROVA\n"
+                                           "/lib/Terrova.so|TERROVA|TERROVA|TERROVA|TERROVA|DATABASE\n"
                                            "SICAD|" +
                                            kBuild +
                                            "/lib/pivplug.so|SICAD|SICAD|SICAD|SICAD\n"

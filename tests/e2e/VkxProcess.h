@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,17 +42,22 @@ struct EngineOutput {
     }
 };
 
+// An engine started and not yet waited for: its process and the read end of its output.
+struct StartedVkx {
+    pid_t pid = -1;
+    int output = -1;
+};
+
 // home: the installation folder (VKX_HOME), ending in "/"; extraEnv: more NAME=value entries.
-inline EngineOutput runVkx(const std::string& program, const std::string& home, const std::vector<std::string>& args,
+inline StartedVkx startVkx(const std::string& program, const std::string& home, const std::vector<std::string>& args,
                            const std::vector<std::string>& extraEnv = {})
 {
     int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
+    EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::vector<std::string> env = {"VKX_HOME=" + home};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     for (char** e = environ; *e; ++e)
@@ -61,20 +70,46 @@ inline EngineOutput runVkx(const std::string& program, const std::string& home, 
     for (std::string& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    pid_t pid = 0;
-    EngineOutput run;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    StartedVkx started;
+    const int spawned = posix_spawn(&started.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
+    EXPECT_EQ(spawned, 0) << program;
+    if (spawned != 0)
+        started.pid = -1;
+    started.output = fds[0];
+    return started;
+}
+
+// Reads the engine's output to its end and waits for it. With a timeout, an engine still running
+// after so many milliseconds is killed (its output then ends with "(killed after the timeout)").
+inline EngineOutput finishVkx(StartedVkx started, int timeoutMs = -1)
+{
+    EngineOutput run;
     std::string output;
     char buffer[4096];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (timeoutMs >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd wait{started.output, POLLIN, 0};
+            if (left.count() <= 0 || poll(&wait, 1, int(left.count())) == 0) {
+                if (started.pid > 0)
+                    kill(started.pid, SIGKILL);
+                output += "\n(killed after the timeout)\n";
+                timeoutMs = -1;
+                continue;
+            }
+        }
+        const ssize_t n = read(started.output, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
         output.append(buffer, size_t(n));
-    close(fds[0]);
-    EXPECT_EQ(spawned, 0) << program;
+    }
+    close(started.output);
     int status = 0;
     struct rusage usage {};
-    if (spawned == 0 && wait4(pid, &status, 0, &usage) == pid) {
+    if (started.pid > 0 && wait4(started.pid, &status, 0, &usage) == started.pid) {
         if (WIFEXITED(status))
             run.status = WEXITSTATUS(status);
         if (WIFSIGNALED(status))
@@ -85,6 +120,12 @@ inline EngineOutput runVkx(const std::string& program, const std::string& home, 
     for (std::string line; std::getline(lines, line);)
         run.lines.push_back(line);
     return run;
+}
+
+inline EngineOutput runVkx(const std::string& program, const std::string& home, const std::vector<std::string>& args,
+                           const std::vector<std::string>& extraEnv = {})
+{
+    return finishVkx(startVkx(program, home, args, extraEnv));
 }
 
 // The translator's verdict: "SUCCESSFUL" in the next-to-last line, "FAILED" in one of the last two.

@@ -10,6 +10,9 @@
 //   #STUB WRITE path     writes a small file at path, as a writer makes its dataset
 //   #STUB WAITFILE path  stays silent until a file exists at path (or its folder is gone), so a
 //                        test decides when the run goes on instead of guessing how long to sleep
+//   #STUB ONTERM text    on SIGTERM writes text and a line end, and ends with exit code 1, as the
+//                        engine ends a run it is asked to stop
+//   #STUB IGNORETERM     ignores SIGTERM, as an engine stuck in a plug-in would
 //
 // Directives are taken from the file named on the command line ("vkx FILE ..." or
 // "vkx PARAMETER_FILE FILE") and from a file its "INCLUDE " line names, in order; for a generation
@@ -19,8 +22,11 @@
 
 #include "StubWait.h"
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
@@ -31,6 +37,17 @@ namespace {
 
 std::string lineEnd = "\n";
 bool sawDirective = false;
+
+// What a SIGTERM writes: plain data prepared beforehand, for the handler's write(2).
+char termText[512];
+size_t termTextSize = 0;
+
+extern "C" void endOnTerm(int)
+{
+    ssize_t ignored = write(1, termText, termTextSize);
+    (void)ignored;
+    _exit(1);
+}
 
 void put(int fd, const std::string& text)
 {
@@ -87,6 +104,14 @@ void runDirective(const std::string& directive)
         std::ofstream(rest, std::ios::binary) << "written by the stub engine\n";
     else if (word == "EXIT")
         std::_Exit(std::atoi(rest.c_str()));
+    else if (word == "IGNORETERM")
+        std::signal(SIGTERM, SIG_IGN);
+    else if (word == "ONTERM") {
+        const std::string text = rest + lineEnd;
+        termTextSize = std::min(text.size(), sizeof termText);
+        std::memcpy(termText, text.data(), termTextSize);
+        std::signal(SIGTERM, endOnTerm);
+    }
 }
 
 bool runFile(const std::string& name, int depth)

@@ -1,8 +1,11 @@
 #include "TestFormat.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
 
 namespace testformat {
 
@@ -77,9 +80,11 @@ std::string geometryWord(int code)
 
 } // namespace
 
-int Reader::open(const char* dataset, IVKXStringArray&)
+int Reader::open(const char* dataset, IVKXStringArray& params)
 {
     dataset_ = dataset ? dataset : "";
+    parse(setting(readerSet(), params, keyword_, "HOLD_AT"), holdAt_);
+    holdUntil_ = setting(readerSet(), params, keyword_, "HOLD_UNTIL");
     if (type_ == "GENERATE")
         return 0;
     std::ifstream in(dataset_, std::ios::binary);
@@ -142,9 +147,12 @@ int Reader::readBlock(IVKXFeature& feature, size_t& line, int& end)
         split(rest, name, value);
         int code = 0, dim = 0, i = 0;
         double x = 0, y = 0, z = 0, d = 0;
-        std::istringstream words(rest);
         std::string w1, w2, w3;
-        words >> w1 >> w2 >> w3;
+        // Only where numbers are wanted: a text value may be very long.
+        if (key == "GEOMETRY" || key == "COORD") {
+            std::istringstream words(rest);
+            words >> w1 >> w2 >> w3;
+        }
         if (key == "GEOMETRY" && parse(w1, code) && parse(w2, dim)) {
             feature.setGeometryType(code);
             feature.setDimension(dim);
@@ -163,8 +171,21 @@ int Reader::readBlock(IVKXFeature& feature, size_t& line, int& end)
     return fail(line);
 }
 
+void Reader::holdIfAsked()
+{
+    if (holdAt_ <= 0 || holdUntil_.empty() || ++delivered_ != holdAt_)
+        return;
+    std::ofstream(holdUntil_ + ".held") << "held\n";
+    const size_t slash = holdUntil_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : holdUntil_.substr(0, slash + 1);
+    struct stat info {};
+    while (::stat(holdUntil_.c_str(), &info) != 0 && ::stat(folder.c_str(), &info) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 int Reader::read(IVKXFeature& feature, int& endOfData)
 {
+    holdIfAsked();
     if (!schemaEnded_) {
         logMessage(readerSet().log, kDataBeforeSchema, {dataset_}, VKX_LOG_ERROR);
         return kDataBeforeSchema;
@@ -251,6 +272,7 @@ int Writer::open(const char* dataset, IVKXStringArray& params)
     const std::string failAt = setting(writerSet(), params, keyword_, "FAIL_AT");
     if (!failAt.empty())
         parse(failAt, failAt_);
+    reject_ = setting(writerSet(), params, keyword_, "REJECT");
     if (const std::string password = setting(writerSet(), params, keyword_, "PASSWORD"); !password.empty())
         logMessage(writerSet().log, kConnecting, {dataset_, password}, VKX_LOG_INFORM);
     if (type_ == "NULL")
@@ -303,11 +325,19 @@ int Writer::write(const IVKXFeature& feature)
         logMessage(writerSet().log, kTold, {std::to_string(written_)}, VKX_LOG_ERROR);
         return kTold;
     }
-    if (type_ == "NULL")
-        return 0;
     tvvkxString text;
     feature.getFeatureType(text);
     const std::string type = text.c_str();
+    if (!reject_.empty() && type == reject_) {
+        tvvkxString name;
+        feature.getAttribute("name", name);
+        logMessage(writerSet().log, kRejected, {type, name.c_str()}, VKX_LOG_ERROR);
+        if (writerSet().log)
+            writerSet().log->logFeature(feature, VKX_LOG_FATAL, 20);
+        return 0;
+    }
+    if (type_ == "NULL")
+        return 0;
     out_ << "FEATURE " << type << "\n";
     out_ << "GEOMETRY " << feature.getGeometryType() << " " << feature.getDimension() << "\n";
     for (int i = 0; i < feature.numCoords(); ++i) {

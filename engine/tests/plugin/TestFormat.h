@@ -10,8 +10,12 @@
 // attributes, for measuring the engine), NOREADER (the create makes nothing). Like a real reader, it
 // answers read only after its schema was asked for up to the end flag. Writer types: TESTFMT,
 // NULL (takes every feature and keeps nothing), NOWRITER. Settings, from the open parameters or the
-// mapping file's "<keyword>_<NAME>" lines: the writer's FAIL_AT (refuse feature n) and PASSWORD
-// (logged in a message, as a careless plug-in might). The writer takes each attribute's kind from its
+// mapping file's "<keyword>_<NAME>" lines: the writer's FAIL_AT (refuse feature n), PASSWORD (logged
+// in a message, as a careless plug-in might) and REJECT (features of that type are refused as a writer
+// that goes on after an error refuses them: an ERROR line quoting the feature's "name", a dump of the
+// feature in FATAL lines, status 0); the reader's HOLD_AT and HOLD_UNTIL (before feature n it makes
+// the file <path>.held, then waits until <path> exists or its folder is gone, so that a test can act
+// on a run in the middle of its data). The writer takes each attribute's kind from its
 // "<keyword>_DEF" lines, else from the value's look.
 
 #include "tvvkxString.h"
@@ -31,6 +35,7 @@ constexpr int kCannotWrite = 990003;     // %0 dataset
 constexpr int kConnecting = 990004;      // %0 dataset, %1 password
 constexpr int kDataBeforeSchema = 990005; // %0 dataset
 constexpr int kTold = 990010;            // %0 feature number
+constexpr int kRejected = 990011;        // %0 feature type, %1 its "name"
 
 struct EngineSet {
     IVKXLogFile* log = nullptr;
@@ -56,10 +61,14 @@ private:
     void makeUp(IVKXFeature& feature);
     void collectSchema();
 
+    void holdIfAsked();
+
     std::string type_, keyword_, dataset_;
     std::vector<std::string> lines_;
     size_t next_ = 0;
     long made_ = 0;
+    long delivered_ = 0, holdAt_ = 0;
+    std::string holdUntil_;
     struct TypeSchema {
         std::vector<std::pair<std::string, std::string>> attributes; // name, type name
         int geometry = 0;
@@ -86,6 +95,7 @@ private:
     std::string type_, keyword_, dataset_;
     std::ofstream out_;
     long written_ = 0, failAt_ = 0;
+    std::string reject_;
     // feature type -> attribute name -> INT, DOUBLE or TEXT
     std::map<std::string, std::map<std::string, std::string>> kinds_;
 };

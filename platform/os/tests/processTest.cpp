@@ -108,6 +108,35 @@ TEST_F(ProcessTest, KillEndsARunningChild)
     EXPECT_EQ(readAll(record_), "vkxcanvas\n");
 }
 
+// A child is asked to end first; one that does not is killed once the grace period is over.
+TEST_F(ProcessTest, TerminateAsksFirstAndKillsAfterTheGracePeriod)
+{
+    const auto never = (folder_ / "never").string();
+    const struct {
+        const char* script;
+        int graceMs;
+        int exitCode;
+    } cases[] = {
+        {"#STUB ONTERM stopping\n", patienceMs, 1},
+        {"#STUB IGNORETERM\n", 200, 128 + SIGKILL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const auto script = folder_ / "held.txt";
+        std::ofstream(script) << c.script << "#STUB PRINT started\n#STUB WAITFILE " << never << "\n";
+        vkxos::PipedChild child;
+        ASSERT_TRUE(child.start({"vkx", script.string()}));
+        std::string line;
+        ASSERT_EQ(child.readLine(line, patienceMs), vkxos::PipedChild::Read::Line);
+        ASSERT_EQ(line, "started");
+        EXPECT_TRUE(child.terminate(c.graceMs));
+        EXPECT_TRUE(child.process().waitFinished(patienceMs));
+        EXPECT_EQ(child.process().exitCode(), c.exitCode);
+        child.close();
+        EXPECT_FALSE(child.terminate(c.graceMs)) << "an ended child is never signalled";
+    }
+}
+
 TEST_F(ProcessTest, FinishedChildTellsItsExitCode)
 {
     const auto script = folder_ / "exit.txt";

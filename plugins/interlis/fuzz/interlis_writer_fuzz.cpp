@@ -16,6 +16,7 @@
 
 #include "InterlisModel.h"
 #include "MemoryFeature.h"
+#include "tvStagedFile.h"
 #include "tvvkxFeature.h"
 
 namespace {
@@ -106,8 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             feature.attachForReading(f);
             model.writeFeature(feature);
         }
-        if (generated)
-            model.writeTransfer();
+        tvStagedFiles staged;
+        if (generated && model.writeTransfer(staged))
+            staged.commitAll();
     }
     std::filesystem::remove(folder() / "out.ili");
     std::filesystem::remove(transfer);

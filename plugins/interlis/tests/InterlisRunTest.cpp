@@ -156,11 +156,12 @@ TEST_F(InterlisRunTest, FailuresAreReportedAndLeaveNoTransferFile)
     EXPECT_TRUE(engineFailed(run)) << run.all();
     EXPECT_TRUE(run.has("INTERLIS writer: cannot write `" + path("plain/") + "'")) << run.all();
 
-    // a full disk under the transfer file
+    // a device in the transfer file's place is refused before the run
     fs::create_symlink("/dev/full", dir / "full.itf");
     run = translate(path("full.itf"));
     EXPECT_TRUE(engineFailed(run)) << run.all();
-    EXPECT_TRUE(run.has("INTERLIS writer: cannot write `" + path("full.itf") + "'")) << run.all();
+    EXPECT_TRUE(run.has("|FATAL |The INTERLIS destination `" + path("full.itf") + "' is a character device"))
+        << run.all();
     EXPECT_FALSE(fs::exists(dir / "full.ili"));
 
     // an attribute named like a keyword (generation renames it; a hand-written definition keeps it)

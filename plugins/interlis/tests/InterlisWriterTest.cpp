@@ -2,7 +2,12 @@
 // files can fail to be written.
 #include "WriterHarness.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -25,7 +30,7 @@ TEST_F(InterlisWriterTest, TheOriginalModelIsCopiedBesideTheDestinationAndUsed)
     ASSERT_EQ(open({"INTERLIS_ORIGINAL_MODEL " + path("source.ili"), "INTERLIS_DATASET " + path("sub/out.itf"),
                     kRoadLine}),
               0);
-    EXPECT_EQ(text("sub/out.ili"), kModel);
+    EXPECT_FALSE(exists("sub/out.ili")) << "the copy takes its name with the transfer file";
     EXPECT_FALSE(exists("sub/out.itf"));
     EXPECT_EQ(write(road()), 0);
     ASSERT_EQ(writer->close(), 0);
@@ -71,7 +76,49 @@ TEST_F(InterlisWriterTest, TemporaryFilesGoWithTheWriter)
     EXPECT_TRUE(exists("out.itf"));
 }
 
-TEST_F(InterlisWriterTest, AFullDiskFailsTheCloseAndLeavesNoHalfFiles)
+// A disk that refuses bytes at close (a file size limit stands in for a full disk) fails the close,
+// names the file, and leaves the files that were there whole, with nothing beside them.
+TEST_F(InterlisWriterTest, AFullDiskFailsTheCloseAndKeepsTheFilesThatWereThere)
+{
+    std::ofstream(dir / "out.itf", std::ios::binary) << "old transfer";
+    std::ofstream(dir / "old.itf", std::ios::binary) << "old transfer";
+    std::ofstream(dir / "old.ili", std::ios::binary) << kModel;
+    const struct {
+        const char* destination;
+        std::vector<std::string> lines;
+        const char* named;
+    } cases[] = {
+        {"out.itf", {"INTERLIS_DEF R interlis_type interlis_none"}, "out.ili"},
+        {"old.itf", {kRoadLine}, ""}, // the table's own file refuses first
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.destination);
+        std::vector<std::string> lines = c.lines;
+        lines.push_back(std::string("INTERLIS_DATASET ") + path(c.destination));
+        log.entries.clear();
+        ASSERT_EQ(open(lines), 0);
+        EXPECT_EQ(write(c.lines.front() == kRoadLine ? road() : lineFeature("R", {})), 0);
+        {
+            FileSizeLimit full(10);
+            EXPECT_EQ(writer->close(), InterlisWriter::kFailed);
+        }
+        EXPECT_NE(params(702100).find(*c.named ? path(c.named) : ""), std::string::npos) << params(702100);
+        EXPECT_NE(params(702100).find(std::strerror(EFBIG)), std::string::npos) << params(702100);
+        writer.reset();
+    }
+    EXPECT_EQ(text("out.itf"), "old transfer");
+    EXPECT_FALSE(exists("out.ili"));
+    EXPECT_EQ(text("old.itf"), "old transfer");
+    EXPECT_EQ(text("old.ili"), kModel);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"old.ili", "old.itf", "out.itf", "tmp"}));
+}
+
+// A device in a file's place keeps its place: the close fails and names it.
+TEST_F(InterlisWriterTest, ADeviceInPlaceOfAFileIsNeverReplaced)
 {
     fs::create_symlink("/dev/full", dir / "out.itf");
     ASSERT_EQ(open({"INTERLIS_DEF R interlis_type interlis_none"}), 0);
@@ -81,7 +128,6 @@ TEST_F(InterlisWriterTest, AFullDiskFailsTheCloseAndLeavesNoHalfFiles)
     EXPECT_FALSE(exists("out.ili"));
     EXPECT_TRUE(fs::is_symlink(dir / "out.itf"));
 
-    // the model file on a full disk
     writer.reset();
     log.entries.clear();
     fs::remove(dir / "out.itf");
@@ -90,6 +136,7 @@ TEST_F(InterlisWriterTest, AFullDiskFailsTheCloseAndLeavesNoHalfFiles)
     EXPECT_EQ(writer->close(), InterlisWriter::kFailed);
     EXPECT_NE(params(702100).find(path("full.ili")), std::string::npos) << params(702100);
     EXPECT_FALSE(exists("full.itf"));
+    EXPECT_TRUE(fs::is_symlink(dir / "full.ili"));
 }
 
 TEST_F(InterlisWriterTest, AnUnwritableDestinationFolderFailsTheOpen)
@@ -134,6 +181,19 @@ TEST_F(InterlisWriterTest, OpenNeedsADestinationAndAReadableOriginalModel)
     EXPECT_EQ(open({"INTERLIS_ORIGINAL_MODEL " + path("missing.ili"), kRoadLine}), InterlisWriter::kFailed);
     EXPECT_NE(this->params(702105).find("missing.ili"), std::string::npos);
     EXPECT_FALSE(exists("out.ili"));
+
+    // A FIFO would block the run for good, a device never end: both are refused, named, at once.
+    ASSERT_EQ(::mkfifo(path("fifo.ili").c_str(), 0600), 0);
+    for (const auto& [original, what] : {std::pair{path("fifo.ili"), "it is a FIFO"},
+                                         std::pair{std::string("/dev/zero"), "it is a character device"}}) {
+        SCOPED_TRACE(original);
+        log.entries.clear();
+        EXPECT_EQ(open({"INTERLIS_ORIGINAL_MODEL " + original, kRoadLine}), InterlisWriter::kFailed);
+        EXPECT_EQ(this->params(702105), original + "|" + path("out.ili") + "|" + what + "|\n|");
+        ASSERT_TRUE(log.find(702105));
+        EXPECT_EQ(log.find(702105)->level, VKX_LOG_FATAL);
+        EXPECT_FALSE(exists("out.ili"));
+    }
 }
 
 TEST_F(InterlisWriterTest, LongPathsAreTakenWhole)

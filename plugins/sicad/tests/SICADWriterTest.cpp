@@ -546,33 +546,68 @@ TEST(SICADWriterTest, OpenFailsWithoutOutputAndKeepsOldFileOnRefusal)
     }
 }
 
-TEST(SICADWriterTest, FullDeviceIsReported)
+// A disk that refuses bytes (here a file size limit, as a full disk would) fails the write or the
+// close, says why, and leaves the old file whole with no temporary file beside it.
+TEST(SICADWriterTest, ARefusedWriteIsReportedAndKeepsTheOldFile)
 {
+    TestFolder folder;
+    writeFile(folder / "old.sqd", "old");
     WriterRun r;
     r.mapping = kDefinitions;
-    r.mapping.push_back({"SICAD_DATASET", "/dev/full"});
+    r.mapping.push_back({"SICAD_DATASET", (folder / "old.sqd").string()});
     std::vector<MemoryFeature> many;
     for (int i = 0; i < 2000; ++i)
         many.push_back(feature("TX01", VKX_GEOM_POINT, {{1.0 * i, 2}}, {{"sicad_TXT", std::string(40, 't')}}));
-    run(r, many);
+    WriterRun small;
+    small.mapping = r.mapping;
+    {
+        FileSizeLimit limit(16384);
+        run(r, many);
+        limit.set(10);
+        run(small, {feature("TX01", VKX_GEOM_POINT, {{1, 2}})});
+    }
     ASSERT_EQ(r.openStatus, 0);
     EXPECT_NE(std::find(r.writeStatus.begin(), r.writeStatus.end(), sicadWriterBase + sicadNoteWriteFailed),
               r.writeStatus.end());
     EXPECT_EQ(r.closeStatus, sicadWriterBase + sicadNoteWriteFailed);
     EXPECT_GE(r.log.count(sicadWriterBase + sicadNoteWriteFailed), 1);
-
-    WriterRun small;
-    small.mapping = r.mapping;
-    run(small, {feature("TX01", VKX_GEOM_POINT, {{1, 2}})});
     EXPECT_EQ(small.writeStatus, (std::vector<int>{0}));
     EXPECT_EQ(small.closeStatus, sicadWriterBase + sicadNoteWriteFailed) << "the failed flush at close";
-    // Both failures say why: the disk is full.
     for (const WriterRun* run : {&r, &small}) {
         const auto failed = std::find_if(run->log.messages.begin(), run->log.messages.end(), [](const auto& m) {
             return m.number == sicadWriterBase + sicadNoteWriteFailed;
         });
         ASSERT_NE(failed, run->log.messages.end());
-        EXPECT_EQ(failed->params.back(), std::strerror(ENOSPC));
+        EXPECT_EQ(failed->params.back(), std::strerror(EFBIG));
+    }
+    EXPECT_EQ(fileText(folder / "old.sqd"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no temporary file left";
+}
+
+// Until the writer closes, the old file is there whole; an aborted or destroyed writer leaves it so.
+TEST(SICADWriterTest, TheOutputReplacesTheOldFileOnlyWhenTheWriterCloses)
+{
+    TestFolder folder;
+    const std::string out = (folder / "plan.sqd").string();
+    for (const bool abort : {true, false}) {
+        SCOPED_TRACE(abort ? "aborted" : "destroyed unclosed");
+        writeFile(folder / "plan.sqd", "old");
+        RecordingLog log;
+        auto lines = kDefinitions;
+        lines.push_back({"SICAD_DATASET", out});
+        LineMapping mapping(lines);
+        {
+            SICADWriter writer(&log, &mapping, nullptr, "SICAD", "SICAD");
+            tvvkxStringArray params;
+            ASSERT_EQ(writer.open("ignored", params), 0);
+            ASSERT_EQ(writer.write(feature("TX01", VKX_GEOM_POINT, {{1, 2}})), 0);
+            EXPECT_EQ(fileText(folder / "plan.sqd"), "old");
+            if (abort) {
+                EXPECT_EQ(writer.abort(), 0);
+            }
+        }
+        EXPECT_EQ(fileText(folder / "plan.sqd"), "old");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
     }
 }
 

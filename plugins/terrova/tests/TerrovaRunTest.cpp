@@ -68,7 +68,7 @@ protected:
         dir = pattern;
         std::filesystem::create_directories(dir + "/home/messages");
         write("home/engineformats.db", "TESTFMT|" + kBuild + "/tests/plugins/vkxtestformat.so|TESTFMT|TESTFMT|TESTFMT|GENERIC\n"
-                                       "TERROVA|" + kBuild + "/lib/Terrova.so|TERROVA|TERROVA|TERROVA|TERROVA\n");
+                                       "TERROVA|" + kBuild + "/lib/Terrova.so|TERROVA|TERROVA|TERROVA|TERROVA|DATABASE\n");
         std::filesystem::copy_file(kBuild + "/share/vkx/messages/terrova.msg", dir + "/home/messages/terrova.msg");
         ASSERT_NO_FATAL_FAILURE(connect(connection));
     }
@@ -360,6 +360,7 @@ TEST_F(TerrovaRunTest, ErrorPolicyDecidesAboutUnknownTypesAndFailedRows)
     // engine counts it (and judges the run), but no name or dump again.
     source += block("lakes", 1, {{4, 4}}, "INT ID 4\n") + block("lakes", 1, {{5, 5}}, "INT ID 5\n");
     result = toTerrova(source, lines + "OUT_ON_ERROR CONTINUE ROLLBACK\n");
+    EXPECT_NE(result.status, 0) << result.all();
     EXPECT_EQ(linesWith(result, "No table is defined for the feature type lakes: no feature of this type is written"), 1)
         << result.all();
     EXPECT_EQ(linesWith(result, "|ERROR |A feature is not written: its type has no table (named above)"), 2) << result.all();

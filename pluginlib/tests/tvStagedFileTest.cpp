@@ -1,0 +1,189 @@
+#include "tvStagedFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "tvFiles.h"
+#include "tvTestFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class tvStagedFileTest : public ::testing::Test {
+protected:
+    void write(const char* name, const std::string& text) const { std::ofstream(folder_ / name, std::ios::binary) << text; }
+    // The names in the folder, the temporary files among them.
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder_.path()))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    bool put(tvStagedFile& file, const std::string& text) const { return file.write(text.data(), text.size()); }
+
+    TestFolder folder_;
+};
+
+TEST_F(tvStagedFileTest, TheDestinationChangesOnlyAtCommitAndTakesTheModeOfANewFile)
+{
+    write("plan.sqd", "old");
+    const mode_t kept = ::umask(027);
+    tvStagedFile file;
+    ASSERT_TRUE(file.create((folder_ / "plan.sqd").string())) << file.error();
+    ASSERT_TRUE(put(file, "new and longer"));
+    EXPECT_EQ(fileText(folder_ / "plan.sqd"), "old") << "a reader sees the old file until the commit";
+    const auto during = names();
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_EQ(during[1].rfind(std::string("plan.sqd") + tvStagedFile::kMarker, 0), 0u) << during[1];
+    EXPECT_TRUE(file.commit()) << file.error();
+    ::umask(kept);
+    EXPECT_TRUE(file.committed());
+    EXPECT_EQ(fileText(folder_ / "plan.sqd"), "new and longer");
+    EXPECT_EQ(names(), std::vector<std::string>{"plan.sqd"});
+    struct stat info {};
+    ASSERT_EQ(::stat((folder_ / "plan.sqd").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(tvStagedFileTest, DiscardedOrDestroyedUncommittedTheOldFileStaysWholeAndNothingIsLeft)
+{
+    write("out.itf", "old transfer");
+    {
+        tvStagedFile file;
+        ASSERT_TRUE(file.create((folder_ / "out.itf").string()));
+        ASSERT_TRUE(put(file, "half a"));
+        file.discard();
+        EXPECT_FALSE(put(file, "more")) << "a discarded file takes nothing";
+        EXPECT_FALSE(file.commit());
+    }
+    {
+        tvStagedFile file;
+        ASSERT_TRUE(file.create((folder_ / "new.itf").string()));
+        ASSERT_TRUE(put(file, "never committed"));
+    }
+    EXPECT_EQ(fileText(folder_ / "out.itf"), "old transfer");
+    EXPECT_EQ(names(), std::vector<std::string>{"out.itf"});
+}
+
+TEST_F(tvStagedFileTest, ALinkIsWrittenThroughAndStaysALink)
+{
+    fs::create_directory(folder_ / "data");
+    write("data/target.sqd", "old");
+    fs::create_symlink(folder_ / "data/target.sqd", folder_ / "link.sqd");
+    tvStagedFile file;
+    ASSERT_TRUE(file.create((folder_ / "link.sqd").string()));
+    ASSERT_TRUE(put(file, "new"));
+    ASSERT_TRUE(file.commit()) << file.error();
+    EXPECT_TRUE(fs::is_symlink(folder_ / "link.sqd"));
+    EXPECT_EQ(fileText(folder_ / "data/target.sqd"), "new");
+}
+
+// Only a regular file is replaced: a rename over a FIFO, a device or a socket would put a plain file
+// where the node was.
+TEST_F(tvStagedFileTest, WhatIsNoRegularFileOrHasNoFolderIsNeverReplaced)
+{
+    ASSERT_EQ(::mkfifo((folder_ / "pipe").c_str(), 0600), 0);
+    fs::create_directory(folder_ / "dir");
+    fs::create_symlink(folder_ / "pipe", folder_ / "link to pipe");
+    fs::create_symlink(folder_ / "nowhere", folder_ / "dangling");
+    const struct {
+        const char* name;
+        const char* error;
+    } cases[] = {
+        {"pipe", "is no regular file"},
+        {"link to pipe", "is no regular file"},
+        {"dangling", "is no regular file"},
+        {"dir", std::strerror(EISDIR)},
+        {"no/such/folder/x.itf", std::strerror(ENOENT)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tvStagedFile file;
+        EXPECT_FALSE(file.create((folder_ / c.name).string()));
+        EXPECT_NE(file.error().find(c.error), std::string::npos) << file.error();
+        EXPECT_FALSE(file.staged());
+    }
+    EXPECT_TRUE(fs::is_fifo(folder_ / "pipe"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"dangling", "dir", "link to pipe", "pipe"}));
+
+    // A FIFO put in the destination's place while the file was written keeps its place.
+    tvStagedFile file;
+    ASSERT_TRUE(file.create((folder_ / "later").string()));
+    ASSERT_EQ(::mkfifo((folder_ / "later").c_str(), 0600), 0);
+    EXPECT_FALSE(file.commit());
+    EXPECT_TRUE(fs::is_fifo(folder_ / "later"));
+}
+
+// A set renames its files only once every one is on the disk; one that cannot take its name leaves
+// those after it unrenamed and removed.
+TEST_F(tvStagedFileTest, ASetCommitsTogetherAndRemovesWhatItCouldNotCommit)
+{
+    write("model.ili", "old model");
+    write("data.itf", "old data");
+    {
+        tvStagedFiles set;
+        tvStagedFile* model = set.create((folder_ / "model.ili").string());
+        tvStagedFile* data = set.create((folder_ / "data.itf").string());
+        ASSERT_TRUE(model && data);
+        ASSERT_TRUE(put(*model, "new model") && put(*data, "new data"));
+        EXPECT_TRUE(set.commitAll()) << set.error();
+    }
+    EXPECT_EQ(fileText(folder_ / "model.ili"), "new model");
+    EXPECT_EQ(fileText(folder_ / "data.itf"), "new data");
+
+    {
+        tvStagedFiles set;
+        tvStagedFile* blocked = set.create((folder_ / "busy").string());
+        tvStagedFile* data = set.create((folder_ / "data.itf").string());
+        ASSERT_TRUE(blocked && data);
+        ASSERT_TRUE(put(*data, "never"));
+        // Its name taken meanwhile by what no file may replace.
+        fs::create_directory(folder_ / "busy");
+        EXPECT_FALSE(set.commitAll());
+        EXPECT_NE(set.error().find("busy"), std::string::npos) << set.error();
+    }
+    EXPECT_EQ(fileText(folder_ / "data.itf"), "new data");
+    EXPECT_EQ(names(), (std::vector<std::string>{"busy", "data.itf", "model.ili"}));
+}
+
+// A side file is read only when it is a regular file of a bounded size: a FIFO would block, a device
+// never end.
+TEST_F(tvStagedFileTest, SideFilesAreReadOnlyWhenRegularAndSmallEnough)
+{
+    write("model.ili", "MODEL m");
+    ASSERT_EQ(::mkfifo((folder_ / "fifo.ili").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        std::size_t limit;
+        std::string problem; // its start; "" when the file is read
+    } cases[] = {
+        {(folder_ / "model.ili").string(), 100, ""},
+        {(folder_ / "fifo.ili").string(), 100, "is a FIFO"},
+        {"/dev/zero", 100, "is a character device"},
+        {folder_.path().string(), 100, "is a folder"},
+        {(folder_ / "model.ili").string(), 3, "is larger than 3 bytes"},
+        {(folder_ / "missing.ili").string(), 100, "cannot be opened: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string text = "stale";
+        const std::string problem = tvReadRegularFile(c.path.c_str(), text, c.limit);
+        EXPECT_EQ(problem.substr(0, c.problem.size()), c.problem) << problem;
+        EXPECT_EQ(text, c.problem.empty() ? "MODEL m" : "");
+    }
+    EXPECT_EQ(tvNotRegularFile((folder_ / "fifo.ili").c_str()), "a FIFO");
+    EXPECT_EQ(tvNotRegularFile((folder_ / "missing.ili").c_str()), "");
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+#include "tvStagedFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tempfile.h"
+
+namespace {
+
+// The most bytes of the destination's name a temporary name repeats: with the marker and six chosen
+// characters it stays within the longest name a folder takes.
+constexpr std::size_t kNameKept = 200;
+
+// A link is written through: its target is the destination.
+std::string resolved(const std::string& destination)
+{
+    struct stat info {};
+    if (::lstat(destination.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return destination;
+    char target[PATH_MAX];
+    return ::realpath(destination.c_str(), target) != nullptr ? std::string(target) : destination;
+}
+
+// The mode a new file gets: what the umask leaves of 0666. The umask is read without changing it
+// where the system tells it.
+mode_t newFileMode()
+{
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status) != nullptr)
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return 0666 & ~static_cast<mode_t>(mask);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void syncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Only a regular file is ever replaced: a device, a FIFO or a socket named as the destination must
+// keep its node (a rename over /dev/null would put a plain file in its place), and a folder is no file.
+bool replaceable(const std::string& path, int& errorNumber)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT || (errorNumber = errno, false);
+    if (S_ISREG(info.st_mode))
+        return true;
+    errorNumber = S_ISDIR(info.st_mode) ? EISDIR : EPERM;
+    return false;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+tvStagedFile::~tvStagedFile()
+{
+    discard();
+}
+
+bool tvStagedFile::fail(const std::string& path, int errorNumber)
+{
+    error_ = "`" + path + "': " + std::strerror(errorNumber);
+    return false;
+}
+
+bool tvStagedFile::create(const std::string& destination)
+{
+    discard();
+    committed_ = false;
+    error_.clear();
+    destination_ = resolved(destination);
+    const std::size_t slash = destination_.rfind('/');
+    const std::string name = destination_.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (name.empty())
+        return fail(destination, EISDIR);
+    if (int refused = 0; !replaceable(destination_, refused)) {
+        error_ = "`" + destination + "': " + (refused == EPERM ? "is no regular file" : std::strerror(refused));
+        return false;
+    }
+    const std::string folder = folderOf(destination_);
+    const auto file = vkxos::createTempFile(name.substr(0, kNameKept) + kMarker, {}, folder);
+    if (!file)
+        return fail(folder + "/" + name + kMarker + "XXXXXX", errno);
+    fd_ = file->fd;
+    temporary_ = file->path;
+    return true;
+}
+
+bool tvStagedFile::write(const void* bytes, std::size_t size)
+{
+    if (fd_ < 0)
+        return fail(temporary_.empty() ? destination_ : temporary_, EBADF);
+    const char* at = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t done = ::write(fd_, at, size);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return fail(temporary_, done < 0 ? errno : EIO);
+        at += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+bool tvStagedFile::finish()
+{
+    if (temporary_.empty())
+        return fail(destination_, ENOENT);
+    if (fd_ < 0)
+        return true;
+    const int fd = fd_;
+    fd_ = -1;
+    bool ok = ::fchmod(fd, newFileMode()) == 0 || fail(temporary_, errno);
+    // Renamed before its bytes are on the disk, a crash could leave an empty destination.
+    ok = ok && (::fsync(fd) == 0 || fail(temporary_, errno));
+    if (::close(fd) != 0 && errno != EINTR && ok)
+        ok = fail(temporary_, errno);
+    return ok;
+}
+
+bool tvStagedFile::rename()
+{
+    if (temporary_.empty() || fd_ >= 0)
+        return fail(destination_, temporary_.empty() ? ENOENT : EBUSY);
+    int refused = 0;
+    if (!replaceable(destination_, refused) || ::rename(temporary_.c_str(), destination_.c_str()) != 0) {
+        if (refused == EPERM)
+            error_ = "`" + destination_ + "': is no regular file";
+        else
+            fail(destination_, refused != 0 ? refused : errno);
+        discard();
+        return false;
+    }
+    committed_ = true;
+    temporary_.clear();
+    syncFolder(folderOf(destination_));
+    return true;
+}
+
+bool tvStagedFile::commit()
+{
+    if (finish())
+        return rename();
+    discard();
+    return false;
+}
+
+void tvStagedFile::discard()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+// --- tvStagedFiles ---------------------------------------------------------------------------------
+
+tvStagedFile* tvStagedFiles::create(const std::string& destination)
+{
+    auto file = std::make_unique<tvStagedFile>();
+    if (!file->create(destination)) {
+        error_ = file->error();
+        return nullptr;
+    }
+    files_.push_back(std::move(file));
+    return files_.back().get();
+}
+
+bool tvStagedFiles::commitAll()
+{
+    for (const auto& file : files_)
+        if (file->staged() && !file->finish()) {
+            error_ = file->error();
+            discardAll();
+            return false;
+        }
+    for (const auto& file : files_)
+        if (file->staged() && !file->rename()) {
+            error_ = file->error();
+            discardAll();
+            return false;
+        }
+    files_.clear();
+    return true;
+}
+
+void tvStagedFiles::discardAll()
+{
+    for (const auto& file : files_)
+        file->discard();
+    files_.clear();
+}

@@ -1,0 +1,82 @@
+#pragma once
+// Output that is complete or absent. A staged file is written to a private temporary file in its
+// destination's folder and takes the destination's name only on commit: until then a reader of the
+// destination sees the old file whole, and a failed, aborted or killed writer leaves it as it was.
+// The temporary file is named after the destination ("plan.sqd" is staged as
+// "plan.sqd.vkxtmp-XXXXXX"), so that one left by a killed process can be told for what it is.
+//
+// Only a regular file is ever replaced: a destination that is a device, FIFO, socket or folder is
+// refused when the file is made and again before the rename. A destination that is a symbolic link is
+// written through it: the link stays and its target gets the new content. A committed file is flushed to the disk before the rename, and has the mode a new file
+// gets (0666 less the process's umask).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class tvStagedFile {
+public:
+    // What a staged file's name holds between its destination's name and six chosen characters.
+    static constexpr const char* kMarker = ".vkxtmp-";
+
+    tvStagedFile() = default;
+    tvStagedFile(const tvStagedFile&) = delete;
+    tvStagedFile& operator=(const tvStagedFile&) = delete;
+    // Removes the temporary file unless it was committed.
+    ~tvStagedFile();
+
+    // Makes the temporary file beside the destination; false, with error() naming the path, when it
+    // cannot be made. The destination itself is not touched.
+    bool create(const std::string& destination);
+    // Open for writing (and reading) until commit or discard; -1 when there is no file.
+    int descriptor() const { return fd_; }
+    // Writes all the bytes; false with error() when the file refused one.
+    bool write(const void* bytes, std::size_t size);
+
+    // Flushes the file to the disk and closes it (the first half of a commit); false with error().
+    bool finish();
+    // Renames the finished file over the destination; false with error(), and the temporary file
+    // removed, when it cannot be (the destination then stays as it was).
+    bool rename();
+    // finish, then rename.
+    bool commit();
+    // Removes the temporary file; the destination stays as it was.
+    void discard();
+
+    bool staged() const { return !temporary_.empty(); }
+    bool committed() const { return committed_; }
+    // The path the file is committed to (a link's target for a link), and the temporary file's.
+    const std::string& destination() const { return destination_; }
+    const std::string& temporaryPath() const { return temporary_; }
+    // "`path': reason" of the last failure; empty while nothing failed.
+    const std::string& error() const { return error_; }
+
+private:
+    bool fail(const std::string& path, int errorNumber);
+
+    int fd_ = -1;
+    std::string destination_;
+    std::string temporary_;
+    std::string error_;
+    bool committed_ = false;
+};
+
+// The files of one output, committed together: every file is flushed to the disk before the first
+// is renamed, so that a full disk or a failing write leaves every destination as it was (only a
+// rename refused after others were done leaves those done). Files that were not committed are
+// removed when the set is destroyed.
+class tvStagedFiles {
+public:
+    // A new staged file of the set; null, with error(), when it cannot be made.
+    tvStagedFile* create(const std::string& destination);
+    // Finishes every file, then renames each in the order they were made. False with error(), the
+    // files not yet renamed removed, when any fails.
+    bool commitAll();
+    void discardAll();
+    bool empty() const { return files_.empty(); }
+    const std::string& error() const { return error_; }
+
+private:
+    std::vector<std::unique_ptr<tvStagedFile>> files_;
+    std::string error_;
+};
