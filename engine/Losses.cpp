@@ -260,7 +260,7 @@ int WriterWarnings::logMessage(int number, const IVKXStringArray& params, int le
 {
     std::vector<std::string> texts;
     for (int i = 0; i < params.entries(); ++i)
-        texts.emplace_back(params.elementAt(i) ? params.elementAt(i) : "");
+        texts.push_back(log_.quoted(params.elementAt(i)));
     return pass(number, level, texts);
 }
 
