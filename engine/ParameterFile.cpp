@@ -1,7 +1,8 @@
 #include "ParameterFile.h"
 
+#include "FactoryDefinition.h"
+
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 #include <filesystem>
 
@@ -87,26 +88,14 @@ std::string unsupportedLineWarning(std::string_view line)
     return unsupportedLineWarning(splitWords(line), line);
 }
 
-std::string unsupportedLineWarning(const Words& words, std::string_view line)
+std::string unsupportedLineWarning(const Words& words, std::string_view)
 {
     if (words.empty())
         return {};
     const std::string& keyword = words.front();
-    if (equalsIgnoreCase(keyword, "FACTORY_DEF"))
-        return "This engine runs no factories: the FACTORY_DEF line of " +
-               (words.size() > 2 ? words[2] : std::string("(no name)")) + " for `" +
-               (words.size() > 1 ? words[1] : std::string()) + "' is ignored";
     if (keyword.size() > 18 && equalsIgnoreCase(std::string_view(keyword).substr(keyword.size() - 18), "_COORDINATE_SYSTEM"))
         return "This engine transforms no coordinates: the coordinate system " +
                (words.size() > 1 ? words[1] : std::string()) + " of " + keyword + " is ignored";
-    for (size_t at = line.find('@'); at != std::string_view::npos; at = line.find('@', at + 1)) {
-        size_t end = at + 1;
-        while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_'))
-            ++end;
-        if (end > at + 1 && end < line.size() && line[end] == '(')
-            return "This engine evaluates no functions: " + std::string(line.substr(at, end - at)) +
-                   " on the line of " + keyword + " is ignored";
-    }
     return {};
 }
 
@@ -209,6 +198,12 @@ LoadedMapping loadParameterFile(const std::string& path, const MacroLimits& limi
             if (!expander.expand(word, place(line), expanded, loaded.error))
                 return loaded;
             word.swap(expanded);
+        }
+        // A factory or function the user asked for must not be skipped in a run that then succeeds.
+        if (const std::string refusal = lineNotCarriedOut(words, line.text); !refusal.empty()) {
+            loaded.error = "The line " + place(line) + " cannot be carried out: " + refusal +
+                           "; the translation ends before anything is written";
+            return loaded;
         }
         if (isSecretName(words.front()))
             for (size_t i = 1; i < words.size(); ++i)

@@ -1,6 +1,7 @@
 #include "SessionReader.h"
 
 #include "DatasetCheck.h"
+#include "FeatureStages.h"
 #include "GeometryWords.h"
 #include "Session.h"
 #include "tvvkxString.h"
@@ -157,24 +158,35 @@ int SessionReader::readEverything()
     // The geometry words of each type, every alternative (a column of any shape may hold arcs).
     std::map<std::string, std::vector<GeometryWord>> words;
     tvvkxString word;
-    for (const EngineFeature& schema : schema_)
+    // As in a translation, the parts of a line object are joined and the schema's factories run.
+    FeatureStages stages([&](int level, const std::string& text) { session_.engineLog().write(level, session_.engineLog().filter(text)); });
+    for (const EngineFeature& schema : schema_) {
+        stages.learnSchema(schema);
+        stages.addSchemaFactories(schema);
         for (int i = 0; schema.getAttribute(("vkx_geometry{" + std::to_string(i) + "}").c_str(), word); ++i)
             if (const auto known = geometryWord(word.c_str()))
                 words[schema.featureType()].push_back(*known);
-    for (int end = 0; !end;) {
+    }
+    const FeatureStages::Sink keep = [&](EngineFeature& feature) {
         CachedFeature cached;
-        if (const int status = reader_->read(cached.feature, end); status != 0)
-            return fail("The " + formatName_ + " reader failed after " + std::to_string(features_.size()) +
-                            " features of `" + dataset_ + "'",
-                        status);
-        if (end || isEmpty(cached.feature))
-            continue;
+        cached.feature = feature;
         const auto found = words.find(cached.feature.featureType());
         markPoints(cached.feature, found == words.end() ? std::vector<GeometryWord>{} : found->second);
         Envelope& e = cached.envelope;
         cached.located = cached.feature.boundingBox(e.minX, e.maxX, e.minY, e.maxY) == 0;
         features_.push_back(std::move(cached));
+        return true;
+    };
+    for (int end = 0; !end;) {
+        EngineFeature feature;
+        if (const int status = reader_->read(feature, end); status != 0)
+            return fail("The " + formatName_ + " reader failed after " + std::to_string(features_.size()) +
+                            " features of `" + dataset_ + "'",
+                        status);
+        if (!end && !isEmpty(feature))
+            stages.pass(feature, keep);
     }
+    stages.finish(keep);
     return 0;
 }
 

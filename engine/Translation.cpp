@@ -4,6 +4,7 @@
 #include "EngineContext.h"
 #include "EngineFeature.h"
 #include "Delivery.h"
+#include "FeatureStages.h"
 #include "MappingFile.h"
 #include "ParameterFile.h"
 #include "PluginCall.h"
@@ -110,6 +111,11 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     Delivery delivery(std::move(renamings),
                       LossAccount(DestinationSchema(out.format->definitionForm, out.keyword, mapping.lines()),
                                   [&](int level, const std::string& text) { log.write(level, log.filter(text)); }));
+    FeatureStages stages([&](int level, const std::string& text) { log.write(level, log.filter(text)); });
+    if (!stages.addFactoryLines(mapping.lines(), in.keyword, error))
+        return fail(log.filter(error));
+    stages.joinParts(!destinationJoinsParts(out.format->definitionForm));
+    stages.keepOnly([&](const std::string& type) { return delivery.defines(type); });
 
     // Declared in this order so that the plug-in objects go first, then the plug-ins, then the
     // features and the mapping file they were handed (a reader may keep the feature it last filled).
@@ -145,6 +151,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
             call("the reader's abort", [&] { reader->abort(); });
             return fail("The " + in.format->name + " reader failed to deliver its schema " + statusText(status));
         }
+        stages.learnSchema(schema);
     }
     log.write(VKX_LOG_INFORM, "Writing " + out.format->name + " dataset `" + out.dataset + "' with keyword " + out.keyword);
     tvvkxStringArray writerParams;
@@ -155,27 +162,39 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     }
 
     const auto start = std::chrono::steady_clock::now();
-    for (;;) {
+    std::string writeFailure;
+    const FeatureStages::Sink write = [&](EngineFeature& written) {
+        delivery.deliver(written);
+        if (const int status = call("the writer's write", [&] { return writer->write(written); }); status != 0) {
+            writeFailure = "The " + out.format->name + " writer refused feature " + std::to_string(result.features + 1) +
+                           " of type `" + log.filter(written.featureType()) + "' " + statusText(status);
+            return false;
+        }
+        if (++result.features % kProgressStep == 0)
+            log.write(VKX_LOG_STATUS_REPORT, "Features translated: " + std::to_string(result.features));
+        return true;
+    };
+    const auto writeFailed = [&] {
+        call("the reader's abort", [&] { reader->abort(); });
+        call("the writer's abort", [&] { writer->abort(); });
+        return fail(writeFailure);
+    };
+    for (long read = 0;; ++read) {
         feature.reset();
         int end = 0;
         if (const int status = call("the reader's read", [&] { return reader->read(feature, end); }); status != 0) {
             call("the reader's abort", [&] { reader->abort(); });
             call("the writer's abort", [&] { writer->abort(); });
-            return fail("The " + in.format->name + " reader failed after " + std::to_string(result.features) +
+            return fail("The " + in.format->name + " reader failed after " + std::to_string(read) +
                         " features " + statusText(status));
         }
         if (end)
             break;
-        delivery.deliver(feature);
-        if (const int status = call("the writer's write", [&] { return writer->write(feature); }); status != 0) {
-            call("the reader's abort", [&] { reader->abort(); });
-            call("the writer's abort", [&] { writer->abort(); });
-            return fail("The " + out.format->name + " writer refused feature " + std::to_string(result.features + 1) +
-                        " of type `" + log.filter(feature.featureType()) + "' " + statusText(status));
-        }
-        if (++result.features % kProgressStep == 0)
-            log.write(VKX_LOG_STATUS_REPORT, "Features translated: " + std::to_string(result.features));
+        if (!stages.pass(feature, write))
+            return writeFailed();
     }
+    if (!stages.finish(write))
+        return writeFailed();
     const int readerStatus = call("the reader's close", [&] { return reader->close(); });
     if (const int status = call("the writer's close", [&] { return writer->close(); }); status != 0)
         return fail("The " + out.format->name + " writer could not finish `" + out.dataset + "' " + statusText(status));
@@ -183,6 +202,8 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         log.write(VKX_LOG_WARN, "The " + in.format->name + " reader reported " + statusText(readerStatus) + " on closing");
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.losses = delivery.summary();
+    for (std::string& line : stages.summary())
+        result.losses.push_back(std::move(line));
     result.ok = true;
     return result;
 }

@@ -1,0 +1,125 @@
+#include "PartJoining.h"
+
+#include "FeatureGeometry.h"
+#include "GeometryWords.h"
+#include "tvvkxString.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vkxengine {
+
+namespace {
+
+constexpr const char* kFamily = "INTERLIS";
+constexpr const char* kIdentifier = "interlis_oid";
+constexpr const char* kTypeAttribute = "interlis_type";
+constexpr const char* kLineWord = "interlis_polyline";
+
+// The name of the radius each part carries: the reader's part radius.
+std::string partRadiusName()
+{
+    for (const RoleName& role : sourceRoles(kFamily, GeometryClass::Line))
+        if (role.role == GeometryRole::PartRadius)
+            return std::string(role.name);
+    return "radius";
+}
+
+double distance(const tvtCoordinate& a, const tvtCoordinate& b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+// The distance from the vertices' end to the nearer end of the next part's.
+double gapAfter(const Vertices& vertices, const Vertices& next)
+{
+    return std::min(distance(vertices.back(), next.front()), distance(vertices.back(), next.back()));
+}
+
+// The parts' vertices in a row, each part turned to start where the one before it ended. A straight
+// part's vertex is the joint, not the computed end of an arc beside it.
+Vertices joined(const std::vector<EngineFeature>& parts)
+{
+    std::vector<Vertices> lines;
+    std::vector<bool> arcs;
+    for (const EngineFeature& part : parts) {
+        Vertices vertices;
+        if (lineVertices(part, vertices)) {
+            lines.push_back(std::move(vertices));
+            arcs.push_back(part.getGeometryType() != VKX_GEOM_LINE);
+        }
+    }
+    Vertices out;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        Vertices& line = lines[k];
+        if (out.empty()) {
+            Vertices reversed(line.rbegin(), line.rend());
+            if (arcs[k] && k + 1 < lines.size() && gapAfter(reversed, lines[k + 1]) < gapAfter(line, lines[k + 1]))
+                line = std::move(reversed);
+            out = line;
+            continue;
+        }
+        if (distance(line.back(), out.back()) < distance(line.front(), out.back()))
+            std::reverse(line.begin(), line.end());
+        if (!arcs[k])
+            out.back() = line.front();
+        out.insert(out.end(), line.begin() + 1, line.end());
+    }
+    return out;
+}
+
+} // namespace
+
+void PartJoining::learnSchema(const EngineFeature& schema)
+{
+    tvvkxString word;
+    for (int i = 0; schema.getAttribute(("vkx_geometry{" + std::to_string(i) + "}").c_str(), word); ++i)
+        if (const auto known = geometryWord(word.c_str());
+            known && known->family == kFamily && (known->kind == GeometryClass::Line || known->kind == GeometryClass::Arc))
+            types_.insert(schema.featureType());
+}
+
+bool PartJoining::pass(EngineFeature& feature, const Sink& sink)
+{
+    double radius = 0;
+    tvvkxString identifier;
+    if (!types_.count(feature.featureType()) || !feature.getAttribute(partRadiusName().c_str(), radius) ||
+        !feature.getAttribute(kIdentifier, identifier)) {
+        return flush(sink) && sink(feature);
+    }
+    if (!parts_.empty() && (parts_.front().featureType() != feature.featureType() || identifier_ != identifier.c_str()))
+        if (!flush(sink))
+            return false;
+    identifier_ = identifier.c_str();
+    parts_.push_back(feature);
+    return true;
+}
+
+bool PartJoining::finish(const Sink& sink)
+{
+    return flush(sink);
+}
+
+bool PartJoining::flush(const Sink& sink)
+{
+    if (parts_.empty())
+        return true;
+    std::vector<EngineFeature> parts;
+    parts.swap(parts_);
+    EngineFeature out = parts.front();
+    const bool straight = out.getGeometryType() == VKX_GEOM_LINE;
+    if (parts.size() == 1 && !straight)
+        return sink(out); // an arc alone keeps its values: a destination may keep it an arc
+    out.removeAttribute(partRadiusName());
+    if (parts.size() > 1) {
+        for (const RoleName& role : sourceRoles(kFamily, GeometryClass::Arc))
+            out.removeAttribute(std::string(role.name));
+        tvvkxString type;
+        if (out.getAttribute(kTypeAttribute, type))
+            out.setAttribute(kTypeAttribute, kLineWord);
+        setLine(out, joined(parts));
+    }
+    return sink(out);
+}
+
+} // namespace vkxengine
