@@ -89,11 +89,7 @@ public:
     std::vector<LooseLine> removed() const;
 
 private:
-    std::uint32_t nodeOf(const tvtCoordinate& c)
-    {
-        const auto [at, added] = nodes_.try_emplace(key(c), static_cast<std::uint32_t>(nodes_.size()));
-        return at->second;
-    }
+    std::uint32_t nodeOf(const tvtCoordinate& c);
     std::uint32_t origin(std::uint32_t h) const { return h % 2 == 0 ? ends_[h / 2].first : ends_[h / 2].second; }
     std::uint32_t destination(std::uint32_t h) const { return origin(h ^ 1U); }
     double leavingAngle(std::uint32_t h) const;
@@ -104,13 +100,36 @@ private:
     std::uint32_t next(std::uint32_t h) const;
     void appendVertices(std::uint32_t h, Vertices& out) const;
 
-    std::map<Point, std::uint32_t> nodes_;
+    // Nodes by the cell of a grid as fine as the tolerance, so that a node is found in its cell or a
+    // neighbour.
+    std::map<std::pair<long long, long long>, std::vector<std::uint32_t>> cells_;
+    std::vector<tvtCoordinate> nodes_;
     std::vector<Piece> edges_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> ends_; // start node, end node
     std::vector<bool> removed_;
     std::vector<std::vector<std::uint32_t>> around_; // the half-edges leaving each node, by angle
     std::vector<std::uint32_t> position_;            // of each half-edge in its node's list
 };
+
+// Ends closer than this meet: an arc's ends, worked out from its centre and angles, lie a rounding error
+// from the vertices they share, far below the millimetres of the data.
+constexpr double kNodeTolerance = 1e-6;
+
+std::uint32_t Network::nodeOf(const tvtCoordinate& c)
+{
+    const long long cx = static_cast<long long>(std::floor(c.x() / kNodeTolerance));
+    const long long cy = static_cast<long long>(std::floor(c.y() / kNodeTolerance));
+    for (long long dx = -1; dx <= 1; ++dx)
+        for (long long dy = -1; dy <= 1; ++dy)
+            if (const auto cell = cells_.find({cx + dx, cy + dy}); cell != cells_.end())
+                for (std::uint32_t n : cell->second)
+                    if (std::hypot(nodes_[n].x() - c.x(), nodes_[n].y() - c.y()) <= kNodeTolerance)
+                        return n;
+    const auto n = static_cast<std::uint32_t>(nodes_.size());
+    nodes_.push_back(c);
+    cells_[{cx, cy}].push_back(n);
+    return n;
+}
 
 Network::Network(std::vector<Piece> pieces) : edges_(std::move(pieces))
 {

@@ -176,14 +176,17 @@ Words factoryLineWords(std::string_view definition, const std::string& readerKey
 
 std::string lineNotCarriedOut(const Words& words, std::string_view line)
 {
+    std::string problem;
     if (!words.empty() && equalsIgnoreCase(words.front(), "FACTORY_DEF")) {
         FactoryDefinition definition;
-        if (std::string problem = parseFactoryLine(words, definition); !problem.empty())
-            return problem;
+        problem = parseFactoryLine(words, definition);
+        // With a kind it runs, a function among its clauses is the first thing to say.
+        if (!definition.kind.empty() && !functionCall(line).empty())
+            problem.clear();
     }
     if (const std::string call = functionCall(line); !call.empty())
-        return "this engine evaluates no functions, and the line calls " + call;
-    return {};
+        problem += (problem.empty() ? "" : ", and ") + std::string("this engine evaluates no functions: the line calls ") + call;
+    return problem;
 }
 
 } // namespace vkxengine

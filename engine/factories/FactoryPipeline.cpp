@@ -49,6 +49,26 @@ Vertices closed(Vertices ring)
     return ring;
 }
 
+// A cycle that passes a vertex twice (a hole touching its face's boundary in one point) as the simple
+// rings it is made of.
+std::vector<Vertices> simpleRings(const Vertices& cycle)
+{
+    std::vector<Vertices> rings;
+    Vertices path;
+    for (const tvtCoordinate& c : cycle) {
+        const auto again = std::find_if(path.begin(), path.end(),
+                                        [&](const tvtCoordinate& p) { return p.x() == c.x() && p.y() == c.y(); });
+        if (again != path.end()) {
+            rings.emplace_back(again, path.end());
+            path.erase(again + 1, path.end());
+            continue;
+        }
+        path.push_back(c);
+    }
+    rings.push_back(std::move(path));
+    return rings;
+}
+
 Vertices withoutClosingCopy(Vertices ring)
 {
     if (ring.size() > 1 && ring.front().x() == ring.back().x() && ring.front().y() == ring.back().y())
@@ -100,21 +120,27 @@ public:
             for (const NetworkCycle& cycle : network.cycles()) {
                 if (cycle.area <= 0)
                     continue;
-                EngineFeature out = values;
-                tvtRing ring;
-                tvtPolygon polygon;
-                if (!makeRing(cycle.vertices, ring) || !polygon.addRing(ring)) {
-                    log.fault("Rings of the " + name() + " that touch or cross themselves",
-                              "The " + name() + " found a ring through " + pointText(cycle.vertices.front()) +
-                                  " that touches or crosses itself" + whereTo("LINE"));
-                    setLine(out, closed(cycle.vertices));
-                    if (!emit("LINE", out))
+                // A face whose boundary touches itself is the outer ring of the parts that run round it;
+                // the parts that run the other way bound the holes, faces of their own.
+                for (const Vertices& part : simpleRings(cycle.vertices)) {
+                    if (signedArea(part) <= 0)
+                        continue;
+                    EngineFeature out = values;
+                    tvtRing ring;
+                    tvtPolygon polygon;
+                    if (!makeRing(part, ring) || !polygon.addRing(ring)) {
+                        log.fault("Rings of the " + name() + " that cross themselves",
+                                  "The " + name() + " found a ring through " + pointText(part.front()) +
+                                      " that crosses itself" + whereTo("LINE"));
+                        setLine(out, closed(part));
+                        if (!emit("LINE", out))
+                            return false;
+                        continue;
+                    }
+                    setPolygon(out, polygon);
+                    if (!emit("POLYGON", out))
                         return false;
-                    continue;
                 }
-                setPolygon(out, polygon);
-                if (!emit("POLYGON", out))
-                    return false;
             }
             for (const LooseLine& loose : network.looseLines()) {
                 EngineFeature out = lines_[owners[loose.line]];
@@ -238,15 +264,20 @@ void DonutFactory::cutHoles(const std::vector<size_t>& polygons, FactoryLog& log
         if (const auto found = children.find(i); found != children.end()) {
             const FaceNetwork outline(found->second, true, true);
             for (const NetworkCycle& cycle : outline.cycles()) {
-                tvtRing hole;
                 if (cycle.area >= 0)
                     continue;
-                if (makeRing(cycle.vertices, hole))
-                    holes.push_back(hole);
-                else
-                    log.fault("Holes the " + name() + " could not cut",
-                              "The " + name() + " could not cut the hole through " + pointText(cycle.vertices.front()) +
-                                  " into " + areaText(p) + ": its ring touches or crosses itself");
+                // Holes that touch each other in one point are holes of their own.
+                for (const Vertices& part : simpleRings(cycle.vertices)) {
+                    tvtRing hole;
+                    if (signedArea(part) >= 0)
+                        continue;
+                    if (makeRing(part, hole))
+                        holes.push_back(hole);
+                    else
+                        log.fault("Holes the " + name() + " could not cut",
+                                  "The " + name() + " could not cut the hole through " + pointText(part.front()) +
+                                      " into " + areaText(p) + ": its ring crosses itself");
+                }
             }
         }
         p.donut.addRing(p.outer);

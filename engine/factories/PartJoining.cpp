@@ -36,17 +36,38 @@ double gapAfter(const Vertices& vertices, const Vertices& next)
     return std::min(distance(vertices.back(), next.front()), distance(vertices.back(), next.back()));
 }
 
+bool isArc(const EngineFeature& part)
+{
+    return part.getGeometryType() == VKX_GEOM_POINT;
+}
+
+// An arc part has no heights of its own: in a line with heights they run evenly along it from the height
+// where it starts to the height where the next part starts.
+void giveHeights(Vertices& arc, double from, double to)
+{
+    double length = 0;
+    for (size_t i = 1; i < arc.size(); ++i)
+        length += distance(arc[i - 1], arc[i]);
+    double along = 0;
+    for (size_t i = 0; i < arc.size(); ++i) {
+        along += i > 0 ? distance(arc[i - 1], arc[i]) : 0;
+        arc[i].setZ(length > 0 ? from + (to - from) * along / length : from);
+    }
+}
+
 // The parts' vertices in a row, each part turned to start where the one before it ended. A straight
 // part's vertex is the joint, not the computed end of an arc beside it.
 Vertices joined(const std::vector<EngineFeature>& parts)
 {
     std::vector<Vertices> lines;
     std::vector<bool> arcs;
+    bool heights = false;
     for (const EngineFeature& part : parts) {
         Vertices vertices;
         if (lineVertices(part, vertices)) {
             lines.push_back(std::move(vertices));
-            arcs.push_back(part.getGeometryType() != VKX_GEOM_LINE);
+            arcs.push_back(isArc(part));
+            heights = heights || (!isArc(part) && part.getDimension() == 3);
         }
     }
     Vertices out;
@@ -56,11 +77,17 @@ Vertices joined(const std::vector<EngineFeature>& parts)
             Vertices reversed(line.rbegin(), line.rend());
             if (arcs[k] && k + 1 < lines.size() && gapAfter(reversed, lines[k + 1]) < gapAfter(line, lines[k + 1]))
                 line = std::move(reversed);
+        } else if (distance(line.back(), out.back()) < distance(line.front(), out.back())) {
+            std::reverse(line.begin(), line.end());
+        }
+        if (heights && arcs[k]) {
+            const double from = out.empty() ? (k + 1 < lines.size() ? lines[k + 1].front().z() : 0) : out.back().z();
+            giveHeights(line, from, k + 1 < lines.size() && !arcs[k + 1] ? lines[k + 1].front().z() : from);
+        }
+        if (out.empty()) {
             out = line;
             continue;
         }
-        if (distance(line.back(), out.back()) < distance(line.front(), out.back()))
-            std::reverse(line.begin(), line.end());
         if (!arcs[k])
             out.back() = line.front();
         out.insert(out.end(), line.begin() + 1, line.end());
@@ -107,8 +134,7 @@ bool PartJoining::flush(const Sink& sink)
     std::vector<EngineFeature> parts;
     parts.swap(parts_);
     EngineFeature out = parts.front();
-    const bool straight = out.getGeometryType() == VKX_GEOM_LINE;
-    if (parts.size() == 1 && !straight)
+    if (parts.size() == 1 && isArc(out))
         return sink(out); // an arc alone keeps its values: a destination may keep it an arc
     out.removeAttribute(partRadiusName());
     if (parts.size() > 1) {

@@ -49,6 +49,7 @@ TEST(FactoryDefinitionTest, RefusesWhatItDoesNotCarryOut)
          " OUTPUT NONPOLY_CLIPPER   FEATURE_TYPE * @Log() @Abort(\"Clipping Feature must be polygonal\")",
          "runs no ClippingFactory"},
         {"FACTORY_DEF *  TeeFactory OUTPUT FEATURE_TYPE * INPUT FEATURE_TYPE * @Scale(2,1,1)", "runs no TeeFactory"},
+        {"FACTORY_DEF *  TeeFactory OUTPUT FEATURE_TYPE * INPUT FEATURE_TYPE * @Scale(2,1,1)", "calls @Scale"},
         {"FACTORY_DEF * PolygonFactory INPUT FEATURE_TYPE L OUTPUT POLYGON FEATURE_TYPE P @Log()",
          "calls @Log"},
         {"FACTORY_DEF * PolygonFactory INPUT FEATURE_TYPE L DROP_HOLES", "has no clause DROP_HOLES"},
