@@ -2,6 +2,7 @@
 
 #include "FaceNetwork.h"
 #include "FeatureGeometry.h"
+#include "GeometryWords.h"
 #include "tvBoxIndex.h"
 #include "tvRelate.h"
 #include "tvvkxString.h"
@@ -76,6 +77,36 @@ Vertices withoutClosingCopy(Vertices ring)
     return ring;
 }
 
+// Values a reader keeps about a line's geometry or its own bookkeeping, which an area built from the line
+// does not miss: its identifier and type, a part's radius, an arc's values.
+bool isLineBookkeeping(const std::string& name)
+{
+    if (name.starts_with("vkx_") || name.starts_with("interlis_"))
+        return true;
+    for (const std::vector<RoleName>& roles : sourceArcRoles())
+        for (const RoleName& role : roles)
+            if (role.name == name)
+                return true;
+    for (const RoleName& role : sourceRoles("INTERLIS", GeometryClass::Line))
+        if (role.name == name)
+            return true;
+    return false;
+}
+
+// The names of the line's own values, which no area built from it holds.
+std::string valuesLeftOut(const EngineFeature& line, const std::vector<std::string>& kept)
+{
+    std::string names;
+    tvvkxStringArray all;
+    line.getAllAttributeNames(all);
+    for (int i = 0; i < all.entries(); ++i) {
+        const std::string name = all.elementAt(i);
+        if (!isLineBookkeeping(name) && std::find(kept.begin(), kept.end(), name) == kept.end())
+            names += (names.empty() ? "" : ", ") + name;
+    }
+    return names;
+}
+
 class FactoryBase : public Factory {
 public:
     using Factory::Factory;
@@ -103,6 +134,10 @@ public:
             std::vector<Vertices> lines;
             std::vector<size_t> owners;
             for (size_t i : group) {
+                if (const std::string names = valuesLeftOut(lines_[i], definition().groupBy); !names.empty())
+                    log.fault("Lines of `" + lines_[i].featureType() + "' whose values the areas do not hold",
+                              "The " + name() + " builds areas from a line of `" + lines_[i].featureType() +
+                                  "' whose values of " + names + " no area holds: they are left out");
                 Vertices vertices;
                 if (lineVertices(lines_[i], vertices)) {
                     lines.push_back(std::move(vertices));

@@ -104,8 +104,8 @@ TEST_F(InterlisReaderRunTest, StrokedArcsArePolylinesAndTheLastSettingLineDecide
 // Combined, the reader delivers what the engine's factories build the areas and surfaces from: the
 // boundary lines of the area's line table as shapes alone, its centroids as <area>_RAW, the surface's
 // boundary lines as <line table>_SURF with the object they bound. A mapping file without the factory
-// lines gets them as they are; the generated one has the surface built (the area here is faulty: its
-// centroid lies on its boundary).
+// lines gets them as they are; the generated one has the surface built, without its lines' values (the
+// area here is faulty: its centroid lies on its boundary).
 TEST_F(InterlisReaderRunTest, CombiningDeliversBoundaryLinesAndCentroidsForTheFactories)
 {
     const std::string dataset = copyPair("cadastre", "cadastre");
@@ -132,6 +132,9 @@ TEST_F(InterlisReaderRunTest, CombiningDeliversBoundaryLinesAndCentroidsForTheFa
     EXPECT_EQ(count(areas, "_SURF"), 0) << areas;
     EXPECT_EQ(count(areas, "FEATURE Base_Parcel_Geometry\n") + count(areas, "FEATURE Base_Parcel_Geometry_RAW"), 0)
         << "the faulty area and its lines go nowhere\n" << areas;
+    EXPECT_TRUE(built.has("a line of `Base_Building_Roof_SURF' whose values of Material no area holds: they are "
+                          "left out"))
+        << built.all();
     EXPECT_TRUE(built.has("|WARN  |The DonutFactory of `Base_Parcel_Geometry_POLY' found the point of "
                           "`Base_Parcel_Geometry_RAW' at (600010, 200010) in no area"))
         << built.all();
