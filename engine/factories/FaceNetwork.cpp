@@ -102,7 +102,7 @@ private:
 
     // Nodes by the cell of a grid as fine as the tolerance, so that a node is found in its cell or a
     // neighbour.
-    std::map<std::pair<long long, long long>, std::vector<std::uint32_t>> cells_;
+    std::map<std::pair<double, double>, std::vector<std::uint32_t>> cells_;
     std::vector<tvtCoordinate> nodes_;
     std::vector<Piece> edges_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> ends_; // start node, end node
@@ -117,10 +117,11 @@ constexpr double kNodeTolerance = 1e-6;
 
 std::uint32_t Network::nodeOf(const tvtCoordinate& c)
 {
-    const long long cx = static_cast<long long>(std::floor(c.x() / kNodeTolerance));
-    const long long cy = static_cast<long long>(std::floor(c.y() / kNodeTolerance));
-    for (long long dx = -1; dx <= 1; ++dx)
-        for (long long dy = -1; dy <= 1; ++dy)
+    // Cells as doubles: a coordinate far beyond any survey's still has one.
+    const double cx = std::floor(c.x() / kNodeTolerance);
+    const double cy = std::floor(c.y() / kNodeTolerance);
+    for (double dx = -1; dx <= 1; ++dx)
+        for (double dy = -1; dy <= 1; ++dy)
             if (const auto cell = cells_.find({cx + dx, cy + dy}); cell != cells_.end())
                 for (std::uint32_t n : cell->second)
                     if (std::hypot(nodes_[n].x() - c.x(), nodes_[n].y() - c.y()) <= kNodeTolerance)
@@ -262,8 +263,10 @@ std::vector<NetworkCycle> Network::cycles() const
     std::vector<NetworkCycle> result;
     for (const std::vector<std::uint32_t>& halfEdges : walked) {
         NetworkCycle cycle;
-        for (std::uint32_t h : halfEdges)
+        for (std::uint32_t h : halfEdges) {
             appendVertices(h, cycle.vertices);
+            cycle.lines.push_back(edges_[h / 2].line);
+        }
         cycle.area = signedArea(cycle.vertices);
         result.push_back(std::move(cycle));
     }

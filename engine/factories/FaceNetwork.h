@@ -21,8 +21,9 @@ namespace vkxengine {
 using Vertices = std::vector<tvtCoordinate>;
 
 struct NetworkCycle {
-    Vertices vertices; // without the closing copy of the first
-    double area = 0;   // signed: positive for a counter-clockwise cycle
+    Vertices vertices;         // without the closing copy of the first
+    double area = 0;           // signed: positive for a counter-clockwise cycle
+    std::vector<size_t> lines; // the indexes of the lines it runs along
 };
 
 struct LooseLine {

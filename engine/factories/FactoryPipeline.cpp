@@ -152,9 +152,12 @@ public:
             }
             const EngineFeature values = withValuesOf(lines_[group.front()], definition().groupBy);
             const FaceNetwork network(lines, vertexNoded);
+            std::vector<bool> bounding(lines.size(), false);
             for (const NetworkCycle& cycle : network.cycles()) {
-                if (cycle.area <= 0)
+                if (!(cycle.area > 0))
                     continue;
+                for (size_t line : cycle.lines)
+                    bounding[line] = true;
                 // A face whose boundary touches itself is the outer ring of the parts that run round it;
                 // the parts that run the other way bound the holes, faces of their own.
                 for (const Vertices& part : simpleRings(cycle.vertices)) {
@@ -177,12 +180,20 @@ public:
                         return false;
                 }
             }
-            for (const LooseLine& loose : network.looseLines()) {
-                EngineFeature out = lines_[owners[loose.line]];
-                setLine(out, loose.vertices);
+            // The pieces taken out of the network, and the lines that bound nothing without being taken
+            // out (one that runs there and back, enclosing nothing).
+            std::vector<LooseLine> loose = network.looseLines();
+            for (const LooseLine& piece : loose)
+                bounding[piece.line] = true;
+            for (size_t line = 0; line < lines.size(); ++line)
+                if (!bounding[line])
+                    loose.push_back({line, lines[line]});
+            for (const LooseLine& piece : loose) {
+                EngineFeature out = lines_[owners[piece.line]];
+                setLine(out, piece.vertices);
                 log.fault("Lines of `" + out.featureType() + "' that bound no area",
                           "The " + name() + " found a line of `" + out.featureType() + "' from " +
-                              pointText(loose.vertices.front()) + " to " + pointText(loose.vertices.back()) +
+                              pointText(piece.vertices.front()) + " to " + pointText(piece.vertices.back()) +
                               " that bounds no area" + whereTo("LINE"));
                 if (!emit("LINE", out))
                     return false;
@@ -346,7 +357,7 @@ bool DonutFactory::runGroup(const std::vector<size_t>& polygons, const std::vect
     for (size_t k = 0; k < polygons.size(); ++k) {
         Polygon& p = polygons_[polygons[k]];
         const std::vector<Vertices> rings = ringVertices(p.feature);
-        p.valid = !rings.empty() && makeRing(withoutClosingCopy(rings.front()), p.outer);
+        p.valid = !rings.empty() && finite(rings.front()) && makeRing(withoutClosingCopy(rings.front()), p.outer);
         for (size_t r = 1; p.valid && r < rings.size(); ++r) {
             tvtRing hole;
             if (makeRing(withoutClosingCopy(rings[r]), hole))

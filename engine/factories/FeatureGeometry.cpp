@@ -3,6 +3,9 @@
 #include "Delivery.h"
 #include "tvvkxString.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vkxengine {
 
 namespace {
@@ -38,11 +41,17 @@ Vertices featureVertices(const EngineFeature& feature)
     return vertices;
 }
 
+bool finite(const Vertices& vertices)
+{
+    return std::all_of(vertices.begin(), vertices.end(),
+                       [](const tvtCoordinate& c) { return std::isfinite(c.x()) && std::isfinite(c.y()); });
+}
+
 bool lineVertices(const EngineFeature& feature, Vertices& out)
 {
     if (feature.getGeometryType() == VKX_GEOM_LINE && feature.numCoords() >= 2) {
         out = featureVertices(feature);
-        return true;
+        return finite(out);
     }
     EngineFeature arc(feature);
     if (!strokeArc(arc) || arc.numCoords() < 2)
@@ -55,7 +64,7 @@ bool lineVertices(const EngineFeature& feature, Vertices& out)
         arc.getCoordinate(i, x, y);
         out.push_back(feature.getDimension() == 3 ? tvtCoordinate(x, y, z) : tvtCoordinate(x, y));
     }
-    return true;
+    return finite(out);
 }
 
 std::vector<Vertices> ringVertices(const EngineFeature& feature)

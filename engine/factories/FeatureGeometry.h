@@ -16,8 +16,11 @@ namespace vkxengine {
 
 // Every coordinate of the feature, with its height where the feature has three dimensions.
 Vertices featureVertices(const EngineFeature& feature);
+// Whether every x and y is a finite number.
+bool finite(const Vertices& vertices);
 // The line of a feature: a line's vertices, or an arc (a point with a reader's arc values) stroked as the
-// engine strokes an arc for a line destination. False for anything else.
+// engine strokes an arc for a line destination. False for anything else, and for coordinates that are no
+// finite numbers.
 bool lineVertices(const EngineFeature& feature, Vertices& out);
 // The rings of a polygon or donut: each ring ends where it returns to its first coordinate.
 std::vector<Vertices> ringVertices(const EngineFeature& feature);

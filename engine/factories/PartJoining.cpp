@@ -133,7 +133,7 @@ bool PartJoining::flush(const Sink& sink)
         return true;
     std::vector<EngineFeature> parts;
     parts.swap(parts_);
-    EngineFeature out = parts.front();
+    EngineFeature out = parts.size() == 1 ? std::move(parts.front()) : parts.front();
     if (parts.size() == 1 && isArc(out))
         return sink(out); // an arc alone keeps its values: a destination may keep it an arc
     out.removeAttribute(partRadiusName());

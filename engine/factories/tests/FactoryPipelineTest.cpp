@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace vkxengine {
 namespace {
 
@@ -181,6 +183,23 @@ TEST(FactoryPipelineTest, SurfacesAreTheRingsOfTheirObjects)
     EXPECT_EQ(text(r.out[2], "owner"), "9");
     EXPECT_EQ(ringCount(r.out[2]), 1u) << "another object's surface is no hole";
     EXPECT_EQ(r.warnings.size(), 1u);
+}
+
+// A mapping file may hand a factory any reader's features: coordinates that are no numbers, and a closed
+// line that runs there and back, close no area, and are named.
+TEST(FactoryPipelineTest, CoordinatesThatAreNoNumbersCloseNoArea)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double huge = std::numeric_limits<double>::infinity();
+    const Outcome r = run(kAreaFactories, {
+                                              lineFeature("L", {{0, 0}, {nan, 0}, {0, 10}, {0, 0}}),
+                                              lineFeature("L", {{20, 0}, {30, 0}, {20, 0}}),
+                                              pointFeature("Y_RAW", huge, 0),
+                                          });
+    ASSERT_EQ(r.out.size(), 3u);
+    EXPECT_EQ(r.out[0].featureType(), "L_POLY_ERROR");
+    EXPECT_EQ(r.out[1].featureType(), "L_POLY_ERROR") << "a line there and back encloses nothing";
+    EXPECT_EQ(r.out[2].featureType(), "Y_POINT_ERROR");
 }
 
 } // namespace
