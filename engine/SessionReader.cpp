@@ -159,7 +159,9 @@ int SessionReader::readEverything()
     std::map<std::string, std::vector<GeometryWord>> words;
     tvvkxString word;
     // As in a translation, the parts of a line object are joined and the schema's factories run.
-    FeatureStages stages([&](int level, const std::string& text) { session_.engineLog().write(level, session_.engineLog().filter(text)); });
+    FeatureStages stages([&](int level, const std::string& text) {
+        session_.engineLog().write(level, session_.engineLog().filter(text));
+    });
     for (const EngineFeature& schema : schema_) {
         stages.learnSchema(schema);
         stages.addSchemaFactories(schema);
@@ -167,7 +169,7 @@ int SessionReader::readEverything()
             if (const auto known = geometryWord(word.c_str()))
                 words[schema.featureType()].push_back(*known);
     }
-    const FeatureStages::Sink keep = [&](EngineFeature& feature) {
+    const auto keep = [&](const EngineFeature& feature) {
         CachedFeature cached;
         cached.feature = feature;
         const auto found = words.find(cached.feature.featureType());
@@ -175,18 +177,18 @@ int SessionReader::readEverything()
         Envelope& e = cached.envelope;
         cached.located = cached.feature.boundingBox(e.minX, e.maxX, e.minY, e.maxY) == 0;
         features_.push_back(std::move(cached));
-        return true;
     };
+    StagedReads staged(stages);
     for (int end = 0; !end;) {
         EngineFeature feature;
-        if (const int status = reader_->read(feature, end); status != 0)
+        if (const int status = staged.read(feature, end, [&](EngineFeature& f, int& e) { return reader_->read(f, e); });
+            status != 0)
             return fail("The " + formatName_ + " reader failed after " + std::to_string(features_.size()) +
                             " features of `" + dataset_ + "'",
                         status);
         if (!end && !isEmpty(feature))
-            stages.pass(feature, keep);
+            keep(feature);
     }
-    stages.finish(keep);
     return 0;
 }
 

@@ -56,15 +56,19 @@ std::vector<Vertices> simpleRings(const Vertices& cycle)
 {
     std::vector<Vertices> rings;
     Vertices path;
+    std::map<std::pair<double, double>, size_t> onPath; // where each vertex of the path stands in it
     for (const tvtCoordinate& c : cycle) {
-        const auto again = std::find_if(path.begin(), path.end(),
-                                        [&](const tvtCoordinate& p) { return p.x() == c.x() && p.y() == c.y(); });
-        if (again != path.end()) {
-            rings.emplace_back(again, path.end());
-            path.erase(again + 1, path.end());
+        const auto [at, added] = onPath.try_emplace({c.x(), c.y()}, path.size());
+        if (added) {
+            path.push_back(c);
             continue;
         }
-        path.push_back(c);
+        // The path came back: what it ran since is a ring of its own.
+        const size_t start = at->second;
+        rings.emplace_back(path.begin() + long(start), path.end());
+        for (size_t i = start + 1; i < path.size(); ++i)
+            onPath.erase({path[i].x(), path[i].y()});
+        path.resize(start + 1);
     }
     rings.push_back(std::move(path));
     return rings;

@@ -85,6 +85,34 @@ bool FeatureStages::finish(const Sink& sink)
     return factories_.finish([&](EngineFeature& f) { return fromFactories(f, sink); });
 }
 
+int StagedReads::read(EngineFeature& feature, int& end, const Read& fromReader)
+{
+    const FeatureStages::Sink keep = [&](EngineFeature& f) {
+        ready_.push_back(f);
+        return true;
+    };
+    while (ready_.empty() && !ended_) {
+        EngineFeature next;
+        int readerEnd = 0;
+        if (const int status = fromReader(next, readerEnd); status != 0)
+            return status;
+        if (readerEnd) {
+            ended_ = true;
+            stages_.finish(keep);
+        } else {
+            stages_.pass(next, keep);
+        }
+    }
+    end = ready_.empty() ? 1 : 0;
+    if (end) {
+        feature.reset();
+        return 0;
+    }
+    feature = std::move(ready_.front());
+    ready_.pop_front();
+    return 0;
+}
+
 namespace {
 
 // The schema feature's definitions, as FACTORY_DEF words.

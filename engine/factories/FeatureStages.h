@@ -13,6 +13,7 @@
 #include "PartJoining.h"
 #include "WordLines.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -57,6 +58,22 @@ private:
     bool join_ = true;
     std::function<bool(const std::string&)> defined_;
     std::map<std::string, long> leftOut_;
+};
+
+// A reader's features through the stages one at a time, as a reader that is asked feature by feature
+// (the viewer's session) hands them on: the reader is asked until the stages give a feature out.
+class StagedReads {
+public:
+    using Read = std::function<int(EngineFeature& feature, int& end)>;
+
+    explicit StagedReads(FeatureStages& stages) : stages_(stages) {}
+    // The next feature, or end set; a status other than 0 is the reader's, as it gave it.
+    int read(EngineFeature& feature, int& end, const Read& fromReader);
+
+private:
+    FeatureStages& stages_;
+    std::deque<EngineFeature> ready_;
+    bool ended_ = false;
 };
 
 // For a generated mapping file: the FACTORY_DEF lines of a schema feature's definitions, for the reader
