@@ -41,7 +41,8 @@ public:
     // Only factory outputs of the types it names go on; null (the session): every one.
     void keepOnly(std::function<bool(const std::string& type)> defined) { defined_ = std::move(defined); }
 
-    // A feature from the reader; what is complete goes to the sink. False when the sink refused one.
+    // A feature from the reader; what is complete goes to the sink. The feature may be left with another's
+    // contents (it is the caller's to fill anew). False when the sink refused one.
     bool pass(EngineFeature& feature, const Sink& sink);
     // The reader has ended: the last parts and the factories' outputs go to the sink.
     bool finish(const Sink& sink);

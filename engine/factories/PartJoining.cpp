@@ -57,12 +57,13 @@ void giveHeights(Vertices& arc, double from, double to)
 
 // The parts' vertices in a row, each part turned to start where the one before it ended. A straight
 // part's vertex is the joint, not the computed end of an arc beside it.
-Vertices joined(const std::vector<EngineFeature>& parts)
+Vertices joined(const std::vector<EngineFeature>& all, size_t count)
 {
     std::vector<Vertices> lines;
     std::vector<bool> arcs;
     bool heights = false;
-    for (const EngineFeature& part : parts) {
+    for (size_t p = 0; p < count; ++p) {
+        const EngineFeature& part = all[p];
         Vertices vertices;
         if (lineVertices(part, vertices)) {
             lines.push_back(std::move(vertices));
@@ -97,6 +98,12 @@ Vertices joined(const std::vector<EngineFeature>& parts)
 
 } // namespace
 
+PartJoining::PartJoining() : partRadius_(partRadiusName())
+{
+    for (const RoleName& role : sourceRoles(kFamily, GeometryClass::Arc))
+        arcValues_.emplace_back(role.name);
+}
+
 void PartJoining::learnSchema(const EngineFeature& schema)
 {
     tvvkxString word;
@@ -104,21 +111,28 @@ void PartJoining::learnSchema(const EngineFeature& schema)
         if (const auto known = geometryWord(word.c_str());
             known && known->family == kFamily && (known->kind == GeometryClass::Line || known->kind == GeometryClass::Arc))
             types_.insert(schema.featureType());
+    lastType_.clear();
+    lastJoined_ = types_.count(lastType_) > 0;
 }
 
 bool PartJoining::pass(EngineFeature& feature, const Sink& sink)
 {
-    double radius = 0;
-    tvvkxString identifier;
-    if (!types_.count(feature.featureType()) || !feature.getAttribute(partRadiusName().c_str(), radius) ||
-        !feature.getAttribute(kIdentifier, identifier)) {
-        return flush(sink) && sink(feature);
+    if (feature.featureType() != lastType_) {
+        lastType_ = feature.featureType();
+        lastJoined_ = types_.count(lastType_) > 0;
     }
-    if (!parts_.empty() && (parts_.front().featureType() != feature.featureType() || identifier_ != identifier.c_str()))
+    double radius = 0;
+    if (!lastJoined_ || !feature.getAttribute(partRadius_.c_str(), radius) ||
+        !feature.getAttribute(kIdentifier, scratch_))
+        return flush(sink) && sink(feature);
+    if (count_ > 0 && (parts_.front().featureType() != feature.featureType() || identifier_ != scratch_.c_str()))
         if (!flush(sink))
             return false;
-    identifier_ = identifier.c_str();
-    parts_.push_back(feature);
+    identifier_ = scratch_.c_str();
+    if (count_ == parts_.size())
+        parts_.emplace_back();
+    // Taken, not copied: the caller fills the feature anew for the next one.
+    std::swap(parts_[count_++], feature);
     return true;
 }
 
@@ -129,23 +143,26 @@ bool PartJoining::finish(const Sink& sink)
 
 bool PartJoining::flush(const Sink& sink)
 {
-    if (parts_.empty())
+    if (count_ == 0)
         return true;
-    std::vector<EngineFeature> parts;
-    parts.swap(parts_);
-    EngineFeature out = parts.size() == 1 ? std::move(parts.front()) : parts.front();
-    if (parts.size() == 1 && isArc(out))
-        return sink(out); // an arc alone keeps its values: a destination may keep it an arc
-    out.removeAttribute(partRadiusName());
-    if (parts.size() > 1) {
-        for (const RoleName& role : sourceRoles(kFamily, GeometryClass::Arc))
-            out.removeAttribute(std::string(role.name));
-        tvvkxString type;
-        if (out.getAttribute(kTypeAttribute, type))
-            out.setAttribute(kTypeAttribute, kLineWord);
-        setLine(out, joined(parts));
+    const size_t count = count_;
+    count_ = 0;
+    EngineFeature& first = parts_.front();
+    if (count == 1) {
+        // An arc alone keeps its values: a destination may keep it an arc.
+        if (!isArc(first))
+            first.removeAttribute(partRadius_);
+        return sink(first);
     }
-    return sink(out);
+    joined_ = first;
+    joined_.removeAttribute(partRadius_);
+    for (const std::string& name : arcValues_)
+        joined_.removeAttribute(name);
+    tvvkxString type;
+    if (joined_.getAttribute(kTypeAttribute, type))
+        joined_.setAttribute(kTypeAttribute, kLineWord);
+    setLine(joined_, joined(parts_, count));
+    return sink(joined_);
 }
 
 } // namespace vkxengine
