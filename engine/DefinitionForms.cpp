@@ -312,7 +312,8 @@ AttributePlan planAttribute(std::string_view form, const Geometry& geometry,
         for (const RoleName& destination : destinationRoles(form, geometry.destinationKind))
             if (destination.role == source.role && (destination.name == name || !holds(attributes, destination.name)))
                 plan.roles.push_back(destination);
-        plan.skip = plan.skip || (plan.roles.empty() && source.derived);
+        // A part's radius says nothing about the line the engine joins the parts into.
+        plan.skip = plan.skip || (plan.roles.empty() && (source.derived || source.role == GeometryRole::PartRadius));
     }
     return plan;
 }
@@ -449,10 +450,6 @@ bool definitionLines(std::string_view form, const std::string& writerKeyword, co
         result.lines.push_back("# " + oneLine(comment));
     for (const std::string& directive : numbered(schema, "vkx_directive"))
         result.lines.push_back("# directive: " + oneLine(directive));
-    for (const std::string& factory : numbered(schema, "vkx_factory")) {
-        result.lines.push_back("# factory not run by this engine: " + oneLine(factory));
-        ++result.factories;
-    }
     if (equalsIgnoreCase(form, "GENERIC"))
         return genericLine(writerKeyword, schema, result, error);
     return ownLine(form, writerKeyword, schema, types, result, error);

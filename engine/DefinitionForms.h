@@ -31,7 +31,6 @@ class EngineFeature;
 struct DefinitionLines {
     std::vector<std::string> lines;    // comment lines, the renaming line, then the _DEF line
     std::vector<std::string> warnings; // what the destination cannot take, for the log
-    int factories = 0;                 // factory definitions that were only kept as comments
     std::string destinationType;
     std::optional<Renaming> renaming;
 };

@@ -26,6 +26,12 @@ public:
     Delivery& operator=(Delivery&&) = default;
 
     void deliver(EngineFeature& feature);
+    // Whether the destination has a definition for the features of the source type, as renamed.
+    bool defines(const std::string& sourceType) const
+    {
+        const Renaming* renaming = renamings_.find(sourceType);
+        return losses_.destination(renaming ? renaming->destinationType : sourceType) != nullptr;
+    }
     // The statistics lines of what was lost; none when nothing was.
     std::vector<std::string> summary() const { return losses_.summary(); }
 

@@ -38,6 +38,8 @@ public:
     EngineFeature() = default;
     EngineFeature(const EngineFeature&) = default;
     EngineFeature& operator=(const EngineFeature&) = default;
+    EngineFeature(EngineFeature&&) = default;
+    EngineFeature& operator=(EngineFeature&&) = default;
     ~EngineFeature() = default;
 
     int getAttribute(const char* name, double& value) const override;

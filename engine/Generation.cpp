@@ -5,6 +5,7 @@
 #include "DestinationNames.h"
 #include "EngineContext.h"
 #include "EngineFeature.h"
+#include "FeatureStages.h"
 #include "GenerateLine.h"
 #include "MappingFile.h"
 #include "Plugin.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <unistd.h>
 
 namespace vkxengine {
@@ -212,7 +214,8 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
     const bool askForModel = keepsSourceModel(*source, *dest) && !modelGiven;
     std::string text;
     std::vector<Words> definitions; // for the writer to be asked whether it keeps the source's model
-    DestinationTypes destinationTypes(dest->definitionForm);
+    // The whole schema first: a factory may take in the features of a type described after it.
+    std::vector<EngineFeature> schemas;
     for (;;) {
         schema.reset();
         int end = 0;
@@ -223,26 +226,37 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
         }
         if (end)
             break;
+        schemas.push_back(schema);
+    }
+    call("the reader's close", [&] { return reader->close(); });
+    const std::set<std::string> factoryInputs = schemaFactoryInputs(schemas);
+    DestinationTypes destinationTypes(dest->definitionForm);
+    for (const EngineFeature& described : schemas) {
+        std::vector<std::string> factories;
         DefinitionLines definition;
-        if (!definitionLines(dest->definitionForm, writerKeyword, schema, destinationTypes, definition, error)) {
-            call("the reader's abort", [&] { reader->abort(); });
+        if (!schemaFactoryLines(described, readerKeyword, factories, definition.warnings, error))
             return fail(log.filter(error));
-        }
-        if (definition.factories > 0)
-            log.write(VKX_LOG_WARN, "This engine runs no factories: the " + formatNumber(definition.factories) +
-                                        " factory definitions of `" + log.filter(schema.featureType()) +
-                                        "' are kept as comments");
-        for (const std::string& warning : definition.warnings)
-            log.write(VKX_LOG_WARN, "The feature type `" + log.filter(schema.featureType()) + "' " + warning);
         text += "\n";
+        // A type whose features the factories take in never reaches the writer.
+        if (factories.empty() && factoryInputs.count(described.featureType())) {
+            text += "# " + escapeControls(described.featureType()) + ": its features go into the factories\n";
+            continue;
+        }
+        std::vector<std::string> warnings = std::move(definition.warnings);
+        if (!definitionLines(dest->definitionForm, writerKeyword, described, destinationTypes, definition, error))
+            return fail(log.filter(error));
+        warnings.insert(warnings.end(), definition.warnings.begin(), definition.warnings.end());
+        for (const std::string& warning : warnings)
+            log.write(VKX_LOG_WARN, "The feature type `" + log.filter(described.featureType()) + "' " + warning);
         for (const std::string& line : definition.lines) {
             text += line + "\n";
             if (askForModel && !line.starts_with("#"))
                 definitions.push_back(splitWords(line));
         }
+        for (const std::string& line : factories)
+            text += line + "\n";
         ++result.featureTypes;
     }
-    call("the reader's close", [&] { return reader->close(); });
     // A mapping file without a definition would translate nothing and still succeed.
     if (result.featureTypes == 0)
         return fail("The " + source->name + " dataset `" + request.dataset +

@@ -1,7 +1,8 @@
 #include "ParameterFile.h"
 
+#include "FactoryDefinition.h"
+
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 #include <filesystem>
 
@@ -81,31 +82,6 @@ bool readFile(const std::string& path, const std::string& what, FileLines& file,
 }
 
 } // namespace
-
-std::string unsupportedLineWarning(std::string_view line)
-{
-    return unsupportedLineWarning(splitWords(line), line);
-}
-
-std::string unsupportedLineWarning(const Words& words, std::string_view line)
-{
-    if (words.empty())
-        return {};
-    const std::string& keyword = words.front();
-    if (equalsIgnoreCase(keyword, "FACTORY_DEF"))
-        return "This engine runs no factories: the FACTORY_DEF line of " +
-               (words.size() > 2 ? words[2] : std::string("(no name)")) + " for `" +
-               (words.size() > 1 ? words[1] : std::string()) + "' is ignored";
-    for (size_t at = line.find('@'); at != std::string_view::npos; at = line.find('@', at + 1)) {
-        size_t end = at + 1;
-        while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_'))
-            ++end;
-        if (end > at + 1 && end < line.size() && line[end] == '(')
-            return "This engine evaluates no functions: " + std::string(line.substr(at, end - at)) +
-                   " on the line of " + keyword + " is ignored";
-    }
-    return {};
-}
 
 LoadedMapping loadParameterFile(const std::string& path, const MacroLimits& limits)
 {
@@ -196,8 +172,6 @@ LoadedMapping loadParameterFile(const std::string& path, const MacroLimits& limi
             loaded.lines.push_back(words);
             continue;
         }
-        if (std::string warning = unsupportedLineWarning(words, line.text); !warning.empty())
-            loaded.warnings.push_back(std::move(warning));
         // Word by word, so that a value holding blanks or double quotes stays the one word it replaces:
         // a dataset "/data/my roads.tfm" must not turn into the dataset "/data/my".
         for (std::string& word : words) {
@@ -206,6 +180,12 @@ LoadedMapping loadParameterFile(const std::string& path, const MacroLimits& limi
             if (!expander.expand(word, place(line), expanded, loaded.error))
                 return loaded;
             word.swap(expanded);
+        }
+        // A factory or function the user asked for must not be skipped in a run that then succeeds.
+        if (const std::string refusal = lineNotCarriedOut(words, line.text); !refusal.empty()) {
+            loaded.error = "The line " + place(line) + " cannot be carried out: " + refusal +
+                           "; the translation ends before anything is written";
+            return loaded;
         }
         if (isSecretName(words.front()))
             for (size_t i = 1; i < words.size(); ++i)

@@ -30,10 +30,8 @@ struct LoadedMapping {
     std::vector<std::string> secrets;  // values of settings with secret names, passwords of connect strings
 };
 
+// A line that asks for a factory or a function this engine does not carry out is an error that names the
+// line (FactoryDefinition.h): the run must not succeed without it.
 LoadedMapping loadParameterFile(const std::string& path, const MacroLimits& limits = {});
-
-// The warning for a line that asks for something this engine does not do, or "".
-std::string unsupportedLineWarning(std::string_view line);
-std::string unsupportedLineWarning(const Words& words, std::string_view line);
 
 } // namespace vkxengine

@@ -1,6 +1,7 @@
 #include "SessionReader.h"
 
 #include "DatasetCheck.h"
+#include "FeatureStages.h"
 #include "GeometryWords.h"
 #include "Session.h"
 #include "tvvkxString.h"
@@ -153,20 +154,29 @@ int SessionReader::readSchemaOnce()
     }
     schemaEnded_ = true;
     tvvkxString word;
-    for (const EngineFeature& schema : schema_)
+    // As in a translation, the parts of a line object are joined and the schema's factories run.
+    stages_ = std::make_unique<FeatureStages>([this](int level, const std::string& text) {
+        session_.engineLog().write(level, session_.engineLog().filter(text));
+    });
+    staged_ = std::make_unique<StagedReads>(*stages_);
+    for (const EngineFeature& schema : schema_) {
+        stages_->learnSchema(schema);
+        stages_->addSchemaFactories(schema);
         for (int i = 0; schema.getAttribute(("vkx_geometry{" + std::to_string(i) + "}").c_str(), word); ++i)
             if (const auto known = geometryWord(word.c_str()))
                 words_[schema.featureType()].push_back(*known);
+    }
     return 0;
 }
 
 int SessionReader::readFromPlugin(EngineFeature& feature, bool& end)
 {
     end = dataEnded_;
+    const auto fromPlugin = [&](EngineFeature& read, int& readEnd) { return reader_->read(read, readEnd); };
     while (!end) {
         int pluginEnd = 0;
         feature.reset();
-        if (const int status = reader_->read(feature, pluginEnd); status != 0) {
+        if (const int status = staged_->read(feature, pluginEnd, fromPlugin); status != 0) {
             // A reader that failed is not asked again.
             dataEnded_ = true;
             return fail("The " + formatName_ + " reader failed after " + std::to_string(features_.size()) +

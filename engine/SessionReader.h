@@ -12,6 +12,7 @@
 // (CoordTransform.h) is every feature's.
 
 #include "CoordTransform.h"
+#include "FeatureStages.h"
 #include "GeometryWords.h"
 #include "MappingFile.h"
 #include "Plugin.h"
@@ -19,6 +20,7 @@
 #include "SearchConstraint.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,9 @@ private:
     std::vector<size_t> pass_;
     size_t passNext_ = 0;
     CoordTransform coordinates_;
+    // What the engine does between reader and writer in a translation, made from the schema.
+    std::unique_ptr<FeatureStages> stages_;
+    std::unique_ptr<StagedReads> staged_;
 };
 
 } // namespace vkxengine

@@ -6,6 +6,7 @@
 #include "EngineContext.h"
 #include "EngineFeature.h"
 #include "Delivery.h"
+#include "FeatureStages.h"
 #include "MappingFile.h"
 #include "ParameterFile.h"
 #include "PluginCall.h"
@@ -158,16 +159,20 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     Delivery delivery(std::move(renamings),
                       LossAccount(DestinationSchema(out.format->definitionForm, out.keyword, mapping.lines()),
                                   [&](int level, const std::string& text) { log.write(level, log.filter(text)); }));
+    FeatureStages stages([&](int level, const std::string& text) { log.write(level, log.filter(text)); });
+    if (!stages.addFactoryLines(mapping.lines(), in.keyword, error))
+        return fail(log.filter(error));
+    stages.joinParts(!destinationJoinsParts(out.format->definitionForm));
+    stages.keepOnly([&](const std::string& type) { return delivery.defines(type); });
     // The writer logs through this, before the plug-ins are made so that it outlives them.
     WriterWarnings writerLog(log);
     RejectedFeatures rejected;
     // Once features flow, a failure still tells what was lost and rejected up to then.
     const auto failCounted = [&](const std::string& text) {
         result.losses = delivery.summary();
-        for (std::string& line : writerLog.summary())
-            result.losses.push_back(std::move(line));
-        for (std::string& line : rejected.summary())
-            result.losses.push_back(std::move(line));
+        for (std::vector<std::string> lines : {stages.summary(), writerLog.summary(), rejected.summary()})
+            for (std::string& line : lines)
+                result.losses.push_back(std::move(line));
         return fail(text);
     };
 
@@ -224,6 +229,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
             abortReader();
             return fail("The " + in.format->name + " reader failed to deliver its schema " + statusText(status));
         }
+        stages.learnSchema(schema);
     }
     if (StopSignals::caught()) {
         abortReader();
@@ -238,7 +244,31 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     }
 
     const auto start = std::chrono::steady_clock::now();
-    for (long handed = 0;;) {
+    long handed = 0;
+    std::string writeFailure;
+    // What the stages give out goes to the writer. A feature the writer refuses with a FATAL or ERROR
+    // line of its own is lost, whatever status it answers: it is counted, and the run cannot succeed.
+    const FeatureStages::Sink write = [&](EngineFeature& written) {
+        writerLog.writing(written.featureType());
+        delivery.deliver(written);
+        ++handed;
+        const long problemsBefore = log.outsideProblems();
+        const int status = call("the writer's write", [&] { return writer->write(written); });
+        writerLog.writing({});
+        if (status != 0 || log.outsideProblems() != problemsBefore)
+            rejected.count(written.featureType());
+        else
+            ++result.features;
+        if (status != 0) {
+            writeFailure = "The " + out.format->name + " writer refused feature " + std::to_string(handed) +
+                           " of type `" + log.quoted(written.featureType().c_str()) + "' " + statusText(status);
+            return false;
+        }
+        if (handed % kProgressStep == 0)
+            log.write(VKX_LOG_STATUS_REPORT, "Features translated: " + std::to_string(handed));
+        return true;
+    };
+    for (long read = 0;; ++read) {
         if (StopSignals::caught()) {
             abortBoth();
             return failCounted(stopped());
@@ -247,34 +277,24 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         int end = 0;
         if (const int status = call("the reader's read", [&] { return reader->read(feature, end); }); status != 0) {
             abortBoth();
-            return failCounted("The " + in.format->name + " reader failed after " + std::to_string(handed) +
+            return failCounted("The " + in.format->name + " reader failed after " + std::to_string(read) +
                                " features " + statusText(status));
         }
         if (end)
             break;
+        // Before the stages, so that factories build in the destination's system.
         if (!coordinates.apply(feature, error)) {
             abortBoth();
             return failCounted(error);
         }
-        writerLog.writing(feature.featureType());
-        delivery.deliver(feature);
-        ++handed;
-        // A feature the writer refuses with a FATAL or ERROR line of its own is lost, whatever status
-        // it answers: it is counted, and the run cannot be successful.
-        const long problemsBefore = log.outsideProblems();
-        const int status = call("the writer's write", [&] { return writer->write(feature); });
-        writerLog.writing({});
-        if (status != 0 || log.outsideProblems() != problemsBefore)
-            rejected.count(feature.featureType());
-        else
-            ++result.features;
-        if (status != 0) {
+        if (!stages.pass(feature, write)) {
             abortBoth();
-            return failCounted("The " + out.format->name + " writer refused feature " + std::to_string(handed) +
-                               " of type `" + log.quoted(feature.featureType().c_str()) + "' " + statusText(status));
+            return failCounted(writeFailure);
         }
-        if (handed % kProgressStep == 0)
-            log.write(VKX_LOG_STATUS_REPORT, "Features translated: " + std::to_string(handed));
+    }
+    if (!stages.finish(write)) {
+        abortBoth();
+        return failCounted(writeFailure);
     }
     // The reader first: a reader that fails at its end has not delivered everything, and the writer
     // is then aborted, not closed over part of the data.
@@ -296,8 +316,9 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
                            " of the features, each named above: they are not in `" + out.dataset + "'");
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.losses = delivery.summary();
-    for (std::string& line : writerLog.summary())
-        result.losses.push_back(std::move(line));
+    for (std::vector<std::string> lines : {stages.summary(), writerLog.summary()})
+        for (std::string& line : lines)
+            result.losses.push_back(std::move(line));
     result.ok = true;
     return result;
 }

@@ -138,7 +138,7 @@ std::vector<tvtString> clauses(std::initializer_list<const char*> texts)
     return std::vector<tvtString>(texts.begin(), texts.end());
 }
 
-// Values beyond the kind's clauses are ignored, as if they had not been passed.
+// Keyword and output values beyond the kind's clauses are ignored, as if they had not been passed.
 std::size_t usable(const std::vector<tvtString>& values, const std::vector<tvtString>& clauses)
 {
     return std::min(values.size(), clauses.size());
@@ -173,8 +173,10 @@ tvtString tvvkxFactoryDef::compose(const std::vector<tvtString>& inputs, const s
                                    const std::vector<tvtString>& outputs) const
 {
     tvtString line(head_);
-    for (std::size_t i = 0; i < usable(inputs, inputs_); ++i)
-        line.append(inputs_[i]).append(inputs[i]).append(separator);
+    // A factory takes any number of feature types through its input clauses: an input value beyond them
+    // repeats the last clause (the area's DonutFactory takes the polygons and the centroids).
+    for (std::size_t i = 0; i < inputs.size() && !inputs_.empty(); ++i)
+        line.append(inputs_[std::min(i, inputs_.size() - 1)]).append(inputs[i]).append(separator);
     for (std::size_t i = 0; i < usable(keywords, keywords_); ++i)
         if (keywords[i] != "none")
             line.append(keywords_[i]).append(keywords[i]).append(separator);

@@ -6,7 +6,8 @@
 // The line is the kind's head ("PolygonFactory|||"), then each input clause with its value, each keyword
 // clause with its value and each output clause with its value, separated by "|||". A keyword or output
 // value "none" leaves its clause out; an empty value keeps the clause alone (a flag such as END_NODED).
-// Value i belongs to clause i; values beyond the kind's clauses are ignored.
+// Value i belongs to clause i; keyword and output values beyond the kind's clauses are ignored, and
+// input values beyond them take the last input clause again.
 
 #include <vector>
 

@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -110,37 +112,60 @@ TEST_F(XlateE2ETest, TranslateGeneratesAMappingFileAndRunsIt)
     form.close();
 }
 
-TEST_F(XlateE2ETest, TranslateWithProcessingFunctionsFromTheFunctionBuilder)
+// What the user asks for in the dialog is done or the run fails: a function of the function builder and a
+// clipping, neither of which the engine carries out, end the run FAILED, naming the line, before the
+// destination is written.
+TEST_F(XlateE2ETest, FunctionsAndClippingTheEngineDoesNotCarryOutFailTheRun)
 {
-    ResetAdvancedUnit();
-    Xlatedlg().LastSourceDataset = input_;
-    ui_.answerModal([&](QDialog& d) {
-        auto& dialog = static_cast<TfrmXlate&>(d);
-        dialog.DestFormat->setCurrentText("Test Format");
-        emit dialog.DestFormat->activated(dialog.DestFormat->currentIndex());
-        dialog.DestDataset->setText(home_.path("out/scaled.tfm"));
-        EXPECT_TRUE(dialog.FunctionsButton->isEnabled()) << "the main window links the builder";
-        dialog.FunctionsButton->click();
-        EXPECT_EQ(dialog.Functions->text(), "@Scale(2,1,1) ");
-        dialog.btnOkay->click();
-        return dialog.ModalResult();
-    });
-    ui_.answerModal([](QDialog& d) {
-        auto& builder = static_cast<TfrmAdvanced&>(d);
-        builder.XScale->setText("2");
-        builder.btnOkay->click();
-        return builder.ModalResult();
-    });
-    TfrmMain form;
-    form.mnuFileTranslateClick();
-    waitForRun(form);
+    struct Case {
+        const char* name;
+        bool clipping;
+        const char* named;
+    } cases[] = {
+        {"a function from the function builder", false, "@Scale"},
+        {"a clipping", true, "ClippingFactory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetAdvancedUnit();
+        ResetXlatedlgUnit();
+        Xlatedlg().LastSourceDataset = input_;
+        const QString destination = home_.path(QString("out/") + (c.clipping ? "clipped.tfm" : "scaled.tfm"));
+        ui_.answerModal([&](QDialog& d) {
+            auto& dialog = static_cast<TfrmXlate&>(d);
+            dialog.DestFormat->setCurrentText("Test Format");
+            emit dialog.DestFormat->activated(dialog.DestFormat->currentIndex());
+            dialog.DestDataset->setText(destination);
+            if (c.clipping) {
+                dialog.EnableClipping->setChecked(true);
+                dialog.ClipFeatureType->setText("roads");
+            } else {
+                EXPECT_TRUE(dialog.FunctionsButton->isEnabled()) << "the main window links the builder";
+                dialog.FunctionsButton->click();
+                EXPECT_EQ(dialog.Functions->text(), "@Scale(2,1,1) ");
+            }
+            dialog.btnOkay->click();
+            return dialog.ModalResult();
+        });
+        if (!c.clipping)
+            ui_.answerModal([](QDialog& d) {
+                auto& builder = static_cast<TfrmAdvanced&>(d);
+                builder.XScale->setText("2");
+                builder.btnOkay->click();
+                return builder.ModalResult();
+            });
+        TfrmMain form;
+        form.mnuFileTranslateClick();
+        waitForRun(form);
 
-    const QString log = form.mmoMessages->Lines().join('\n');
-    EXPECT_EQ(form.StatusLabel->text(), "Ready (Previous Translation Successful)") << log.toStdString();
-    EXPECT_TRUE(log.contains("FACTORY_DEF")) << "the engine saw the functions line: " << log.toStdString();
-    EXPECT_EQ(TempHome::read(home_.path("out/scaled.tfm")), source);
-    EXPECT_EQ(QDir(home_.path("tmp")).entryList(QDir::Files | QDir::Hidden), QStringList({"keep"}));
-    form.close();
+        const QString log = form.mmoMessages->Lines().join('\n');
+        EXPECT_EQ(form.StatusLabel->text(), "Ready (Previous Translation Failed)") << log.toStdString();
+        EXPECT_TRUE(log.contains("cannot be carried out")) << log.toStdString();
+        EXPECT_TRUE(log.contains(c.named)) << log.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(destination)) << "nothing is written";
+        EXPECT_EQ(QDir(home_.path("tmp")).entryList(QDir::Files | QDir::Hidden), QStringList({"keep"}));
+        form.close();
+    }
     ResetAdvancedUnit();
 }
 

@@ -131,7 +131,8 @@ TEST(DefinitionFormsTest, ArcsWithStraightPartsBecomeLinesWhereTheWritersArcsTak
 }
 
 // The parts of an INTERLIS line carry their signed radius: the INTERLIS writer is told by a declared
-// radius that the line holds arcs, and no arc value overwrites it; other writers keep it as a value.
+// radius that the line holds arcs, and no arc value overwrites it; for other writers the engine joins the
+// parts into one line, where a part's radius says nothing.
 TEST(DefinitionFormsTest, InterlisLinePartsKeepTheirRadiusForTheInterlisWriter)
 {
     EngineFeature line = schema("Network_Road", "interlis_arc",
@@ -144,7 +145,7 @@ TEST(DefinitionFormsTest, InterlisLinePartsKeepTheirRadiusForTheInterlisWriter)
     const DefinitionLines straight = define("INTERLIS", schema("Road", "interlis_polyline", {{"radius", "float"}}));
     EXPECT_EQ(straight.lines.back(), "INTERLIS_DEF Road interlis_type interlis_polyline radius float");
     EXPECT_EQ(define("TERROVA", line).lines.back(),
-              "TERROVA_DEF NETWORK_ROAD TV_GEOMETRY TV_POLYLINE NAME CHAR(80) ELLIPSE_PAX DOUBLE RADIUS DOUBLE");
+              "TERROVA_DEF NETWORK_ROAD TV_GEOMETRY TV_POLYLINE NAME CHAR(80) ELLIPSE_PAX DOUBLE");
 }
 
 TEST(DefinitionFormsTest, NamesFollowTheWritersRulesAndStayUnique)

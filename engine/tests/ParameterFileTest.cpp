@@ -104,6 +104,9 @@ TEST_F(ParameterFileTest, RefusesWhatItCannotRun)
 {
     write("pf_a.vkx", "A_DATASET $(Nowhere)\n");
     write("pf_nested.vkx", "INCLUDE pf_a.vkx\n");
+    write("pf_tee.vkx", "READER_TYPE X\nFACTORY_DEF * TeeFactory INPUT FEATURE_TYPE * @Log()\n");
+    write("pf_lookup.vkx", "A_NAME @Lookup(tab,%x)\n");
+    write("pf_plain.vkx", "A_NAME x\n");
     struct Case {
         const char* name;
         std::string text;
@@ -115,6 +118,13 @@ TEST_F(ParameterFileTest, RefusesWhatItCannotRun)
         {"missing mapping file", "INCLUDE pf_missing.vkx\n", "Unable to read the mapping file"},
         {"folder as mapping file", "INCLUDE .\n", "is not a regular file"},
         {"device as mapping file", "INCLUDE /dev/zero\n", "is not a regular file"},
+        // What a user asked for must not be skipped in a run that then succeeds.
+        {"a factory it does not run", "INCLUDE pf_tee.vkx\n",
+         "pf_tee.vkx line 2 cannot be carried out: this engine runs no TeeFactory"},
+        {"a function call", "INCLUDE pf_lookup.vkx\n",
+         "pf_lookup.vkx line 1 cannot be carried out: this engine evaluates no functions: the line calls @Lookup"},
+        {"a function on an extra line", "INCLUDE pf_plain.vkx\nA_SCALE @Scale(2,1,1)\n",
+         "pf_refuse.par line 2 cannot be carried out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,16 +133,14 @@ TEST_F(ParameterFileTest, RefusesWhatItCannotRun)
     }
 }
 
-TEST_F(ParameterFileTest, WarnsOncePerLineItDoesNotCarryOut)
+TEST_F(ParameterFileTest, LinesItCarriesOutAreNoWarnings)
 {
-    write("pf_warn.vkx", "FACTORY_DEF * TeeFactory INPUT FEATURE_TYPE * @Log()\n"
-                         "A_NAME @Lookup(tab,%x)\nTF_COORDINATE_SYSTEM LL84\nA_NOTE mail@example.org(x)\n");
+    write("pf_warn.vkx", "TF_COORDINATE_SYSTEM LL84\nA_NOTE mail@example.org(x)\n"
+                         "FACTORY_DEF * PIPComponentsFactory INPUT FEATURE_TYPE A_PIP OUTPUT POLYGON FEATURE_TYPE A\n");
     const LoadedMapping loaded = loadParameterFile(write("pf_warn.par", "INCLUDE pf_warn.vkx\n"));
     ASSERT_EQ(loaded.error, "");
-    ASSERT_EQ(loaded.warnings.size(), 2u) << "an address with an at sign is no function call, and a "
-                                             "coordinate system is carried out";
-    EXPECT_NE(loaded.warnings[0].find("TeeFactory"), std::string::npos);
-    EXPECT_NE(loaded.warnings[1].find("@Lookup"), std::string::npos);
+    EXPECT_TRUE(loaded.warnings.empty()) << "a coordinate system and a factory are carried out, and an address "
+                                            "with an at sign is no function call";
 }
 
 TEST_F(ParameterFileTest, CollectsPasswordsGivenAsSettings)

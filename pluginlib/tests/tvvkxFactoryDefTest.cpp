@@ -40,7 +40,7 @@ TEST(tvvkxFactoryDefTest, AreaDefinitionsOfTheTransferReader)
               "OUTPUT LINE FEATURE_TYPE T_A_POLY_ERROR interlis_type interlis_polyline");
     EXPECT_EQ(line(11, {"T_A_POLY", "T_RAW"}, {"none", "none"},
                    {"T_DONUT", "none", "T_PIP", "T_POINT_ERROR", "T_DONUT"}),
-              "DonutFactory|||INPUT FEATURE_TYPE T_A_POLY|||"
+              "DonutFactory|||INPUT FEATURE_TYPE T_A_POLY|||INPUT FEATURE_TYPE T_RAW|||"
               "OUTPUT DONUT FEATURE_TYPE T_DONUT|||OUTPUT PIP FEATURE_TYPE T_PIP|||"
               "OUTPUT POINT FEATURE_TYPE T_POINT_ERROR|||OUTPUT POLYGON FEATURE_TYPE T_DONUT");
     EXPECT_EQ(line(18, {"T_PIP"}, {}, {"none", "T"}),
@@ -93,13 +93,22 @@ TEST(tvvkxFactoryDefTest, ReportFactoryIsItsHeadWhateverIsPassed)
     EXPECT_EQ(line(22, {"A"}, {"B"}, {"C"}), "ReportFactory|||");
 }
 
-TEST(tvvkxFactoryDefTest, ValuesBeyondTheClausesAreIgnored)
+TEST(tvvkxFactoryDefTest, KeywordAndOutputValuesBeyondTheClausesAreIgnored)
 {
     // The sort factory has one output clause: the second value is as if never passed, so the first is
     // the last and takes no separator.
-    EXPECT_EQ(line(26, {"A", "extra"}, {"name", "", "", "extra"}, {"S", "extra"}),
+    EXPECT_EQ(line(26, {"A"}, {"name", "", "", "extra"}, {"S", "extra"}),
               "SortFactory|||INPUT FEATURE_TYPE A|||SORT_BY name|||SORT_DIRECTION ASCENDING|||"
               "SORT_DIRECTION DESCENDING|||OUTPUT SORTED FEATURE_TYPE S");
+}
+
+// A factory takes several feature types through its input clauses (the area's DonutFactory above gets the
+// polygons and the centroids): none may go missing from its line.
+TEST(tvvkxFactoryDefTest, InputValuesBeyondTheClausesRepeatTheLastClause)
+{
+    EXPECT_EQ(line(4, {"C", "A", "B"}, {}, {}),
+              "ClippingFactory|||INPUT CLIPPER FEATURE_TYPE C|||INPUT CLIPPEE FEATURE_TYPE A|||"
+              "INPUT CLIPPEE FEATURE_TYPE B|||");
 }
 
 TEST(tvvkxFactoryDefTest, EngineFeatureFormSetsDefinitionsZeroToThreeAndEmptiesTheValues)

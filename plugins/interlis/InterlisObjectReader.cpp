@@ -178,14 +178,8 @@ void InterlisTransferReader::setText(tvuFeature& feature, const char* name, cons
 
 void InterlisTransferReader::setRemembered(tvuFeature& feature)
 {
-    setValues(feature, remembered_, attributeNames_);
-}
-
-void InterlisTransferReader::setValues(tvuFeature& feature, const std::vector<Value>& values,
-                                       const std::vector<tvtString>& names)
-{
-    for (const Value& v : values) {
-        const char* name = names[v.attribute].c_str();
+    for (const Value& v : remembered_) {
+        const char* name = attributeNames_[v.attribute].c_str();
         if (v.kind == 0)
             feature.setAttribute(name, v.integer);
         else if (v.kind == 1)
@@ -206,10 +200,8 @@ std::size_t InterlisTransferReader::lineIndexOf(std::size_t attribute) const
 int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOfData)
 {
     endOfData = 0;
-    if (surfaces_.delivering && deliverSurface(feature))
-        return 0;
     if (failed_)
-        return surfaces_.status != 0 ? surfaces_.status : 702001;
+        return 702001;
     if (partsPending_) {
         Line& line = lines_[lineIndexOf(geometries_[subIndex_])];
         if (++partIndex_ < line.parts.size()) {
@@ -248,12 +240,6 @@ int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOf
         // An object outside a table: there is nothing to read it against.
         logMessage(702049, {"OBJE"});
         return 702001;
-    }
-    // A surface or an area is delivered with the object it bounds; a line table met on its own has no
-    // object.
-    if (subIndex_ == 0 && combinesBoundaries()) {
-        collectSurfaces();
-        return deliverSurface(feature) ? 0 : readFeature(feature, endOfData);
     }
     currentType_ = featureTypeNames_[subIndex_];
     feature.setFeatureType(currentType_);

@@ -1,15 +1,20 @@
 // The schema pass of the transfer reader: one schema feature per call, walking the model's tables (not
 // the transfer file): first a look-up feature type per enumeration attribute of a table, then one
-// feature type per geometry attribute (one when there is none).
+// feature type per geometry attribute (one when there is none). Combined, the feature types of areas and
+// surfaces carry the factory definitions with which the engine builds them from the boundary lines and
+// centroids the data pass delivers.
 
 #include "InterlisTransferReader.h"
 
 #include "tvNumbers.h"
 #include "tvuFeature.h"
-
-#include <algorithm>
+#include "tvvkxFactoryDef.h"
 
 namespace {
+
+constexpr int donutFactory = 11;
+constexpr int pipComponentsFactory = 18;
+constexpr int polygonFactory = 20;
 
 tvtString concat(std::initializer_list<const char*> parts)
 {
@@ -83,17 +88,6 @@ int InterlisTransferReader::readSchemaFeature(tvuFeature& feature, std::int32_t&
     const InterlisElement* table = dictionary_.element(schema_.table);
     if (table == nullptr)
         return schemaFailure(702012, schema_.table, endOfSchema);
-    // Combined, the boundary lines of a surface or an area come with the object they bound.
-    while (combine_ && (table->kind() == KIND_SURFACETABLE || table->kind() == KIND_AREATABLE)) {
-        schema_.table = dictionary_.nextTable(schema_.table);
-        if (schema_.table == NO_ID) {
-            endOfSchema = 1;
-            logMessage(702011, {"\n"});
-            return 0;
-        }
-        if ((table = dictionary_.element(schema_.table)) == nullptr)
-            return schemaFailure(702012, schema_.table, endOfSchema);
-    }
     const std::int32_t topicId = dictionary_.parentOf(schema_.table);
     const InterlisElement* topic = dictionary_.element(topicId);
     if (topic == nullptr)
@@ -175,10 +169,7 @@ void InterlisTransferReader::tableSchema(tvuFeature& feature, const tvtString& b
                 feature.setAttribute(a->name().c_str(), tvtString(type));
     }
     if (geometries.empty()) {
-        const bool surface = std::any_of(attributes.begin(), attributes.end(), [](const InterlisElement* a) {
-            return interlisIsSurfaceKind(a->base().kind());
-        });
-        feature.setAttribute("vkx_geometry{0}", tvtString(combine_ && surface ? "interlis_region" : "interlis_none"));
+        feature.setAttribute("vkx_geometry{0}", tvtString("interlis_none"));
         return;
     }
     const InterlisElement& g = *geometries[subIndex];
@@ -188,7 +179,11 @@ void InterlisTransferReader::tableSchema(tvuFeature& feature, const tvtString& b
     if (kind == KIND_COORD2 || kind == KIND_COORD3) {
         feature.setAttribute("vkx_geometry{0}", tvtString("interlis_point"));
     } else if (interlisIsLineKind(kind)) {
-        if (!combine_ && !strokeArcs_ && kind == KIND_LINE_ARCS) {
+        if (combine_ && tableElement.kind() == KIND_SURFACETABLE) {
+            const tvtString* first = attributes.empty() ? nullptr : &attributes.front()->name();
+            surfaceFactories(feature, base, first != nullptr ? *first : tvtString());
+            feature.setAttribute("vkx_geometry{0}", tvtString("interlis_region"));
+        } else if (!combine_ && !strokeArcs_ && kind == KIND_LINE_ARCS) {
             feature.setAttribute("vkx_geometry{0}", tvtString("interlis_arc"));
             for (const char* name : {"ellipse_pax", "ellipse_sax", "ellipse_stangle", "ellipse_swangle", "ellipse_rot"})
                 feature.setAttribute(name, tvtString("float"));
@@ -208,9 +203,57 @@ void InterlisTransferReader::tableSchema(tvuFeature& feature, const tvtString& b
             feature.setAttribute("vkx_geometry{0}", tvtString("interlis_point"));
             return;
         }
-        // Combined, the reader builds the areas itself: the table's first geometry keeps its name.
-        if (subIndex > 0)
-            feature.setFeatureType(concat({base.c_str(), "_", g.name().c_str()}));
+        const tvtString l = concat({base.c_str(), "_", g.name().c_str()});
+        const tvtString& y = subIndex == 0 ? base : l;
+        areaFactories(feature, l, y);
+        feature.setFeatureType(y);
         feature.setAttribute("vkx_geometry{0}", tvtString("interlis_region"));
     }
+}
+
+// The surface's boundary lines (B_SURF) become rings of B_POLY, grouped by the object they bound; the rings
+// inside another of the same object become its holes.
+void InterlisTransferReader::surfaceFactories(tvuFeature& feature, const tvtString& base, const tvtString& first)
+{
+    const char* b = base.c_str();
+    tvvkxFactoryDef factory;
+    std::vector<tvtString> inputs{concat({b, "_SURF"})};
+    std::vector<tvtString> keywords{first, "none", ""};
+    std::vector<tvtString> outputs{concat({b, "_POLY interlis_type interlis_region"}),
+                                   concat({b, "_POLY_ERROR interlis_type interlis_polyline"})};
+    factory.build(0, polygonFactory);
+    factory.submit(feature, inputs, keywords, outputs, 0);
+
+    inputs = {concat({b, "_POLY"})};
+    keywords = {"", first};
+    outputs = {base, "none", "none", "none", base};
+    factory.build(0, donutFactory);
+    factory.submit(feature, inputs, keywords, outputs, 1);
+}
+
+// The area's boundary lines (L) become the faces of their network (L_POLY); each face with the
+// centroid (area_RAW) inside it becomes the area, with the values of the centroid's object.
+void InterlisTransferReader::areaFactories(tvuFeature& feature, const tvtString& lineType, const tvtString& area)
+{
+    const char* l = lineType.c_str();
+    const char* a = area.c_str();
+    tvvkxFactoryDef factory;
+    std::vector<tvtString> inputs{lineType};
+    std::vector<tvtString> keywords{"none", "", "none"};
+    std::vector<tvtString> outputs{concat({l, "_POLY interlis_type interlis_region"}),
+                                   concat({l, "_POLY_ERROR interlis_type interlis_polyline"})};
+    factory.build(0, polygonFactory);
+    factory.submit(feature, inputs, keywords, outputs, 0);
+
+    inputs = {concat({l, "_POLY"}), concat({a, "_RAW"})};
+    keywords = {"none", "none"};
+    outputs = {concat({a, "_DONUT"}), "none", concat({a, "_PIP"}), concat({a, "_POINT_ERROR"}), concat({a, "_DONUT"})};
+    factory.build(0, donutFactory);
+    factory.submit(feature, inputs, keywords, outputs, 1);
+
+    inputs = {concat({a, "_PIP"})};
+    keywords = {};
+    outputs = {"none", area};
+    factory.build(0, pipComponentsFactory);
+    factory.submit(feature, inputs, keywords, outputs, 2);
 }

@@ -252,9 +252,10 @@ bool InterlisTransferReader::enterTable(const std::string& name)
             type += "_";
             type += attributeNames_[geometries_[j]];
         }
-        // An area's centroids, split: the area's line table takes the name <table>_<area> for its
-        // boundaries. Combined, the area comes under the name itself.
-        if (interlisIsAreaKind(attributes_[geometries_[j]].kind()) && !combine_ && j > 0)
+        // An area's centroids: combined, the engine's factories build the area under the name without
+        // "_RAW". Split, the centroids of an area that is not the first geometry take it too, as the
+        // area's line table has the name <table>_<area> for its boundaries.
+        if (interlisIsAreaKind(attributes_[geometries_[j]].kind()) && (combine_ || j > 0))
             type += "_RAW";
         if (combine_ && tableKind_ == KIND_SURFACETABLE)
             type += "_SURF";

@@ -6,13 +6,11 @@
 // record may run over several lines and a record keyword is recognised wherever it stands as a word.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "InterlisAreaFaces.h"
 #include "InterlisModel.h"
 #include "ItfInput.h"
 #include "tvtPoint.h"
@@ -29,7 +27,6 @@ double itfParseReal(std::string_view word);
 bool itfReadReal(std::string_view word, double& value);
 class tvtCArc;
 class tvtCurve;
-class tvtPolygon;
 
 // Results of nextToken: 0 failure or end, 1 the comment end "////", 2 the undefined value, 11 any
 // other word, 166 to 190 the record keywords.
@@ -91,32 +88,6 @@ private:
         double real = 0.0;
         std::string text;
     };
-    // A table with a surface, collected with its line table to be delivered object by object.
-    struct SurfaceObject {
-        std::string key; // what the boundary lines of the object name it by
-        std::string id;
-        std::int32_t number = 0;
-        bool numbered = false;
-        std::vector<Value> values;
-        std::vector<tvtPoint> points; // of its point and area attributes, in their order
-        std::size_t face = SIZE_MAX;  // of an area table: the face its centroid lies in
-    };
-    struct Surfaces {
-        tvtString type;
-        std::vector<tvtString> types;           // an area table's, one per geometry attribute
-        std::vector<std::int32_t> geometryKinds; // of those attributes
-        std::vector<tvtString> names; // of the table's attributes
-        std::string lineTable;
-        std::vector<SurfaceObject> objects;
-        std::map<std::string, std::vector<tvtPolyline>> boundaries; // by the key of their object
-        bool areas = false; // an AREA table: the faces of its line network go to the centroids in them
-        InterlisAreaFaces faces;
-        std::size_t areaPoint = 0; // the index of the centroid in each object's points
-        std::size_t next = 0;
-        std::size_t nextGeometry = 0; // of the next object, in an area table
-        int status = 0; // what stopped the collection, reported after the last object
-        bool delivering = false;
-    };
     struct SchemaState {
         std::int32_t table = NO_ID;
         bool advance = false;
@@ -144,6 +115,8 @@ private:
     void tableSchema(tvuFeature& feature, const tvtString& base, const tvtString& topic, const tvtString& table,
                      const InterlisElement& tableElement, const std::vector<const InterlisElement*>& attributes,
                      const std::vector<const InterlisElement*>& geometries, std::size_t subIndex);
+    void surfaceFactories(tvuFeature& feature, const tvtString& base, const tvtString& first);
+    void areaFactories(tvuFeature& feature, const tvtString& lineType, const tvtString& area);
     const char* typeName(const InterlisAttribute& a, tvtString& text) const;
 
     // data pass
@@ -156,30 +129,8 @@ private:
     int setGeometry(tvuFeature& feature, std::size_t part);
     void setObjectId(tvuFeature& feature);
     void setRemembered(tvuFeature& feature);
-    void setValues(tvuFeature& feature, const std::vector<Value>& values, const std::vector<tvtString>& names);
     void setText(tvuFeature& feature, const char* name, const std::string& text);
     std::size_t lineIndexOf(std::size_t geometry) const;
-    // surfaces combined by the reader
-    // The index of the table's surface or area, or the number of attributes.
-    std::size_t surfaceAttribute() const;
-    bool combinesBoundaries() const;
-    static std::string objectKey(const Value& value);
-    void collectSurfaces();
-    std::string lineTableName() const;
-    void collectObjects();
-    void collectBoundaries();
-    void tellUnboundLines();
-    void appendPart(tvtPolyline& line, const tvtCurve& part);
-    bool deliverSurface(tvuFeature& feature);
-    bool deliveryEnds();
-    void setCollectedObject(tvuFeature& feature, const SurfaceObject& object, const tvtString& type);
-    // areas combined by the reader
-    void collectAreaCentroids();
-    void assignAreas();
-    void tellAreaFaults(const std::vector<std::size_t>& owners);
-    bool deliverArea(tvuFeature& feature);
-    void setAreaGeometry(tvuFeature& feature, const SurfaceObject& object, std::size_t geometry);
-    bool surfaceOf(const std::vector<tvtPolyline>& lines, tvtPolygon& polygon);
     bool readPoint(tvtPoint& point, int dims);
     // The coordinate words of a point value; valid is false when one of them is undefined.
     bool readCoordinate(tvtCoordinate& c, int dims, bool& valid);
@@ -251,8 +202,6 @@ private:
     bool lookupDelivered_ = false;
     std::size_t lookupAttribute_ = 0;
     std::int32_t lookupValue_ = 0;
-    Surfaces surfaces_;
-    bool arcsStrokedTold_ = false;
     // The word after a continuation character that turned out to be a value.
     std::string aheadWord_;
     bool aheadStartsLine_ = false;

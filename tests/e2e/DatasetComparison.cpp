@@ -500,6 +500,37 @@ std::string typeCounts(const std::vector<Object>& objects)
     return text.empty() ? "none" : text;
 }
 
+// An INTERLIS surface or area comes apart from the object it belongs to: the surface (type
+// <topic>_<table>_<attribute>) holds the object's identifier under the table's name, the object (type
+// <topic>_<table>) its values. Those values count as the surface's own.
+Dataset withReferencedValues(const Dataset& dataset)
+{
+    if (dataset.format != "INTERLIS")
+        return dataset;
+    std::map<std::pair<std::string, std::string>, const DatasetFeature*> objects;
+    for (const DatasetFeature& feature : dataset.features)
+        for (const auto& [name, value] : feature.attributes)
+            if (name == "interlis_oid")
+                objects[{feature.type, trimmed(value)}] = &feature;
+    Dataset result = dataset;
+    for (DatasetFeature& surface : result.features) {
+        if (!surface.hasGeometry())
+            continue;
+        const auto own = surface.attributes;
+        for (const auto& [name, value] : own)
+            for (size_t cut = surface.type.find('_'); cut != std::string::npos; cut = surface.type.find('_', cut + 1)) {
+                const std::string table = surface.type.substr(0, cut);
+                const auto object = objects.find({table, trimmed(value)});
+                if (!table.ends_with("_" + name) || object == objects.end())
+                    continue;
+                for (const auto& attribute : object->second->attributes)
+                    if (std::none_of(own.begin(), own.end(), [&](const auto& a) { return a.first == attribute.first; }))
+                        surface.attributes.push_back(attribute);
+            }
+    }
+    return result;
+}
+
 } // namespace
 
 bool sameValue(const std::string& a, const std::string& b)
@@ -582,9 +613,9 @@ std::vector<std::string> translationLosses(const Dataset& source, const Dataset&
     return translationLosses(source, destination, RunReport{announced, false, false, {}});
 }
 
-std::vector<std::string> translationLosses(const Dataset& source, const Dataset& destination,
-                                           const RunReport& run)
+std::vector<std::string> translationLosses(const Dataset& source, const Dataset& written, const RunReport& run)
 {
+    const Dataset destination = withReferencedValues(written);
     std::vector<std::string> losses;
     const std::vector<Object> sources = objectsOf(source), destinations = objectsOf(destination);
     int announcedTotal = 0;

@@ -47,7 +47,9 @@ RunReport runReport(const std::vector<std::string>& runLines);
 // exactly: that many features of the type may arrive without geometry, with every value, and the
 // destination then holds that many fewer features with geometry. A source arc's radius, start or sweep
 // (under the names its format's reader gives these roles) is kept where no attribute holds it only when
-// the destination feature's geometry is that very arc, kept as an arc or stroked.
+// the destination feature's geometry is that very arc, kept as an arc or stroked. An INTERLIS
+// destination's surface holds the values of the object it belongs to (whose identifier it holds under
+// the name of the object's table).
 // Beyond vertices and values:
 // - an object is one feature: the parts an INTERLIS reader delivers of one line object (features of
 //   one type with one "interlis_oid") are taken together, on either side;

@@ -126,6 +126,29 @@ TEST(DatasetComparisonTest, LossesNameWhatWasLost)
     }
 }
 
+// An INTERLIS surface holds the identifier of its object, whose values are kept on the object: the
+// destination keeps a source polygon's values there, and only there.
+TEST(DatasetComparisonTest, AnInterlisSurfaceHoldsTheValuesOfItsObject)
+{
+    const std::vector<std::vector<Coordinate>> square{{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}};
+    const Dataset source{"SRC", {feature("FL", square, {{"NAM", "Hof"}})}};
+    const DatasetFeature object = feature("T_FL", {}, {{"interlis_oid", "7"}, {"NAM", "Hof"}});
+    struct Case {
+        const char* name;
+        Dataset destination;
+        size_t losses;
+    } cases[] = {
+        {"the surface refers to its object", {"INTERLIS", {object, feature("T_FL_Geometrie", square, {{"FL", "7"}})}}, 0},
+        {"another object", {"INTERLIS", {object, feature("T_FL_Geometrie", square, {{"FL", "8"}})}}, 1},
+        {"another table's object", {"INTERLIS", {object, feature("T_FX_Geometrie", square, {{"FX", "7"}})}}, 1},
+        {"no INTERLIS destination", {"DST", {object, feature("T_FL_Geometrie", square, {{"FL", "7"}})}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(e2e::translationLosses(source, c.destination).size(), c.losses);
+    }
+}
+
 // A geometry the destination cannot hold may be lost when the run said so: exactly as many features of
 // the type as it counted, each arriving with all its values.
 TEST(DatasetComparisonTest, AnnouncedGeometryLossesAreAcceptedExactly)

@@ -119,13 +119,11 @@ TEST_F(EngineRunTest, TranslationReproducesTheSource)
                          "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
                          "SRC_DATASET \"$(SourceDataset)\"\nDST_DATASET \"$(DestDataset)\"\n"
                          "DST_DEF roads vkx_geometry testfmt_line lanes integer width float name char(11) code char(3)\n");
-    const EngineOutput run = vkx({parameterFile("map.vkx", {"FACTORY_DEF * TeeFactory OUTPUT FEATURE_TYPE *"}),
-                         "LOG_STANDARDOUT", "YES"});
+    const EngineOutput run = vkx({parameterFile("map.vkx"), "LOG_STANDARDOUT", "YES"});
     EXPECT_TRUE(succeeded(run)) << run.all();
     EXPECT_EQ(readFile("out dir/out.tfm"), kSource);
     EXPECT_TRUE(run.has("|STATRP|"));
     EXPECT_TRUE(run.has("|STATS |Features translated: 3"));
-    EXPECT_TRUE(run.has("|WARN  |This engine runs no factories")) << run.all();
 }
 
 // A hand-written mapping file may name its datasets without quotes; a blank in the dataset must not

@@ -52,11 +52,12 @@ struct SourceSet {
     bool readerDefaults = false;
 };
 
-// The survey: points, texts, roads with an arc, parcels with holes. The plan, other in shape: symbols,
+// The survey: points, texts, roads with an arc (the INTERLIS road of straight and arc parts one
+// feature), parcels with holes. The plan, other in shape: symbols,
 // a circle, points in the hexadecimal form, long lines, areas, a surface with two holes, coded values,
 // time stamps, a NULL geometry, a table without geometry, a column of any shape.
 const SourceSet kSurvey{"", "matrix/", "survey.sqd", "survey.itf", "MXSRC",
-                        "VERMESSUNGSPUNKTE:BESCHRIFTUNGEN:STRASSENACHSEN:RANDSTEINBOGEN:PARZELLEN", 8, 9, 7};
+                        "VERMESSUNGSPUNKTE:BESCHRIFTUNGEN:STRASSENACHSEN:RANDSTEINBOGEN:PARZELLEN", 8, 7, 7};
 const SourceSet kPlan{"_2", "matrix2/", "plan.sqd", "plan.itf", "MXSRC2",
                       "HOEHENPUNKTE:GEWAESSERLAUF:GEBAEUDE:MISCHUNG:STATIONEN", 10, 5, 8};
 // The objects, other again: a SICAD object with its members and its position, an arc whose ends are
@@ -200,7 +201,11 @@ protected:
     bool readDestination(e2e::Dataset& dataset, std::string& error)
     {
         const Format& f = *GetParam().destination;
+        // Read as the source is read: arcs as arcs, so that both sides stroke an arc alike where a line
+        // holds one.
         std::vector<std::string> settings;
+        if (f.arcSetting)
+            settings.push_back(std::string(f.name) + "_STROKE_ARCS no");
         if (!f.extension) {
             std::string tables;
             for (const std::string& table : schemas_.tables(destinationSchema(), error))

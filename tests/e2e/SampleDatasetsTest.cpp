@@ -39,10 +39,12 @@ TEST(SampleDatasetsTest, ReadWholeWithoutWarnings)
         {"SICAD", "plan.sqd", {{"LI", 1}, {"LY", 1}, {"TX", 2}, {"BO", 1}, {"FL", 2}, {"KR", 2}, {"PK", 3}}},
         {"INTERLIS",
          "plan.itf",
+         // the Kirchweg's straight, arc and straight parts one feature; the parcels' surfaces built by the
+         // engine's factories, apart from the parcels' values
          {{"Plan_Fixpunkt", 3},
           {"Plan_Strassenname", 2},
-          {"Plan_Strasse", 4},
-          {"Plan_Parzelle", 2}}},
+          {"Plan_Strasse", 2},
+          {"Plan_Parzelle_Geometrie", 2}}},
     };
     const std::string log = testing::TempDir() + "/samples_" + std::to_string(getpid()) + ".log";
     for (const Case& c : cases) {

@@ -68,7 +68,8 @@ protected:
 
 } // namespace
 
-// Every attribute kind, look-up features, points, centroids, lines with straights and arcs, surface and
+// Every attribute kind, look-up features, points, centroids, lines with straights and arcs (the parts of
+// each joined into one line by the engine, the arcs stroked, the heights running along them), surface and
 // area line tables, a continuation line, a custom BLANK character, TIDs with leading zeros, a missing
 // line block.
 TEST_F(InterlisReaderRunTest, RawFeaturesOfEveryKind)
@@ -80,52 +81,68 @@ TEST_F(InterlisReaderRunTest, RawFeaturesOfEveryKind)
     EXPECT_TRUE(run.has("|INFORM|INTERLIS reader: complex feature handling 0")) << run.all();
     EXPECT_TRUE(run.has("|INFORM|INTERLIS reader: stroke arcs 0"));
     EXPECT_FALSE(run.has("arc deviation")) << "not logged while stroking is off";
-    EXPECT_TRUE(run.has("|STATS |Features translated: 22"));
+    EXPECT_TRUE(run.has("|STATS |Features translated: 18"));
 }
 
 TEST_F(InterlisReaderRunTest, StrokedArcsArePolylinesAndTheLastSettingLineDecides)
 {
-    const EngineOutput run =
-        read(copyPair("cadastre", "cadastre"), {"INTERLIS_COMPLEX_FEATURE_HANDLING split", "INTERLIS_STROKE_ARCS no",
-                                                "INTERLIS_STROKE_ARCS YES", "INTERLIS_ARC_DEVIATION 0.01"});
+    const std::string dataset = copyPair("cadastre", "cadastre");
+    const EngineOutput coarse = read(dataset, {"INTERLIS_COMPLEX_FEATURE_HANDLING split", "INTERLIS_ARC_DEVIATION 2"});
+    ASSERT_TRUE(engineSucceeded(coarse)) << coarse.all();
+    const int coarseVertices = count(fileText(dir / "out.tfm"), "COORD ");
+    const EngineOutput run = read(dataset, {"INTERLIS_COMPLEX_FEATURE_HANDLING split", "INTERLIS_STROKE_ARCS no",
+                                            "INTERLIS_STROKE_ARCS YES", "INTERLIS_ARC_DEVIATION 0.01"});
     ASSERT_TRUE(engineSucceeded(run)) << run.all();
     const std::string out = fileText(dir / "out.tfm");
     EXPECT_EQ(count(out, "interlis_arc"), 0);
-    EXPECT_EQ(count(out, "FEATURE Network_Road\n"), 6) << "the stroked arc stays a part of its own";
-    EXPECT_GT(count(out, "COORD "), count(fileText(kFixtures / "cadastre_raw.tfm"), "COORD ") + 10);
+    EXPECT_EQ(count(out, "FEATURE Network_Road\n"), 4) << "each road one line, its stroked arc joined in";
+    EXPECT_GT(count(out, "COORD "), coarseVertices + 10) << "the finer deviation";
     EXPECT_TRUE(run.has("|INFORM|INTERLIS reader: stroke arcs 1"));
     EXPECT_TRUE(run.has("|INFORM|INTERLIS reader: arc deviation 0.01"));
 }
 
-// Combined, a surface comes with the object it bounds, values and all; the values of its boundary
-// lines have no place on it and are left out with a word. An area goes to the object whose centroid
-// lies inside it: this one's centroid lies on its boundary, the other's is undefined, and both are named.
-TEST_F(InterlisReaderRunTest, CombiningDeliversSurfacesWithTheirObjects)
+// Combined, the reader delivers what the engine's factories build the areas and surfaces from: the
+// boundary lines of the area's line table as shapes alone, its centroids as <area>_RAW, the surface's
+// boundary lines as <line table>_SURF with the object they bound. A mapping file without the factory
+// lines gets them as they are; the generated one has the surface built, without its lines' values (the
+// area here is faulty: its centroid lies on its boundary).
+TEST_F(InterlisReaderRunTest, CombiningDeliversBoundaryLinesAndCentroidsForTheFactories)
 {
-    const EngineOutput run = read(copyPair("cadastre", "cadastre"), {"INTERLIS_STROKE_ARCS no"});
+    const std::string dataset = copyPair("cadastre", "cadastre");
+    const EngineOutput run = read(dataset, {"INTERLIS_STROKE_ARCS no"});
     ASSERT_TRUE(engineSucceeded(run)) << run.all();
     const std::string out = fileText(dir / "out.tfm");
-    EXPECT_EQ(count(out, "FEATURE Base_Parcel_Geometry\n"), 2) << out;
-    EXPECT_EQ(count(out, "FEATURE Base_Parcel_Geometry\nGEOMETRY 1 2\nCOORD 600010 200010 0\n"), 1)
-        << "an object without its area keeps its centroid";
-    EXPECT_EQ(count(out, "_RAW"), 0);
-    EXPECT_TRUE(run.has("|WARN  |INTERLIS reader: object 1 has no centroid inside an area of the boundary lines of "
-                        "table Parcel_Geometry"))
-        << run.all();
-    EXPECT_TRUE(run.has("|WARN  |INTERLIS reader: an area of the boundary lines of table Parcel_Geometry (with the "
-                        "corner 600000.000 200000.000) holds no object's centroid"));
-    EXPECT_EQ(count(out, "FEATURE Base_Building_Roof"), 0) << out;
-    const std::size_t at = out.find("FEATURE Base_Building\n");
-    ASSERT_NE(at, std::string::npos) << out;
-    EXPECT_EQ(out.substr(at, out.find("END\n", at) - at),
-              "FEATURE Base_Building\nGEOMETRY 4 2\nCOORD 600001 200001 0\nCOORD 600005 200001 0\n"
-              "COORD 600005 200005 0\nCOORD 600001 200001 0\nINT Nr 17\nINT Owner 1\nINT Built 19990101\n"
-              "INT Align 0\nINT interlis_oid 20\nTEXT interlis_type interlis_region\n");
-    EXPECT_TRUE(run.has("|WARN  |INTERLIS reader: the values of the boundary lines of table Building_Roof have no place"))
-        << run.all();
+    EXPECT_EQ(count(out, "FEATURE Base_Parcel_Geometry\n"), 3) << "the boundary line's three parts\n" << out;
+    EXPECT_EQ(count(out, "FEATURE Base_Parcel_Geometry\nGEOMETRY 2 2\nCOORD 6e+05 2e+05 0\nCOORD 600020 2e+05 0\n"
+                         "INT Quality 1\nINT interlis_oid 10\nEND\n"),
+              1)
+        << out;
+    EXPECT_EQ(count(out, "FEATURE Base_Parcel_Geometry_RAW\nGEOMETRY 1 2\nCOORD 600010 200010 0\n"), 1) << out;
+    EXPECT_EQ(count(out, "FEATURE Base_Building\nGEOMETRY 0 2\nINT Nr 17\n"), 1) << out;
+    EXPECT_EQ(count(out, "FEATURE Base_Building_Roof_SURF\nGEOMETRY 2 2\n"), 1) << out;
+    EXPECT_EQ(count(out, "INT Building 20\nTEXT Material Tile red\n"), 1) << out;
+
+    ASSERT_TRUE(engineSucceeded(generate(dataset)));
+    std::ofstream(dir / "run.par") << "INCLUDE " << path("gen.vkx") << "\r\nTESTFMT_DATASET \"" << path("built.tfm")
+                                   << "\"\r\n";
+    const EngineOutput built = runVkx(kBuild + "/bin/vkx", path("home") + "/", {path("run.par"), "LOG_STANDARDOUT", "YES"});
+    ASSERT_TRUE(engineSucceeded(built)) << built.all();
+    const std::string areas = fileText(dir / "built.tfm");
+    EXPECT_EQ(count(areas, "FEATURE Base_Building_Roof\nGEOMETRY 4 2\n"), 1) << areas;
+    EXPECT_EQ(count(areas, "_SURF"), 0) << areas;
+    EXPECT_EQ(count(areas, "FEATURE Base_Parcel_Geometry\n") + count(areas, "FEATURE Base_Parcel_Geometry_RAW"), 0)
+        << "the faulty area and its lines go nowhere\n" << areas;
+    EXPECT_TRUE(built.has("a line of `Base_Building_Roof_SURF' whose values of Material no area holds: they are "
+                          "left out"))
+        << built.all();
+    EXPECT_TRUE(built.has("|WARN  |The DonutFactory of `Base_Parcel_Geometry_POLY' found the point of "
+                          "`Base_Parcel_Geometry_RAW' at (600010, 200010) in no area"))
+        << built.all();
 }
 
-TEST_F(InterlisReaderRunTest, GeneratedMappingFileCarriesTheSchemaWithAreasAsRegions)
+// The schema of every table; the area and the surface as regions with the factory definitions that build
+// them, and no definition of the area's line table, whose features go into the factories.
+TEST_F(InterlisReaderRunTest, GeneratedMappingFileCarriesTheSchemaAndTheFactories)
 {
     const EngineOutput run = generate(copyPair("cadastre", "cadastre"));
     ASSERT_TRUE(engineSucceeded(run)) << run.all();
@@ -137,14 +154,22 @@ TEST_F(InterlisReaderRunTest, GeneratedMappingFileCarriesTheSchemaWithAreasAsReg
              "TESTFMT_DEF Base_Parcel vkx_geometry interlis_point interlis_oid char(12) Number char(12) "
              "Area decimal(10,1) Use integer",
              "TESTFMT_DEF Base_Parcel_Geometry vkx_geometry interlis_region",
-             "TESTFMT_DEF Base_Building vkx_geometry interlis_region interlis_oid char(12) Nr decimal(5,0) Owner char(12) "
+             "FACTORY_DEF INTERLIS DonutFactory INPUT FEATURE_TYPE Base_Parcel_Geometry_POLY INPUT FEATURE_TYPE "
+             "Base_Parcel_Geometry_RAW OUTPUT DONUT FEATURE_TYPE Base_Parcel_Geometry_DONUT OUTPUT PIP FEATURE_TYPE "
+             "Base_Parcel_Geometry_PIP OUTPUT POINT FEATURE_TYPE Base_Parcel_Geometry_POINT_ERROR OUTPUT POLYGON "
+             "FEATURE_TYPE Base_Parcel_Geometry_DONUT",
+             "TESTFMT_DEF Base_Building vkx_geometry interlis_none interlis_oid char(12) Nr decimal(5,0) Owner char(12) "
              "Built date Align integer",
+             "TESTFMT_DEF Base_Building_Roof vkx_geometry interlis_region Building char(12) Material char(10)",
+             "FACTORY_DEF INTERLIS PolygonFactory INPUT FEATURE_TYPE Base_Building_Roof_SURF GROUP_BY Building "
+             "VERTEX_NODED OUTPUT POLYGON FEATURE_TYPE Base_Building_Roof_POLY interlis_type interlis_region OUTPUT "
+             "LINE FEATURE_TYPE Base_Building_Roof_POLY_ERROR interlis_type interlis_polyline",
              "TESTFMT_DEF Network_Road vkx_geometry interlis_polyline interlis_oid char(12) Name char(40) "
              "Lanes decimal(3,0) Level decimal(8,3) Slope decimal(4,1) radius float",
          })
         EXPECT_NE(map.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << map;
-    EXPECT_EQ(map.find("factory"), std::string::npos) << map;
-    EXPECT_EQ(map.find("Parcel_Geometry_"), std::string::npos) << "no type for the area's line table";
+    EXPECT_EQ(count(map, "TESTFMT_DEF Base_Parcel_Geometry "), 1) << "none for the area's line table\n" << map;
+    EXPECT_EQ(count(map, "FACTORY_DEF "), 5) << map;
 }
 
 TEST_F(InterlisReaderRunTest, FixedFormatWithNumericTids)
@@ -216,5 +241,6 @@ TEST_F(InterlisReaderRunTest, AWrittenTransferReadsBack)
                                          "TEXT interlis_type interlis_point\nEND\n"
                                          "FEATURE GeneratedTopic_roads\nGEOMETRY 2 2\nCOORD 10 20 0\nCOORD 13.5 -4.25 0\n"
                                          "COORD 20 0 0\nINT lanes 4\nDOUBLE width 12.5\nTEXT name Ring Road\n"
-                                         "INT interlis_oid 2\nINT radius 0\nTEXT interlis_type interlis_polyline\nEND\n");
+                                         "INT interlis_oid 2\nTEXT interlis_type interlis_polyline\nEND\n")
+        << "a straight line carries no radius 0 of a part into the destination";
 }

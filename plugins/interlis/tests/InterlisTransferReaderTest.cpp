@@ -172,95 +172,78 @@ TEST(InterlisTransferReaderTest, EveryWholeObjectIsDeliveredBeforeTheReadStops)
     }
 }
 
-// Combined, each object of a table with a surface comes with its outer ring and holes, joined from the
-// lines of its line table, which may come after it (as a transfer file has it) or before; a boundary
-// that closes no ring and lines that bound no object are named, never delivered as something else.
-TEST(InterlisTransferReaderTest, CombinedSurfacesComeWithTheirObjects)
+// Combined, a surface's boundary lines come as its line table's features with the "_SURF" name, their
+// shapes and the object they bound, whichever table comes first; the table's objects come without
+// geometry. The line table's schema feature carries the two surface factories.
+TEST(InterlisTransferReaderTest, CombinedSurfacesAreTheirBoundaryLinesForTheFactories)
 {
     const std::string tables =
         "TABLE B = N: TEXT*5; S: SURFACE WITH (STRAIGHTS) VERTEX COORD2 0 0 100 100; NO IDENT END B;";
-    const std::string objects = "TABL B\nOBJE 7 outer\nOBJE 8 open\nOBJE 6 bare\nETAB\n";
-    const std::string lines = "TABL B_S\n"
-                              "OBJE 1 7\nSTPT 0 0 LIPT 10 0 LIPT 10 10 LIPT 0 10 LIPT 0 0 ELIN\n"
-                              "OBJE 2 7\nSTPT 2 2 LIPT 4 2 LIPT 4 4 ELIN\nOBJE 3 7\nSTPT 2 2 LIPT 2 4 LIPT 4 4 ELIN\n"
-                              "OBJE 4 8\nSTPT 20 20 LIPT 30 20 LIPT 30 30 ELIN\n"
-                              "OBJE 5 9\nSTPT 50 50 LIPT 60 50 LIPT 50 60 LIPT 50 50 ELIN\nETAB\n";
+    const std::string objects = "TABL B\nOBJE 7 outer\nETAB\n";
+    const std::string lines = "TABL B_S\nOBJE 1 7\nSTPT 0 0 LIPT 10 0 LIPT 10 10 LIPT 0 0 ELIN\nETAB\n";
     for (const bool linesFirst : {false, true}) {
         SCOPED_TRACE(linesFirst ? "line table first" : "line table after its table");
         Combined r(tables, objects, lines, linesFirst);
         const std::vector<MemoryFeature>& f = r.features;
-        ASSERT_EQ(f.size(), 3u);
-        EXPECT_EQ(f[0].featureType, "A_B");
-        EXPECT_EQ(std::get<std::string>(f[0].attribute("N")), "outer");
-        EXPECT_EQ(f[0].geometryType, VKX_GEOM_DONUT);
-        EXPECT_EQ(f[0].numCoords(), 10) << "the outer ring and the hole joined from two lines";
-        EXPECT_EQ(std::get<std::string>(f[1].attribute("N")), "open");
-        EXPECT_EQ(f[1].numCoords(), 0);
-        EXPECT_EQ(f[2].numCoords(), 0) << "an object without boundaries has no surface";
-        EXPECT_TRUE(r.log.has(702126));
-        EXPECT_TRUE(r.log.has(702127));
-        EXPECT_EQ(r.schema().size(), 1u) << "no feature type for the line table";
+        ASSERT_EQ(f.size(), 2u);
+        const MemoryFeature& object = f[linesFirst ? 1 : 0];
+        const MemoryFeature& line = f[linesFirst ? 0 : 1];
+        EXPECT_EQ(object.featureType, "A_B");
+        EXPECT_EQ(text(object, "N"), "outer");
+        EXPECT_EQ(object.numCoords(), 0);
+        EXPECT_EQ(line.featureType, "A_B_S_SURF");
+        EXPECT_EQ(line.geometryType, VKX_GEOM_LINE);
+        EXPECT_EQ(text(line, "B"), "7") << "the object it bounds";
+        EXPECT_EQ(text(line, "interlis_type"), "<none>") << "the shape alone";
+        EXPECT_EQ(text(line, "radius"), "<none>");
     }
+    Combined r(tables, objects, lines, false);
+    const std::vector<MemoryFeature> s = r.schema();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(text(s[0], "vkx_geometry{0}"), "interlis_none");
+    EXPECT_EQ(s[1].featureType, "A_B_S");
+    EXPECT_EQ(text(s[1], "vkx_geometry{0}"), "interlis_region");
+    EXPECT_EQ(text(s[1], "vkx_factory{0}"),
+              "PolygonFactory|||INPUT FEATURE_TYPE A_B_S_SURF|||GROUP_BY B|||VERTEX_NODED|||"
+              "OUTPUT POLYGON FEATURE_TYPE A_B_S_POLY interlis_type interlis_region|||"
+              "OUTPUT LINE FEATURE_TYPE A_B_S_POLY_ERROR interlis_type interlis_polyline");
+    EXPECT_EQ(text(s[1], "vkx_factory{1}"), "DonutFactory|||INPUT FEATURE_TYPE A_B_S_POLY|||DROP_HOLES |||"
+                                            "GROUP_BY B|||OUTPUT DONUT FEATURE_TYPE A_B_S|||"
+                                            "OUTPUT POLYGON FEATURE_TYPE A_B_S");
 }
 
-// Combined, the boundary lines of an AREA table form a network; each face goes to the object whose
-// centroid lies in it, an island cuts a hole into the face around it, and a line split into two parts
-// still closes its faces. A centroid in no face, a second centroid in a face, a face without centroid
-// and a loose line are named; their objects still come with their values and their points.
-TEST(InterlisTransferReaderTest, CombinedAreasAreTheFacesAroundTheirCentroids)
+// Combined, an area's centroids come as <table>_RAW with their object's values, its boundary lines as its
+// line table's shapes; the table's schema feature is the area's, with the three area factories, the line
+// table's its lines'.
+TEST(InterlisTransferReaderTest, CombinedAreasAreTheirCentroidsAndBoundaryLinesForTheFactories)
 {
     const std::string tables = "TABLE B = N: TEXT*5; G: AREA WITH (STRAIGHTS) VERTEX COORD2 0 0 100 100 "
                                "WITHOUT OVERLAPS > 0.05; NO IDENT END B;";
-    const std::string objects = "TABL B\nOBJE 1 a 6 6\nOBJE 2 b 15 5\nOBJE 3 lost 30 30\nOBJE 4 twin 16 6\nETAB\n";
-    const std::string lines = "TABL B_G\n"
-                              "OBJE 10\nSTPT 10 0 LIPT 0 0 LIPT 0 10 LIPT 10 10 ELIN\n"
-                              "OBJE 11\nSTPT 10 0 LIPT 20 0 LIPT 20 10 LIPT 10 10 ELIN\n"
-                              "OBJE 12\nSTPT 10 0 LIPT 10 5 ELIN\nOBJE 13\nSTPT 10 10 LIPT 10 5 ELIN\n"
-                              "OBJE 14\nSTPT 2 2 LIPT 4 2 LIPT 4 4 LIPT 2 4 LIPT 2 2 ELIN\n"
-                              "OBJE 15\nSTPT 20 10 LIPT 25 15 ELIN\nETAB\n";
-    for (const bool linesFirst : {false, true}) {
-        SCOPED_TRACE(linesFirst ? "line table first" : "line table after its table");
-        Combined r(tables, objects, lines, linesFirst);
-        const std::vector<MemoryFeature>& f = r.features;
-        ASSERT_EQ(f.size(), 4u);
-        for (const MemoryFeature& o : f)
-            EXPECT_EQ(o.featureType, "A_B");
-        EXPECT_EQ(text(f[0], "N"), "a");
-        EXPECT_EQ(f[0].geometryType, VKX_GEOM_DONUT);
-        EXPECT_EQ(f[0].numCoords(), 11) << "the outer ring joined from three lines, the island as its hole";
-        EXPECT_EQ(text(f[1], "N"), "b");
-        EXPECT_EQ(f[1].geometryType, VKX_GEOM_POLYGON);
-        EXPECT_EQ(f[1].numCoords(), 6) << "the split line keeps its middle vertex";
-        for (const MemoryFeature* point : {&f[2], &f[3]}) {
-            EXPECT_EQ(point->geometryType, VKX_GEOM_POINT);
-            EXPECT_EQ(text(*point, "interlis_type"), "interlis_point");
-        }
-        EXPECT_EQ(f[2].getXCoordinate(0), 30.0);
-        EXPECT_EQ(text(f[3], "interlis_oid"), "4");
-        ASSERT_TRUE(r.log.has(702128) && r.log.has(702129) && r.log.has(702130) && r.log.has(702131));
-        EXPECT_EQ(r.log.find(702128)->params, (std::vector<std::string>{"3", "B_G"}));
-        EXPECT_EQ(r.log.find(702129)->params[1], "2.000 2.000") << "the island";
-        EXPECT_EQ(r.log.find(702130)->params, (std::vector<std::string>{"2", "4", "B_G"}));
-        EXPECT_EQ(r.log.find(702131)->params[0], "1");
-        const std::vector<MemoryFeature> s = r.schema();
-        ASSERT_EQ(s.size(), 1u) << "no feature type for the line table, no factories";
-        EXPECT_EQ(text(s[0], "vkx_geometry{0}"), "interlis_region");
-    }
-}
+    Combined r(tables, "TABL B\nOBJE 1 a 6 6\nETAB\n",
+               "TABL B_G\nOBJE 10\nSTPT 10 0 LIPT 0 0 LIPT 0 10 LIPT 10 10 LIPT 10 0 ELIN\nETAB\n", false);
+    const std::vector<MemoryFeature>& f = r.features;
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[0].featureType, "A_B_RAW");
+    EXPECT_EQ(f[0].geometryType, VKX_GEOM_POINT);
+    EXPECT_EQ(text(f[0], "N"), "a");
+    EXPECT_EQ(text(f[0], "interlis_type"), "interlis_point");
+    EXPECT_EQ(f[1].featureType, "A_B_G");
+    EXPECT_EQ(f[1].geometryType, VKX_GEOM_LINE);
+    EXPECT_EQ(text(f[1], "interlis_type"), "<none>");
 
-// A line attribute beside the area of a combined table has no place on the delivered features: that
-// its lines are left out is said, naming the table and the attribute.
-TEST(InterlisTransferReaderTest, CombinedAreasTellTheLinesBesideThemAreLeftOut)
-{
-    const std::string tables = "TABLE B = G: AREA WITH (STRAIGHTS) VERTEX COORD2 0 0 100 100 WITHOUT OVERLAPS > 0.05; "
-                               "K: POLYLINE WITH (STRAIGHTS) VERTEX COORD2 0 0 100 100; NO IDENT END B;";
-    const std::string objects = "TABL B\nOBJE 1 6 6\nSTPT 1 1 LIPT 2 2 ELIN\nETAB\n";
-    const std::string lines = "TABL B_G\nOBJE 10\nSTPT 0 0 LIPT 0 10 LIPT 10 10 LIPT 10 0 LIPT 0 0 ELIN\nETAB\n";
-    Combined r(tables, objects, lines, false);
-    ASSERT_FALSE(r.features.empty());
-    EXPECT_EQ(r.features[0].geometryType, VKX_GEOM_POLYGON);
-    ASSERT_TRUE(r.log.has(702132));
-    EXPECT_EQ(r.log.find(702132)->params, (std::vector<std::string>{"B", "K"}));
+    const std::vector<MemoryFeature> s = r.schema();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].featureType, "A_B");
+    EXPECT_EQ(text(s[0], "vkx_geometry{0}"), "interlis_region");
+    EXPECT_EQ(text(s[0], "vkx_factory{1}"),
+              "DonutFactory|||INPUT FEATURE_TYPE A_B_G_POLY|||INPUT FEATURE_TYPE A_B_RAW|||"
+              "OUTPUT DONUT FEATURE_TYPE A_B_DONUT|||OUTPUT PIP FEATURE_TYPE A_B_PIP|||"
+              "OUTPUT POINT FEATURE_TYPE A_B_POINT_ERROR|||OUTPUT POLYGON FEATURE_TYPE A_B_DONUT");
+    EXPECT_EQ(text(s[0], "vkx_factory{2}"),
+              "PIPComponentsFactory|||INPUT FEATURE_TYPE A_B_PIP|||OUTPUT POLYGON FEATURE_TYPE A_B");
+    EXPECT_EQ(s[1].featureType, "A_B_G");
+    EXPECT_EQ(text(s[1], "vkx_geometry{0}"), "interlis_polyline");
+    EXPECT_EQ(text(s[1], "vkx_factory{0}"), "<none>");
 }
 
 TEST(InterlisTransferReaderTest, TheModelsUndefinedCharacterIsTheUndefinedMark)

@@ -1,0 +1,96 @@
+#pragma once
+// The factories of a run, in the order of their definitions. A feature whose type is an input of a
+// factory goes to the first such factory and is kept there; the factories run when the reader has
+// delivered everything, each in turn, and what a factory gives out goes, with its output's type and
+// attribute values, to the first later factory that takes that type, or else on to the writer. What
+// goes to an output the definition leaves out is dropped, as the definition asks.
+//
+// The kinds (all work on x and y, at the library's millimetre precision, and keep heights as given):
+// - PolygonFactory: the lines of each group (the GROUP_BY values; one group without) form a network; each
+//   face of it goes out as a POLYGON (its outer ring only), with the group's values. A line that bounds no
+//   face goes out as it came, to LINE. END_NODED: lines meet at their ends; VERTEX_NODED: also where they
+//   share a vertex. Arcs are stroked as for a line destination.
+// - DonutFactory: the polygons of each group are nested; a polygon takes as holes the ones directly inside
+//   it (adjacent ones as one hole), and with DROP_HOLES those go no further themselves. A point goes with
+//   the smallest polygon it lies in: the polygon with its point goes out as a PIP (the point's values,
+//   the polygon's over them); a point in no polygon, or in one that already has its point, to POINT; a
+//   polygon without a point to DONUT (with holes) or POLYGON (without); other features to LINE.
+// - PIPComponentsFactory: a point in polygon goes out as its POLYGON and its POINT, each with its values;
+//   a polygon or point given alone goes to the output of its kind.
+// A fault (a line that bounds no area, a point in no area or sharing one, an area without its point) is
+// told in a WARN line, the first few per factory and kind, and counted in the closing statistics.
+
+#include "EngineFeature.h"
+#include "FactoryDefinition.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vkxengine {
+
+// Counts the factories' faults and tells the first few of each kind.
+class FactoryLog {
+public:
+    using Report = std::function<void(int level, const std::string& text)>;
+    static constexpr int kShownPerKind = 3;
+
+    explicit FactoryLog(Report report) : report_(std::move(report)) {}
+    // kind: what the fault is, for the statistics ("lines of `L' that bound no area").
+    void fault(const std::string& kind, const std::string& text);
+    std::vector<std::string> summary() const;
+
+private:
+    Report report_;
+    std::vector<std::pair<std::string, long>> counts_; // in the order first met
+};
+
+class Factory {
+public:
+    using Emit = std::function<bool(const char* tag, EngineFeature& feature)>;
+
+    explicit Factory(FactoryDefinition definition) : definition_(std::move(definition)) {}
+    virtual ~Factory() = default;
+
+    const FactoryDefinition& definition() const { return definition_; }
+    // The index of the input that takes the type, or -1.
+    int inputOf(const std::string& type) const;
+    virtual void take(EngineFeature&& feature, int input) = 0;
+    // Gives out everything, output by output; false when emit refused a feature (the run is over).
+    virtual bool run(const Emit& emit, FactoryLog& log) = 0;
+
+protected:
+    // The group a feature belongs to: its GROUP_BY values as one text.
+    std::string groupOf(const EngineFeature& feature) const;
+    std::string name() const;
+
+private:
+    FactoryDefinition definition_;
+};
+
+std::unique_ptr<Factory> makeFactory(FactoryDefinition definition);
+
+class FactoryPipeline {
+public:
+    using Sink = std::function<bool(EngineFeature& feature)>;
+
+    explicit FactoryPipeline(FactoryLog::Report report) : log_(std::move(report)) {}
+
+    void add(FactoryDefinition definition);
+    bool empty() const { return factories_.empty(); }
+    // True when a factory took the feature.
+    bool take(const EngineFeature& feature);
+    // Runs the factories; false when the sink refused a feature.
+    bool finish(const Sink& sink);
+    std::vector<std::string> summary() const { return log_.summary(); }
+
+private:
+    bool route(size_t after, EngineFeature& feature, const Sink& sink);
+
+    std::vector<std::unique_ptr<Factory>> factories_;
+    FactoryLog log_;
+};
+
+} // namespace vkxengine

@@ -1,0 +1,168 @@
+#include "PartJoining.h"
+
+#include "FeatureGeometry.h"
+#include "GeometryWords.h"
+#include "tvvkxString.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vkxengine {
+
+namespace {
+
+constexpr const char* kFamily = "INTERLIS";
+constexpr const char* kIdentifier = "interlis_oid";
+constexpr const char* kTypeAttribute = "interlis_type";
+constexpr const char* kLineWord = "interlis_polyline";
+
+// The name of the radius each part carries: the reader's part radius.
+std::string partRadiusName()
+{
+    for (const RoleName& role : sourceRoles(kFamily, GeometryClass::Line))
+        if (role.role == GeometryRole::PartRadius)
+            return std::string(role.name);
+    return "radius";
+}
+
+double distance(const tvtCoordinate& a, const tvtCoordinate& b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+// The distance from the vertices' end to the nearer end of the next part's.
+double gapAfter(const Vertices& vertices, const Vertices& next)
+{
+    return std::min(distance(vertices.back(), next.front()), distance(vertices.back(), next.back()));
+}
+
+bool isArc(const EngineFeature& part)
+{
+    return part.getGeometryType() == VKX_GEOM_POINT;
+}
+
+// An arc part has no heights of its own: in a line with heights they run evenly along it from the height
+// where it starts to the height where the next part starts.
+void giveHeights(Vertices& arc, double from, double to)
+{
+    double length = 0;
+    for (size_t i = 1; i < arc.size(); ++i)
+        length += distance(arc[i - 1], arc[i]);
+    double along = 0;
+    for (size_t i = 0; i < arc.size(); ++i) {
+        along += i > 0 ? distance(arc[i - 1], arc[i]) : 0;
+        arc[i].setZ(length > 0 ? from + (to - from) * along / length : from);
+    }
+}
+
+// The parts' vertices in a row, each part turned to start where the one before it ended. A straight
+// part's vertex is the joint, not the computed end of an arc beside it.
+Vertices joined(const std::vector<EngineFeature>& all, size_t count)
+{
+    std::vector<Vertices> lines;
+    std::vector<bool> arcs;
+    bool heights = false;
+    for (size_t p = 0; p < count; ++p) {
+        const EngineFeature& part = all[p];
+        Vertices vertices;
+        if (lineVertices(part, vertices)) {
+            lines.push_back(std::move(vertices));
+            arcs.push_back(isArc(part));
+            heights = heights || (!isArc(part) && part.getDimension() == 3);
+        }
+    }
+    Vertices out;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        Vertices& line = lines[k];
+        if (out.empty()) {
+            Vertices reversed(line.rbegin(), line.rend());
+            if (arcs[k] && k + 1 < lines.size() && gapAfter(reversed, lines[k + 1]) < gapAfter(line, lines[k + 1]))
+                line = std::move(reversed);
+        } else if (distance(line.back(), out.back()) < distance(line.front(), out.back())) {
+            std::reverse(line.begin(), line.end());
+        }
+        if (heights && arcs[k]) {
+            const double from = out.empty() ? (k + 1 < lines.size() ? lines[k + 1].front().z() : 0) : out.back().z();
+            giveHeights(line, from, k + 1 < lines.size() && !arcs[k + 1] ? lines[k + 1].front().z() : from);
+        }
+        if (out.empty()) {
+            out = line;
+            continue;
+        }
+        if (!arcs[k])
+            out.back() = line.front();
+        out.insert(out.end(), line.begin() + 1, line.end());
+    }
+    return out;
+}
+
+} // namespace
+
+PartJoining::PartJoining() : partRadius_(partRadiusName())
+{
+    for (const RoleName& role : sourceRoles(kFamily, GeometryClass::Arc))
+        arcValues_.emplace_back(role.name);
+}
+
+void PartJoining::learnSchema(const EngineFeature& schema)
+{
+    tvvkxString word;
+    for (int i = 0; schema.getAttribute(("vkx_geometry{" + std::to_string(i) + "}").c_str(), word); ++i)
+        if (const auto known = geometryWord(word.c_str());
+            known && known->family == kFamily && (known->kind == GeometryClass::Line || known->kind == GeometryClass::Arc))
+            types_.insert(schema.featureType());
+    lastType_.clear();
+    lastJoined_ = types_.count(lastType_) > 0;
+}
+
+bool PartJoining::pass(EngineFeature& feature, const Sink& sink)
+{
+    if (feature.featureType() != lastType_) {
+        lastType_ = feature.featureType();
+        lastJoined_ = types_.count(lastType_) > 0;
+    }
+    double radius = 0;
+    if (!lastJoined_ || !feature.getAttribute(partRadius_.c_str(), radius) ||
+        !feature.getAttribute(kIdentifier, scratch_))
+        return flush(sink) && sink(feature);
+    if (count_ > 0 && (parts_.front().featureType() != feature.featureType() || identifier_ != scratch_.c_str()))
+        if (!flush(sink))
+            return false;
+    identifier_ = scratch_.c_str();
+    if (count_ == parts_.size())
+        parts_.emplace_back();
+    // Taken, not copied: the caller fills the feature anew for the next one.
+    std::swap(parts_[count_++], feature);
+    return true;
+}
+
+bool PartJoining::finish(const Sink& sink)
+{
+    return flush(sink);
+}
+
+bool PartJoining::flush(const Sink& sink)
+{
+    if (count_ == 0)
+        return true;
+    const size_t count = count_;
+    count_ = 0;
+    EngineFeature& first = parts_.front();
+    if (count == 1) {
+        // An arc alone keeps its values: a destination may keep it an arc.
+        if (!isArc(first))
+            first.removeAttribute(partRadius_);
+        return sink(first);
+    }
+    joined_ = first;
+    joined_.removeAttribute(partRadius_);
+    for (const std::string& name : arcValues_)
+        joined_.removeAttribute(name);
+    tvvkxString type;
+    if (joined_.getAttribute(kTypeAttribute, type))
+        joined_.setAttribute(kTypeAttribute, kLineWord);
+    setLine(joined_, joined(parts_, count));
+    return sink(joined_);
+}
+
+} // namespace vkxengine

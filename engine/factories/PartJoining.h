@@ -1,0 +1,58 @@
+#pragma once
+// One object, one feature: the INTERLIS reader delivers a line of straight and arc parts as one feature
+// per part, one after the other, each with the object's identifier ("interlis_oid") and the radius of
+// its part ("radius", 0 for a straight part). Where the destination does not join them itself, the parts
+// of one object become one line here: its arcs stroked as the engine strokes an arc for a line
+// destination, the values of the first part (which carries them typed), without the part's radius and arc
+// values, which say nothing about the whole. A straight line of one part loses its radius 0 as well.
+//
+// Parts are joined only within the types whose schema says they are INTERLIS lines, and only while they
+// come in a row with the same identifier.
+
+#include "EngineFeature.h"
+#include "tvvkxString.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vkxengine {
+
+class PartJoining {
+public:
+    using Sink = std::function<bool(EngineFeature& feature)>;
+
+    PartJoining();
+
+    // Learns from a schema feature whether its type is one whose parts are joined.
+    void learnSchema(const EngineFeature& schema);
+    bool active() const { return !types_.empty(); }
+
+    // Hands on what is complete: a feature of another type at once, the parts of an object once the
+    // next feature shows that it has ended. A part is taken out of the feature, which is left with what
+    // another held: the caller fills it anew. False when the sink refused a feature.
+    bool pass(EngineFeature& feature, const Sink& sink);
+    // Hands on the last object.
+    bool finish(const Sink& sink);
+
+private:
+    bool flush(const Sink& sink);
+
+    std::set<std::string> types_;
+    // The parts of the object in hand, the first count_; the slots are kept and assigned anew, so that a
+    // long run of lines allocates next to nothing.
+    std::vector<EngineFeature> parts_;
+    size_t count_ = 0;
+    EngineFeature joined_;
+    std::string identifier_;
+    std::string partRadius_;
+    std::vector<std::string> arcValues_; // the names of an arc's values, which a joined line has not
+    // The type last asked about, and whether its parts are joined: a reader hands on a table's features
+    // in a row.
+    std::string lastType_;
+    bool lastJoined_ = false;
+    tvvkxString scratch_;
+};
+
+} // namespace vkxengine

@@ -1,0 +1,206 @@
+#include "FactoryPipeline.h"
+
+#include "FactoryFeatures.h"
+#include "FeatureGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace vkxengine {
+namespace {
+
+using namespace vkxengine::factorytest;
+
+// The definitions the INTERLIS reader attaches for an area Y with the line table L, and for a surface
+// whose line table B groups its lines by the attribute "owner".
+const char* const kAreaFactories[] = {
+    "FACTORY_DEF * PolygonFactory INPUT FEATURE_TYPE L END_NODED OUTPUT POLYGON FEATURE_TYPE L_POLY interlis_type "
+    "interlis_region OUTPUT LINE FEATURE_TYPE L_POLY_ERROR interlis_type interlis_polyline",
+    "FACTORY_DEF * DonutFactory INPUT FEATURE_TYPE L_POLY INPUT FEATURE_TYPE Y_RAW OUTPUT DONUT FEATURE_TYPE Y_DONUT "
+    "OUTPUT PIP FEATURE_TYPE Y_PIP OUTPUT POINT FEATURE_TYPE Y_POINT_ERROR OUTPUT POLYGON FEATURE_TYPE Y_DONUT",
+    "FACTORY_DEF * PIPComponentsFactory INPUT FEATURE_TYPE Y_PIP OUTPUT POLYGON FEATURE_TYPE Y",
+};
+const char* const kSurfaceFactories[] = {
+    "FACTORY_DEF * PolygonFactory INPUT FEATURE_TYPE B_SURF GROUP_BY owner VERTEX_NODED OUTPUT POLYGON FEATURE_TYPE "
+    "B_POLY interlis_type interlis_region OUTPUT LINE FEATURE_TYPE B_POLY_ERROR interlis_type interlis_polyline",
+    "FACTORY_DEF * DonutFactory INPUT FEATURE_TYPE B_POLY DROP_HOLES GROUP_BY owner OUTPUT DONUT FEATURE_TYPE B "
+    "OUTPUT POLYGON FEATURE_TYPE B",
+};
+
+struct Outcome {
+    std::vector<EngineFeature> out; // what passed the factories and what they gave out, in that order
+    std::vector<std::string> warnings;
+    std::vector<std::string> summary;
+};
+
+template <size_t N>
+Outcome run(const char* const (&definitions)[N], const std::vector<EngineFeature>& input)
+{
+    Outcome result;
+    FactoryPipeline pipeline([&](int level, const std::string& text) {
+        EXPECT_EQ(level, VKX_LOG_WARN);
+        result.warnings.push_back(text);
+    });
+    for (const char* line : definitions) {
+        FactoryDefinition definition;
+        EXPECT_EQ(parseFactoryLine(splitWords(line), definition), "") << line;
+        pipeline.add(definition);
+    }
+    for (const EngineFeature& feature : input)
+        if (!pipeline.take(feature))
+            result.out.push_back(feature);
+    EXPECT_TRUE(pipeline.finish([&](EngineFeature& f) {
+        result.out.push_back(f);
+        return true;
+    }));
+    result.summary = pipeline.summary();
+    return result;
+}
+
+bool anyContains(const std::vector<std::string>& lines, const std::string& part)
+{
+    for (const std::string& line : lines)
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+size_t ringCount(const EngineFeature& f)
+{
+    return ringVertices(f).size();
+}
+
+// The boundary lines of two faces side by side (one of their shared lines split in two), an island without
+// centroid in the left one, a half disc closed by an arc, and a loose line; a centroid in each face and in
+// the half disc, one in no face and a second one in the right face.
+TEST(FactoryPipelineTest, AreasAreTheFacesAroundTheirCentroids)
+{
+    const Outcome r = run(kAreaFactories,
+                      {
+                          lineFeature("L", {{10, 0}, {0, 0}, {0, 10}, {10, 10}}),
+                          lineFeature("L", {{10, 0}, {20, 0}, {20, 10}, {10, 10}}),
+                          lineFeature("L", {{10, 0}, {10, 5}}),
+                          lineFeature("L", {{10, 10}, {10, 5}}),
+                          lineFeature("L", {{2, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 2}}),
+                          lineFeature("L", {{20, 10}, {25, 15}}, {{"interlis_oid", "15"}}),
+                          lineFeature("L", {{30, 0}, {50, 0}}),
+                          arcFeature("L", 40, 0, 10, 0, 180),
+                          pointFeature("Y_RAW", 6, 6, {{"N", "a"}, {"interlis_type", "interlis_point"}}),
+                          pointFeature("Y_RAW", 15, 5, {{"N", "b"}}),
+                          pointFeature("Y_RAW", 30, 30, {{"N", "lost"}}),
+                          pointFeature("Y_RAW", 16, 6, {{"N", "twin"}}),
+                          pointFeature("Y_RAW", 40, 5, {{"N", "c"}}),
+                          pointFeature("OTHER", 1, 1),
+                      });
+    ASSERT_EQ(r.out.size(), 8u);
+    EXPECT_EQ(r.out[0].featureType(), "OTHER") << "a type no factory takes goes on at once";
+    EXPECT_EQ(r.out[1].featureType(), "L_POLY_ERROR");
+    EXPECT_EQ(text(r.out[1], "interlis_oid"), "15") << "the loose line as it came";
+    EXPECT_EQ(text(r.out[1], "interlis_type"), "interlis_polyline");
+    for (size_t i : {2, 3}) {
+        EXPECT_EQ(r.out[i].featureType(), "Y_POINT_ERROR");
+        EXPECT_EQ(r.out[i].getGeometryType(), VKX_GEOM_POINT);
+    }
+    EXPECT_EQ(text(r.out[2], "N"), "lost");
+    EXPECT_EQ(text(r.out[3], "N"), "twin");
+    EXPECT_EQ(r.out[4].featureType(), "Y_DONUT") << "the island";
+    EXPECT_EQ(r.out[4].numCoords(), 5);
+
+    const EngineFeature& a = r.out[5];
+    EXPECT_EQ(a.featureType(), "Y");
+    EXPECT_EQ(text(a, "N"), "a");
+    EXPECT_EQ(text(a, "interlis_type"), "interlis_region") << "the polygon's values over the centroid's";
+    EXPECT_EQ(a.getGeometryType(), VKX_GEOM_DONUT);
+    EXPECT_EQ(ringCount(a), 2u) << "the island cut out";
+    EXPECT_EQ(a.numCoords(), 11) << "the outer ring keeps the node of the split line";
+    EXPECT_EQ(text(r.out[6], "N"), "b");
+    EXPECT_EQ(r.out[6].getGeometryType(), VKX_GEOM_POLYGON);
+    EXPECT_EQ(r.out[6].numCoords(), 6);
+    EXPECT_EQ(text(r.out[7], "N"), "c");
+    EXPECT_EQ(r.out[7].getGeometryType(), VKX_GEOM_POLYGON);
+    EXPECT_GT(r.out[7].numCoords(), 20) << "the arc stroked into the ring";
+
+    ASSERT_EQ(r.warnings.size(), 4u);
+    EXPECT_TRUE(anyContains(r.warnings, "a line of `L' from (20, 10) to (25, 15) that bounds no area: it goes to "
+                                        "`L_POLY_ERROR'"));
+    EXPECT_TRUE(anyContains(r.warnings, "found the point of `Y_RAW' at (30, 30) in no area: it goes to "
+                                        "`Y_POINT_ERROR'"));
+    EXPECT_TRUE(anyContains(r.warnings, "at (16, 6) in the area through"));
+    EXPECT_TRUE(anyContains(r.warnings, "which goes with the point at (15, 5)"));
+    EXPECT_TRUE(anyContains(r.warnings, "found no point in the area through (2, 2): it goes to `Y_DONUT'"));
+    EXPECT_EQ(r.summary, (std::vector<std::string>{"Lines of `L' that bound no area: 1",
+                                                   "Points of `Y_RAW' in no area: 1",
+                                                   "Points of `Y_RAW' in an area taken by another: 1",
+                                                   "Areas of the DonutFactory of `L_POLY' without a point: 1"}));
+}
+
+// Islands side by side cut one hole, their shared line no part of it; an island touching the land around
+// it in one point still makes its hole there.
+TEST(FactoryPipelineTest, IslandsCutTheirHoles)
+{
+    const Outcome r = run(kAreaFactories,
+                      {
+                          lineFeature("L", {{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}}),
+                          lineFeature("L", {{15, 10}, {15, 20}}),
+                          lineFeature("L", {{15, 10}, {10, 10}, {10, 20}, {15, 20}}),
+                          lineFeature("L", {{15, 10}, {20, 10}, {20, 20}, {15, 20}}),
+                          lineFeature("L", {{0, 0}, {5, 2}, {2, 5}, {0, 0}}),
+                          pointFeature("Y_RAW", 25, 5, {{"N", "land"}}),
+                          pointFeature("Y_RAW", 12, 15, {{"N", "west"}}),
+                          pointFeature("Y_RAW", 17, 15, {{"N", "east"}}),
+                          pointFeature("Y_RAW", 2, 2, {{"N", "corner"}}),
+                      });
+    EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+    ASSERT_EQ(r.out.size(), 4u);
+    EXPECT_EQ(text(r.out[0], "N"), "land");
+    EXPECT_EQ(ringCount(r.out[0]), 3u) << "the two islands' one hole and the corner's";
+    for (size_t i : {1, 2, 3})
+        EXPECT_EQ(ringCount(r.out[i]), 1u) << text(r.out[i], "N");
+}
+
+// The boundary lines of each object's surface are rings of their own, joined from several lines; the rings
+// inside another become its holes and go no further; an open boundary is named.
+TEST(FactoryPipelineTest, SurfacesAreTheRingsOfTheirObjects)
+{
+    const Outcome r = run(kSurfaceFactories,
+                      {
+                          lineFeature("B_SURF", {{0, 0}, {10, 0}, {10, 10}}, {{"owner", "7"}}),
+                          lineFeature("B_SURF", {{2, 2}, {4, 2}, {4, 4}, {2, 2}}, {{"owner", "7"}}),
+                          lineFeature("B_SURF", {{20, 20}, {30, 20}, {30, 30}}, {{"owner", "8"}}),
+                          lineFeature("B_SURF", {{10, 10}, {0, 10}, {0, 0}}, {{"owner", "7"}}),
+                          // a surface over another: its own ring, whatever lies under it
+                          lineFeature("B_SURF", {{1, 1}, {9, 1}, {9, 9}, {1, 9}, {1, 1}}, {{"owner", "9"}}),
+                      });
+    ASSERT_EQ(r.out.size(), 3u);
+    EXPECT_EQ(r.out[0].featureType(), "B_POLY_ERROR");
+    EXPECT_EQ(text(r.out[0], "owner"), "8");
+    EXPECT_EQ(r.out[1].featureType(), "B");
+    EXPECT_EQ(text(r.out[1], "owner"), "7");
+    EXPECT_EQ(text(r.out[1], "interlis_type"), "interlis_region");
+    EXPECT_EQ(r.out[1].getGeometryType(), VKX_GEOM_DONUT);
+    EXPECT_EQ(ringCount(r.out[1]), 2u);
+    EXPECT_EQ(text(r.out[2], "owner"), "9");
+    EXPECT_EQ(ringCount(r.out[2]), 1u) << "another object's surface is no hole";
+    EXPECT_EQ(r.warnings.size(), 1u);
+}
+
+// A mapping file may hand a factory any reader's features: coordinates that are no numbers, and a closed
+// line that runs there and back, close no area, and are named.
+TEST(FactoryPipelineTest, CoordinatesThatAreNoNumbersCloseNoArea)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double huge = std::numeric_limits<double>::infinity();
+    const Outcome r = run(kAreaFactories, {
+                                              lineFeature("L", {{0, 0}, {nan, 0}, {0, 10}, {0, 0}}),
+                                              lineFeature("L", {{20, 0}, {30, 0}, {20, 0}}),
+                                              pointFeature("Y_RAW", huge, 0),
+                                          });
+    ASSERT_EQ(r.out.size(), 3u);
+    EXPECT_EQ(r.out[0].featureType(), "L_POLY_ERROR");
+    EXPECT_EQ(r.out[1].featureType(), "L_POLY_ERROR") << "a line there and back encloses nothing";
+    EXPECT_EQ(r.out[2].featureType(), "Y_POINT_ERROR");
+}
+
+} // namespace
+} // namespace vkxengine
