@@ -231,6 +231,7 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
     call("the reader's close", [&] { return reader->close(); });
     const std::set<std::string> factoryInputs = schemaFactoryInputs(schemas);
     DestinationTypes destinationTypes(dest->definitionForm);
+    bool builtByFactories = false; // areas or surfaces, which the source's model keeps in its own tables
     for (const EngineFeature& described : schemas) {
         std::vector<std::string> factories;
         DefinitionLines definition;
@@ -255,6 +256,7 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
         }
         for (const std::string& line : factories)
             text += line + "\n";
+        builtByFactories = builtByFactories || !factories.empty();
         ++result.featureTypes;
     }
     // A mapping file without a definition would translate nothing and still succeed.
@@ -264,8 +266,10 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
     std::string modelLine;
     if (askForModel) {
         const std::string model = interlisModelOf(request.dataset);
-        std::string why;
-        modelLine = sourceModelLine(context, *dest, writerKeyword, model, definitions, why);
+        std::string why = "its areas and surfaces are built by the engine from their boundary lines, and the "
+                          "writer cannot give them back to that model's tables";
+        if (!builtByFactories)
+            modelLine = sourceModelLine(context, *dest, writerKeyword, model, definitions, why);
         if (modelLine.empty())
             log.write(VKX_LOG_WARN, "The " + dest->name + " writer cannot keep the source's model `" + model +
                                         "' for these feature types (" + why +

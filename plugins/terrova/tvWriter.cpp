@@ -289,7 +289,7 @@ int tvWriter::close()
     });
 }
 
-void tvWriter::warn(int code, const std::vector<tvtString>& arguments)
+void tvWriter::warn(int code, const std::vector<tvtString>& arguments, int level)
 {
     IVKXLogFile* log = tvvkxWriterModule().log;
     if (log == nullptr)
@@ -297,10 +297,11 @@ void tvWriter::warn(int code, const std::vector<tvtString>& arguments)
     tvvkxStringArray parameters;
     for (const tvtString& argument : arguments)
         parameters.append(argument.c_str());
-    log->logMessage(numberBase + code, parameters, warnLevel);
+    log->logMessage(numberBase + code, parameters, level);
 }
 
-// The first few notes of a kind for each table, each with its values; all of them are counted.
+// The first few notes of a kind for each table, each with its values; all of them are counted in the
+// closing statistics.
 void tvWriter::tell(const tvvkxTableOut& table, const std::vector<tvdRowNote>& notes)
 {
     for (const tvdRowNote& note : notes) {
@@ -314,7 +315,7 @@ void tvWriter::tellCounts()
 {
     for (const auto& [key, count] : noteCounts)
         warn(key.second == tvdRowNote::rounded ? roundedValues : geometriesLeftOut,
-             {decimal(count), tvtString(key.first.c_str())});
+             {decimal(count), tvtString(key.first.c_str())}, VKX_LOG_STATISTICS);
     noteCounts.clear();
 }
 

@@ -56,7 +56,7 @@ private:
                        bool precision);
     int rowFailed();
     // A WARN line of the writer's own (the library's messages know no warnings).
-    void warn(int code, const std::vector<tvtString>& arguments);
+    void warn(int code, const std::vector<tvtString>& arguments, int level = VKX_LOG_WARN);
     void tell(const tvvkxTableOut& table, const std::vector<tvdRowNote>& notes);
     // The count of every kind of note of every table, at the end.
     void tellCounts();

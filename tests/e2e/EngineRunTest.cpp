@@ -663,15 +663,15 @@ TEST_F(EngineRunTest, GenerationNamesTheSourceFileByItsAbsolutePath)
 }
 
 // From INTERLIS into INTERLIS the writer is told the source's model, which the destination keeps; a
-// model the writer cannot write for the source's tables (an AREA) is named, and the writer makes one
-// of its own.
+// model the writer cannot write for the source's tables (a SURFACE or an AREA, built by the engine) is
+// named, and the writer makes one of its own.
 TEST_F(EngineRunTest, InterlisIntoInterlisKeepsTheSourcesModelWhereItsWriterTakesIt)
 {
     const std::string fixtures = std::string(VKX_TEST_SOURCE_DIR) + "/../fixtures/";
     struct Case {
         const char* folder;
         bool kept;
-    } cases[] = {{"matrix/survey", true}, {"matrix2/plan", false}};
+    } cases[] = {{"matrix3/objekte", true}, {"matrix/survey", false}, {"matrix2/plan", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         const std::string model = fixtures + c.folder + ".ili";

@@ -63,9 +63,9 @@ const SourceSet kPlan{"_2", "matrix2/", "plan.sqd", "plan.itf", "MXSRC2",
 // The objects, other again: a SICAD object with its members and its position, an arc whose ends are
 // given to the millimetre, attribute names holding double quotes, eight-character names; points and
 // lines with heights, a line of straight, arc and straight parts, a value finer than its range, the
-// text "@"; a line table named LINIEN with lines of three vertices.
+// text "@" (the line of three parts one feature); a line table named LINIEN with lines of three vertices.
 const SourceSet kObjects{"_3", "matrix3/", "objekte.sqd", "objekte.itf", "MXSRC3", "LINIEN:SCHAECHTE:LEITUNGEN",
-                         6, 6, 5, true};
+                         6, 4, 5, true};
 
 struct Cell {
     const Format* source;
@@ -192,19 +192,23 @@ protected:
     bool readSource(e2e::Dataset& dataset, std::string& error)
     {
         const Format& f = *GetParam().source;
-        const std::vector<std::string> settings =
-            f.arcSetting ? std::vector<std::string>{std::string(f.name) + "_STROKE_ARCS no"}
-                         : terrovaReading(GetParam().set->schema, GetParam().set->tables);
+        // As the translation reads it: a set translated with the readers' own settings is judged by what
+        // the reader gives with them (arcs stroked as the reader strokes them).
+        std::vector<std::string> settings;
+        if (!f.arcSetting)
+            settings = terrovaReading(GetParam().set->schema, GetParam().set->tables);
+        else if (!GetParam().set->readerDefaults)
+            settings.push_back(std::string(f.name) + "_STROKE_ARCS no");
         return e2e::readDataset(*session_, f.name, sourceDataset(), settings, dataset, error);
     }
 
     bool readDestination(e2e::Dataset& dataset, std::string& error)
     {
         const Format& f = *GetParam().destination;
-        // Read as the source is read: arcs as arcs, so that both sides stroke an arc alike where a line
-        // holds one.
+        // Read as the source is read (arcs as arcs, or as the reader strokes them by its own settings), so
+        // that both sides stroke an arc alike where a line holds one.
         std::vector<std::string> settings;
-        if (f.arcSetting)
+        if (f.arcSetting && !GetParam().set->readerDefaults)
             settings.push_back(std::string(f.name) + "_STROKE_ARCS no");
         if (!f.extension) {
             std::string tables;

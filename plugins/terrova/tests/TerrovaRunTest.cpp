@@ -403,7 +403,7 @@ TEST_F(TerrovaRunTest, MissingAttributesAreNullAndRoundedValuesAreTold)
                             "E2ENUL.obs"))
         << written.all();
     EXPECT_EQ(linesWith(written, "|WARN  |The value "), 3) << "the first three of the table";
-    EXPECT_TRUE(written.has("|WARN  |4 values were rounded to the scale of their column in the table E2ENUL.obs"));
+    EXPECT_TRUE(written.has("|STATS |4 values were rounded to the scale of their column in the table E2ENUL.obs"));
     EXPECT_TRUE(written.has("|FATAL |The value of A cannot be written into the column A of the table E2ENUL.obs: "
                             "Type mismatch."))
         << written.all();
