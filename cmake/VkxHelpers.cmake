@@ -9,8 +9,8 @@ function(_vkx_require fn)
 endfunction()
 
 # A locale with a comma decimal, for the tests that check number text ignores the process locale.
-# Built into the build tree (LOCPATH points there for tests made with COMMA_LOCALE); when the locale
-# data is missing the tests that need it skip.
+# Built into the build tree; tests made with COMMA_LOCALE switch to it through tests/support/CommaLocale.h.
+# When the locale data is missing the tests that need it skip.
 set(VKX_TEST_LOCALE_DIR ${CMAKE_BINARY_DIR}/tests/locale)
 add_custom_command(OUTPUT ${VKX_TEST_LOCALE_DIR}/locale.stamp
   COMMAND ${CMAKE_SOURCE_DIR}/cmake/make-test-locale ${VKX_TEST_LOCALE_DIR}
@@ -38,11 +38,11 @@ function(vkx_add_test)
     VKX_HOME=${VKX_SHARE_DIR}/
     VKX_REGISTRY_DIR=${CMAKE_BINARY_DIR}/tests/registry/${ARG_NAME}
     ${ARG_ENVIRONMENT})
-  # Only where asked: with LOCPATH set, the C library keeps the path in memory that the leak checker
-  # reports, in every program of the test that sets a locale (database drivers do).
+  # The locale's folder is no part of the environment (see CommaLocale.h).
   if(ARG_COMMA_LOCALE)
     add_dependencies(${ARG_NAME} vkx_test_locale)
-    list(APPEND env LOCPATH=${VKX_TEST_LOCALE_DIR})
+    target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+    target_compile_definitions(${ARG_NAME} PRIVATE VKX_TEST_LOCALE_DIR="${VKX_TEST_LOCALE_DIR}")
   endif()
   if("gui" IN_LIST ARG_LABELS)
     list(APPEND env QT_QPA_PLATFORM=offscreen)

@@ -1,8 +1,8 @@
 #include "tvNumbers.h"
+#include "CommaLocale.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -56,11 +56,11 @@ TEST(tvNumbersTest, FormatsTheLargestDoubleWholeWithManyDecimals)
 
 TEST(tvNumbersTest, FormattingIgnoresTheProcessLocale)
 {
-    const char* comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    if (comma == nullptr)
+    CommaLocale comma;
+    if (!comma.available())
         GTEST_SKIP() << "no locale with a comma decimal on this machine";
     const std::string text = str(tvFormatDouble(1.5, 2, false));
-    std::setlocale(LC_NUMERIC, "C");
+    comma.restore();
     EXPECT_EQ(text, "1.50");
 }
 

@@ -1,8 +1,8 @@
 #include "tvuReader.h"
+#include "CommaLocale.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 #include <vector>
 
@@ -133,7 +133,7 @@ TEST(tvuReaderTest, IntegersKeepTheLastNumberOfTheText)
 TEST(tvuReaderTest, DoublesAreReadWhateverTheLocale)
 {
     // A host that takes its locale from the environment must not turn "1.5" into 1.
-    const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    CommaLocale comma;
     struct Case {
         const char* text;
         double value;
@@ -157,8 +157,8 @@ TEST(tvuReaderTest, DoublesAreReadWhateverTheLocale)
         EXPECT_DOUBLE_EQ(reader.readDouble(), c.value);
         EXPECT_EQ(reader.state(), c.state);
     }
-    std::setlocale(LC_NUMERIC, "C");
-    if (!german)
+    comma.restore();
+    if (!comma.available())
         GTEST_LOG_(INFO) << "de_DE.UTF-8 is not installed: the locale case ran in the C locale only";
 }
 

@@ -1,10 +1,10 @@
 #include "tvuWriter.h"
 
+#include "CommaLocale.h"
 #include "tvTestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -13,7 +13,7 @@ namespace {
 
 TEST(tvuWriterTest, ValuesAreWrittenAsTextWhateverTheLocale)
 {
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    CommaLocale comma;
     tvuArrayWriter writer;
     writer.write(-12);
     writer.write(' ');
@@ -34,7 +34,7 @@ TEST(tvuWriterTest, ValuesAreWrittenAsTextWhateverTheLocale)
     writer.writeLine("");
     writer.writeLine(tvtString("end"));
     writer.write(static_cast<const char*>(nullptr));
-    std::setlocale(LC_NUMERIC, "C");
+    comma.restore();
     EXPECT_STREQ(writer.text(), "-12 7 1.500 1.000 2.250 1.000 2.000 3.000 1.500000 1.23e+03\r\nend\r\n");
     EXPECT_FALSE(writer.hasError());
 }

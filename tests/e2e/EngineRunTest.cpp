@@ -356,9 +356,11 @@ TEST_F(EngineRunTest, TheLogFileGetsTheLinesWrittenBeforeItWasNamed)
     EXPECT_EQ(readFile("whole.log"), run.all()) << "the log file holds every line the run printed";
 }
 
+// What another module can bind to: global and weak definitions. A sanitizer build also puts a few local
+// symbols of the standard library into the dynamic table; no one can bind to those.
 TEST_F(EngineRunTest, TheEngineLibraryExportsOnlyItsEntryPoints)
 {
-    const std::string command = "nm -D --defined-only " + kBuild + "/lib/libvkxengine.so";
+    const std::string command = "nm -D --defined-only --extern-only " + kBuild + "/lib/libvkxengine.so";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_TRUE(pipe);
     std::vector<std::string> names;

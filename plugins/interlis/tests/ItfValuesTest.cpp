@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include "CommaLocale.h"
 #include <cmath>
 #include <limits>
 
@@ -41,11 +41,11 @@ TEST(ItfValuesTest, NumbersTakeTheLayoutOfTheirRange)
 
 TEST(ItfValuesTest, NumbersIgnoreTheProcessLocale)
 {
-    const char* comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    CommaLocale comma;
     std::string out;
     itfAppendNumber(out, 1.5, 4, 2, true, false);
-    std::setlocale(LC_NUMERIC, "C");
-    if (comma == nullptr)
+    comma.restore();
+    if (!comma.available())
         GTEST_SKIP() << "no comma-decimal locale on this machine";
     EXPECT_EQ(out, "1.50");
 }

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstring>
 
+#include "CommaLocale.h"
 #include "SICADElement.h"
 #include "SICADRecord.h"
 #include "SICADText.h"
@@ -193,15 +193,13 @@ TEST(SICADTextTest, AttributeValuesDecodeOnlyNumbers)
 
 TEST(SICADTextTest, NumbersIgnoreTheProcessLocale)
 {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE"))
+    const CommaLocale comma;
+    if (!comma.available())
         GTEST_SKIP() << "no comma-decimal locale";
     EXPECT_EQ(sicadParseNumber("1.5"), 1.5);
     EXPECT_EQ(sicadNumberValue(" 2.25"), 2.25);
     EXPECT_EQ(sicadFormat(1.5), "1.500000");
     EXPECT_EQ(sicadAttributeValue("R", "Z41A8"), "10.500000");
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(SICADTextTest, HeaderFieldsStayInsideTheirLine)
