@@ -38,6 +38,10 @@ function(vkx_add_test)
     VKX_HOME=${VKX_SHARE_DIR}/
     VKX_REGISTRY_DIR=${CMAKE_BINARY_DIR}/tests/registry/${ARG_NAME}
     ${ARG_ENVIRONMENT})
+  # Under the address sanitizer, the losses of outside libraries that no code of ours can mend.
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
+    list(APPEND env LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan-suppressions.txt:print_suppressions=0)
+  endif()
   # The locale's folder is no part of the environment (see CommaLocale.h).
   if(ARG_COMMA_LOCALE)
     add_dependencies(${ARG_NAME} vkx_test_locale)

@@ -1,7 +1,6 @@
 #include "tvFiles.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -12,6 +11,7 @@
 #include "tempfile.h"
 #include "tvSettings.h"
 #include "tvuWriter.h"
+#include "tvvkxConsole.h"
 
 namespace {
 
@@ -195,8 +195,7 @@ void tvAppendLogLine(const char* fileName, const char* text, bool withTime)
         line = tvtString("(") + timeStamp() + tvtString(") ");
     line.append(text);
     if (fileName == nullptr || *fileName == '\0') {
-        std::fputs(line.c_str(), stdout);
-        std::fputc('\n', stdout);
+        tvConsoleLine(line.c_str());
         return;
     }
     tvtString path(fileName);

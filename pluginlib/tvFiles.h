@@ -41,8 +41,8 @@ std::string tvReadRegularFile(const char* path, std::string& text, std::size_t m
 
 // Appends one line (ended by CR LF) to a log file; a name without a folder is placed in the
 // installation's log folder (nothing is written when there is none). With time the line begins with
-// "(", the local time as "Mon Dec 14 21:51:43 2026", and ") ". Without a file name the text goes to
-// standard output.
+// "(", the local time as "Mon Dec 14 21:51:43 2026", and ") ". Without a file name the line goes to the
+// engine's log (tvConsoleLine), never to standard output, which is the engine's tagged log.
 void tvAppendLogLine(const char* fileName, const char* text, bool withTime);
 
 // The names in a folder that match a pattern such as "data/*.itf" (shell wildcards, "\" accepted as a

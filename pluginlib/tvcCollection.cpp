@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "tvRelate.h"
+#include "tvvkxConsole.h"
 
 std::unique_ptr<tvtShape> tvcPoint::clone() const
 {
@@ -95,7 +95,7 @@ std::unique_ptr<tvtShape> tvcPolygon::clone() const
 
 void tvcPolygon::reportEmptyRefused() const
 {
-    std::puts("error");
+    tvConsoleLine("error");
 }
 
 bool tvcPolygon::mayReplace(std::uint32_t n, const tvtPolygon& polygon) const

@@ -268,8 +268,8 @@ private:
     mutable IndexState indexed_;
 };
 
-// Adding an empty polygon writes "error" to the standard output; a replacement must not overlap the
-// other members.
+// Adding an empty polygon tells "error" to the engine's log (tvConsoleLine); a replacement must not
+// overlap the other members.
 class tvcPolygon : public tvcCollection<tvtPolygon, tvTypePolygonCollection> {
 public:
     std::unique_ptr<tvtShape> clone() const override;

@@ -1,10 +1,10 @@
 #include "tvvkxFactoryDef.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <initializer_list>
 
 #include "tvuFeature.h"
+#include "tvvkxConsole.h"
 #include "vkxinterfaces.h"
 
 namespace {
@@ -208,7 +208,7 @@ void tvvkxFactoryDef::submit(IVKXFeature* feature, std::vector<tvtString>& input
     feature_ = feature;
     const tvtString line = compose(inputs, keywords, outputs);
     for (std::size_t i = 0; i < usable(inputs, inputs_); ++i)
-        std::fputs("writing input\n", stdout);
+        tvConsoleLine("writing input");
     if (feature_ != nullptr && n >= 0 && n <= 3)
         feature_->setAttribute(attributeNames[n], line.c_str());
     clearValues(inputs, keywords, outputs);

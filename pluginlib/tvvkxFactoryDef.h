@@ -30,8 +30,9 @@ public:
     // three value lists.
     void submit(tvuFeature& feature, std::vector<tvtString>& inputs, std::vector<tvtString>& keywords,
                 std::vector<tvtString>& outputs, int n);
-    // Keeps the feature, prints "writing input" once for each input value, sets the line as
-    // "vkx_factory{n}" for n = 0 to 3 (any other n sets nothing), then empties the value lists.
+    // Keeps the feature, tells "writing input" to the engine's log (tvConsoleLine) once for each input
+    // value, sets the line as "vkx_factory{n}" for n = 0 to 3 (any other n sets nothing), then empties
+    // the value lists.
     void submit(IVKXFeature* feature, std::vector<tvtString>& inputs, std::vector<tvtString>& keywords,
                 std::vector<tvtString>& outputs, int n);
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ConsoleLog.h"
 #include "registry.h"
 #include "tvSettings.h"
 #include "tvTestFiles.h"
@@ -126,9 +127,25 @@ TEST_F(tvFilesTest, LogLinesAreAppendedWithTheirTime)
     const std::regex expected(R"(\((Mon|Tue|Wed|Thu|Fri|Sat|Sun) [A-Z][a-z]{2} [ 0-9]\d \d\d:\d\d:\d\d \d{4}\) started\r\nplain\r\n)");
     EXPECT_TRUE(std::regex_match(text, expected)) << text;
 
+}
+
+// Without a file the line goes to the engine's log; standard output is the engine's tagged log, where
+// the plug-in writes nothing itself. Before a plug-in has named the log, the line is dropped.
+TEST_F(tvFilesTest, LogLinesWithoutAFileGoToTheEnginesLog)
+{
     testing::internal::CaptureStdout();
-    tvAppendLogLine(nullptr, "to the console", false);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "to the console\n");
+    tvAppendLogLine(nullptr, "before any log", false);
+    {
+        ConsoleLog log;
+        tvAppendLogLine(nullptr, "to the console", false);
+        tvAppendLogLine("", "with time", true);
+        ASSERT_EQ(log.lines.size(), 2u);
+        EXPECT_EQ(log.lines[0], ConsoleLog::told("to the console"));
+        EXPECT_EQ(log.lines[1].level, VKX_LOG_INFORM);
+        EXPECT_TRUE(std::regex_match(log.lines[1].text, std::regex(R"(\(.{24}\) with time)"))) << log.lines[1].text;
+    }
+    tvAppendLogLine(nullptr, "after the log", false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(tvFilesTest, BareLogNamesGoToTheInstallationsLogFolder)

@@ -1,4 +1,5 @@
 #include "tvcCollection.h"
+#include "ConsoleLog.h"
 
 #include <gtest/gtest.h>
 
@@ -149,16 +150,19 @@ TEST(tvcCollectionTest, ManyRingsApartAndTheOverlappingOnesRefused)
     EXPECT_TRUE(rings.add(squareRing(1, 1, 2, 2))) << "touching corners only";
 }
 
+// Only the refused polygon is told, in the engine's log: nothing reaches standard output, the engine's
+// tagged log.
 TEST(tvcCollectionTest, EmptyPolylinesAndPolygonsAreRefused)
 {
+    ConsoleLog log;
     tvcPolyline lines;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(lines.add(tvtPolyline()));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(log.lines, std::vector<ConsoleLog::Line>{});
     tvcPolygon polygons;
-    testing::internal::CaptureStdout();
     EXPECT_FALSE(polygons.add(tvtPolygon()));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "error\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(log.lines, std::vector<ConsoleLog::Line>{ConsoleLog::told("error")});
 }
 
 TEST(tvcCollectionTest, RingsRefuseOverlaps)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ConsoleLog.h"
 #include "MemoryFeature.h"
 
 namespace {
@@ -111,6 +112,8 @@ TEST(tvvkxFactoryDefTest, InputValuesBeyondTheClausesRepeatTheLastClause)
               "INPUT CLIPPEE FEATURE_TYPE B|||");
 }
 
+// Each input value is told in the engine's log; the engine's standard output is its tagged log, where
+// the plug-in writes nothing itself.
 TEST(tvvkxFactoryDefTest, EngineFeatureFormSetsDefinitionsZeroToThreeAndEmptiesTheValues)
 {
     MemoryFeature feature;
@@ -118,9 +121,11 @@ TEST(tvvkxFactoryDefTest, EngineFeatureFormSetsDefinitionsZeroToThreeAndEmptiesT
     def.build(0, 27);
     for (int n = -1; n <= 4; ++n) {
         Values inputs{"IN"}, keywords{}, outputs{"OUT"};
+        ConsoleLog log;
         testing::internal::CaptureStdout();
         def.submit(&feature, inputs, keywords, outputs, n);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "writing input\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(log.lines, std::vector<ConsoleLog::Line>{ConsoleLog::told("writing input")});
         EXPECT_TRUE(inputs.empty() && keywords.empty() && outputs.empty());
     }
     EXPECT_EQ(def.feature(), &feature);

@@ -4,7 +4,13 @@
 #include "InterlisGuard.h"
 #include "InterlisReader.h"
 #include "InterlisWriter.h"
+#include "tvvkxConsole.h"
 #include "vkxinterfaces.h"
+
+namespace {
+// The message whose text is its one parameter: what the class library tells goes to the log under it.
+constexpr int kFreeTextNumber = 702000;
+} // namespace
 
 extern "C" {
 
@@ -17,6 +23,7 @@ VKX_EXPORT int VKX_createReader(IVKXLogFile* log, IVKXMappingFile* mapping, IVKX
                                 IVKXReader** out, const char* typeName, const char* keyword)
 {
     InterlisReader::readerSet() = {log, mapping, coordSys};
+    tvSetConsole(log, kFreeTextNumber);
     if (out == nullptr)
         return 0;
     *out = nullptr;
@@ -30,6 +37,7 @@ VKX_EXPORT int VKX_createWriter(IVKXLogFile* log, IVKXMappingFile* mapping, IVKX
                                 IVKXWriter** out, const char* typeName, const char* keyword)
 {
     InterlisWriter::writerSet() = {log, mapping, coordSys};
+    tvSetConsole(log, kFreeTextNumber);
     if (out == nullptr)
         return 0;
     *out = nullptr;

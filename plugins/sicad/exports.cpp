@@ -1,8 +1,10 @@
 // The five entry points the engine binds. No exception leaves them; a create that fails answers 1
 // with a null object.
 #include "SICADGuard.h"
+#include "SICADMessages.h"
 #include "SICADReader.h"
 #include "SICADWriter.h"
+#include "tvvkxConsole.h"
 #include "vkxinterfaces.h"
 
 namespace {
@@ -33,6 +35,7 @@ VKX_EXPORT int VKX_createReader(IVKXLogFile* log, IVKXMappingFile* mapping, IVKX
         return 1;
     *out = nullptr;
     readerObjects = {log, mapping, coordSys};
+    tvSetConsole(log, sicadWriterBase + sicadWriterFreeText);
     return sicadGuarded(1, [&] {
         *out = new SICADReader(log, mapping, typeName ? typeName : "", keyword ? keyword : "");
         return 0;
@@ -55,6 +58,7 @@ VKX_EXPORT int VKX_createWriter(IVKXLogFile* log, IVKXMappingFile* mapping, IVKX
         return 1;
     *out = nullptr;
     writerObjects = {log, mapping, coordSys};
+    tvSetConsole(log, sicadWriterBase + sicadWriterFreeText);
     return sicadGuarded(1, [&] {
         *out = new SICADWriter(log, mapping, coordSys, typeName ? typeName : "", keyword ? keyword : "");
         return 0;

@@ -1,9 +1,15 @@
 // The five exports of the Terrova plug-in.
 #include "tvReader.h"
 #include "tvWriter.h"
+#include "tvvkxConsole.h"
 #include "tvvkxSettings.h"
 
 #include <new>
+
+namespace {
+// The message whose text is its one parameter: what the class library tells goes to the log under it.
+constexpr std::int32_t kFreeTextNumber = 707041;
+} // namespace
 
 extern "C" {
 
@@ -16,6 +22,7 @@ VKX_EXPORT int VKX_createReader(IVKXLogFile* log, IVKXMappingFile* mapping, IVKX
                                 IVKXReader** reader, const char* typeName, const char* keyword)
 {
     tvvkxSetModule(tvvkxReaderModule(), log, mapping, coordSys);
+    tvSetConsole(log, kFreeTextNumber);
     if (reader) {
         try {
             *reader = new tvReader(typeName ? typeName : "", keyword ? keyword : "");
@@ -39,6 +46,7 @@ VKX_EXPORT int VKX_createWriter(IVKXLogFile* log, IVKXMappingFile* mapping, IVKX
                                 IVKXWriter** writer, const char* typeName, const char* keyword)
 {
     tvvkxSetModule(tvvkxWriterModule(), log, mapping, coordSys);
+    tvSetConsole(log, kFreeTextNumber);
     if (writer) {
         try {
             *writer = new tvWriter(typeName ? typeName : "", keyword ? keyword : "");

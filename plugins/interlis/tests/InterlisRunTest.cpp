@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <map>
 #include <set>
@@ -242,13 +243,36 @@ std::string saveAs(const std::string& sourceFormat, const std::string& source, c
     return "";
 }
 
+// A transfer file without the identifiers the writer counted: the first field of each object, and the
+// reference to its main object that is the only other field of a geometry helper object.
+std::string withoutCountedIdentifiers(const std::string& text)
+{
+    std::string result;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> fields{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+        if (fields.size() >= 2 && fields[0] == "OBJE")
+            fields.erase(fields.begin() + 1, fields.begin() + (fields.size() == 3 ? 3 : 2));
+        for (const std::string& field : fields)
+            result += field + " ";
+        result += "\n";
+    }
+    return result;
+}
+
+// The writers of a process number their objects from one counter, which goes on from session to session
+// while the plug-in stays loaded (a sanitizer build keeps every plug-in loaded): apart from those
+// numbers, the second Save As writes what the first wrote.
 TEST_F(InterlisRunTest, SaveAsIntoTheFolderOfAnEarlierSaveAsWorks)
 {
     const std::string plan = kBuild + "/share/vkx/samples/plan.sqd";
     ASSERT_EQ(saveAs("SICAD", plan, "INTERLIS", path("saved/plan.itf")), "");
     const std::string first = fileText(dir / "saved/plan.itf");
+    const std::string firstModel = fileText(dir / "saved/plan.ili");
     ASSERT_EQ(saveAs("SICAD", plan, "INTERLIS", path("saved/plan.itf")), "");
-    EXPECT_EQ(fileText(dir / "saved/plan.itf"), first);
+    EXPECT_EQ(withoutCountedIdentifiers(fileText(dir / "saved/plan.itf")), withoutCountedIdentifiers(first));
+    EXPECT_EQ(fileText(dir / "saved/plan.ili"), firstModel);
 }
 
 // --- round trips ------------------------------------------------------------------------------------
