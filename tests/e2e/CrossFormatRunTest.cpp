@@ -8,6 +8,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -390,6 +391,82 @@ TEST_F(CrossFormatRunTest, InterlisToTerrovaKeepsGeometryAndValues)
     for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 10.0}, {20.0, 10.0}})
         EXPECT_TRUE(hasVertex(whole, x, y)) << x << " " << y << "\n" << mapping << describe(back);
     EXPECT_GT(axis.size(), 4u) << "the arc stroked\n" << describe(back);
+}
+
+// The lines of a run that carry none of the six tags the translator reads (it reads standard output and
+// standard error as one stream).
+std::vector<std::string> untaggedLines(const EngineOutput& run)
+{
+    static const char* const tags[] = {"|STATRP|", "|INFORM|", "|STATS |", "|WARN  |", "|FATAL |", "|ERROR |"};
+    std::vector<std::string> untagged;
+    for (const std::string& line : run.lines)
+        if (std::none_of(std::begin(tags), std::end(tags), [&](const char* tag) { return line.rfind(tag, 0) == 0; }))
+            untagged.push_back(line);
+    return untagged;
+}
+
+// Each plug-in's reader and writer, the SICAD writer with its debug mode on, generation included: the
+// engine's output is the tagged log, and nothing a plug-in says may fall outside it.
+TEST_F(CrossFormatRunTest, EveryLineOfEachPluginsRunCarriesATag)
+{
+    const std::string samples = kBuild + "/share/vkx/samples/";
+    const std::string destination = "XTAGD";
+    useSchema("XTAGS");
+    database_.dropSchema(destination);
+    // The Generate line's connection of one side ("Source" or "Dest").
+    const auto settings = [](const std::string& side, const std::string& schema) {
+        std::string text;
+        for (const auto& [name, value] : {std::pair<std::string, std::string>{"SERVER", env("VKX_TESTDB_DSN")},
+                                          {"USERID", env("VKX_TESTDB_USER")},
+                                          {"PASSWORD", env("VKX_TESTDB_PASSWORD")},
+                                          {"SCHEMA", schema}})
+            text += " --" + side + "_" + name + " \"" + value + "\"";
+        return text;
+    };
+    struct Run {
+        const char* what;
+        std::string generate; // the Generate line's formats and dataset
+        std::string settings; // its setting pairs
+        std::string source;
+        std::string destination;
+        std::string extra; // lines after the INCLUDE line
+        std::string shows; // a line the translation shows ("" for none)
+    };
+    const Run runs[] = {
+        {"SICAD, the writer in its debug mode", "SICAD SICAD \"" + samples + "plan.sqd\"", "", samples + "plan.sqd",
+         path("plan.sqd"), "SICAD_DEBUG\r\n", "|INFORM|NULL Writer was CLOSED"},
+        {"INTERLIS", "INTERLIS INTERLIS \"" + samples + "plan.itf\"", "", samples + "plan.itf", path("plan.itf"), "",
+         ""},
+        {"SICAD into Terrova", "SICAD TERROVA \"" + samples + "plan.sqd\"", settings("Dest", schema_),
+         samples + "plan.sqd", "terrova", "", ""},
+        {"Terrova", "TERROVA TERROVA \"terrova\"", settings("Source", schema_) + settings("Dest", destination),
+         "terrova", "terrova", "", ""},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        std::string more = run.settings;
+        if (run.source == "terrova") {
+            std::string tables;
+            for (const std::string& table : database_.tables(schema_))
+                tables += (tables.empty() ? "" : ":") + table;
+            ASSERT_FALSE(tables.empty()) << "the run into Terrova wrote no table";
+            more += " --Source_TABLES \"" + tables + "\"";
+        }
+        write("gen.par", "Generate " + run.generate + " \"" + path("gen.vkx") + "\" LOG_STANDARDOUT YES" + more + "\r\n");
+        const EngineOutput generation = vkx({"PARAMETER_FILE", path("gen.par")});
+        ASSERT_TRUE(engineSucceeded(generation)) << generation.all();
+        EXPECT_EQ(untaggedLines(generation), std::vector<std::string>{}) << generation.all();
+
+        write("run.par", "MACRO SourceDataset " + run.source + "\r\nMACRO DestDataset " + run.destination +
+                             "\r\nINCLUDE " + path("gen.vkx") + "\r\n" + run.extra);
+        const EngineOutput translation = vkx({path("run.par"), "LOG_STANDARDOUT", "YES"});
+        ASSERT_TRUE(engineSucceeded(translation)) << read("gen.vkx") << translation.all();
+        EXPECT_EQ(untaggedLines(translation), std::vector<std::string>{}) << translation.all();
+        EXPECT_TRUE(run.shows.empty() || translation.has(run.shows)) << translation.all();
+    }
+    EXPECT_TRUE(std::filesystem::exists(path("plan.sqd")) && std::filesystem::exists(path("plan.itf")));
+    EXPECT_FALSE(database_.tables(destination).empty()) << "the Terrova run wrote nothing";
+    database_.dropSchema(destination);
 }
 
 } // namespace
