@@ -341,6 +341,48 @@ TEST_F(DestinationRunTest, SideFilesAndDestinationsMustBeRegularFiles)
     EXPECT_TRUE(fs::is_empty(path("out")));
 }
 
+// Generation renames its mapping file over what the name holds: a device, FIFO or socket there keeps its
+// place, and a file of the source (the dataset itself, through a link, the model beside a transfer
+// file) stays whole; each ends with a FATAL line naming the path before the source is read.
+TEST_F(DestinationRunTest, AGeneratedMappingFileReplacesOnlyARegularFileOfNoSource)
+{
+    const std::string plan = readFile(kBuild + "/share/vkx/samples/plan.sqd");
+    writeFile("plan.sqd", plan);
+    fs::copy(kBuild + "/share/vkx/samples/plan.itf", path("plan.itf"));
+    fs::copy(kBuild + "/share/vkx/samples/plan.ili", path("plan.ili"));
+    ASSERT_EQ(mkfifo(path("out/pipe.vkx").c_str(), 0600), 0);
+    fs::create_symlink("/dev/full", path("out/full.vkx"));
+    fs::create_symlink(path("plan.sqd"), path("out/link.vkx"));
+    const struct {
+        const char* name;
+        std::string format, source, mappingFile, message;
+    } cases[] = {
+        {"a FIFO", "SICAD", path("plan.sqd"), path("out/pipe.vkx"), "The mapping file `" + path("out/pipe.vkx") + "' is a FIFO"},
+        {"a device", "SICAD", path("plan.sqd"), path("out/full.vkx"),
+         "The mapping file `" + path("out/full.vkx") + "' is a character device"},
+        {"the source", "SICAD", path("plan.sqd"), path("out/../plan.sqd"),
+         "The mapping file `" + path("out/../plan.sqd") + "' is the source `" + path("plan.sqd") + "'"},
+        {"a link to the source", "SICAD", path("plan.sqd"), path("out/link.vkx"),
+         "The mapping file `" + path("out/link.vkx") + "' is the source"},
+        {"the model beside the source", "INTERLIS", path("plan.itf"), path("plan.ili"),
+         "The mapping file `" + path("plan.ili") + "' is the source `" + path("plan.ili") + "'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("gen.par", "Generate " + c.format + " SICAD \"" + c.source + "\" \"" + c.mappingFile + "\"\r\n");
+        const EngineOutput run = vkx({path("gen.par")});
+        EXPECT_TRUE(run.has("|ERROR |Mapping file generation FAILED")) << run.all();
+        EXPECT_TRUE(hasFatal(run, c.message)) << run.all();
+        EXPECT_FALSE(run.has("opened")) << "the source is not read\n" << run.all();
+    }
+    EXPECT_TRUE(fs::is_fifo(path("out/pipe.vkx")));
+    EXPECT_TRUE(fs::is_symlink(path("out/full.vkx")));
+    EXPECT_TRUE(fs::is_symlink(path("out/link.vkx")));
+    EXPECT_EQ(read("plan.sqd"), plan);
+    EXPECT_EQ(read("plan.ili"), readFile(kBuild + "/share/vkx/samples/plan.ili"));
+    EXPECT_EQ(names("out"), (std::vector<std::string>{"full.vkx", "link.vkx", "pipe.vkx"}));
+}
+
 // A writer that refuses features with an ERROR line and goes on (as a database writer told to
 // CONTINUE does) loses them: they are counted by type, and the run is not SUCCESSFUL, though the
 // writer keeps what it took, as its policy says. The feature's 100 MB text is quoted in its lines by
