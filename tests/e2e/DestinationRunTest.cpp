@@ -5,6 +5,7 @@
 // was, and "SUCCESSFUL" is said only when nothing was lost unnamed.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -256,6 +257,34 @@ TEST_F(DestinationRunTest, ADestinationIsWrittenByOneRunAtATime)
     ASSERT_TRUE(engineSucceeded(alone)) << alone.all();
     EXPECT_EQ(read("out/plan.sqd"), read("alone.sqd"));
     EXPECT_EQ(names("out"), std::vector<std::string>{"plan.sqd"});
+}
+
+// Past the user's file-size limit (a quota, `ulimit -f`) a write fails like one on a full disk: the
+// run ends FAILED with the writer's reason, its temporary file removed and the old destination whole,
+// instead of the process dying mid-run without a verdict.
+TEST_F(DestinationRunTest, AWriteBeyondTheFileSizeLimitFailsTheRunCleanly)
+{
+    writeFile("many.tfm", points(3000));
+    for (const std::string name : {"old.sqd", "old.itf"}) {
+        SCOPED_TRACE(name);
+        writeFile("out/" + name, "old bytes\r\n");
+        const std::string parameterFile = parameters(
+            "run", pointMapping(name == "old.sqd" ? "SICAD" : "INTERLIS"), path("many.tfm"), path("out/" + name));
+        rlimit old {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = 16 << 10;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const StartedVkx started = start({parameterFile});
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+        const EngineOutput run = finishVkx(started, kPatienceMs);
+        EXPECT_EQ(run.signal, 0) << strsignal(run.signal);
+        EXPECT_TRUE(engineFailed(run)) << run.all();
+        EXPECT_TRUE(run.has(std::strerror(EFBIG))) << run.all();
+        EXPECT_EQ(names("out"), std::vector<std::string>{name});
+        EXPECT_EQ(read("out/" + name), "old bytes\r\n");
+        fs::remove(path("out/" + name));
+    }
 }
 
 // Side files and destinations that are no regular files end the run at once with a FATAL line naming
