@@ -234,6 +234,25 @@ TEST_F(DestinationRunTest, StoppedOrKilledMidRunTheOldDestinationStaysWhole)
     }
 }
 
+// A database writer commits as it goes: stopped, the run does not say that what it wrote is dropped.
+TEST_F(DestinationRunTest, AStoppedRunIntoADatabaseSaysWhatTheDatabaseKeeps)
+{
+    writeFile("home/engineformats.db",
+              read("home/engineformats.db") + "TESTDB|" + kTestPlugin + "|TESTFMT|TESTFMT|TESTDB|GENERIC|DATABASE\n");
+    writeFile("points.tfm", points(5));
+    const std::string mapping = "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TESTDB\nWRITER_KEYWORD DST\n"
+                                "SRC_DATASET \"$(SourceDataset)\"\nDST_DATASET \"$(DestDataset)\"\nSRC_HOLD_AT 3\n"
+                                "SRC_HOLD_UNTIL \"" + path("go") + "\"\n";
+    const StartedVkx run = start({parameters("held", mapping, path("points.tfm"), path("out/db.tfm"))});
+    ASSERT_TRUE(held());
+    kill(run.pid, SIGTERM);
+    letGo();
+    const EngineOutput output = finishVkx(run, kPatienceMs);
+    EXPECT_TRUE(engineFailed(output)) << output.all();
+    EXPECT_TRUE(output.has("|FATAL |The run was stopped by SIGTERM: the reader and the writer are aborted, what the "
+                           "writer committed stays in the database")) << output.all();
+}
+
 // Two runs writing one destination at once: the second ends at once, saying the destination is in
 // use; the file is the first run's whole output.
 TEST_F(DestinationRunTest, ADestinationIsWrittenByOneRunAtATime)
