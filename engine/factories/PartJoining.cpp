@@ -96,6 +96,37 @@ Vertices joined(const std::vector<EngineFeature>& all, size_t count)
     return out;
 }
 
+// The two ends of a part: a line's first and last vertex, an arc's as the engine strokes it.
+bool partEnds(const EngineFeature& part, tvtCoordinate& first, tvtCoordinate& last)
+{
+    if (part.getGeometryType() == VKX_GEOM_LINE && part.numCoords() >= 1) {
+        double x = 0, y = 0;
+        part.getCoordinate(0, x, y);
+        first = tvtCoordinate(x, y);
+        part.getCoordinate(part.numCoords() - 1, x, y);
+        last = tvtCoordinate(x, y);
+        return true;
+    }
+    Vertices vertices;
+    if (!lineVertices(part, vertices))
+        return false;
+    first = vertices.front();
+    last = vertices.back();
+    return true;
+}
+
+// Whether a part goes on from the one before it: the parts of one line object meet end to end (an
+// arc's computed ends within a rounding error of its neighbours'). Two objects that a transfer gives
+// the same identifier, one after the other, meet only by chance: they stay two features.
+bool goesOn(const EngineFeature& before, const EngineFeature& part)
+{
+    constexpr double kJoint = 0.001;
+    tvtCoordinate a, b, c, d;
+    if (!partEnds(before, a, b) || !partEnds(part, c, d))
+        return false;
+    return std::min({distance(a, c), distance(a, d), distance(b, c), distance(b, d)}) <= kJoint;
+}
+
 } // namespace
 
 PartJoining::PartJoining() : partRadius_(partRadiusName())
@@ -125,7 +156,8 @@ bool PartJoining::pass(EngineFeature& feature, const Sink& sink)
     if (!lastJoined_ || !feature.getAttribute(partRadius_.c_str(), radius) ||
         !feature.getAttribute(kIdentifier, scratch_))
         return flush(sink) && sink(feature);
-    if (count_ > 0 && (parts_.front().featureType() != feature.featureType() || identifier_ != scratch_.c_str()))
+    if (count_ > 0 && (parts_.front().featureType() != feature.featureType() || identifier_ != scratch_.c_str() ||
+                       !goesOn(parts_[count_ - 1], feature)))
         if (!flush(sink))
             return false;
     identifier_ = scratch_.c_str();

@@ -7,7 +7,7 @@
 // values, which say nothing about the whole. A straight line of one part loses its radius 0 as well.
 //
 // Parts are joined only within the types whose schema says they are INTERLIS lines, and only while they
-// come in a row with the same identifier.
+// come in a row with the same identifier, each meeting the part before it.
 
 #include "EngineFeature.h"
 #include "tvvkxString.h"
