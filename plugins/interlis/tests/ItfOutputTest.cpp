@@ -49,6 +49,11 @@ TEST_F(ItfOutputTest, ValuesOfEveryKindInAttributeOrder)
     EXPECT_EQ(write(c), 0);
     EXPECT_EQ(params(702045), "DIM1|40000|-32768.000000|32767.000000|\n|");
     EXPECT_EQ(params(702044), "2024-01-31|\n|");
+    // Values lost are WARN lines, which a run counts.
+    for (const int number : {702045, 702044}) {
+        ASSERT_NE(log.find(number), nullptr);
+        EXPECT_EQ(log.find(number)->level, VKX_LOG_WARN) << number;
+    }
     MemoryFeature d = typed("T");
     d.setAttribute("interlis_oid", 42);
     EXPECT_EQ(write(d), 0);
@@ -275,8 +280,10 @@ TEST_F(ItfOutputTest, TextsAreWrittenInLatin1)
                           "OBJE 4 \xE4\xE4\xE4\xE4\xE4\xE4 \r\nETAB\r\n");
     std::vector<std::string> named;
     for (const RecordingLog::Entry& e : log.entries)
-        if (e.number == 702116)
+        if (e.number == 702116) {
             named.push_back(e.params.at(1) + ":" + e.params.at(3));
+            EXPECT_EQ(e.level, VKX_LOG_WARN) << "a character changed is a WARN line";
+        }
     EXPECT_EQ(named, (std::vector<std::string>{"name:U+20AC", "name:the byte 0xFF"}));
     EXPECT_EQ(params(702063), "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4|"
                               "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4|\n|");
@@ -310,6 +317,7 @@ TEST_F(ItfOutputTest, AModelFromFileWithMandatoryValuesEnumerationsAndSurfaces)
     // a mandatory value that is missing or no value of its enumeration: nothing of the object is written
     EXPECT_EQ(write(parcel("P2", "7", "7")), InterlisWriter::kFailed);
     EXPECT_EQ(params(702102), "7|Kind|Base_Parcel|\n|");
+    EXPECT_EQ(log.find(702102)->level, VKX_LOG_WARN);
     EXPECT_EQ(params(702027), "Kind|Base_Parcel|\n|");
     log.entries.clear();
     EXPECT_EQ(write(parcel("P3", nullptr, "meadow")), InterlisWriter::kFailed);
