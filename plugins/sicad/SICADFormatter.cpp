@@ -771,6 +771,11 @@ bool SICADFormatter::write(tvuFeature& feature)
 void SICADFormatter::writePart(const std::string& type, const tvtShape* shape, Filled& filled)
 {
     const int kind = sicadKindCode(type);
+    // A line whose vertices are all one point counts as empty, yet it has its point: its ends are there.
+    if (shape && shape->type() == tvTypeLineString && static_cast<const tvtPolyline*>(shape)->numPoints() == 1) {
+        writeLine(kind, static_cast<const tvtPolyline*>(shape)->vertices(), filled);
+        return;
+    }
     if (!shape || shape->isEmpty()) {
         attributeLines(filled.main, "sicad", filled.satz, {});
         shortSeparator();

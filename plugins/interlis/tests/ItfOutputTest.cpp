@@ -96,6 +96,8 @@ TEST_F(ItfOutputTest, LinesArcsAndLinesThatCannotBeWritten)
     EXPECT_EQ(write(typed("L")), 0);
     MemoryFeature far = lineFeature("L", {{0, 0}, {3e9, 0}});
     EXPECT_EQ(write(far), 0);
+    // a line whose vertices are all one point goes from that point to itself
+    EXPECT_EQ(write(lineFeature("L", {{7, 8}})), 0);
     ASSERT_EQ(writer->close(), 0);
     // the lines are two-dimensional, and so is their table
     EXPECT_EQ(table("L"), "TABL L\r\n"
@@ -109,6 +111,7 @@ TEST_F(ItfOutputTest, LinesArcsAndLinesThatCannotBeWritten)
                           "OBJE 5 pt \r\nELIN\r\n"
                           "OBJE 6 @ \r\nELIN\r\n"
                           "OBJE 7 @ \r\nELIN\r\n"
+                          "OBJE 8 @ \r\nSTPT 7.000 8.000 \r\nLIPT 7.000 8.000 \r\nELIN\r\n"
                           "ETAB\r\n");
 }
 

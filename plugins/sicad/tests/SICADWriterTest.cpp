@@ -270,6 +270,32 @@ TEST(SICADWriterTest, EveryVertexIsWrittenOrTheLossIsAWarning)
     EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteGeometryDropped), 0);
 }
 
+// A line whose vertices are all one point is written with both its ends there, as an LI or an LY
+// element, never as an element without its point.
+TEST(SICADWriterTest, ALineOfOnePointKeepsItsPoint)
+{
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = kDefinitions;
+    r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
+    run(r, {feature("LI01", VKX_GEOM_LINE, {{5, 6}, {5, 6}}), feature("LY01", VKX_GEOM_LINE, {{7, 8}, {7, 8}, {7, 8}}),
+            feature("LY01", VKX_GEOM_LINE, {{9, 1}})});
+    ASSERT_EQ(r.openStatus, 0);
+    const std::vector<MemoryFeature> back = readSet((folder / "out.sqd").string());
+    ASSERT_EQ(back.size(), 3u) << fileText(folder / "out.sqd");
+    const double expected[][2] = {{5, 6}, {7, 8}, {9, 1}};
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back[i].geometryType, VKX_GEOM_LINE);
+        ASSERT_FALSE(back[i].coords.empty()) << fileText(folder / "out.sqd");
+        for (const auto& c : back[i].coords) {
+            EXPECT_EQ(c.x, expected[i][0]);
+            EXPECT_EQ(c.y, expected[i][1]);
+        }
+    }
+    EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteGeometryDropped), 0);
+}
+
 // Texts and numbers are written so that the reader gives back the same value.
 TEST(SICADWriterTest, WrittenValuesReadBackUnchanged)
 {
