@@ -282,8 +282,8 @@ std::vector<std::vector<Coordinate>> geometryParts(const DatasetFeature& feature
 }
 
 // A feature as the judge takes it: an INTERLIS reader delivers the straight and arc parts of one line
-// object as features of their own with the object's identifier; together they are the object, whose
-// check points are those of every part and whose geometry is every part.
+// object as features of their own with the object's identifier, one after the other; together they are
+// the object, whose check points are those of every part and whose geometry is every part.
 struct Object {
     DatasetFeature feature;
     std::vector<CheckPoint> points;
@@ -304,21 +304,42 @@ void join(Object& object, const DatasetFeature& part, std::vector<CheckPoint> po
     std::move(points.begin(), points.end(), std::back_inserter(object.points));
 }
 
+// Whether a part goes on from the object's last part: the parts of one line object meet end to end.
+// Two objects that a transfer gives one identifier meet only by chance.
+bool goesOn(const Object& object, const DatasetFeature& part)
+{
+    const std::vector<std::vector<Coordinate>> before = geometryParts(object.feature), after = geometryParts(part);
+    if (before.empty() || before.back().empty() || after.empty() || after.front().empty())
+        return false;
+    const auto meet = [](const Coordinate& a, const Coordinate& b) {
+        return std::hypot(a.x - b.x, a.y - b.y) <= 10 * kVertexTolerance;
+    };
+    const std::vector<Coordinate>&last = before.back(), &next = after.front();
+    for (const Coordinate& a : {last.front(), last.back()})
+        for (const Coordinate& b : {next.front(), next.back()})
+            if (meet(a, b))
+                return true;
+    return false;
+}
+
 std::vector<Object> objectsOf(const Dataset& dataset)
 {
     std::vector<Object> objects;
-    std::map<std::pair<std::string, std::string>, std::pair<size_t, bool>> byIdentifier; // -> object, joined
+    std::string lastType, lastId; // of the line part last taken in
+    bool joined = false;          // whether the last object holds more than one part
     for (const DatasetFeature& feature : dataset.features) {
+        const bool line = feature.arc || std::any_of(feature.parts.begin(), feature.parts.end(),
+                                                     [](const auto& part) { return part.size() > 1; });
         const std::string id =
-            dataset.format == "INTERLIS" && feature.hasGeometry() ? valueOf(feature, "interlis_oid") : std::string();
-        if (!id.empty()) {
-            const auto [at, added] = byIdentifier.try_emplace({feature.type, id}, objects.size(), false);
-            if (!added) {
-                join(objects[at->second.first], feature, checkPoints(feature), !at->second.second);
-                at->second.second = true;
-                continue;
-            }
+            dataset.format == "INTERLIS" && feature.hasGeometry() && line ? valueOf(feature, "interlis_oid") : std::string();
+        if (!id.empty() && id == lastId && feature.type == lastType && goesOn(objects.back(), feature)) {
+            join(objects.back(), feature, checkPoints(feature), !joined);
+            joined = true;
+            continue;
         }
+        lastType = feature.type;
+        lastId = id;
+        joined = false;
         objects.push_back({feature, checkPoints(feature)});
     }
     return objects;

@@ -52,7 +52,8 @@ RunReport runReport(const std::vector<std::string>& runLines);
 // the name of the object's table).
 // Beyond vertices and values:
 // - an object is one feature: the parts an INTERLIS reader delivers of one line object (features of
-//   one type with one "interlis_oid") are taken together, on either side;
+//   one type with one "interlis_oid", one after the other, each meeting the one before) are taken
+//   together, on either side;
 // - a vertex's height is kept by the destination's vertex there, unless the run named and counted
 //   dropped heights; a value may arrive rounded only where the run named and counted rounding;
 // - SICAD into SICAD, an element keeps its level (STU): a member of an object stays a member;
