@@ -382,6 +382,29 @@ bool sameName(const std::string& a, const std::string& b)
            });
 }
 
+// The text with every character that ISO 8859-1 lacks as "?", as a writer of that code writes it.
+std::string beyondLatin1Replaced(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        if (length == 1 || (length == 2 && c <= 0xC3))
+            out.append(text, i, length);
+        else
+            out += '?';
+        i += length;
+    }
+    return out;
+}
+
+// A number no 32-bit range holds.
+bool beyond32Bits(const std::string& value)
+{
+    double n = 0;
+    return number(trimmed(value), n) && std::fabs(n) > 2147483647.0;
+}
+
 struct MissingValue {
     std::string name;
     std::string value;
@@ -394,7 +417,8 @@ std::vector<MissingValue> missingValues(const std::string& family, const Dataset
                                         const DatasetFeature& candidate, const RunReport& run)
 {
     const auto same = [&](const std::string& kept, const std::string& value) {
-        return sameValue(kept, value) || (run.rounding && rounded(value, kept));
+        return sameValue(kept, value) || (run.rounding && rounded(value, kept)) ||
+               (run.replacedCharacters && sameValue(kept, beyondLatin1Replaced(value)));
     };
     const auto values = sourceValues(source);
     const auto& attributes = candidate.attributes;
@@ -426,7 +450,7 @@ std::vector<MissingValue> missingValues(const std::string& family, const Dataset
             ++a;
         if (a < attributes.size())
             taken[a] = true;
-        else if (!keptInGeometry(family, source, candidate, name, value))
+        else if (!keptInGeometry(family, source, candidate, name, value) && !(run.outOfRange && beyond32Bits(value)))
             missing.push_back({name, value, nullptr});
     }
     return missing;
@@ -585,8 +609,19 @@ bool liesOn(const Coordinate& point, const DatasetFeature& feature, double toler
 AnnouncedLosses announcedGeometryLosses(const std::vector<std::string>& runLines)
 {
     static const std::string start = "|STATS |Features of type `", end = "' that lost their geometry: ";
+    // The database writer's own count of the features it wrote without the geometry its column refused
+    // (its message 707029), by source type.
+    static const std::string writerStart = "|STATS |Writer warnings 707029 about features of type `", writerEnd = "': ";
     AnnouncedLosses announced;
     for (const std::string& line : runLines) {
+        if (line.starts_with(writerStart)) {
+            const size_t count = line.rfind(writerEnd);
+            int n = 0;
+            if (count != std::string::npos && count > writerStart.size() &&
+                digits(line, count + writerEnd.size(), line.size() - count - writerEnd.size(), n))
+                announced[line.substr(writerStart.size(), count - writerStart.size())] += n;
+            continue;
+        }
         const size_t type = line.find(start), count = line.rfind(end);
         int n = 0;
         if (type != std::string::npos && count != std::string::npos && count > type + start.size() &&
@@ -623,6 +658,16 @@ RunReport runReport(const std::vector<std::string>& runLines)
             digits(line, count + cutEnd.size(), line.size() - count - cutEnd.size(), n))
             report.cuts[line.substr(cutStart.size(), count - cutStart.size())] += n;
     }
+    const auto writerSaid = [&](const char* words) {
+        return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& line) {
+            return line.starts_with("|WARN  |") && line.find(words) != std::string::npos;
+        });
+    };
+    const bool writerCounted = std::any_of(runLines.begin(), runLines.end(), [](const std::string& line) {
+        return line.starts_with("|STATS |Writer warnings ");
+    });
+    report.replacedCharacters = writerCounted && writerSaid("it is written as `?'");
+    report.outOfRange = writerCounted && writerSaid(" lies outside ");
     report.heights = heightsNamed && heightsCounted;
     report.rounding = roundingNamed && roundingCounted;
     return report;
