@@ -443,8 +443,11 @@ bool ItfOutput::writeObjectRecord(tvuFeature& feature, TablePlan& plan)
     if (lineWritten_)
         return true;
     if (lines.empty() && surface != nullptr && !geometryFailed) {
+        // A surface lives in its helper table, not in the object's record: an object that brings none
+        // (its boundary lines come as features of their own) is written without it. A geometry that is
+        // no surface would be lost: the object is refused.
         const Value value = writeSurface(feature, *surface);
-        if (value != Value::written && !surface->optional())
+        if (value == Value::refused && !surface->optional())
             return failed(*surface, value);
     }
     record_ += kLineEnd;

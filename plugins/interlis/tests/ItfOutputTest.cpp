@@ -329,8 +329,10 @@ TEST_F(ItfOutputTest, AModelFromFileWithMandatoryValuesEnumerationsAndSurfaces)
     EXPECT_EQ(write(parcel(nullptr, "X", "-1")), InterlisWriter::kFailed);
     EXPECT_TRUE(logged(702102));
     log.entries.clear();
-    EXPECT_EQ(write(parcel(nullptr, "X", "2")), InterlisWriter::kFailed);
-    EXPECT_EQ(params(702027), "Border|Base_Parcel|\n|");
+    // a surface lives in its helper table: an object that brings none (its boundary lines come apart) is
+    // written without it
+    EXPECT_EQ(write(parcel(nullptr, "X", "2")), 0);
+    EXPECT_FALSE(logged(702027));
     MemoryFeature triangle = parcel("P4", "X", "2");
     triangle.setGeometryType(VKX_GEOM_POLYGON);
     for (const auto& [x, y] : {std::pair{0, 0}, {5, 0}, {0, 5}, {0, 0}})
@@ -369,6 +371,7 @@ TEST_F(ItfOutputTest, AModelFromFileWithMandatoryValuesEnumerationsAndSurfaces)
                                "ETAB\r\n"
                                "TABL Parcel\r\n"
                                "OBJE P1 12_A 1 12.35 @ \r\n"
+                               "OBJE 3 X 2 @ @ \r\n"
                                "OBJE P4 X 2 @ @ \r\n"
                                "ETAB\r\n"
                                "TABL Road\r\n"
