@@ -235,6 +235,37 @@ TEST(SICADWriterTest, ArcsReadBackAsTheyWereRead)
     }
 }
 
+// An arc stroked into its ends and one middle point that a transfer file rounded to the millimetre, with
+// its radius and sweep carried: written with the centre that its ends and radius give, not the circle
+// through the rounded middle point, which misses it by more than a millimetre.
+TEST(SICADWriterTest, AnArcsRadiusAndEndsGiveItsCentre)
+{
+    const struct {
+        const char* name;
+        std::vector<std::array<double, 3>> line;
+        double sweep;
+        const char* centre;
+    } cases[] = {
+        {"counter-clockwise", {{600100, 200090, 0}, {600098.536, 200093.536, 0}, {600095, 200095, 0}}, 90.0,
+         "X 600095.000000\r\nY 200090.000000\r\n"},
+        {"clockwise", {{600095, 200095, 0}, {600098.536, 200093.536, 0}, {600100, 200090, 0}}, -90.0,
+         "X 600095.000000\r\nY 200090.000000\r\n"},
+        {"more than a half turn", {{600100, 200090, 0}, {600091.464, 200086.464, 0}, {600095, 200095, 0}}, 270.0,
+         "X 600095.000000\r\nY 200090.000000\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        WriterRun r;
+        r.mapping = {{"SICAD_DEF", "BO01", "sicad_etyp", "sicad_BO", "sicad_R", "float", "sicad_W", "float"},
+                     {"SICAD_DATASET", (folder / "out.sqd").string()}};
+        run(r, {feature("BO01", VKX_GEOM_LINE, c.line, {{"sicad_R", 5.0}, {"sicad_W", c.sweep}})});
+        ASSERT_EQ(r.openStatus, 0);
+        const std::string text = fileText(folder / "out.sqd");
+        EXPECT_NE(text.find(c.centre), std::string::npos) << text;
+    }
+}
+
 // Every point kind keeps its point although its definition names no X and Y, and a line element of
 // the straight kind says what it cannot hold.
 TEST(SICADWriterTest, EveryVertexIsWrittenOrTheLossIsAWarning)
