@@ -201,6 +201,15 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
         return fail(error);
     if (!readerMayOpen(source, request.dataset, error))
         return fail(error);
+    // The mapping file is renamed over what its name holds: only a regular file that is no file of the
+    // source may be replaced (a device, FIFO or socket keeps its place, a source stays whole).
+    if (!sideFileMayBeWritten("mapping file", request.mappingFile, error))
+        return fail(error);
+    std::vector<NamedFile> sourceFiles;
+    for (const std::string& file : datasetFiles(*source, request.dataset))
+        sourceFiles.push_back({"source", file});
+    if (error = sameFileIn({{"mapping file", request.mappingFile}}, sourceFiles); !error.empty())
+        return fail(error);
     tvvkxStringArray params;
     params.append(readerKeyword.c_str());
     if (const int status = call("the reader's open", [&] { return reader->open(request.dataset.c_str(), params); }); status != 0)

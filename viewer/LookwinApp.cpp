@@ -7,6 +7,7 @@
 #include "VKXDocument.h"
 #include "mfc/DocTemplate.h"
 
+#include <csignal>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -81,6 +82,9 @@ void CLookwinApp::SetProgramPath(const QString& path)
 
 bool CLookwinApp::InitInstance()
 {
+    // Past the file-size limit a write of Save As then fails (EFBIG) as on a full disk, and says so,
+    // instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     LoadStdProfileSettings(CMainFrame::kRecentEntries);
     auto mainFrame = std::make_unique<CMainFrame>();
     m_pMainWnd = std::move(mainFrame);

@@ -96,12 +96,66 @@ Vertices joined(const std::vector<EngineFeature>& all, size_t count)
     return out;
 }
 
+// Whether a part goes on from the one before it: the parts of one line object meet end to end (an
+// arc's computed ends within a rounding error of its neighbours'). Two objects that a transfer gives
+// the same identifier, one after the other, meet only by chance: they stay two features.
+bool meet(const tvtCoordinate (&before)[2], const tvtCoordinate (&part)[2])
+{
+    constexpr double kJoint = 0.001;
+    for (const tvtCoordinate& a : before)
+        for (const tvtCoordinate& b : part)
+            if (distance(a, b) <= kJoint)
+                return true;
+    return false;
+}
+
 } // namespace
 
 PartJoining::PartJoining() : partRadius_(partRadiusName())
 {
-    for (const RoleName& role : sourceRoles(kFamily, GeometryClass::Arc))
+    for (const RoleName& role : sourceRoles(kFamily, GeometryClass::Arc)) {
         arcValues_.emplace_back(role.name);
+        if (role.role == GeometryRole::PrimaryAxis)
+            arcRadius_ = role.name;
+        else if (role.role == GeometryRole::StartAngle)
+            arcStart_ = role.name;
+        else if (role.role == GeometryRole::SweepAngle)
+            arcSweep_ = role.name;
+        else if (role.role == GeometryRole::Rotation)
+            arcRotation_ = role.name;
+    }
+}
+
+// The two ends of a part: a line's first and last vertex, an arc's from its centre, radius and angles
+// (worked out, not stroked: it is asked of every part).
+bool PartJoining::partEnds(const EngineFeature& part, tvtCoordinate (&ends)[2]) const
+{
+    double x = 0, y = 0;
+    if (part.numCoords() < 1 || !part.getCoordinate(0, x, y))
+        return false;
+    if (part.getGeometryType() == VKX_GEOM_LINE) {
+        ends[0] = tvtCoordinate(x, y);
+        part.getCoordinate(part.numCoords() - 1, x, y);
+        ends[1] = tvtCoordinate(x, y);
+        return true;
+    }
+    double radius = 0, start = 0, sweep = 0, rotation = 0;
+    if (!isArc(part) || !part.getAttribute(arcRadius_.c_str(), radius) || !part.getAttribute(arcStart_.c_str(), start) ||
+        !part.getAttribute(arcSweep_.c_str(), sweep))
+        return false;
+    part.getAttribute(arcRotation_.c_str(), rotation);
+    constexpr double kDegree = 3.14159265358979323846 / 180.0;
+    for (const int end : {0, 1}) {
+        const double angle = (start + rotation + (end == 1 ? sweep : 0.0)) * kDegree;
+        ends[end] = tvtCoordinate(x + radius * std::cos(angle), y + radius * std::sin(angle));
+    }
+    return true;
+}
+
+bool PartJoining::goesOn(const EngineFeature& before, const EngineFeature& part) const
+{
+    tvtCoordinate a[2], b[2];
+    return partEnds(before, a) && partEnds(part, b) && meet(a, b);
 }
 
 void PartJoining::learnSchema(const EngineFeature& schema)
@@ -125,7 +179,8 @@ bool PartJoining::pass(EngineFeature& feature, const Sink& sink)
     if (!lastJoined_ || !feature.getAttribute(partRadius_.c_str(), radius) ||
         !feature.getAttribute(kIdentifier, scratch_))
         return flush(sink) && sink(feature);
-    if (count_ > 0 && (parts_.front().featureType() != feature.featureType() || identifier_ != scratch_.c_str()))
+    if (count_ > 0 && (parts_.front().featureType() != feature.featureType() || identifier_ != scratch_.c_str() ||
+                       !goesOn(parts_[count_ - 1], feature)))
         if (!flush(sink))
             return false;
     identifier_ = scratch_.c_str();

@@ -7,9 +7,10 @@
 // values, which say nothing about the whole. A straight line of one part loses its radius 0 as well.
 //
 // Parts are joined only within the types whose schema says they are INTERLIS lines, and only while they
-// come in a row with the same identifier.
+// come in a row with the same identifier, each meeting the part before it.
 
 #include "EngineFeature.h"
+#include "tvtCoordinate.h"
 #include "tvvkxString.h"
 
 #include <functional>
@@ -38,6 +39,9 @@ public:
 
 private:
     bool flush(const Sink& sink);
+    bool partEnds(const EngineFeature& part, tvtCoordinate (&ends)[2]) const;
+    // Whether the part meets the one before it, end to end.
+    bool goesOn(const EngineFeature& before, const EngineFeature& part) const;
 
     std::set<std::string> types_;
     // The parts of the object in hand, the first count_; the slots are kept and assigned anew, so that a
@@ -48,6 +52,7 @@ private:
     std::string identifier_;
     std::string partRadius_;
     std::vector<std::string> arcValues_; // the names of an arc's values, which a joined line has not
+    std::string arcRadius_, arcStart_, arcSweep_, arcRotation_;
     // The type last asked about, and whether its parts are joined: a reader hands on a table's features
     // in a row.
     std::string lastType_;

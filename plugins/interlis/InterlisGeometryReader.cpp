@@ -195,7 +195,8 @@ bool InterlisTransferReader::readLine(Line& line, const char* name, int dims, do
     std::string problem;
     for (;;) {
         if (code == ITF_ELIN) {
-            if (run->numPoints() > 1) {
+            // A line of one point (its vertices all equal) stays a line of that point.
+            if (run->numPoints() > 1 || (run->numPoints() == 1 && line.parts.empty())) {
                 line.radii.push_back(0.0);
                 line.parts.push_back(std::move(run));
             }

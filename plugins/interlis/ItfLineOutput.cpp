@@ -131,6 +131,11 @@ ItfOutput::Value ItfOutput::linePoints(tvuFeature& feature, const InterlisElemen
     feature.getAttribute("radius", radius);
     if (radius != 0.0 && list.size() == 1)
         return arcPoints(feature, attribute, list[0], radius, points);
+    if (list.size() == 1 && type == tvTypeLineString) {
+        // A line whose vertices are all one point: written from that point to itself, as it came.
+        points = {{list[0], false}, {list[0], false}};
+        return Value::written;
+    }
     if (list.size() == 1) {
         logMessage(702040, {featureType_.c_str(), "point"}, VKX_LOG_WARN);
         return Value::refused;

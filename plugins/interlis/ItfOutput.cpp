@@ -80,13 +80,16 @@ void ItfOutput::logMessage(int number, std::initializer_list<std::string_view> p
 }
 
 // --- numbers ---------------------------------------------------------------------------------------
+// A value the transfer file cannot hold as it came (out of its range, a character Latin-1 lacks, no date,
+// no value of its enumeration) is lost or changed: it is named in a WARN line, which the engine counts.
 
 bool ItfOutput::writeNumber(std::string& out, double value, const InterlisAttribute& attribute,
                            const InterlisRange& range)
 {
     if (!itfInRange(value, range.minimum, range.maximum)) {
         logMessage(702045, {attribute.name().c_str(), numberText(value), numberText(range.minimum),
-                            numberText(range.maximum), "\n"});
+                            numberText(range.maximum), "\n"},
+                   VKX_LOG_WARN);
         return false;
     }
     itfAppendNumber(out, value, range.digits, range.decimals, range.real != 0, range.hex != 0);
@@ -101,7 +104,7 @@ void ItfOutput::encodeText(const tvtString& value, const char* attribute, std::s
 {
     std::string problem;
     if (!itfUtf8ToLatin1(std::string_view(value.c_str(), value.length()), latin1, problem))
-        logMessage(kUnencodable, {value.c_str(), attribute, featureType_.c_str(), problem, "\n"});
+        logMessage(kUnencodable, {value.c_str(), attribute, featureType_.c_str(), problem, "\n"}, VKX_LOG_WARN);
 }
 
 ItfOutput::Value ItfOutput::writeText(tvuFeature& feature, const InterlisElement& attribute)
@@ -148,7 +151,8 @@ ItfOutput::Value ItfOutput::writeInteger(tvuFeature& feature, const InterlisElem
     const double maximum = attribute.hasRange1() ? range.maximum : 2147483647.0;
     if (!itfInRange(whole, std::max(minimum, -2147483648.0), std::min(maximum, 2147483647.0))) {
         logMessage(702045, {attribute.baseName().c_str(), shortestText(real), numberText(minimum),
-                            numberText(maximum), "\n"});
+                            numberText(maximum), "\n"},
+                   VKX_LOG_WARN);
         return Value::refused;
     }
     const std::size_t at = record_.size();
@@ -197,7 +201,7 @@ ItfOutput::Value ItfOutput::writeDate(tvuFeature& feature, const InterlisElement
     if (!feature.getAttribute(attribute.name().c_str(), value) || value.length() == 0)
         return Value::missing;
     if (!itfIsDate(value.c_str())) {
-        logMessage(702044, {value.c_str(), "\n"});
+        logMessage(702044, {value.c_str(), "\n"}, VKX_LOG_WARN);
         return Value::refused;
     }
     record_ += value.c_str();
@@ -224,7 +228,8 @@ ItfOutput::Value ItfOutput::writeEnumeration(tvuFeature& feature, const Interlis
             code = -1;
     }
     if (code < 0) {
-        logMessage(kNoEnumerationValue, {value.c_str(), attribute.name().c_str(), featureType_.c_str(), "\n"});
+        logMessage(kNoEnumerationValue, {value.c_str(), attribute.name().c_str(), featureType_.c_str(), "\n"},
+                   VKX_LOG_WARN);
         return Value::missing;
     }
     itfAppendInteger(record_, code);
@@ -438,8 +443,11 @@ bool ItfOutput::writeObjectRecord(tvuFeature& feature, TablePlan& plan)
     if (lineWritten_)
         return true;
     if (lines.empty() && surface != nullptr && !geometryFailed) {
+        // A surface lives in its helper table, not in the object's record: an object that brings none
+        // (its boundary lines come as features of their own) is written without it. A geometry that is
+        // no surface would be lost: the object is refused.
         const Value value = writeSurface(feature, *surface);
-        if (value != Value::written && !surface->optional())
+        if (value == Value::refused && !surface->optional())
             return failed(*surface, value);
     }
     record_ += kLineEnd;

@@ -184,3 +184,16 @@ std::optional<SICADArcFit> sicadArcThrough(const std::vector<SICADPoint>& points
     fit.sweepTolerance = degrees(std::max(ends, 1e-6 * std::max(1.0, fit.radius)) / fit.radius) * 2.0;
     return fit;
 }
+
+std::optional<SICADPoint> sicadCentreFromEnds(const SICADPoint& start, const SICADPoint& end, double radius,
+                                              double sweep)
+{
+    const double dx = end.x - start.x, dy = end.y - start.y;
+    const double chord = std::hypot(dx, dy);
+    if (!(chord > 0.0) || !(radius > 0.0) || !std::isfinite(sweep) || chord > 2.0 * radius * (1.0 + 1e-6))
+        return std::nullopt;
+    const double half = std::min(chord / 2.0, radius);
+    const double away = std::sqrt(radius * radius - half * half);
+    const double side = (sweep > 0.0) == (std::fabs(sweep) < 180.0) ? 1.0 : -1.0;
+    return SICADPoint{(start.x + end.x) / 2.0 - side * away * dy / chord, (start.y + end.y) / 2.0 + side * away * dx / chord};
+}

@@ -50,3 +50,10 @@ struct SICADArcFit {
 // off the circle by more than a millionth of the radius (or of one unit for small arcs), the ends by
 // more than the precision they were given in.
 std::optional<SICADArcFit> sicadArcThrough(const std::vector<SICADPoint>& points);
+
+// The centre of the arc of the given radius from start to end, swept (in degrees, signed) as given:
+// on the chord's left for a counter-clockwise sweep of less than a half turn, on its right for more,
+// the other way round for a clockwise one. Nothing when the ends coincide or lie further apart than
+// the diameter (by more than a millionth of it).
+std::optional<SICADPoint> sicadCentreFromEnds(const SICADPoint& start, const SICADPoint& end, double radius,
+                                              double sweep);

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -771,6 +772,11 @@ bool SICADFormatter::write(tvuFeature& feature)
 void SICADFormatter::writePart(const std::string& type, const tvtShape* shape, Filled& filled)
 {
     const int kind = sicadKindCode(type);
+    // A line whose vertices are all one point counts as empty, yet it has its point: its ends are there.
+    if (shape && shape->type() == tvTypeLineString && static_cast<const tvtPolyline*>(shape)->numPoints() == 1) {
+        writeLine(kind, static_cast<const tvtPolyline*>(shape)->vertices(), filled);
+        return;
+    }
     if (!shape || shape->isEmpty()) {
         attributeLines(filled.main, "sicad", filled.satz, {});
         shortSeparator();
@@ -858,13 +864,34 @@ void SICADFormatter::writeArc(const tvtCoordinate& centre, Filled& filled)
     childPoints(arc.startPoint(), arc.endPoint(), filled.childBody, filled.satz);
 }
 
+// The centre of an arc stroked into fewer than three inner points, whose circle is the one through its
+// ends and middle point: unless the feature carries the arc's radius and the ends with that radius
+// give the same arc. Then they give its centre exactly: a middle point rounded where it was written (to
+// the millimetre in a transfer file) moves the circle by as much. Kept to the micrometre, as the
+// writer's coordinates are. (With more inner points, which lie on the circle, their circle holds.)
+tvtCoordinate SICADFormatter::strokedArcCentre(const SICADArcFit& fit, const tvtCoordinate& start,
+                                               const tvtCoordinate& end)
+{
+    double radius = 0.0;
+    if (featureNumber({"sicad_R", "R", "vkx_geomattr{0}.R"}, radius)) {
+        const double tolerance = 0.01 * radius + 0.001;
+        const std::optional<SICADPoint> exact =
+            sicadCentreFromEnds({start.x(), start.y()}, {end.x(), end.y()}, radius, fit.sweep);
+        if (exact && std::fabs(radius - fit.radius) <= tolerance &&
+            std::hypot(exact->x - fit.centre.x, exact->y - fit.centre.y) <= tolerance)
+            return tvtCoordinate(std::round(exact->x * 1e6) / 1e6, std::round(exact->y * 1e6) / 1e6);
+    }
+    return tvtCoordinate(fit.centre.x, fit.centre.y);
+}
+
 // A stroked arc reaches the writer as a line: it is written as the arc it was stroked from, with its
 // first and last vertex as end points, so that reading strokes it again.
 void SICADFormatter::writeStrokedArc(const std::vector<tvtCoordinate>& vertices, Filled& filled)
 {
     const std::optional<SICADArcFit> fit = sicadArcThrough(plainPoints(vertices));
     if (fit) {
-        setPoint(filled.main, tvtCoordinate(fit->centre.x, fit->centre.y));
+        setPoint(filled.main, vertices.size() < 5 ? strokedArcCentre(*fit, vertices.front(), vertices.back())
+                                                  : tvtCoordinate(fit->centre.x, fit->centre.y));
         std::string radius;
         if (!featureValue("sicad_R", radius))
             radius = sicadFormat(fit->radius);

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "SICADArc.h"
 #include "SICADRecord.h"
 #include "tvtCoordinate.h"
 #include "tvuFeature.h"
@@ -150,6 +151,7 @@ private:
     void writeArc(const tvtCoordinate& centre, Filled& filled);
     void writeLine(int kind, const std::vector<tvtCoordinate>& vertices, Filled& filled);
     void writeStrokedArc(const std::vector<tvtCoordinate>& vertices, Filled& filled);
+    tvtCoordinate strokedArcCentre(const SICADArcFit& fit, const tvtCoordinate& start, const tvtCoordinate& end);
     void writePolygon(const tvtShape& shape, Filled& filled);
     void dropped(const std::string& type, const char* what);
     void notHeld(const std::string& what);

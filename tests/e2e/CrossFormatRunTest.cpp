@@ -306,6 +306,72 @@ std::string describe(const std::vector<Feature>& features)
     return text;
 }
 
+// The sample plan from SICAD through another format and back into SICAD, with the settings a user who
+// sets nothing has (arcs stroked by the readers), gives back every element: its element type, its
+// coordinates (a line's ends and inner vertices, an arc's centre), its texts, radius, sweep and values.
+TEST_F(CrossFormatRunTest, TheSamplePlanThroughAnotherFormatAndBackKeepsItsElements)
+{
+    useSchema("XPLAN");
+    std::filesystem::copy(kBuild + "/share/vkx/samples/plan.sqd", path("plan.sqd"));
+    const auto translate = [&](const std::string& from, const std::string& to, const std::string& source,
+                               const std::string& destination, const std::string& sourceLines) {
+        write("gen.par", "Generate " + from + " " + to + " \"" + source + "\" \"" + path("gen.vkx") + "\"" +
+                             (from == "TERROVA" ? " --Source_SERVER \"" + env("VKX_TESTDB_DSN") + "\" --Source_USERID \"" +
+                                                      env("VKX_TESTDB_USER") + "\" --Source_PASSWORD \"" +
+                                                      env("VKX_TESTDB_PASSWORD") + "\" --Source_SCHEMA \"" + schema_ + "\"" +
+                                                      " --Source_TABLES \"BO:FL:KR:LI:LY:PK:TX\""
+                                                : "") +
+                             "\r\n");
+        const EngineOutput generation = vkx({"PARAMETER_FILE", path("gen.par")});
+        EXPECT_TRUE(engineSucceeded(generation)) << generation.all();
+        write("run.par", "MACRO SourceDataset " + source + "\r\nMACRO DestDataset " + destination + "\r\nINCLUDE " +
+                             path("gen.vkx") + "\r\n" + sourceLines + (to == "TERROVA" ? connection("TERROVA") : ""));
+        const EngineOutput run = vkx({path("run.par")});
+        EXPECT_TRUE(engineSucceeded(run)) << read("gen.vkx") << run.all();
+    };
+    // A SICAD dataset as features, its arcs as their centres.
+    const auto features = [&](const std::string& sqd) {
+        write("look.vkx", "READER_TYPE SICAD\nREADER_KEYWORD IN\nWRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
+                          "IN_DATASET \"$(SourceDataset)\"\nDST_DATASET \"$(DestDataset)\"\nIN_STROKE_ARCS no\n");
+        write("look.par", "MACRO SourceDataset " + path(sqd) + "\r\nMACRO DestDataset " + path("look.tfm") +
+                              "\r\nINCLUDE " + path("look.vkx") + "\r\n");
+        const EngineOutput run = vkx({path("look.par")});
+        EXPECT_TRUE(engineSucceeded(run)) << run.all();
+        return parseTestFormat(read("look.tfm"));
+    };
+    const std::vector<Feature> source = features("plan.sqd");
+    ASSERT_EQ(source.size(), 12u) << describe(source);
+    for (const std::string via : {"INTERLIS", "TERROVA"}) {
+        SCOPED_TRACE(via);
+        const std::string between = via == "INTERLIS" ? path("via/plan.itf") : std::string("terrova");
+        translate("SICAD", via, path("plan.sqd"), between, "");
+        translate(via, "SICAD", between, path("back.sqd"), via == "TERROVA" ? connection("TERROVA") : "");
+        const std::vector<Feature> back = features("back.sqd");
+        // Through INTERLIS a parcel is a SURFACE: its object comes back without geometry (an OB
+        // element), its surface as the FL element that refers to the object by its identifier.
+        EXPECT_EQ(back.size(), source.size() + (via == "INTERLIS" ? 2 : 0)) << describe(back);
+        for (const Feature& element : source) {
+            const Feature* kept = nullptr;
+            for (const Feature& candidate : back)
+                if (candidate.coords == element.coords && valueOf(candidate, "ETYP") == valueOf(element, "ETYP"))
+                    kept = &candidate;
+            ASSERT_NE(kept, nullptr) << "lost, or moved: " << describe({element}) << "back:\n" << describe(back);
+            EXPECT_EQ(kept->type, element.type);
+            const Feature* object = kept;
+            const std::string reference = valueOf(*kept, kept->type);
+            for (const Feature& candidate : back)
+                if (via == "INTERLIS" && reference != "(absent)" && valueOf(candidate, "interlis_oid") == reference)
+                    object = &candidate;
+            for (const auto& [name, value] : element.values) {
+                if (name != "ENUM" && name != "STU" && name != "ETYP") {
+                    EXPECT_TRUE(sameValue(valueOf(*object, name), value))
+                        << name << " of " << describe({element}) << "back: " << describe({*object});
+                }
+            }
+        }
+    }
+}
+
 // A SICAD plan: a text, a circle, a line, an arc kept as its centre, a point with a height.
 TEST_F(CrossFormatRunTest, SicadToTerrovaKeepsGeometryAndValues)
 {

@@ -282,8 +282,8 @@ std::vector<std::vector<Coordinate>> geometryParts(const DatasetFeature& feature
 }
 
 // A feature as the judge takes it: an INTERLIS reader delivers the straight and arc parts of one line
-// object as features of their own with the object's identifier; together they are the object, whose
-// check points are those of every part and whose geometry is every part.
+// object as features of their own with the object's identifier, one after the other; together they are
+// the object, whose check points are those of every part and whose geometry is every part.
 struct Object {
     DatasetFeature feature;
     std::vector<CheckPoint> points;
@@ -304,21 +304,42 @@ void join(Object& object, const DatasetFeature& part, std::vector<CheckPoint> po
     std::move(points.begin(), points.end(), std::back_inserter(object.points));
 }
 
+// Whether a part goes on from the object's last part: the parts of one line object meet end to end.
+// Two objects that a transfer gives one identifier meet only by chance.
+bool goesOn(const Object& object, const DatasetFeature& part)
+{
+    const std::vector<std::vector<Coordinate>> before = geometryParts(object.feature), after = geometryParts(part);
+    if (before.empty() || before.back().empty() || after.empty() || after.front().empty())
+        return false;
+    const auto meet = [](const Coordinate& a, const Coordinate& b) {
+        return std::hypot(a.x - b.x, a.y - b.y) <= 10 * kVertexTolerance;
+    };
+    const std::vector<Coordinate>&last = before.back(), &next = after.front();
+    for (const Coordinate& a : {last.front(), last.back()})
+        for (const Coordinate& b : {next.front(), next.back()})
+            if (meet(a, b))
+                return true;
+    return false;
+}
+
 std::vector<Object> objectsOf(const Dataset& dataset)
 {
     std::vector<Object> objects;
-    std::map<std::pair<std::string, std::string>, std::pair<size_t, bool>> byIdentifier; // -> object, joined
+    std::string lastType, lastId; // of the line part last taken in
+    bool joined = false;          // whether the last object holds more than one part
     for (const DatasetFeature& feature : dataset.features) {
+        const bool line = feature.arc || std::any_of(feature.parts.begin(), feature.parts.end(),
+                                                     [](const auto& part) { return part.size() > 1; });
         const std::string id =
-            dataset.format == "INTERLIS" && feature.hasGeometry() ? valueOf(feature, "interlis_oid") : std::string();
-        if (!id.empty()) {
-            const auto [at, added] = byIdentifier.try_emplace({feature.type, id}, objects.size(), false);
-            if (!added) {
-                join(objects[at->second.first], feature, checkPoints(feature), !at->second.second);
-                at->second.second = true;
-                continue;
-            }
+            dataset.format == "INTERLIS" && feature.hasGeometry() && line ? valueOf(feature, "interlis_oid") : std::string();
+        if (!id.empty() && id == lastId && feature.type == lastType && goesOn(objects.back(), feature)) {
+            join(objects.back(), feature, checkPoints(feature), !joined);
+            joined = true;
+            continue;
         }
+        lastType = feature.type;
+        lastId = id;
+        joined = false;
         objects.push_back({feature, checkPoints(feature)});
     }
     return objects;
@@ -361,6 +382,29 @@ bool sameName(const std::string& a, const std::string& b)
            });
 }
 
+// The text with every character that ISO 8859-1 lacks as "?", as a writer of that code writes it.
+std::string beyondLatin1Replaced(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        if (length == 1 || (length == 2 && c <= 0xC3))
+            out.append(text, i, length);
+        else
+            out += '?';
+        i += length;
+    }
+    return out;
+}
+
+// A number no 32-bit range holds.
+bool beyond32Bits(const std::string& value)
+{
+    double n = 0;
+    return number(trimmed(value), n) && std::fabs(n) > 2147483647.0;
+}
+
 struct MissingValue {
     std::string name;
     std::string value;
@@ -373,7 +417,8 @@ std::vector<MissingValue> missingValues(const std::string& family, const Dataset
                                         const DatasetFeature& candidate, const RunReport& run)
 {
     const auto same = [&](const std::string& kept, const std::string& value) {
-        return sameValue(kept, value) || (run.rounding && rounded(value, kept));
+        return sameValue(kept, value) || (run.rounding && rounded(value, kept)) ||
+               (run.replacedCharacters && sameValue(kept, beyondLatin1Replaced(value)));
     };
     const auto values = sourceValues(source);
     const auto& attributes = candidate.attributes;
@@ -405,7 +450,7 @@ std::vector<MissingValue> missingValues(const std::string& family, const Dataset
             ++a;
         if (a < attributes.size())
             taken[a] = true;
-        else if (!keptInGeometry(family, source, candidate, name, value))
+        else if (!keptInGeometry(family, source, candidate, name, value) && !(run.outOfRange && beyond32Bits(value)))
             missing.push_back({name, value, nullptr});
     }
     return missing;
@@ -564,8 +609,19 @@ bool liesOn(const Coordinate& point, const DatasetFeature& feature, double toler
 AnnouncedLosses announcedGeometryLosses(const std::vector<std::string>& runLines)
 {
     static const std::string start = "|STATS |Features of type `", end = "' that lost their geometry: ";
+    // The database writer's own count of the features it wrote without the geometry its column refused
+    // (its message 707029), by source type.
+    static const std::string writerStart = "|STATS |Writer warnings 707029 about features of type `", writerEnd = "': ";
     AnnouncedLosses announced;
     for (const std::string& line : runLines) {
+        if (line.starts_with(writerStart)) {
+            const size_t count = line.rfind(writerEnd);
+            int n = 0;
+            if (count != std::string::npos && count > writerStart.size() &&
+                digits(line, count + writerEnd.size(), line.size() - count - writerEnd.size(), n))
+                announced[line.substr(writerStart.size(), count - writerStart.size())] += n;
+            continue;
+        }
         const size_t type = line.find(start), count = line.rfind(end);
         int n = 0;
         if (type != std::string::npos && count != std::string::npos && count > type + start.size() &&
@@ -602,6 +658,16 @@ RunReport runReport(const std::vector<std::string>& runLines)
             digits(line, count + cutEnd.size(), line.size() - count - cutEnd.size(), n))
             report.cuts[line.substr(cutStart.size(), count - cutStart.size())] += n;
     }
+    const auto writerSaid = [&](const char* words) {
+        return std::any_of(runLines.begin(), runLines.end(), [&](const std::string& line) {
+            return line.starts_with("|WARN  |") && line.find(words) != std::string::npos;
+        });
+    };
+    const bool writerCounted = std::any_of(runLines.begin(), runLines.end(), [](const std::string& line) {
+        return line.starts_with("|STATS |Writer warnings ");
+    });
+    report.replacedCharacters = writerCounted && writerSaid("it is written as `?'");
+    report.outOfRange = writerCounted && writerSaid(" lies outside ");
     report.heights = heightsNamed && heightsCounted;
     report.rounding = roundingNamed && roundingCounted;
     return report;

@@ -26,19 +26,26 @@ bool liesOn(const Coordinate& point, const DatasetFeature& feature, double toler
 
 // The losses a translation announced, by source type: its count of features that lost their geometry
 // because the destination type cannot hold it, from the run's lines
-// "|STATS |Features of type `T' that lost their geometry: N".
+// "|STATS |Features of type `T' that lost their geometry: N", and the database writer's count of
+// features it wrote without the geometry its column refused.
 using AnnouncedLosses = std::map<std::string, int>;
 AnnouncedLosses announcedGeometryLosses(const std::vector<std::string>& runLines);
 
 // What a run said of what it lost, from its lines: the geometry losses by type
 // (announcedGeometryLosses); whether it named and counted heights it dropped and values it rounded (a
-// WARN line and a STATS line that speak of heights, of rounding); and how many features of each source
-// type it counted with texts cut ("|STATS |Features of type `T' that had texts cut: N").
+// WARN line and a STATS line that speak of heights, of rounding); how many features of each source
+// type it counted with texts cut ("|STATS |Features of type `T' that had texts cut: N"); and whether a
+// writer named characters written as "?" and numbers outside their range (a WARN line each, and its
+// count of writer warnings).
 struct RunReport {
     AnnouncedLosses geometry;
     bool heights = false;
     bool rounding = false;
     std::map<std::string, int> cuts;
+    // The writer named and counted characters its format lacks, written as "?", and numbers beyond the
+    // range its model gives (left undefined).
+    bool replacedCharacters = false;
+    bool outOfRange = false;
 };
 RunReport runReport(const std::vector<std::string>& runLines);
 
@@ -52,7 +59,8 @@ RunReport runReport(const std::vector<std::string>& runLines);
 // the name of the object's table).
 // Beyond vertices and values:
 // - an object is one feature: the parts an INTERLIS reader delivers of one line object (features of
-//   one type with one "interlis_oid") are taken together, on either side;
+//   one type with one "interlis_oid", one after the other, each meeting the one before) are taken
+//   together, on either side;
 // - a vertex's height is kept by the destination's vertex there, unless the run named and counted
 //   dropped heights; a value may arrive rounded only where the run named and counted rounding;
 // - SICAD into SICAD, an element keeps its level (STU): a member of an object stays a member;

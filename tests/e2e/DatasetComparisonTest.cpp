@@ -195,11 +195,17 @@ TEST(DatasetComparisonTest, TheRunsReportIsReadFromItsLines)
         "|WARN  |A value of Tiefe was rounded to the model's 1 decimal",
         "|STATS |Features of type `T' that had texts cut: 2",
         "|STATS |Features of type `W' that lost their geometry: 1",
+        "|WARN  |INTERLIS writer: the text `\xE2\x82\xAC' of A11 (feature type PK) holds U+20AC, which a transfer file "
+        "cannot hold; it is written as `?'",
+        "|STATS |Writer warnings 702116 about features of type `PK': 1",
+        "|STATS |Writer warnings 707029 about features of type `Linien_Kante': 2",
     });
+    EXPECT_TRUE(report.replacedCharacters);
+    EXPECT_FALSE(report.outOfRange);
     EXPECT_TRUE(report.heights);
     EXPECT_FALSE(report.rounding) << "named, not counted";
     EXPECT_EQ(report.cuts, (std::map<std::string, int>{{"T", 2}}));
-    EXPECT_EQ(report.geometry, (e2e::AnnouncedLosses{{"W", 1}}));
+    EXPECT_EQ(report.geometry, (e2e::AnnouncedLosses{{"W", 1}, {"Linien_Kante", 2}}));
 }
 
 DatasetFeature withHeights(const std::string& type, std::vector<Coordinate> line,
@@ -232,6 +238,12 @@ TEST(DatasetComparisonTest, ObjectsHeightsLevelsAndTheRunsWordAreJudged)
     const Dataset fine{"INTERLIS", {feature("S", {{{1, 1}}}, {{"Tiefe", "-2.75"}})}};
     e2e::RunReport roundingTold;
     roundingTold.rounding = true;
+    const Dataset euro{"SICAD", {feature("TX", {{{1, 1}}}, {{"TXT", "15 \xE2\x82\xAC f\xC3\xBCr M\xC3\xBCller"}})}};
+    const Dataset asked{"INTERLIS", {feature("TX", {{{1, 1}}}, {{"TXT", "15 ? f\xC3\xBCr M\xC3\xBCller"}})}};
+    const Dataset huge{"TERROVA", {feature("P", {{{1, 1}}}, {{"FAKTOR", "1e+300"}, {"KLEIN", "5000000000"}})}};
+    const Dataset undefinedValues{"INTERLIS", {feature("P", {{{1, 1}}})}};
+    e2e::RunReport writerTold;
+    writerTold.replacedCharacters = writerTold.outOfRange = true;
     struct Case {
         const char* name;
         Dataset source;
@@ -239,6 +251,10 @@ TEST(DatasetComparisonTest, ObjectsHeightsLevelsAndTheRunsWordAreJudged)
         e2e::RunReport run;
         size_t losses;
     } cases[] = {
+        {"a character written as ? without a word", euro, asked, {}, 1},
+        {"a character written as ?, named and counted", euro, asked, writerTold, 0},
+        {"numbers beyond the range left out without a word", huge, undefinedValues, {}, 2},
+        {"numbers beyond the range left out, named and counted", huge, undefinedValues, writerTold, 0},
         {"a line's parts arrive as one feature", parts, {"SICAD", {joined}}, {}, 0},
         {"a line's parts arrive as features of their own",
          parts,
@@ -247,6 +263,11 @@ TEST(DatasetComparisonTest, ObjectsHeightsLevelsAndTheRunsWordAreJudged)
          {},
          4},
         {"parts into INTERLIS are parts again", parts, parts, {}, 0},
+        {"two objects of one identifier stay two",
+         {"INTERLIS", {part({{0, 0}, {15, 0}}), feature("L", {{{-500, -500}, {-495, -500}}}, {{"interlis_oid", "7"}, {"Name", "Nord"}})}},
+         {"SICAD", {feature("LY", {{{0, 0}, {15, 0}}}, {{"Name", "Weg"}}), feature("LY", {{{-500, -500}, {-495, -500}}}, {{"Name", "Nord"}})}},
+         {},
+         0},
         {"a straight part's radius 0 arrives as a value",
          parts,
          {"SICAD", {feature("LY", joined.parts, {{"Name", "Weg"}, {"radius", "0"}})}},

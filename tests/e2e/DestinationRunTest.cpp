@@ -5,6 +5,7 @@
 // was, and "SUCCESSFUL" is said only when nothing was lost unnamed.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -233,6 +234,25 @@ TEST_F(DestinationRunTest, StoppedOrKilledMidRunTheOldDestinationStaysWhole)
     }
 }
 
+// A database writer commits as it goes: stopped, the run does not say that what it wrote is dropped.
+TEST_F(DestinationRunTest, AStoppedRunIntoADatabaseSaysWhatTheDatabaseKeeps)
+{
+    writeFile("home/engineformats.db",
+              read("home/engineformats.db") + "TESTDB|" + kTestPlugin + "|TESTFMT|TESTFMT|TESTDB|GENERIC|DATABASE\n");
+    writeFile("points.tfm", points(5));
+    const std::string mapping = "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TESTDB\nWRITER_KEYWORD DST\n"
+                                "SRC_DATASET \"$(SourceDataset)\"\nDST_DATASET \"$(DestDataset)\"\nSRC_HOLD_AT 3\n"
+                                "SRC_HOLD_UNTIL \"" + path("go") + "\"\n";
+    const StartedVkx run = start({parameters("held", mapping, path("points.tfm"), path("out/db.tfm"))});
+    ASSERT_TRUE(held());
+    kill(run.pid, SIGTERM);
+    letGo();
+    const EngineOutput output = finishVkx(run, kPatienceMs);
+    EXPECT_TRUE(engineFailed(output)) << output.all();
+    EXPECT_TRUE(output.has("|FATAL |The run was stopped by SIGTERM: the reader and the writer are aborted, what the "
+                           "writer committed stays in the database")) << output.all();
+}
+
 // Two runs writing one destination at once: the second ends at once, saying the destination is in
 // use; the file is the first run's whole output.
 TEST_F(DestinationRunTest, ADestinationIsWrittenByOneRunAtATime)
@@ -256,6 +276,34 @@ TEST_F(DestinationRunTest, ADestinationIsWrittenByOneRunAtATime)
     ASSERT_TRUE(engineSucceeded(alone)) << alone.all();
     EXPECT_EQ(read("out/plan.sqd"), read("alone.sqd"));
     EXPECT_EQ(names("out"), std::vector<std::string>{"plan.sqd"});
+}
+
+// Past the user's file-size limit (a quota, `ulimit -f`) a write fails like one on a full disk: the
+// run ends FAILED with the writer's reason, its temporary file removed and the old destination whole,
+// instead of the process dying mid-run without a verdict.
+TEST_F(DestinationRunTest, AWriteBeyondTheFileSizeLimitFailsTheRunCleanly)
+{
+    writeFile("many.tfm", points(3000));
+    for (const std::string name : {"old.sqd", "old.itf"}) {
+        SCOPED_TRACE(name);
+        writeFile("out/" + name, "old bytes\r\n");
+        const std::string parameterFile = parameters(
+            "run", pointMapping(name == "old.sqd" ? "SICAD" : "INTERLIS"), path("many.tfm"), path("out/" + name));
+        rlimit old {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = 16 << 10;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const StartedVkx started = start({parameterFile});
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+        const EngineOutput run = finishVkx(started, kPatienceMs);
+        EXPECT_EQ(run.signal, 0) << strsignal(run.signal);
+        EXPECT_TRUE(engineFailed(run)) << run.all();
+        EXPECT_TRUE(run.has(std::strerror(EFBIG))) << run.all();
+        EXPECT_EQ(names("out"), std::vector<std::string>{name});
+        EXPECT_EQ(read("out/" + name), "old bytes\r\n");
+        fs::remove(path("out/" + name));
+    }
 }
 
 // Side files and destinations that are no regular files end the run at once with a FATAL line naming
@@ -339,6 +387,48 @@ TEST_F(DestinationRunTest, SideFilesAndDestinationsMustBeRegularFiles)
     EXPECT_TRUE(fs::is_fifo(path("dest/pipe.sqd")));
     EXPECT_TRUE(fs::is_character_file(path("dest/full.sqd")));
     EXPECT_TRUE(fs::is_empty(path("out")));
+}
+
+// Generation renames its mapping file over what the name holds: a device, FIFO or socket there keeps its
+// place, and a file of the source (the dataset itself, through a link, the model beside a transfer
+// file) stays whole; each ends with a FATAL line naming the path before the source is read.
+TEST_F(DestinationRunTest, AGeneratedMappingFileReplacesOnlyARegularFileOfNoSource)
+{
+    const std::string plan = readFile(kBuild + "/share/vkx/samples/plan.sqd");
+    writeFile("plan.sqd", plan);
+    fs::copy(kBuild + "/share/vkx/samples/plan.itf", path("plan.itf"));
+    fs::copy(kBuild + "/share/vkx/samples/plan.ili", path("plan.ili"));
+    ASSERT_EQ(mkfifo(path("out/pipe.vkx").c_str(), 0600), 0);
+    fs::create_symlink("/dev/full", path("out/full.vkx"));
+    fs::create_symlink(path("plan.sqd"), path("out/link.vkx"));
+    const struct {
+        const char* name;
+        std::string format, source, mappingFile, message;
+    } cases[] = {
+        {"a FIFO", "SICAD", path("plan.sqd"), path("out/pipe.vkx"), "The mapping file `" + path("out/pipe.vkx") + "' is a FIFO"},
+        {"a device", "SICAD", path("plan.sqd"), path("out/full.vkx"),
+         "The mapping file `" + path("out/full.vkx") + "' is a character device"},
+        {"the source", "SICAD", path("plan.sqd"), path("out/../plan.sqd"),
+         "The mapping file `" + path("out/../plan.sqd") + "' is the source `" + path("plan.sqd") + "'"},
+        {"a link to the source", "SICAD", path("plan.sqd"), path("out/link.vkx"),
+         "The mapping file `" + path("out/link.vkx") + "' is the source"},
+        {"the model beside the source", "INTERLIS", path("plan.itf"), path("plan.ili"),
+         "The mapping file `" + path("plan.ili") + "' is the source `" + path("plan.ili") + "'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("gen.par", "Generate " + c.format + " SICAD \"" + c.source + "\" \"" + c.mappingFile + "\"\r\n");
+        const EngineOutput run = vkx({path("gen.par")});
+        EXPECT_TRUE(run.has("|ERROR |Mapping file generation FAILED")) << run.all();
+        EXPECT_TRUE(hasFatal(run, c.message)) << run.all();
+        EXPECT_FALSE(run.has("opened")) << "the source is not read\n" << run.all();
+    }
+    EXPECT_TRUE(fs::is_fifo(path("out/pipe.vkx")));
+    EXPECT_TRUE(fs::is_symlink(path("out/full.vkx")));
+    EXPECT_TRUE(fs::is_symlink(path("out/link.vkx")));
+    EXPECT_EQ(read("plan.sqd"), plan);
+    EXPECT_EQ(read("plan.ili"), readFile(kBuild + "/share/vkx/samples/plan.ili"));
+    EXPECT_EQ(names("out"), (std::vector<std::string>{"full.vkx", "link.vkx", "pipe.vkx"}));
 }
 
 // A writer that refuses features with an ERROR line and goes on (as a database writer told to

@@ -35,7 +35,7 @@ const Format kInterlis{"INTERLIS", "IL", ".itf", true};
 const Format kTerrova{"TERROVA", "TV", nullptr, false};
 
 // One set of source datasets, a file for each file format and a schema of the test database (made by
-// tests/fixtures/40_matrix.sql, 41_matrix2.sql and 42_matrix3.sql), with the number of features with geometry each
+// tests/fixtures/40_matrix.sql to 43_matrix4.sql), with the number of features with geometry each
 // reads as, so that a reader that reads nothing cannot pass a cell.
 struct SourceSet {
     const char* suffix; // of the names of its cells and destination schemas
@@ -67,6 +67,12 @@ const SourceSet kPlan{"_2", "matrix2/", "plan.sqd", "plan.itf", "MXSRC2",
 const SourceSet kObjects{"_3", "matrix3/", "objekte.sqd", "objekte.itf", "MXSRC3", "LINIEN:SCHAECHTE:LEITUNGEN",
                          6, 4, 5, true};
 
+// The cadastre, other again: SICAD volumes, an empty table, many attributes, NULLs in every column,
+// nested enumerations, big, negative and zero coordinates and values, long texts with characters that
+// Latin-1 lacks, one-point lines, identifiers given twice, two topics.
+const SourceSet kCadastre{"_4", "matrix4/", "kataster.001", "kataster.itf", "MXSRC4", "LEER:MESSPUNKTE:KANTEN",
+                          9, 7, 7};
+
 struct Cell {
     const Format* source;
     const Format* destination;
@@ -91,7 +97,7 @@ void PrintTo(const Cell& cell, std::ostream* out)
 }
 
 const Format* const kFormats[] = {&kSicad, &kInterlis, &kTerrova};
-const SourceSet* const kSets[] = {&kSurvey, &kPlan, &kObjects};
+const SourceSet* const kSets[] = {&kSurvey, &kPlan, &kObjects, &kCadastre};
 
 std::string quoted(const std::string& value)
 {

@@ -7,6 +7,8 @@
 #include "Resource.h"
 #include "mfc/Frame.h"
 
+#include <cstring>
+#include <sys/resource.h>
 #include <QAction>
 #include <QMdiArea>
 #include <QSignalBlocker>
@@ -208,6 +210,31 @@ TEST_F(ViewerTest, SaveAsFailuresAreReportedOnceAndLeaveTheDocument)
     EXPECT_EQ(boxTypes, QList<unsigned>(3, mfc::MB_OK | mfc::MB_ICONSTOP));
     EXPECT_TRUE(doc->HasReader());
     EXPECT_EQ(doc->GetTitle().toStdString(), "TESTFMT - " + dataset);
+}
+
+// Past the user's file-size limit Save As fails as on a full disk: one stop box with the reason, the old
+// file whole, and the viewer goes on (it is not ended by the limit's signal).
+TEST_F(ViewerTest, SaveAsBeyondTheFileSizeLimitFailsAndTheViewerGoesOn)
+{
+    ASSERT_TRUE(start(""));
+    CVKXDocument* doc = viewDataset("accept\tTESTFMT\t" + dataset + "\n");
+    ASSERT_NE(doc, nullptr);
+    const std::string out = (folder / "old.sqd").string();
+    std::ofstream(out) << "old";
+    answers("accept\tSICAD\t" + out + "\n");
+    viewOf(doc)->resize(400, 300);
+    frame()->ExecuteCommand(lookwin::ID_VIEW_FULL_EXTENT);
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_NE(boxes[0].toStdString().find(std::strerror(EFBIG)), std::string::npos) << boxes[0].toStdString();
+    EXPECT_EQ(fileText(out), "old");
+    EXPECT_TRUE(doc->HasReader());
 }
 
 TEST_F(ViewerTest, ReloadReadsAgainAndACancelledReloadChangesNothing)

@@ -132,5 +132,22 @@ TEST(PartJoiningTest, WhatIsNoPartOfTheSameObjectStaysAsItIs)
     EXPECT_EQ(out[4].featureType(), "T_Well");
 }
 
+// A transfer may give two objects one identifier: one after the other they stay two features, each with
+// its vertices and values, as their parts do not meet.
+TEST(PartJoiningTest, TwoObjectsOfOneIdentifierStayTwo)
+{
+    const std::vector<EngineFeature> out = joinAll({
+        part(lineFeature("T_Road", {{0, 0}, {15, 0}, {15, 20}}, {{"Name", "South"}}), "4", 0),
+        part(lineFeature("T_Road", {{-500, -500}, {-495, -500}}, {{"Name", "North"}}), "4", 0),
+        part(lineFeature("T_Road", {{7, 7}}, {{"Name", "Alone"}}), "4", 0),
+    });
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(text(out[0], "Name"), "South");
+    EXPECT_EQ(featureVertices(out[0]).size(), 3u);
+    EXPECT_EQ(text(out[1], "Name"), "North");
+    EXPECT_EQ(featureVertices(out[1]).size(), 2u);
+    EXPECT_EQ(text(out[2], "Name"), "Alone");
+}
+
 } // namespace
 } // namespace vkxengine

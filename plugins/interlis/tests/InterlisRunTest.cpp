@@ -416,6 +416,19 @@ TEST_F(InterlisRoundTripTest, TransferToTransferKeepsTheSourcesModel)
     expectSameFeatures(read("streets.itf"), read("gen/out.itf"), "");
 }
 
+// A table with a mandatory SURFACE, read with its boundary lines apart (split), is written back with the
+// source's model: the objects come without their surface, whose lines fill its helper table.
+TEST_F(InterlisRoundTripTest, ASurfaceTableKeepsTheSourcesModelThroughSplit)
+{
+    fs::copy_file(kBuild + "/share/vkx/samples/plan.itf", path("plan.itf"));
+    fs::copy_file(kBuild + "/share/vkx/samples/plan.ili", path("plan.ili"));
+    const std::string settings = " --Source_COMPLEX_FEATURE_HANDLING \"split\"";
+    const EngineOutput run = convert("INTERLIS", "INTERLIS", "plan.itf", "split/plan.itf", settings);
+    ASSERT_TRUE(engineSucceeded(run)) << run.all();
+    EXPECT_EQ(fileText(dir / "split/plan.ili"), fileText(dir / "plan.ili"));
+    expectSameFeatures(read("plan.itf", settings), read("split/plan.itf", settings), "");
+}
+
 // Through a mapping file generated from the reader's schema, with a model generated from its
 // definitions, and back through the reader, every object
 // of the fixtures keeps its identifier, values, texts, arcs and heights, whether the reader strokes

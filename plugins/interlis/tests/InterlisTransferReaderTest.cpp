@@ -416,6 +416,25 @@ TEST(InterlisTransferReaderTest, EachLineAttributeIsDeliveredUnderItsOwnSubFeatu
     EXPECT_DOUBLE_EQ(f[2].getXCoordinate(2), 4.0);
 }
 
+// A line whose vertices are all one point keeps that point: a line of one vertex, never a line without
+// any.
+TEST(InterlisTransferReaderTest, ALineOfOnePointKeepsItsPoint)
+{
+    const std::string tables = "TABLE B = L: POLYLINE WITH (STRAIGHTS) VERTEX COORD2 0 0 100 100; NO IDENT END B;";
+    for (const char* line : {"STPT 5 6 ELIN", "STPT 5 6 LIPT 5 6 LIPT 5 6 ELIN"}) {
+        SCOPED_TRACE(line);
+        Reader r(model(tables), transfer("B", std::string("OBJE 1 ") + line));
+        ASSERT_TRUE(r.opened);
+        const std::vector<MemoryFeature> f = r.all();
+        ASSERT_EQ(r.status, 0);
+        ASSERT_EQ(f.size(), 1u);
+        EXPECT_EQ(f[0].getGeometryType(), VKX_GEOM_LINE);
+        ASSERT_EQ(f[0].numCoords(), 1);
+        EXPECT_DOUBLE_EQ(f[0].getXCoordinate(0), 5.0);
+        EXPECT_DOUBLE_EQ(f[0].getYCoordinate(0), 6.0);
+    }
+}
+
 // A record before a line's ELIN cuts the line short: it never takes the next object, keeps what it read
 // of the line, and says so with the line of the transfer file where it was cut. A table's first few
 // such lines are named, the rest counted at the end.

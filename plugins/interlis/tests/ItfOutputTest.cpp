@@ -49,6 +49,11 @@ TEST_F(ItfOutputTest, ValuesOfEveryKindInAttributeOrder)
     EXPECT_EQ(write(c), 0);
     EXPECT_EQ(params(702045), "DIM1|40000|-32768.000000|32767.000000|\n|");
     EXPECT_EQ(params(702044), "2024-01-31|\n|");
+    // Values lost are WARN lines, which a run counts.
+    for (const int number : {702045, 702044}) {
+        ASSERT_NE(log.find(number), nullptr);
+        EXPECT_EQ(log.find(number)->level, VKX_LOG_WARN) << number;
+    }
     MemoryFeature d = typed("T");
     d.setAttribute("interlis_oid", 42);
     EXPECT_EQ(write(d), 0);
@@ -91,6 +96,8 @@ TEST_F(ItfOutputTest, LinesArcsAndLinesThatCannotBeWritten)
     EXPECT_EQ(write(typed("L")), 0);
     MemoryFeature far = lineFeature("L", {{0, 0}, {3e9, 0}});
     EXPECT_EQ(write(far), 0);
+    // a line whose vertices are all one point goes from that point to itself
+    EXPECT_EQ(write(lineFeature("L", {{7, 8}})), 0);
     ASSERT_EQ(writer->close(), 0);
     // the lines are two-dimensional, and so is their table
     EXPECT_EQ(table("L"), "TABL L\r\n"
@@ -104,6 +111,7 @@ TEST_F(ItfOutputTest, LinesArcsAndLinesThatCannotBeWritten)
                           "OBJE 5 pt \r\nELIN\r\n"
                           "OBJE 6 @ \r\nELIN\r\n"
                           "OBJE 7 @ \r\nELIN\r\n"
+                          "OBJE 8 @ \r\nSTPT 7.000 8.000 \r\nLIPT 7.000 8.000 \r\nELIN\r\n"
                           "ETAB\r\n");
 }
 
@@ -275,8 +283,10 @@ TEST_F(ItfOutputTest, TextsAreWrittenInLatin1)
                           "OBJE 4 \xE4\xE4\xE4\xE4\xE4\xE4 \r\nETAB\r\n");
     std::vector<std::string> named;
     for (const RecordingLog::Entry& e : log.entries)
-        if (e.number == 702116)
+        if (e.number == 702116) {
             named.push_back(e.params.at(1) + ":" + e.params.at(3));
+            EXPECT_EQ(e.level, VKX_LOG_WARN) << "a character changed is a WARN line";
+        }
     EXPECT_EQ(named, (std::vector<std::string>{"name:U+20AC", "name:the byte 0xFF"}));
     EXPECT_EQ(params(702063), "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4|"
                               "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4|\n|");
@@ -310,6 +320,7 @@ TEST_F(ItfOutputTest, AModelFromFileWithMandatoryValuesEnumerationsAndSurfaces)
     // a mandatory value that is missing or no value of its enumeration: nothing of the object is written
     EXPECT_EQ(write(parcel("P2", "7", "7")), InterlisWriter::kFailed);
     EXPECT_EQ(params(702102), "7|Kind|Base_Parcel|\n|");
+    EXPECT_EQ(log.find(702102)->level, VKX_LOG_WARN);
     EXPECT_EQ(params(702027), "Kind|Base_Parcel|\n|");
     log.entries.clear();
     EXPECT_EQ(write(parcel("P3", nullptr, "meadow")), InterlisWriter::kFailed);
@@ -318,8 +329,10 @@ TEST_F(ItfOutputTest, AModelFromFileWithMandatoryValuesEnumerationsAndSurfaces)
     EXPECT_EQ(write(parcel(nullptr, "X", "-1")), InterlisWriter::kFailed);
     EXPECT_TRUE(logged(702102));
     log.entries.clear();
-    EXPECT_EQ(write(parcel(nullptr, "X", "2")), InterlisWriter::kFailed);
-    EXPECT_EQ(params(702027), "Border|Base_Parcel|\n|");
+    // a surface lives in its helper table: an object that brings none (its boundary lines come apart) is
+    // written without it
+    EXPECT_EQ(write(parcel(nullptr, "X", "2")), 0);
+    EXPECT_FALSE(logged(702027));
     MemoryFeature triangle = parcel("P4", "X", "2");
     triangle.setGeometryType(VKX_GEOM_POLYGON);
     for (const auto& [x, y] : {std::pair{0, 0}, {5, 0}, {0, 5}, {0, 0}})
@@ -358,6 +371,7 @@ TEST_F(ItfOutputTest, AModelFromFileWithMandatoryValuesEnumerationsAndSurfaces)
                                "ETAB\r\n"
                                "TABL Parcel\r\n"
                                "OBJE P1 12_A 1 12.35 @ \r\n"
+                               "OBJE 3 X 2 @ @ \r\n"
                                "OBJE P4 X 2 @ @ \r\n"
                                "ETAB\r\n"
                                "TABL Road\r\n"

@@ -235,6 +235,37 @@ TEST(SICADWriterTest, ArcsReadBackAsTheyWereRead)
     }
 }
 
+// An arc stroked into its ends and one middle point that a transfer file rounded to the millimetre, with
+// its radius and sweep carried: written with the centre that its ends and radius give, not the circle
+// through the rounded middle point, which misses it by more than a millimetre.
+TEST(SICADWriterTest, AnArcsRadiusAndEndsGiveItsCentre)
+{
+    const struct {
+        const char* name;
+        std::vector<std::array<double, 3>> line;
+        double sweep;
+        const char* centre;
+    } cases[] = {
+        {"counter-clockwise", {{600100, 200090, 0}, {600098.536, 200093.536, 0}, {600095, 200095, 0}}, 90.0,
+         "X 600095.000000\r\nY 200090.000000\r\n"},
+        {"clockwise", {{600095, 200095, 0}, {600098.536, 200093.536, 0}, {600100, 200090, 0}}, -90.0,
+         "X 600095.000000\r\nY 200090.000000\r\n"},
+        {"more than a half turn", {{600100, 200090, 0}, {600091.464, 200086.464, 0}, {600095, 200095, 0}}, 270.0,
+         "X 600095.000000\r\nY 200090.000000\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        WriterRun r;
+        r.mapping = {{"SICAD_DEF", "BO01", "sicad_etyp", "sicad_BO", "sicad_R", "float", "sicad_W", "float"},
+                     {"SICAD_DATASET", (folder / "out.sqd").string()}};
+        run(r, {feature("BO01", VKX_GEOM_LINE, c.line, {{"sicad_R", 5.0}, {"sicad_W", c.sweep}})});
+        ASSERT_EQ(r.openStatus, 0);
+        const std::string text = fileText(folder / "out.sqd");
+        EXPECT_NE(text.find(c.centre), std::string::npos) << text;
+    }
+}
+
 // Every point kind keeps its point although its definition names no X and Y, and a line element of
 // the straight kind says what it cannot hold.
 TEST(SICADWriterTest, EveryVertexIsWrittenOrTheLossIsAWarning)
@@ -267,6 +298,32 @@ TEST(SICADWriterTest, EveryVertexIsWrittenOrTheLossIsAWarning)
     const LoggedMessage& warning = *r.log.find(sicadWriterBase + sicadNoteNotHeld);
     EXPECT_EQ(warning.level, VKX_LOG_WARN);
     EXPECT_EQ(warning.params, (std::vector<std::string>{std::to_string(input.size()), "LI01", "2 inner vertices of its line"}));
+    EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteGeometryDropped), 0);
+}
+
+// A line whose vertices are all one point is written with both its ends there, as an LI or an LY
+// element, never as an element without its point.
+TEST(SICADWriterTest, ALineOfOnePointKeepsItsPoint)
+{
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = kDefinitions;
+    r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
+    run(r, {feature("LI01", VKX_GEOM_LINE, {{5, 6}, {5, 6}}), feature("LY01", VKX_GEOM_LINE, {{7, 8}, {7, 8}, {7, 8}}),
+            feature("LY01", VKX_GEOM_LINE, {{9, 1}})});
+    ASSERT_EQ(r.openStatus, 0);
+    const std::vector<MemoryFeature> back = readSet((folder / "out.sqd").string());
+    ASSERT_EQ(back.size(), 3u) << fileText(folder / "out.sqd");
+    const double expected[][2] = {{5, 6}, {7, 8}, {9, 1}};
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back[i].geometryType, VKX_GEOM_LINE);
+        ASSERT_FALSE(back[i].coords.empty()) << fileText(folder / "out.sqd");
+        for (const auto& c : back[i].coords) {
+            EXPECT_EQ(c.x, expected[i][0]);
+            EXPECT_EQ(c.y, expected[i][1]);
+        }
+    }
     EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteGeometryDropped), 0);
 }
 
