@@ -32,9 +32,7 @@ double turnAngle(const tvtCoordinate& p0, const tvtCoordinate& p1, const tvtCoor
 
 bool tvEqualPoints(const tvtCoordinate& a, const tvtCoordinate& b, std::int8_t n)
 {
-    if (!tvEqualPoints2D(a, b, n))
-        return false;
-    return !(a.hasZ() && b.hasZ()) || tvIsEqual(a.z(), b.z(), n);
+    return tvEqualPointsScaled(a, b, tvPowerOfTen(n));
 }
 
 bool tvEqualPoints2D(const tvtCoordinate& a, const tvtCoordinate& b, std::int8_t n)

@@ -156,6 +156,15 @@ private:
     // The box round from-to that every segment the intersection test takes with it overlaps; not finite
     // when an end is not.
     static Box nearBox(const tvtCoordinate& from, const tvtCoordinate& to);
+    // Whether the box round vertices 0 .. lastVertex (and perhaps a few more of the list) is finite and
+    // lies apart from box, so that no segment among them overlaps it.
+    bool allApart(const std::vector<tvtCoordinate>& vertices, std::size_t lastVertex, const Box& box)
+    {
+        if (prefixCount_ <= lastVertex || vertices.size() < prefixCount_)
+            growPrefix(vertices, lastVertex);
+        return prefixFinite_ && !prefix_.overlaps(box);
+    }
+    void growPrefix(const std::vector<tvtCoordinate>& vertices, std::size_t lastVertex);
     Probe probeFor(const tvtCoordinate& from, const tvtCoordinate& to, std::int8_t precision) const;
     template <typename Test>
     bool anyFound(const std::vector<tvtCoordinate>& vertices, const Probe& probe, std::size_t first,
@@ -200,12 +209,52 @@ private:
     // Segments with a coordinate that is not a finite number.
     std::vector<std::size_t> unboxed_;
     std::size_t segments_ = 0;
+    // The box round the first prefixCount_ vertices, grown as queries reach further; a vertex that is not
+    // a finite number makes it useless (prefixFinite_ false) until the index starts over.
+    Box prefix_;
+    std::size_t prefixCount_ = 0;
+    bool prefixFinite_ = true;
     Longest openLongest_;
     // Slabs measure from the first finite vertex, so that their numbers stay small.
     double originX_ = 0.0;
     double originY_ = 0.0;
     bool hasOrigin_ = false;
 };
+
+inline tvSegmentIndex::Box tvSegmentIndex::Box::of(const tvtCoordinate& a, const tvtCoordinate& b)
+{
+    Box box;
+    box.minX = std::min(a.x(), b.x());
+    box.maxX = std::max(a.x(), b.x());
+    box.minY = std::min(a.y(), b.y());
+    box.maxY = std::max(a.y(), b.y());
+    // min and max pass a NaN on or drop it depending on the argument order: a box with a NaN corner
+    // must not come out finite.
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
+        box.minX = std::nan("");
+    return box;
+}
+
+inline bool tvSegmentIndex::Box::isFinite() const
+{
+    return std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY);
+}
+
+// The intersection test answers false for segments whose boxes lie more than 10^-3 apart, whatever the
+// precision; the margin is above that, widened with the coordinates' magnitude for the rounding of large
+// numbers.
+inline tvSegmentIndex::Box tvSegmentIndex::nearBox(const tvtCoordinate& from, const tvtCoordinate& to)
+{
+    Box box = Box::of(from, to);
+    const double magnitude =
+        std::max({std::fabs(box.minX), std::fabs(box.maxX), std::fabs(box.minY), std::fabs(box.maxY)});
+    const double margin = 2e-3 + magnitude * 1e-12;
+    box.minX -= margin;
+    box.minY -= margin;
+    box.maxX += margin;
+    box.maxY += margin;
+    return box;
+}
 
 template <typename Test>
 bool tvSegmentIndex::anyCandidate(const std::vector<tvtCoordinate>& vertices, const Box& box,
@@ -223,8 +272,12 @@ bool tvSegmentIndex::anyMeeting(const std::vector<tvtCoordinate>& vertices, cons
 {
     if (first > last || vertices.size() < 2)
         return false;
+    const Box box = nearBox(from, to);
+    // A line that moves on, away from where it has been, leaves each new segment clear of the box round
+    // all its earlier vertices: nothing to test.
+    if (box.isFinite() && allApart(vertices, std::min(last + 1, vertices.size() - 1), box))
+        return false;
     if (last - first < scannedWhole) {
-        const Box box = nearBox(from, to);
         const std::size_t high = std::min(last, vertices.size() - 2);
         if (box.isFinite())
             return scan(vertices, box, first, high, true, test);

@@ -19,16 +19,15 @@ struct PowersOfTen {
 
 } // namespace
 
-double tvPowerOfTen(int n)
+const double* tvDetail::powersOfTen()
 {
     static const PowersOfTen powers;
-    return n >= -256 && n <= 256 ? powers.value[n + 256] : std::pow(10.0, n);
+    return powers.value;
 }
 
-bool tvIsEqual(double a, double b, std::int8_t n)
+double tvDetail::powerOfTenOutside(int n)
 {
-    const double p = tvPowerOfTen(n);
-    return std::fabs(a * p - b * p) < 1.0;
+    return std::pow(10.0, n);
 }
 
 bool tvDiffers(double a, double b, std::int8_t n)
@@ -82,34 +81,11 @@ bool tvtCoordinate::isEqual(const tvtCoordinate& other) const
     return true;
 }
 
-tvtCoordinate tvtCoordinate::operator+(const tvtCoordinate& other) const
-{
-    if (!hasZ_ && !other.hasZ_)
-        return tvtCoordinate(x_ + other.x_, y_ + other.y_);
-    return tvtCoordinate(x_ + other.x_, y_ + other.y_, z_ + other.z_);
-}
-
-tvtCoordinate tvtCoordinate::operator-(const tvtCoordinate& other) const
-{
-    if (!hasZ_ && !other.hasZ_)
-        return tvtCoordinate(x_ - other.x_, y_ - other.y_);
-    return tvtCoordinate(x_ - other.x_, y_ - other.y_, z_ - other.z_);
-}
-
 tvtCoordinate tvtCoordinate::operator*(double factor) const
 {
     if (hasZ_)
         return tvtCoordinate(x_ * factor, y_ * factor, z_ * factor);
     return tvtCoordinate(x_ * factor, y_ * factor);
-}
-
-tvtCoordinate tvtCoordinate::operator/(double divisor) const
-{
-    if (divisor == 0.0)
-        return hasZ_ ? tvtCoordinate(0.0, 0.0, 0.0) : tvtCoordinate();
-    if (hasZ_)
-        return tvtCoordinate(x_ / divisor, y_ / divisor, z_ / divisor);
-    return tvtCoordinate(x_ / divisor, y_ / divisor);
 }
 
 tvtCoordinate& tvtCoordinate::operator+=(const tvtCoordinate& other)

@@ -195,15 +195,19 @@ bool tvtPolyline::addPoint(const tvtPoint& point)
 
 bool tvtPolyline::addVertex(const tvtCoordinate& c)
 {
-    if (!vertices_.empty() && tvEqualPoints(c, vertices_.back(), precision_))
+    const double p = tvPowerOfTen(precision_);
+    const bool hasVertices = !vertices_.empty();
+    if (hasVertices && tvEqualPointsScaled(c, vertices_.back(), p))
         return true;
+    // Asked once: the check and the closing below both want to know.
+    const bool closes = hasVertices && tvEqualPointsScaled(c, vertices_.front(), p);
     if (valid_) {
         if (closed_) {
             lastMessage_ = tvCodeLineClosed;
             if (!acceptInvalid_)
                 return false;
             valid_ = false;
-        } else if (!checkVertex(c)) {
+        } else if (!checkVertex(c, closes)) {
             if (!acceptInvalid_)
                 return false;
             valid_ = false;
@@ -211,8 +215,8 @@ bool tvtPolyline::addVertex(const tvtCoordinate& c)
     }
     // Taken before closing: turning the line round moves another vertex next to the closing copy, and
     // the new segment still runs from the old last vertex.
-    const tvtCoordinate previous = vertices_.empty() ? tvtCoordinate() : vertices_.back();
-    if (!vertices_.empty() && tvEqualPoints(c, vertices_.front(), precision_)) {
+    const tvtCoordinate previous = hasVertices ? vertices_.back() : tvtCoordinate();
+    if (closes) {
         vertices_.push_back(vertices_.front());
         closed_ = true;
         makeCounterClockwise();
@@ -314,8 +318,8 @@ void tvtPolyline::restoreState(State&& state)
     empty_ = state.empty;
 }
 
-// Runs only on a valid, open line; n is the vertex count before c.
-bool tvtPolyline::checkVertex(const tvtCoordinate& c)
+// Runs only on a valid, open line; n is the vertex count before c, closes whether c equals the first.
+bool tvtPolyline::checkVertex(const tvtCoordinate& c, bool closes)
 {
     const std::size_t n = vertices_.size();
     if (n < 2)
@@ -326,7 +330,7 @@ bool tvtPolyline::checkVertex(const tvtCoordinate& c)
     }
     if (n == 2)
         return true;
-    if (tvEqualPoints(c, vertices_.front(), precision_)) {
+    if (closes) {
         // The closing segment meets the first and the last segment at their shared vertices.
         if (crossesSegments(vertices_[n - 1], c, 1, n - 3)) {
             lastMessage_ = tvCodeSelfIntersecting;

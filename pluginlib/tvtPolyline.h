@@ -127,7 +127,7 @@ private:
     struct State;
     State saveState() const;
     void restoreState(State&& state);
-    bool checkVertex(const tvtCoordinate& c);
+    bool checkVertex(const tvtCoordinate& c, bool closes);
     bool crossesSegments(const tvtCoordinate& from, const tvtCoordinate& to, std::size_t first,
                          std::size_t last);
     // The vertex list changed other than by a vertex added at its end.

@@ -51,7 +51,8 @@ bool InterlisTransferReader::readCoordinate(tvtCoordinate& c, int dims, bool& va
     double value[3] = {0.0, 0.0, 0.0};
     valid = true;
     for (int axis = 0; axis < dims; ++axis) {
-        const int code = nextWord();
+        bool number = false;
+        const int code = nextWord(value[axis], number);
         if (code == ITF_FAILURE) {
             logMessage(702042, {"\n"});
             return false;
@@ -62,7 +63,7 @@ bool InterlisTransferReader::readCoordinate(tvtCoordinate& c, int dims, bool& va
         }
         if (code == ITF_UNDEFINED) {
             valid = false;
-        } else if (!itfReadReal(word_, value[axis])) {
+        } else if (!number && !itfReadReal(word_, value[axis])) {
             unreadableNumber("a coordinate");
             valid = false;
         }
@@ -141,7 +142,14 @@ void InterlisTransferReader::reportCutLines()
 // The next record of a line; a structure record is given back to the record walk.
 int InterlisTransferReader::nextLineToken()
 {
-    const int code = nextWord();
+    double value = 0.0;
+    bool number = false;
+    return nextLineToken(value, number);
+}
+
+int InterlisTransferReader::nextLineToken(double& value, bool& number)
+{
+    const int code = nextWord(value, number);
     if (itfIsStructureRecord(code)) {
         pushedToken_ = code;
         pushedWord_ = word_;
@@ -157,7 +165,8 @@ InterlisTransferReader::VertexRead InterlisTransferReader::readVertex(tvtCoordin
 {
     double value[3] = {0.0, 0.0, 0.0};
     for (int axis = 0; axis < dims; ++axis) {
-        const int code = nextLineToken();
+        bool number = false;
+        const int code = nextLineToken(value[axis], number);
         if (code == ITF_FAILURE)
             return VertexRead::ended;
         if (pushedToken_ != ITF_FAILURE)
@@ -166,7 +175,7 @@ InterlisTransferReader::VertexRead InterlisTransferReader::readVertex(tvtCoordin
             problem = "a coordinate is undefined";
             return VertexRead::failed;
         }
-        if (!itfReadReal(word_, value[axis])) {
+        if (!number && !itfReadReal(word_, value[axis])) {
             problem = "the coordinate `" + wordText() + "' is no number";
             return VertexRead::failed;
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -33,50 +34,19 @@ IntegerWord readInteger(std::string_view word, std::int32_t& value)
     return result.ec == std::errc() ? IntegerWord::number : IntegerWord::none;
 }
 
-// Plain decimals of up to 15 digits, the usual coordinates and values, are an exact integer divided by
-// an exact power of ten: one rounding, the same result as the general parser's. False when the word is
-// not of that form.
-// The value of the digits from p to end; false when a character is no digit.
-bool readDigits(const char* p, const char* end, std::uint64_t& value)
-{
-    std::uint64_t v = 0;
-    for (; p != end; ++p) {
-        const auto d = static_cast<unsigned>(*p - '0');
-        if (d > 9)
-            return false;
-        v = v * 10 + d;
-    }
-    value = v;
-    return true;
-}
-
+// A word that is a plain decimal as a whole (itfScanPlainDecimal), read without the general parser.
 bool parsePlainDecimal(std::string_view word, double& value)
 {
-    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13,
-                                        1e14, 1e15};
-    static constexpr std::uint64_t scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
-                                               1000000000, 10000000000, 100000000000, 1000000000000,
-                                               10000000000000, 100000000000000, 1000000000000000};
-    const char* p = word.data();
-    const char* const end = p + word.size();
-    const bool negative = p != end && *p == '-';
-    if (p != end && (*p == '-' || *p == '+'))
-        ++p;
-    const char* point = p;
-    while (point != end && *point != '.')
-        ++point;
-    const auto whole = static_cast<std::size_t>(point - p);
-    const std::size_t fraction = point == end ? 0 : static_cast<std::size_t>(end - point - 1);
-    if ((point != end && fraction == 0) || whole + fraction == 0 || whole + fraction > 15)
+    // a sign, 15 digits and a point at most, and a blank behind them where the scan stops
+    char text[18];
+    if (word.empty() || word.size() >= sizeof text)
         return false;
-    // the whole part and the fraction are two short chains of their own
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
-    if (!readDigits(p, point, high) || !readDigits(point + (fraction != 0 ? 1 : 0), end, low))
+    std::memcpy(text, word.data(), word.size());
+    text[word.size()] = ' ';
+    double v = 0.0;
+    if (itfScanPlainDecimal(text, v) != text + word.size())
         return false;
-    value = static_cast<double>(high * scales[fraction] + low) / powers[fraction];
-    if (negative)
-        value = -value;
+    value = v;
     return true;
 }
 

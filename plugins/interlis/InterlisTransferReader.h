@@ -98,9 +98,68 @@ private:
     bool loadModel(const tvtString& modelPath);
     bool start();
     void logMessage(int number, std::initializer_list<const char*> params, int level = VKX_LOG_INFORM);
-    int classify(std::string_view word) const;
-    // nextToken and advanceTo on the reader's own word buffer.
-    int nextWord();
+    // The keywords are four capitals: a word of four bytes is read as one number, which names the
+    // frequent line records at once.
+    static constexpr std::uint32_t fourBytes(const char* s)
+    {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(s[0])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(s[1])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(s[2])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(s[3])) << 24;
+    }
+    int classify(std::string_view word) const
+    {
+        if (word.size() == 4) {
+            if (word[0] < 'A' || word[0] > 'Z')
+                return word == "////" ? ITF_COMMENT_END : ITF_WORD;
+            switch (fourBytes(word.data())) {
+            case fourBytes("LIPT"): return ITF_LIPT;
+            case fourBytes("STPT"): return ITF_STPT;
+            case fourBytes("ELIN"): return ITF_ELIN;
+            case fourBytes("OBJE"): return ITF_OBJE;
+            case fourBytes("ARCP"): return ITF_ARCP;
+            default: return classifyFour(word);
+            }
+        }
+        if (word.size() == 1 && static_cast<unsigned char>(word[0]) == (model_.undefinedCode() & 0xFF))
+            return ITF_UNDEFINED;
+        return ITF_WORD;
+    }
+    static int classifyFour(std::string_view word);
+    // nextToken and advanceTo on the reader's own word buffer; in line the common case, a word of the
+    // input that is no continuation mark.
+    int nextWord()
+    {
+        if (pushedToken_ != ITF_FAILURE || hasAhead_)
+            return nextWordSlow();
+        if (!input_.readWord(word_))
+            return ITF_FAILURE;
+        wordStartsLine_ = input_.wordStartsLine();
+        wordLine_ = input_.wordLine();
+        if (word_.size() == 1 && word_[0] == static_cast<char>(model_.continueCode() & 0xFF))
+            return continuation();
+        return classify(word_);
+    }
+    // nextWord that also reads a plain decimal word as a number: number tells whether value holds it.
+    int nextWord(double& value, bool& number)
+    {
+        number = false;
+        if (pushedToken_ != ITF_FAILURE || hasAhead_)
+            return nextWordSlow();
+        if (!input_.readWord(word_, value, number))
+            return ITF_FAILURE;
+        wordStartsLine_ = input_.wordStartsLine();
+        wordLine_ = input_.wordLine();
+        // Only a word of one byte can be a mark as well as a number (a CODE section may name a digit).
+        if (number && word_.size() > 1)
+            return ITF_WORD;
+        number = false;
+        if (word_.size() == 1 && word_[0] == static_cast<char>(model_.continueCode() & 0xFF))
+            return continuation();
+        return classify(word_);
+    }
+    int nextWordSlow();
+    int continuation();
     bool readRawWord(std::string_view& word, bool& startsLine, std::uint64_t& line);
     int advanceTo(int wanted);
     int unknownName(const char* what, int code);
@@ -143,6 +202,8 @@ private:
                 const tvtCoordinate& end, double deviation);
     bool strokeWithHeights(const tvtCArc& arc, double deviation, tvtPolyline& out);
     int nextLineToken();
+    // nextLineToken for a coordinate word, read as a number where it is a plain decimal.
+    int nextLineToken(double& value, bool& number);
     bool lineFails(const char* name, const std::string& problem);
     void lineCut(Line& line, std::unique_ptr<tvtPolyline>& run, const char* name);
     void reportCutLines();
