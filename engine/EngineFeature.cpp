@@ -28,6 +28,19 @@ std::uint64_t newLayout()
     static std::atomic<std::uint64_t> last{0};
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
+// Whether name is exactly the text of held, compared without measuring name first: the names set on a
+// feature are mostly those of its slots, in their order. A name never holds a NUL, so the comparison
+// stops at name's end.
+bool isName(const std::string& held, const char* name)
+{
+    const char* h = held.data();
+    const size_t n = held.size();
+    for (size_t i = 0; i < n; ++i)
+        if (name[i] != h[i])
+            return false;
+    return name[n] == '\0';
+}
+
 // Stroking step of arcToLine, in degrees.
 constexpr double kArcStep = 5.0;
 
@@ -37,24 +50,20 @@ const EngineFeature::Attribute* EngineFeature::find(const char* name) const
 {
     if (!name)
         return nullptr;
-    const size_t length = std::strlen(name);
-    for (size_t i = 0; i < used_; ++i) {
-        const Attribute& a = attributes_[i];
-        if (a.name.size() == length && std::memcmp(a.name.data(), name, length) == 0)
-            return &a;
-    }
+    for (size_t i = 0; i < used_; ++i)
+        if (isName(attributes_[i].name, name))
+            return &attributes_[i];
     return nullptr;
 }
 
 EngineFeature::Attribute& EngineFeature::slotFor(const char* name)
 {
-    const std::string_view key(name);
     // No two slots hold one name, so a name in the next slot is not set yet: a reader that sets the
     // names of the last feature again finds each in its place, and the layout stays as it was.
-    if (used_ < attributes_.size() && attributes_[used_].name == key)
+    if (used_ < attributes_.size() && isName(attributes_[used_].name, name))
         return attributes_[used_++];
     for (size_t i = 0; i < attributes_.size(); ++i) {
-        if (attributes_[i].name != key)
+        if (!isName(attributes_[i].name, name))
             continue;
         if (i < used_)
             return attributes_[i];
@@ -66,7 +75,7 @@ EngineFeature::Attribute& EngineFeature::slotFor(const char* name)
     if (used_ == attributes_.size())
         attributes_.emplace_back();
     Attribute& slot = attributes_[used_++];
-    slot.name.assign(key);
+    slot.name.assign(name);
     layout_ = newLayout();
     return slot;
 }

@@ -232,17 +232,8 @@ void tvSegmentIndex::growPrefix(const std::vector<tvtCoordinate>& vertices, std:
 {
     if (vertices.size() < prefixCount_)
         reset();
-    for (; prefixCount_ <= lastVertex && prefixFinite_; ++prefixCount_) {
-        const tvtCoordinate& v = vertices[prefixCount_];
-        if (!std::isfinite(v.x()) || !std::isfinite(v.y())) {
-            prefixFinite_ = false;
-            break;
-        }
-        prefix_.minX = std::min(prefix_.minX, v.x());
-        prefix_.maxX = std::max(prefix_.maxX, v.x());
-        prefix_.minY = std::min(prefix_.minY, v.y());
-        prefix_.maxY = std::max(prefix_.maxY, v.y());
-    }
+    for (; prefixCount_ <= lastVertex && prefixCount_ < vertices.size(); ++prefixCount_)
+        takeIntoPrefix(vertices[prefixCount_]);
 }
 
 void tvSegmentIndex::reset()

@@ -160,11 +160,25 @@ private:
     // lies apart from box, so that no segment among them overlaps it.
     bool allApart(const std::vector<tvtCoordinate>& vertices, std::size_t lastVertex, const Box& box)
     {
-        if (prefixCount_ <= lastVertex || vertices.size() < prefixCount_)
+        // A line that grows by one vertex between queries adds one vertex to the box.
+        if (prefixCount_ == lastVertex && vertices.size() > lastVertex) {
+            takeIntoPrefix(vertices[prefixCount_]);
+            ++prefixCount_;
+        } else if (prefixCount_ <= lastVertex || vertices.size() < prefixCount_) {
             growPrefix(vertices, lastVertex);
+        }
         return prefixFinite_ && !prefix_.overlaps(box);
     }
     void growPrefix(const std::vector<tvtCoordinate>& vertices, std::size_t lastVertex);
+    void takeIntoPrefix(const tvtCoordinate& v)
+    {
+        if (!std::isfinite(v.x()) || !std::isfinite(v.y()))
+            prefixFinite_ = false;
+        prefix_.minX = std::min(prefix_.minX, v.x());
+        prefix_.maxX = std::max(prefix_.maxX, v.x());
+        prefix_.minY = std::min(prefix_.minY, v.y());
+        prefix_.maxY = std::max(prefix_.maxY, v.y());
+    }
     Probe probeFor(const tvtCoordinate& from, const tvtCoordinate& to, std::int8_t precision) const;
     template <typename Test>
     bool anyFound(const std::vector<tvtCoordinate>& vertices, const Probe& probe, std::size_t first,

@@ -115,6 +115,19 @@ private:
     bool hasZ_ = false;
 };
 
+namespace tvDetail {
+// The smaller is the second when it is less than or equal to the first.
+inline double smallerOf(double first, double second)
+{
+    return second <= first ? second : first;
+}
+
+inline double largerOf(double first, double second)
+{
+    return second < first ? first : second;
+}
+} // namespace tvDetail
+
 // Point equality to n decimals (x and y, and z when both have it) with p = tvPowerOfTen(n) taken once.
 inline bool tvEqualPointsScaled(const tvtCoordinate& a, const tvtCoordinate& b, double p)
 {
@@ -183,3 +196,32 @@ private:
     tvtCoordinate max_;
     bool isSet_ = false;
 };
+
+// In line: every vertex of a growing line extends its box.
+inline void tvtBoundingBox::extend(const tvtCoordinate& c)
+{
+    if (!isSet_) {
+        min_ = tvtCoordinate(c.x(), c.y());
+        max_ = min_;
+        if (c.hasZ()) {
+            min_.setZ(c.z());
+            max_.setZ(c.z());
+        }
+        isSet_ = true;
+        return;
+    }
+    min_.setX(tvDetail::smallerOf(min_.x(), c.x()));
+    min_.setY(tvDetail::smallerOf(min_.y(), c.y()));
+    max_.setX(tvDetail::largerOf(max_.x(), c.x()));
+    max_.setY(tvDetail::largerOf(max_.y(), c.y()));
+    if (!c.hasZ())
+        return;
+    if (min_.hasZ()) {
+        min_.setZ(tvDetail::smallerOf(min_.z(), c.z()));
+        max_.setZ(tvDetail::largerOf(max_.z(), c.z()));
+    } else {
+        // The earlier extent gives no z, so the new one alone spans it.
+        min_.setZ(c.z());
+        max_.setZ(c.z());
+    }
+}

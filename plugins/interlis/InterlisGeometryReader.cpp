@@ -116,7 +116,7 @@ void InterlisTransferReader::lineCut(Line& line, std::unique_ptr<tvtPolyline>& r
     if (run->numPoints() > 1) {
         line.radii.push_back(0.0);
         line.parts.push_back(std::move(run));
-        run = std::make_unique<tvtPolyline>();
+        run = line.newRun();
     }
     std::size_t vertices = 0;
     for (const auto& part : line.parts)
@@ -145,18 +145,6 @@ int InterlisTransferReader::nextLineToken()
     double value = 0.0;
     bool number = false;
     return nextLineToken(value, number);
-}
-
-int InterlisTransferReader::nextLineToken(double& value, bool& number)
-{
-    const int code = nextWord(value, number);
-    if (itfIsStructureRecord(code)) {
-        pushedToken_ = code;
-        pushedWord_ = word_;
-        pushedStartsLine_ = wordStartsLine_;
-        pushedLine_ = wordLine_;
-    }
-    return code;
 }
 
 // The coordinate words of a line's vertex. A structure record among them cuts the line short and is
@@ -199,7 +187,7 @@ bool InterlisTransferReader::readLine(Line& line, const char* name, int dims, do
         if (pushedToken_ != ITF_FAILURE)
             return true; // no line block: the line is absent
     }
-    auto run = std::make_unique<tvtPolyline>();
+    std::unique_ptr<tvtPolyline> run = line.newRun();
     tvtCoordinate point;
     std::string problem;
     for (;;) {
@@ -207,6 +195,9 @@ bool InterlisTransferReader::readLine(Line& line, const char* name, int dims, do
             if (run->numPoints() > 1) {
                 line.radii.push_back(0.0);
                 line.parts.push_back(std::move(run));
+            } else {
+                run->clear();
+                line.spare.push_back(std::move(run));
             }
             return true;
         }
@@ -235,7 +226,7 @@ bool InterlisTransferReader::readLine(Line& line, const char* name, int dims, do
             if (read == VertexRead::read) {
                 addArc(line, run, start, middle, point, deviation);
                 for (std::uint32_t tries = run->numPoints() + 1; !run->addVertex(point) && tries > 0; --tries) {
-                    auto shorter = std::make_unique<tvtPolyline>();
+                    std::unique_ptr<tvtPolyline> shorter = line.newRun();
                     for (std::uint32_t i = 0; i + 1 < run->numPoints(); ++i)
                         shorter->addVertex(run->vertex(i));
                     run = std::move(shorter);
@@ -272,7 +263,7 @@ bool InterlisTransferReader::addArc(Line& line, std::unique_ptr<tvtPolyline>& ru
     if (run->numPoints() > 1) {
         line.radii.push_back(0.0);
         line.parts.push_back(std::move(run));
-        run = std::make_unique<tvtPolyline>();
+        run = line.newRun();
     } else {
         run->clear();
     }
@@ -288,7 +279,7 @@ bool InterlisTransferReader::addArc(Line& line, std::unique_ptr<tvtPolyline>& ru
         logMessage(702065, {});
         deviationWarned_ = true;
     }
-    auto stroked = std::make_unique<tvtPolyline>();
+    std::unique_ptr<tvtPolyline> stroked = line.newRun();
     if (!strokeWithHeights(arc, deviation, *stroked)) {
         // Start, middle and end stand in for an arc that could not be stroked.
         logMessage(702041, {"\n"});

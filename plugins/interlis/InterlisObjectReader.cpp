@@ -108,10 +108,7 @@ bool InterlisTransferReader::objectEndsAt(int code, const char* what)
 {
     if (!wordStartsLine_ || !itfIsStructureRecord(code))
         return false;
-    pushedToken_ = code;
-    pushedWord_ = word_;
-    pushedStartsLine_ = true;
-    pushedLine_ = wordLine_;
+    giveBack(code);
     objectCut_ = true;
     logMessage(702114, {objectId_.c_str(), tableText().c_str(), what});
     return true;
@@ -175,11 +172,13 @@ int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOf
     if (partsPending_) {
         Line& line = lines_[lineIndexOf(geometries_[subIndex_])];
         if (++partIndex_ < line.parts.size()) {
-            if (const int status = setGeometry(feature, partIndex_); status != 0)
+            if (const int status = setGeometry(feature, partIndex_, false); status != 0)
                 return status;
             setRemembered(feature);
-            feature.setFeatureType(currentType_);
-            setObjectId(feature);
+            if (bareLineParts()) {
+                feature.setFeatureType(*currentType_);
+                setObjectId(feature);
+            }
             return 0;
         }
         partsPending_ = false;
@@ -211,8 +210,8 @@ int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOf
         logMessage(702049, {"OBJE"});
         return 702001;
     }
-    currentType_ = featureTypeNames_[subIndex_];
-    feature.setFeatureType(currentType_);
+    currentType_ = &featureTypeNames_[subIndex_];
+    feature.setFeatureType(*currentType_);
     if (subIndex_ == 0)
         if (const int status = readObject(feature); status != 0)
             return status;
@@ -223,13 +222,13 @@ int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOf
         Line& line = lines_[lineIndexOf(geometries_[subIndex_])];
         partsPending_ = true;
         partIndex_ = 0;
-        if (const int status = setGeometry(feature, 0); status != 0)
+        if (const int status = setGeometry(feature, 0, true); status != 0)
             return status;
         if (line.parts.size() == 1) {
             partsPending_ = false;
             line.clear();
         }
-    } else if (const int status = setGeometry(feature, 0); status != 0) {
+    } else if (const int status = setGeometry(feature, 0, true); status != 0) {
         return status;
     }
     if (!partsPending_)
@@ -419,7 +418,9 @@ int InterlisTransferReader::nextLookupFeature(tvuFeature& feature)
     return 999;
 }
 
-int InterlisTransferReader::setGeometry(tvuFeature& feature, std::size_t part)
+// typeAndId: the feature has its type and identifier already (a feature's first part), which the
+// features of lines otherwise get here.
+int InterlisTransferReader::setGeometry(tvuFeature& feature, std::size_t part, bool typeAndId)
 {
     if (geometries_.empty()) {
         feature.clearGeometry();
@@ -438,16 +439,18 @@ int InterlisTransferReader::setGeometry(tvuFeature& feature, std::size_t part)
     }
     const Line& line = lines_[lineIndexOf(g)];
     const tvtCurve* shape = part < line.parts.size() ? line.parts[part].get() : nullptr;
-    if (combine_ && (tableKind_ == KIND_SURFACETABLE || tableKind_ == KIND_AREATABLE)) {
+    if (bareLineParts()) {
         if (shape != nullptr)
             feature.setShape(*shape);
         else
             feature.clearGeometry();
         return 0;
     }
-    feature.setFeatureType(currentType_);
+    if (!typeAndId)
+        feature.setFeatureType(*currentType_);
     feature.setAttribute("radius", part < line.radii.size() ? line.radii[part] : 0.0);
-    setObjectId(feature);
+    if (!typeAndId)
+        setObjectId(feature);
     if (shape == nullptr) {
         feature.clearGeometry();
         feature.setAttribute("interlis_type", typeText("interlis_polyline"));

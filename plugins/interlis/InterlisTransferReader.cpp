@@ -40,8 +40,22 @@ tvtString withExtension(const tvtString& dataset, const char* extension)
 
 void InterlisTransferReader::Line::clear()
 {
+    for (std::unique_ptr<tvtCurve>& part : parts)
+        if (part->type() == tvTypeLineString) {
+            spare.emplace_back(static_cast<tvtPolyline*>(part.release()));
+            spare.back()->clear();
+        }
     parts.clear();
     radii.clear();
+}
+
+std::unique_ptr<tvtPolyline> InterlisTransferReader::Line::newRun()
+{
+    if (spare.empty())
+        return std::make_unique<tvtPolyline>();
+    std::unique_ptr<tvtPolyline> run = std::move(spare.back());
+    spare.pop_back();
+    return run;
 }
 
 InterlisTransferReader::InterlisTransferReader(IVKXLogFile* log) : log_(log), model_(log) {}

@@ -78,7 +78,11 @@ private:
     struct Line {
         std::vector<std::unique_ptr<tvtCurve>> parts;
         std::vector<double> radii;
+        // Polylines of earlier objects, cleared, for the runs of the next ones: a new line costs no
+        // allocation once its vertices fit.
+        std::vector<std::unique_ptr<tvtPolyline>> spare;
         void clear();
+        std::unique_ptr<tvtPolyline> newRun();
     };
     // A defined value of the current object, kept for the later parts of its line.
     struct Value {
@@ -185,7 +189,13 @@ private:
     void nextSubFeature();
     int advanceToNextObject();
     int nextLookupFeature(tvuFeature& feature);
-    int setGeometry(tvuFeature& feature, std::size_t part);
+    int setGeometry(tvuFeature& feature, std::size_t part, bool typeAndId);
+    // Combined, the lines of surface and area tables go to the engine's factories with their shape
+    // alone.
+    bool bareLineParts() const
+    {
+        return combine_ && (tableKind_ == KIND_SURFACETABLE || tableKind_ == KIND_AREATABLE);
+    }
     void setObjectId(tvuFeature& feature);
     void setRemembered(tvuFeature& feature);
     void setText(tvuFeature& feature, const char* name, const std::string& text);
@@ -203,7 +213,21 @@ private:
     bool strokeWithHeights(const tvtCArc& arc, double deviation, tvtPolyline& out);
     int nextLineToken();
     // nextLineToken for a coordinate word, read as a number where it is a plain decimal.
-    int nextLineToken(double& value, bool& number);
+    int nextLineToken(double& value, bool& number)
+    {
+        const int code = nextWord(value, number);
+        if (itfIsStructureRecord(code))
+            giveBack(code);
+        return code;
+    }
+    // The record just read goes back to the record walk: the next nextWord returns it again.
+    void giveBack(int code)
+    {
+        pushedToken_ = code;
+        pushedWord_ = word_;
+        pushedStartsLine_ = wordStartsLine_;
+        pushedLine_ = wordLine_;
+    }
     bool lineFails(const char* name, const std::string& problem);
     void lineCut(Line& line, std::unique_ptr<tvtPolyline>& run, const char* name);
     void reportCutLines();
@@ -251,7 +275,7 @@ private:
     std::int32_t objectNumber_ = 0; // with numeric identifiers, when objectNumbered_
     bool objectNumbered_ = false;
     tvtString scratch_; // a text on its way to the feature
-    tvtString currentType_;
+    const tvtString* currentType_ = nullptr; // among featureTypeNames_
     std::size_t subIndex_ = 0;
     std::vector<Value> remembered_;
     std::vector<tvtPoint> points_;

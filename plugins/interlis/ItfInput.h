@@ -97,7 +97,7 @@ private:
                 return p;
         }
     }
-    template <typename Scan> bool readWordWith(std::string_view& word, Scan scan);
+    template <typename Scan> [[gnu::always_inline]] bool readWordWith(std::string_view& word, Scan scan);
     bool refill();
     void passSeparator(char c);
     // readWord where the buffer ends before the word does, or before one begins.
