@@ -170,3 +170,24 @@ TEST(EngineFeatureTest, ArcToLineTracesTheEllipse)
     EXPECT_NEAR(f.getYCoordinate(f.numCoords() - 1), 20, 1e-9);
     EXPECT_NE(f.arcToLine(0, 0, -1, 1, 0, 0, 90, 0), 0);
 }
+
+// Names are found by their whole text: one that begins another, or is cut from it, is another name, also
+// where it stands in the slot the name was set in before.
+TEST(EngineFeatureTest, NamesThatBeginAlikeAreDifferentNames)
+{
+    EngineFeature f;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        f.reset();
+        f.setAttribute("radius", 1);
+        f.setAttribute(round == 0 ? "rad" : "radius2", 2);
+        f.setAttribute("", 3);
+        int value = 0;
+        EXPECT_EQ(f.attributeCount(), 3);
+        EXPECT_TRUE(f.getAttribute("radius", value) && value == 1);
+        EXPECT_TRUE(f.getAttribute(round == 0 ? "rad" : "radius2", value) && value == 2);
+        EXPECT_TRUE(f.getAttribute("", value) && value == 3);
+        EXPECT_FALSE(f.getAttribute("radiu", value));
+        EXPECT_FALSE(f.getAttribute("radius22", value));
+    }
+}

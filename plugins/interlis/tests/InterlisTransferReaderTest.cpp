@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -416,6 +418,59 @@ TEST(InterlisTransferReaderTest, EachLineAttributeIsDeliveredUnderItsOwnSubFeatu
     EXPECT_DOUBLE_EQ(f[2].getXCoordinate(2), 4.0);
 }
 
+// Each part of a line carries the object's values; the first sets them before its own, the later ones
+// after theirs. The line of one object never keeps vertices of the object before it, however long that
+// line was, also where an arc was stroked.
+TEST(InterlisTransferReaderTest, PartsCarryTheirValuesAndOnlyTheirOwnVertices)
+{
+    const std::string objects = "OBJE 1 a STPT 0 0 LIPT 1 0 ARCP 2 -1 LIPT 3 0 LIPT 4 0 LIPT 5 1 ELIN\n"
+                                "OBJE 2 b STPT 10 10 LIPT 11 10 ELIN\n"
+                                "OBJE 3 c STPT 0 0 ARCP 1 1 LIPT 2 0 ELIN\n"
+                                "OBJE 4 d STPT 5 5 LIPT 6 5 LIPT 7 6 ELIN\n"
+                                "OBJE 5 e STPT 0 0 LIPT 1 0 ARCP 2 -1 LIPT 3 0 LIPT 4 0 LIPT 5 1 ELIN";
+    using Names = std::vector<std::string>;
+    using Vertices = std::vector<std::pair<double, double>>;
+    const auto vertices = [](const MemoryFeature& f) {
+        Vertices v;
+        for (int i = 0; i < f.numCoords(); ++i)
+            v.emplace_back(f.getXCoordinate(i), f.getYCoordinate(i));
+        return v;
+    };
+    for (const bool stroke : {false, true}) {
+        SCOPED_TRACE(stroke ? "stroked" : "arcs");
+        Reader r(model("TABLE B = N: TEXT*3; L: POLYLINE WITH (STRAIGHTS, ARCS) VERTEX COORD2 -10 -10 20 20; "
+                       "NO IDENT END B;"),
+                 transfer("B", objects), stroke);
+        ASSERT_TRUE(r.opened);
+        const std::vector<MemoryFeature> f = r.all();
+        ASSERT_EQ(r.status, 0);
+        ASSERT_EQ(f.size(), 9u);
+        const Names first = {"N", "interlis_oid", "radius", "interlis_type"};
+        const Names later = {"radius", "interlis_oid", "interlis_type", "N"};
+        EXPECT_EQ(f[0].order, first);
+        EXPECT_EQ(f[2].order, later);
+        EXPECT_EQ(f[3].order, first);
+        EXPECT_EQ(f[5].order, first);
+        EXPECT_EQ(text(f[2], "N"), "a");
+        EXPECT_EQ(text(f[2], "interlis_oid"), "1");
+        EXPECT_EQ(f[2].featureType, "A_B");
+        EXPECT_EQ(vertices(f[0]), (Vertices{{0, 0}, {1, 0}}));
+        EXPECT_EQ(vertices(f[2]), (Vertices{{3, 0}, {4, 0}, {5, 1}}));
+        EXPECT_EQ(vertices(f[3]), (Vertices{{10, 10}, {11, 10}}));
+        EXPECT_EQ(vertices(f[5]), (Vertices{{5, 5}, {6, 5}, {7, 6}}));
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(vertices(f[6 + i]), vertices(f[i])) << "the same line again";
+            EXPECT_EQ(f[6 + i].order, f[i].order);
+        }
+        if (stroke) {
+            EXPECT_GT(f[4].numCoords(), 3) << "the half circle of the third object, stroked";
+        } else {
+            EXPECT_EQ(text(f[4], "interlis_type"), "interlis_arc");
+        }
+    }
+}
+
 // A record before a line's ELIN cuts the line short: it never takes the next object, keeps what it read
 // of the line, and says so with the line of the transfer file where it was cut. A table's first few
 // such lines are named, the rest counted at the end.
@@ -685,5 +740,33 @@ TEST(InterlisTransferReaderTest, NumbersReadLikeTheGeneralParser)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
         EXPECT_EQ(itfParseReal(c.word), c.value);
+    }
+}
+
+// Plain decimals of up to 15 digits, wherever the point stands and whatever the sign, read exactly as the
+// general parser reads them.
+TEST(InterlisTransferReaderTest, PlainDecimalsReadExactlyAsTheGeneralParser)
+{
+    std::mt19937 random(4321);
+    std::uniform_int_distribution<int> digitCount(1, 15);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> sign(0, 2);
+    for (int round = 0; round < 20000; ++round) {
+        const int n = digitCount(random);
+        const int point = std::uniform_int_distribution<int>(0, n)(random);
+        std::string word = sign(random) == 0 ? "-" : sign(random) == 0 ? "+" : "";
+        for (int i = 0; i < n; ++i) {
+            if (i == point && i > 0)
+                word += '.';
+            word += static_cast<char>('0' + digit(random));
+        }
+        SCOPED_TRACE(word);
+        double general = 0.0;
+        const char* first = word.data() + (word.front() == '+' ? 1 : 0);
+        ASSERT_EQ(std::from_chars(first, word.data() + word.size(), general).ptr, word.data() + word.size());
+        double value = 0.0;
+        ASSERT_TRUE(itfReadReal(word, value));
+        EXPECT_EQ(value, general);
+        EXPECT_EQ(std::signbit(value), std::signbit(general));
     }
 }

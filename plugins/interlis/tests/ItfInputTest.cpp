@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -52,6 +53,58 @@ TEST(ItfInputTest, WordsAreTheSameWhereverTheBufferEnds)
         ItfInput input(size);
         ASSERT_TRUE(input.openFile(file.c_str()));
         EXPECT_EQ(wordsOf(input), expected);
+    }
+    std::filesystem::remove(file);
+}
+
+// Read with their numbers, the words and their lines are the same as read plainly, wherever the buffer
+// ends; a word said to be a number has the value the general parser gives it, and with a buffer that
+// holds the text every plain decimal is one.
+TEST(ItfInputTest, NumbersAreReadWithTheirWords)
+{
+    struct Case {
+        const char* word;
+        bool number;
+    } cases[] = {
+        {"600000.125", true}, {"-0.5", true}, {"+3", true}, {"0", true}, {".25", true}, {"-.5", true},
+        {"123456789012345", true}, {"12345678901.2345", true}, {"0.00000000000001", true}, {"007", true},
+        {"0.000000000000001", false},
+        {"1234567890123456", false}, {"12.", false}, {".", false}, {"-", false}, {"+", false}, {"1.2.3", false},
+        {"1e5", false}, {"5x", false}, {"0x10", false}, {"--1", false}, {"1-", false}, {"LIPT", false},
+        {"\\", false}, {"@", false}, {"1\t2", false}, {"\xe9" "5", false},
+    };
+    std::string text = "STPT";
+    for (const Case& c : cases)
+        text += std::string(" ") + c.word + (text.size() % 3 == 0 ? "\r\n" : " ");
+    text += "600123.250";
+
+    ItfInput memory;
+    memory.openText(text);
+    const std::vector<Word> expected = wordsOf(memory);
+    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "itf_input_numbers.itf";
+    std::ofstream(file, std::ios::binary) << text;
+    for (std::size_t size = 1; size <= text.size() + 1; ++size) {
+        SCOPED_TRACE(size);
+        ItfInput input(size);
+        ASSERT_TRUE(input.openFile(file.c_str()));
+        std::string_view word;
+        std::size_t i = 0;
+        double value = 0.0;
+        bool number = false;
+        for (; input.readWord(word, value, number); ++i) {
+            ASSERT_LT(i, expected.size());
+            EXPECT_EQ((Word{std::string(word), input.wordStartsLine(), input.wordLine()}), expected[i]);
+            if (i >= 1 && i <= std::size(cases) && size > text.size()) {
+                EXPECT_EQ(number, cases[i - 1].number) << word;
+            }
+            if (!number)
+                continue;
+            const char* first = word.data() + (word.front() == '+' ? 1 : 0);
+            double general = 0.0;
+            ASSERT_EQ(std::from_chars(first, word.data() + word.size(), general).ptr, word.data() + word.size());
+            EXPECT_EQ(value, general) << word;
+        }
+        EXPECT_EQ(i, expected.size());
     }
     std::filesystem::remove(file);
 }
