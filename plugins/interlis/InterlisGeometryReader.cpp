@@ -139,17 +139,9 @@ void InterlisTransferReader::reportCutLines()
     cutLines_.clear();
 }
 
-// The next record of a line; a structure record is given back to the record walk.
-int InterlisTransferReader::nextLineToken()
-{
-    double value = 0.0;
-    bool number = false;
-    return nextLineToken(value, number);
-}
-
 // The coordinate words of a line's vertex. A structure record among them cuts the line short and is
 // given back.
-InterlisTransferReader::VertexRead InterlisTransferReader::readVertex(tvtCoordinate& c, int dims, std::string& problem)
+inline InterlisTransferReader::VertexRead InterlisTransferReader::readVertex(tvtCoordinate& c, int dims, std::string& problem)
 {
     double value[3] = {0.0, 0.0, 0.0};
     for (int axis = 0; axis < dims; ++axis) {

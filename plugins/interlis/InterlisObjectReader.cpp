@@ -145,7 +145,8 @@ void InterlisTransferReader::setText(tvuFeature& feature, const char* name, cons
 
 void InterlisTransferReader::setRemembered(tvuFeature& feature)
 {
-    for (const Value& v : remembered_) {
+    for (std::size_t i = 0; i < rememberedCount_; ++i) {
+        const Value& v = remembered_[i];
         const char* name = attributeNames_[v.attribute].c_str();
         if (v.kind == 0)
             feature.setAttribute(name, v.integer);
@@ -194,7 +195,7 @@ int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOf
             return status;
         }
     }
-    remembered_.clear();
+    rememberedCount_ = 0;
     if (!lookupDelivered_) {
         if (nextLookupFeature(feature) == 0)
             return 0;
@@ -276,14 +277,18 @@ int InterlisTransferReader::readValue(tvuFeature& feature, std::size_t index)
         return 0; // lines, surfaces and anything else take no word here
     if (objectCut_)
         return 0;
-    const int code = nextWord();
+    // The value goes into the next remembered slot, which keeps the room of the texts it held before.
+    if (rememberedCount_ == remembered_.size())
+        remembered_.emplace_back();
+    Value& v = remembered_[rememberedCount_];
+    bool number = false;
+    const int code = nextWord(v.real, number);
     if (code == ITF_FAILURE) {
         logMessage(702043, {"\n"});
         return 702043;
     }
     if (code == ITF_UNDEFINED || objectEndsAt(code, name))
         return 0;
-    Value v;
     v.attribute = index;
     if (text) {
         v.kind = 2;
@@ -291,7 +296,7 @@ int InterlisTransferReader::readValue(tvuFeature& feature, std::size_t index)
         setText(feature, name, v.text);
     } else if (isRealKind(kind)) {
         v.kind = 1;
-        if (!itfReadReal(word_, v.real)) {
+        if (!number && !itfReadReal(word_, v.real)) {
             unreadableNumber(name);
             return 0;
         }
@@ -304,7 +309,7 @@ int InterlisTransferReader::readValue(tvuFeature& feature, std::size_t index)
         checkRange(a, name, v.integer);
         feature.setAttribute(name, v.integer);
     }
-    remembered_.push_back(v);
+    ++rememberedCount_;
     return 0;
 }
 

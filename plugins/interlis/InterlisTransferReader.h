@@ -207,11 +207,16 @@ private:
     // it short (given back to the record walk). False on a record or word that cannot stand in it.
     bool readLine(Line& line, const char* name, int dims, double deviation);
     enum class VertexRead { read, cut, ended, failed };
-    VertexRead readVertex(tvtCoordinate& c, int dims, std::string& problem);
+    [[gnu::always_inline]] VertexRead readVertex(tvtCoordinate& c, int dims, std::string& problem);
     bool addArc(Line& line, std::unique_ptr<tvtPolyline>& run, const tvtCoordinate& start, const tvtCoordinate& middle,
                 const tvtCoordinate& end, double deviation);
     bool strokeWithHeights(const tvtCArc& arc, double deviation, tvtPolyline& out);
-    int nextLineToken();
+    int nextLineToken()
+    {
+        double value = 0.0;
+        bool number = false;
+        return nextLineToken(value, number);
+    }
     // nextLineToken for a coordinate word, read as a number where it is a plain decimal.
     int nextLineToken(double& value, bool& number)
     {
@@ -277,7 +282,8 @@ private:
     tvtString scratch_; // a text on its way to the feature
     const tvtString* currentType_ = nullptr; // among featureTypeNames_
     std::size_t subIndex_ = 0;
-    std::vector<Value> remembered_;
+    std::vector<Value> remembered_; // the first rememberedCount_ hold the current object's values
+    std::size_t rememberedCount_ = 0;
     std::vector<tvtPoint> points_;
     std::size_t pointCursor_ = 0;
     std::vector<Line> lines_; // one per line attribute
