@@ -79,6 +79,12 @@ public:
     const std::string& attributeName(int index) const { return attributes_[size_t(index)].name; }
     // The value as a text: a text as it is, a number formatted into scratch.
     std::string_view attributeText(int index, std::string& scratch) const;
+    // The position of the attribute of that name, -1 when there is none.
+    int attributeIndex(const char* name) const
+    {
+        const Attribute* a = find(name);
+        return a ? int(a - attributes_.data()) : -1;
+    }
     // Equal for two features only while they hold the same attribute names in the same order.
     std::uint64_t layout() const { return layout_; }
     // The value, of its kind, under a second name; false when there is none to copy.
