@@ -197,6 +197,26 @@ bool InterlisTransferReader::readLine(Line& line, const char* name, int dims, do
             lineCut(line, run, name);
             return true;
         }
+        // The common record, a straight vertex of two plain coordinates, is read with the record after
+        // it in one go; anything else takes the way below, word by word.
+        if ((code == ITF_STPT || code == ITF_LIPT) && dims == 2 && !hasAhead_) {
+            double x = 0.0;
+            double y = 0.0;
+            if (input_.readNumberPair(x, y, word_)) {
+                wordStartsLine_ = input_.wordStartsLine();
+                wordLine_ = input_.wordLine();
+                point = tvtCoordinate(x, y);
+                run->addVertex(point);
+                code = classifyRead();
+                if (itfIsStructureRecord(code))
+                    giveBack(code);
+                if (code == ITF_FAILURE) {
+                    logMessage(702041, {"\n"});
+                    return lineFails(name, "the transfer file ends inside it");
+                }
+                continue;
+            }
+        }
         if (code != ITF_STPT && code != ITF_LIPT && code != ITF_ARCP)
             return lineFails(name, "`" + wordText() + "' stands where STPT, LIPT, ARCP or ELIN belongs");
         const bool arc = code == ITF_ARCP;

@@ -140,6 +140,12 @@ private:
             return ITF_FAILURE;
         wordStartsLine_ = input_.wordStartsLine();
         wordLine_ = input_.wordLine();
+        return classifyRead();
+    }
+    // The code of the word just read from the input: a continuation mark goes on to the word it stands
+    // for.
+    int classifyRead()
+    {
         if (word_.size() == 1 && word_[0] == static_cast<char>(model_.continueCode() & 0xFF))
             return continuation();
         return classify(word_);

@@ -80,6 +80,10 @@ public:
             return wordEnd(p);
         });
     }
+    // Two plain decimal words of more than one byte each (itfScanPlainDecimal) and the word after them,
+    // as three calls of readWord would give them; word is the third. When one of the two is no such
+    // number, or the buffer ends before the third word does, nothing is taken and the answer is false.
+    bool readNumberPair(double& x, double& y, std::string_view& word);
     // Whether the last word of readWord was the first of its line.
     bool wordStartsLine() const { return wordStartsLine_; }
     // The line of the input, from 1, that the last word of readWord stands on.
@@ -98,6 +102,17 @@ private:
         }
     }
     template <typename Scan> [[gnu::always_inline]] bool readWordWith(std::string_view& word, Scan scan);
+    // Where the input stands between two words: the next byte, and what the separators passed tell.
+    struct Cursor {
+        const char* p;
+        std::uint64_t lineEnds;
+        bool startsLine;
+        bool afterReturn;
+    };
+    // Passes the separators at the cursor; false at the end of the bytes in hand.
+    [[gnu::always_inline]] bool skipSeparators(Cursor& at) const;
+    // Takes the separator after a word that ends at q.
+    [[gnu::always_inline]] static void passEnd(Cursor& at, const char* q);
     bool refill();
     void passSeparator(char c);
     // readWord where the buffer ends before the word does, or before one begins.
@@ -121,54 +136,93 @@ private:
     std::size_t size_ = 0;
 };
 
+inline bool ItfInput::skipSeparators(Cursor& at) const
+{
+    const char* const end = data_ + size_;
+    for (;; ++at.p) {
+        const char c = *at.p;
+        if (static_cast<unsigned char>(c) > ' ')
+            return true;
+        if (c == ' ') {
+            if (at.p == end)
+                return false;
+            at.afterReturn = false;
+        } else if (c == '\n') {
+            if (!at.afterReturn)
+                ++at.lineEnds;
+            at.afterReturn = false;
+            at.startsLine = true;
+        } else if (c == '\r') {
+            ++at.lineEnds;
+            at.afterReturn = true;
+            at.startsLine = true;
+        } else {
+            return true;
+        }
+    }
+}
+
+// The separator after the word: is the word the last of its line?
+inline void ItfInput::passEnd(Cursor& at, const char* q)
+{
+    const char c = *q;
+    at.afterReturn = c == '\r';
+    at.startsLine = c != ' ';
+    at.lineEnds += c != ' ' ? 1 : 0;
+    at.p = q + 1;
+}
+
 // The common case in line: a word and its separators inside the buffer. scan(p, end) gives the end of the
 // word that begins at p, end at the latest.
 template <typename Scan> inline bool ItfInput::readWordWith(std::string_view& word, Scan scan)
 {
-    const char* p = data_ + position_;
+    Cursor at{data_ + position_, lineEnds_, atLineStart_, afterReturn_};
     const char* const end = data_ + size_;
-    bool startsLine = atLineStart_;
-    bool afterReturn = afterReturn_;
-    std::uint64_t lineEnds = lineEnds_;
-    for (;; ++p) {
-        const char c = *p;
-        if (static_cast<unsigned char>(c) > ' ')
-            break;
-        if (c == ' ') {
-            if (p == end)
-                break;
-            afterReturn = false;
-        } else if (c == '\n') {
-            if (!afterReturn)
-                ++lineEnds;
-            afterReturn = false;
-            startsLine = true;
-        } else if (c == '\r') {
-            ++lineEnds;
-            afterReturn = true;
-            startsLine = true;
-        } else {
-            break;
-        }
-    }
-    const char* const q = p == end ? end : scan(p, end);
+    const char* const q = skipSeparators(at) ? scan(at.p, end) : end;
     if (q == end) {
         // The buffer ends before the word does, or before one begins: what was passed is taken, and the
         // rest goes the long way.
-        atLineStart_ = startsLine;
-        afterReturn_ = afterReturn;
-        lineEnds_ = lineEnds;
-        position_ = static_cast<std::size_t>(p - data_);
+        atLineStart_ = at.startsLine;
+        afterReturn_ = at.afterReturn;
+        lineEnds_ = at.lineEnds;
+        position_ = static_cast<std::size_t>(at.p - data_);
         return readWordAcross(word);
     }
-    wordStartsLine_ = startsLine;
-    wordLine_ = lineEnds + 1;
-    word = std::string_view(p, static_cast<std::size_t>(q - p));
-    // The separator after the word: is the word the last of its line?
-    const char c = *q;
-    afterReturn_ = c == '\r';
-    atLineStart_ = c != ' ';
-    lineEnds_ = lineEnds + (c != ' ' ? 1 : 0);
-    position_ = static_cast<std::size_t>(q + 1 - data_);
+    wordStartsLine_ = at.startsLine;
+    wordLine_ = at.lineEnds + 1;
+    word = std::string_view(at.p, static_cast<std::size_t>(q - at.p));
+    passEnd(at, q);
+    afterReturn_ = at.afterReturn;
+    atLineStart_ = at.startsLine;
+    lineEnds_ = at.lineEnds;
+    position_ = static_cast<std::size_t>(at.p - data_);
+    return true;
+}
+
+inline bool ItfInput::readNumberPair(double& x, double& y, std::string_view& word)
+{
+    Cursor at{data_ + position_, lineEnds_, atLineStart_, afterReturn_};
+    const char* const end = data_ + size_;
+    for (double* value : {&x, &y}) {
+        if (!skipSeparators(at))
+            return false;
+        const char* q = itfScanPlainDecimal(at.p, *value);
+        if (q == nullptr || q == end || q - at.p < 2 || !isSeparator(*q))
+            return false;
+        passEnd(at, q);
+    }
+    if (!skipSeparators(at))
+        return false;
+    const char* const q = wordEnd(at.p);
+    if (q == end)
+        return false;
+    wordStartsLine_ = at.startsLine;
+    wordLine_ = at.lineEnds + 1;
+    word = std::string_view(at.p, static_cast<std::size_t>(q - at.p));
+    passEnd(at, q);
+    afterReturn_ = at.afterReturn;
+    atLineStart_ = at.startsLine;
+    lineEnds_ = at.lineEnds;
+    position_ = static_cast<std::size_t>(at.p - data_);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -467,6 +468,77 @@ TEST(InterlisTransferReaderTest, PartsCarryTheirValuesAndOnlyTheirOwnVertices)
             EXPECT_GT(f[4].numCoords(), 3) << "the half circle of the third object, stroked";
         } else {
             EXPECT_EQ(text(f[4], "interlis_type"), "interlis_arc");
+        }
+    }
+}
+
+// The vertices of a line are read the same whether their coordinates are plain decimals, which the
+// reader takes two at a time, or any other number form: lines that end, are cut short by a record, run
+// over a continuation, hold an undefined or wrong coordinate or a record out of place give the same
+// features and the same messages either way.
+TEST(InterlisTransferReaderTest, LinesReadTheSameWhateverFormTheirCoordinatesTake)
+{
+    // Each coordinate after STPT, LIPT and ARCP written with a decimal point.
+    const auto withDecimals = [](const std::string& text) {
+        std::istringstream in(text);
+        std::string out;
+        std::string word;
+        int coordinates = 0;
+        char c = 0;
+        while (in.get(c)) {
+            if (c == ' ' || c == '\n' || c == '\r') {
+                if (!word.empty()) {
+                    const bool number = word.find_first_not_of("-0123456789") == std::string::npos;
+                    out += word + (coordinates > 0 && number ? ".0" : "");
+                    coordinates = word == "STPT" || word == "LIPT" || word == "ARCP" ? 2 : coordinates - 1;
+                    word.clear();
+                }
+                out += c;
+            } else {
+                word += c;
+            }
+        }
+        return out + word;
+    };
+    const char* lines[] = {
+        "OBJE 1 a STPT 0 0 LIPT 10 0 LIPT 10 10 LIPT 20 10 ELIN\nOBJE 2 b STPT 5 5 LIPT 6 5 ELIN",
+        "OBJE 1 a STPT 0 0\nLIPT 10 0\nLIPT 10 10\nOBJE 2 b STPT 5 5 LIPT 6 5 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 0 LIPT 10\nOBJE 2 b STPT 5 5 LIPT 6 5 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 0 \\\nCONT LIPT 10 10 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 \\\nCONT 5 LIPT 10 10 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 @ LIPT 10 10 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 0 LIPT 1x 10 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 0 ETAB 10 10 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 0 ARCP 15 5 LIPT 20 0 LIPT 30 0 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 0 LIPT 0 0 LIPT 5 5 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 0 LIPT 10 0 LIPT 5 0 LIPT 5 -5 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 0 LIPT 10 10 LIPT 5 -5 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 0",
+    };
+    const std::string tables =
+        "TABLE B = N: TEXT*5; L: POLYLINE WITH (STRAIGHTS, ARCS) VERTEX COORD2 -100 -100 100 100; NO IDENT END B;";
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        Reader plain(model(tables), transfer("B", line));
+        Reader decimal(model(tables), transfer("B", withDecimals(line)));
+        ASSERT_EQ(plain.opened, decimal.opened);
+        const std::vector<MemoryFeature> a = plain.all();
+        const std::vector<MemoryFeature> b = decimal.all();
+        EXPECT_EQ(plain.status, decimal.status);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(a[i].order, b[i].order);
+            ASSERT_EQ(a[i].numCoords(), b[i].numCoords());
+            for (int k = 0; k < a[i].numCoords(); ++k) {
+                EXPECT_EQ(a[i].getXCoordinate(k), b[i].getXCoordinate(k));
+                EXPECT_EQ(a[i].getYCoordinate(k), b[i].getYCoordinate(k));
+            }
+        }
+        ASSERT_EQ(plain.log.entries.size(), decimal.log.entries.size());
+        for (std::size_t i = 0; i < plain.log.entries.size(); ++i) {
+            EXPECT_EQ(plain.log.entries[i].number, decimal.log.entries[i].number);
+            EXPECT_EQ(plain.log.entries[i].level, decimal.log.entries[i].level);
         }
     }
 }

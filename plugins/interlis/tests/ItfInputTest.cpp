@@ -108,3 +108,54 @@ TEST(ItfInputTest, NumbersAreReadWithTheirWords)
     }
     std::filesystem::remove(file);
 }
+
+// Read as pairs where the input allows and word by word where it does not, a text gives the words of the
+// plain reading, wherever the buffer ends: a pair is two plain decimals of more than one byte and the word
+// after them, all in the buffer, or nothing at all is taken.
+TEST(ItfInputTest, NumberPairsAreTheWordsReadOneByOne)
+{
+    const std::string text = "STPT 1.5 2.25 LIPT 3 4.5\r\nLIPT 600000.125 -200000.5 LIPT 5.5\n6.5\rELIN 1e5 20.0 X "
+                             "12.5 @ Y 10 11 Z 1234567890123456 1.0 W -7.25 +8.5\r\n\r\n  ELIN ENDE";
+    ItfInput memory;
+    memory.openText(text);
+    const std::vector<Word> expected = wordsOf(memory);
+    const auto numberOf = [](const std::string& word) {
+        double value = 0.0;
+        const char* first = word.data() + (word.front() == '+' ? 1 : 0);
+        std::from_chars(first, word.data() + word.size(), value);
+        return value;
+    };
+    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "itf_input_pairs.itf";
+    std::ofstream(file, std::ios::binary) << text;
+    for (std::size_t size = 1; size <= text.size() + 1; ++size) {
+        SCOPED_TRACE(size);
+        ItfInput input(size);
+        ASSERT_TRUE(input.openFile(file.c_str()));
+        std::size_t i = 0;
+        std::size_t pairs = 0;
+        for (;;) {
+            std::string_view word;
+            double x = 0.0;
+            double y = 0.0;
+            if (input.readNumberPair(x, y, word)) {
+                ASSERT_LT(i + 2, expected.size());
+                EXPECT_EQ(x, numberOf(expected[i].text)) << expected[i].text;
+                EXPECT_EQ(y, numberOf(expected[i + 1].text)) << expected[i + 1].text;
+                EXPECT_EQ((Word{std::string(word), input.wordStartsLine(), input.wordLine()}), expected[i + 2]);
+                i += 3;
+                ++pairs;
+                continue;
+            }
+            if (!input.readWord(word))
+                break;
+            ASSERT_LT(i, expected.size());
+            EXPECT_EQ((Word{std::string(word), input.wordStartsLine(), input.wordLine()}), expected[i]);
+            ++i;
+        }
+        EXPECT_EQ(i, expected.size());
+        if (size > text.size()) {
+            EXPECT_EQ(pairs, 5u) << "1.5 2.25, 600000.125 -200000.5, 5.5 6.5, 10 11, -7.25 +8.5";
+        }
+    }
+    std::filesystem::remove(file);
+}
