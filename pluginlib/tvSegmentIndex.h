@@ -84,6 +84,13 @@ public:
                     const tvtCoordinate& to, std::int8_t precision, std::size_t first, std::size_t last,
                     Test&& test);
 
+    // Whether c, to follow the vertices (at least two), leaves them all behind on one side: beyond the
+    // last vertex by more than the point and segment tests' tolerance at 10^-precision = 1/p (twice it,
+    // and more for the rounding of large numbers), while the segment from the last vertex to c lies clear
+    // of the box round the others. Then c repeats no vertex, lies on no segment, and the new segment
+    // meets none of the others: every test of a new vertex passes.
+    bool movesOn(const std::vector<tvtCoordinate>& vertices, const tvtCoordinate& c, double p);
+
     // The farthest apart two segments can lie when the intersection test takes them, whatever its
     // precision: about three times the most found in a search over the test's tolerances (10^-3 on boxes
     // and on cross products give about 0.033).
@@ -268,6 +275,33 @@ inline tvSegmentIndex::Box tvSegmentIndex::nearBox(const tvtCoordinate& from, co
     box.maxX += margin;
     box.maxY += margin;
     return box;
+}
+
+inline bool tvSegmentIndex::movesOn(const std::vector<tvtCoordinate>& vertices, const tvtCoordinate& c, double p)
+{
+    const std::size_t n = vertices.size();
+    const tvtCoordinate& last = vertices[n - 1];
+    // The box round vertices 0 .. n - 2, grown by one vertex as the line grows by one.
+    if (prefixCount_ == n - 2) {
+        takeIntoPrefix(vertices[prefixCount_]);
+        ++prefixCount_;
+    } else if (prefixCount_ < n - 2 || n < prefixCount_) {
+        growPrefix(vertices, n - 2);
+    }
+    // Sums of magnitudes stand in for their largest, which they never fall short of: a wider margin only
+    // passes over fewer vertices. Not finite when a coordinate is not.
+    const double scale = std::fabs(c.x()) + std::fabs(c.y()) + std::fabs(last.x()) + std::fabs(last.y());
+    if (!prefixFinite_ || !std::isfinite(scale))
+        return false;
+    // At least the margin of the near box of the new segment (nearBox).
+    const double near = 2e-3 + scale * 1e-12;
+    const double all = scale + std::fabs(prefix_.minX) + std::fabs(prefix_.maxX) + std::fabs(prefix_.minY) +
+                       std::fabs(prefix_.maxY);
+    const double gap = 2.0 / p + all * 1e-12;
+    return (c.x() > last.x() + gap && prefix_.maxX < last.x() - near) ||
+           (c.x() < last.x() - gap && prefix_.minX > last.x() + near) ||
+           (c.y() > last.y() + gap && prefix_.maxY < last.y() - near) ||
+           (c.y() < last.y() - gap && prefix_.minY > last.y() + near);
 }
 
 template <typename Test>

@@ -196,6 +196,17 @@ bool tvtPolyline::addPoint(const tvtPoint& point)
 bool tvtPolyline::addVertex(const tvtCoordinate& c)
 {
     const double p = tvPowerOfTen(precision_);
+    // A valid open line that c carries on, away from where it has been, takes it without a test of its
+    // own: none could fail (tvSegmentIndex::movesOn).
+    if (vertices_.size() >= 2 && valid_ && !closed_ && segmentIndex_.movesOn(vertices_, c, p)) {
+        const tvtCoordinate previous = vertices_.back();
+        vertices_.push_back(c);
+        box_.extend(c);
+        length_ += tvDistance3D(previous, c);
+        empty_ = false;
+        point_ = (vertices_.front() + c) / 2;
+        return true;
+    }
     const bool hasVertices = !vertices_.empty();
     if (hasVertices && tvEqualPointsScaled(c, vertices_.back(), p))
         return true;

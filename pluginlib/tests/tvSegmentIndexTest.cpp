@@ -43,7 +43,8 @@ bool offer(tvtPolyline& line, const tvtCoordinate& c)
 {
     const std::vector<tvtCoordinate> before = line.vertices();
     int expected = 0;
-    if (!before.empty() && tvEqualPoints(c, before.back(), line.precision()))
+    const bool repeated = !before.empty() && tvEqualPoints(c, before.back(), line.precision());
+    if (repeated)
         expected = 0;
     else if (line.isClosed())
         expected = tvCodeLineClosed;
@@ -57,6 +58,7 @@ bool offer(tvtPolyline& line, const tvtCoordinate& c)
         EXPECT_EQ(line.numPoints(), before.size());
     } else {
         EXPECT_EQ(line.lastMessage(), messageBefore);
+        EXPECT_EQ(line.numPoints(), before.size() + (repeated ? 0 : 1)) << "a repeated vertex is dropped";
     }
     return taken;
 }
@@ -219,9 +221,10 @@ TEST(tvSegmentIndexTest, ASpiralGivesThePlainCheckAnswers)
 }
 
 // Lines that move on, as most lines of a transfer do, are checked against the box round their earlier
-// vertices first: a new segment clear of it needs no test. Lines zigzag away and now and then turn back
-// to end next to the box's edge, on it or just across it, or next to an earlier vertex; some carry a
-// vertex that is not a number, which the box must not hide. Every answer is the plain check's.
+// vertices first: a vertex beyond them all, and a new segment clear of them, need no test. Lines zigzag
+// away, now and then take a small step on within the tolerances or just past them, and turn back to end
+// next to the box's edge, on it or just across it, or next to an earlier vertex; some carry a vertex
+// that is not a number, which the box must not hide. Every answer is the plain check's.
 TEST(tvSegmentIndexTest, LinesThatMoveOnGiveThePlainCheckAnswers)
 {
     std::mt19937 random(20261218);
@@ -255,6 +258,11 @@ TEST(tvSegmentIndexTest, LinesThatMoveOnGiveThePlainCheckAnswers)
                 const tvtCoordinate& old = line.vertex(std::uniform_int_distribution<std::uint32_t>(0, n - 3)(random));
                 next = c(old.x() + nudge(random), old.y() + nudge(random));
                 ++turnedBack;
+            } else if (n > 1 && what == 2) {
+                // a small step on, within the tolerances or just past them, level with the last vertex
+                const tvtCoordinate& last = line.vertex(n - 1);
+                next = c(last.x() + std::uniform_real_distribution<double>(0.0, 0.03)(random), last.y());
+                x = next.x() - offset.x();
             } else {
                 x += step(random);
                 next = c(x, i % 2 == 0 ? 0.5 : -0.5) + offset;
