@@ -28,17 +28,11 @@ std::uint64_t newLayout()
     static std::atomic<std::uint64_t> last{0};
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
-// Whether name is exactly the text of held, compared without measuring name first: the names set on a
-// feature are mostly those of its slots, in their order. A name never holds a NUL, so the comparison
-// stops at name's end.
-bool isName(const std::string& held, const char* name)
+// Whether name is exactly the text of held, whose length is known: most names set on a feature are those
+// of its slots, in their order, so the length tells most others apart before a byte is compared.
+bool isName(const std::string& held, const char* name, size_t length)
 {
-    const char* h = held.data();
-    const size_t n = held.size();
-    for (size_t i = 0; i < n; ++i)
-        if (name[i] != h[i])
-            return false;
-    return name[n] == '\0';
+    return held.size() == length && std::memcmp(held.data(), name, length) == 0;
 }
 
 // Stroking step of arcToLine, in degrees.
@@ -50,8 +44,9 @@ const EngineFeature::Attribute* EngineFeature::find(const char* name) const
 {
     if (!name)
         return nullptr;
+    const size_t length = std::strlen(name);
     for (size_t i = 0; i < used_; ++i)
-        if (isName(attributes_[i].name, name))
+        if (isName(attributes_[i].name, name, length))
             return &attributes_[i];
     return nullptr;
 }
@@ -60,22 +55,29 @@ EngineFeature::Attribute& EngineFeature::slotFor(const char* name)
 {
     // No two slots hold one name, so a name in the next slot is not set yet: a reader that sets the
     // names of the last feature again finds each in its place, and the layout stays as it was.
-    if (used_ < attributes_.size() && isName(attributes_[used_].name, name))
+    const size_t length = std::strlen(name);
+    if (used_ < attributes_.size() && isName(attributes_[used_].name, name, length))
         return attributes_[used_++];
     for (size_t i = 0; i < attributes_.size(); ++i) {
-        if (!isName(attributes_[i].name, name))
+        if (!isName(attributes_[i].name, name, length))
             continue;
         if (i < used_)
             return attributes_[i];
         // A slot kept for reuse under the name moves up to be the next.
-        std::swap(attributes_[i], attributes_[used_]);
+        Attribute& from = attributes_[i];
+        Attribute& to = attributes_[used_];
+        from.name.swap(to.name);
+        from.text.swap(to.text);
+        std::swap(from.kind, to.kind);
+        std::swap(from.integer, to.integer);
+        std::swap(from.real, to.real);
         layout_ = newLayout();
         return attributes_[used_++];
     }
     if (used_ == attributes_.size())
         attributes_.emplace_back();
     Attribute& slot = attributes_[used_++];
-    slot.name.assign(name);
+    slot.name.assign(name, length);
     layout_ = newLayout();
     return slot;
 }

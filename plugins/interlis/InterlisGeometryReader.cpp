@@ -50,6 +50,13 @@ bool InterlisTransferReader::readCoordinate(tvtCoordinate& c, int dims, bool& va
 {
     double value[3] = {0.0, 0.0, 0.0};
     valid = true;
+    // The common point, two plain coordinates, in one go; anything else word by word.
+    if (dims == 2 && pushedToken_ == ITF_FAILURE && !hasAhead_ && input_.readNumberPair(value[0], value[1], word_, false)) {
+        wordStartsLine_ = input_.wordStartsLine();
+        wordLine_ = input_.wordLine();
+        c = tvtCoordinate(value[0], value[1]);
+        return true;
+    }
     for (int axis = 0; axis < dims; ++axis) {
         bool number = false;
         const int code = nextWord(value[axis], number);

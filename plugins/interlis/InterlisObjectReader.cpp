@@ -264,12 +264,13 @@ int InterlisTransferReader::readValue(tvuFeature& feature, std::size_t index)
     const std::int32_t kind = a.kind();
     const char* name = attributeNames_[index].c_str();
     if (kind == KIND_COORD2 || kind == KIND_COORD3 || interlisIsAreaKind(kind)) {
-        tvtPoint point;
         const int dims = kind == KIND_COORD2 || (interlisIsAreaKind(kind) && a.vertexKind() == KIND_COORD2) ? 2 : 3;
-        if (!readPoint(point, dims))
+        tvtPoint& point = points_.emplace_back();
+        if (!readPoint(point, dims)) {
+            points_.pop_back();
             return 702042;
+        }
         point.setPrecision(static_cast<std::int8_t>(std::min(a.range1().decimals, a.range2().decimals)));
-        points_.push_back(point);
         return 0;
     }
     const bool text = kind == KIND_TEXT || kind == KIND_DATE || (kind == KIND_OID && !model_.numericTids());

@@ -80,10 +80,11 @@ public:
             return wordEnd(p);
         });
     }
-    // Two plain decimal words of more than one byte each (itfScanPlainDecimal) and the word after them,
-    // as three calls of readWord would give them; word is the third. When one of the two is no such
-    // number, or the buffer ends before the third word does, nothing is taken and the answer is false.
-    bool readNumberPair(double& x, double& y, std::string_view& word);
+    // Two plain decimal words of more than one byte each (itfScanPlainDecimal) and, with next, the word
+    // after them, as calls of readWord would give them; word is the last word taken. When one of the two
+    // is no such number, or the buffer ends before the last word does, nothing is taken and the answer
+    // is false.
+    bool readNumberPair(double& x, double& y, std::string_view& word, bool next = true);
     // Whether the last word of readWord was the first of its line.
     bool wordStartsLine() const { return wordStartsLine_; }
     // The line of the input, from 1, that the last word of readWord stands on.
@@ -199,23 +200,28 @@ template <typename Scan> inline bool ItfInput::readWordWith(std::string_view& wo
     return true;
 }
 
-inline bool ItfInput::readNumberPair(double& x, double& y, std::string_view& word)
+inline bool ItfInput::readNumberPair(double& x, double& y, std::string_view& word, bool next)
 {
     Cursor at{data_ + position_, lineEnds_, atLineStart_, afterReturn_};
     const char* const end = data_ + size_;
+    const char* q = nullptr;
     for (double* value : {&x, &y}) {
         if (!skipSeparators(at))
             return false;
-        const char* q = itfScanPlainDecimal(at.p, *value);
+        q = itfScanPlainDecimal(at.p, *value);
         if (q == nullptr || q == end || q - at.p < 2 || !isSeparator(*q))
             return false;
+        if (value == &y && !next)
+            break;
         passEnd(at, q);
     }
-    if (!skipSeparators(at))
-        return false;
-    const char* const q = wordEnd(at.p);
-    if (q == end)
-        return false;
+    if (next) {
+        if (!skipSeparators(at))
+            return false;
+        q = wordEnd(at.p);
+        if (q == end)
+            return false;
+    }
     wordStartsLine_ = at.startsLine;
     wordLine_ = at.lineEnds + 1;
     word = std::string_view(at.p, static_cast<std::size_t>(q - at.p));
