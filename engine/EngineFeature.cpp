@@ -28,11 +28,36 @@ std::uint64_t newLayout()
     static std::atomic<std::uint64_t> last{0};
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
-// Whether name is exactly the text of held, whose length is known: most names set on a feature are those
-// of its slots, in their order, so the length tells most others apart before a byte is compared.
+// Whether name is exactly held, compared byte by byte up to name's end: no call of the library's string
+// functions, which cost more than the loop for names as short as these.
+bool isName(const std::string& held, const char* name)
+{
+    const char* h = held.data();
+    const size_t n = held.size();
+    for (size_t i = 0; i < n; ++i)
+        if (name[i] != h[i] || name[i] == '\0')
+            return false;
+    return name[n] == '\0';
+}
+
+// The same for a name whose length is known, eight bytes at a time.
 bool isName(const std::string& held, const char* name, size_t length)
 {
-    return held.size() == length && std::memcmp(held.data(), name, length) == 0;
+    if (held.size() != length)
+        return false;
+    const char* h = held.data();
+    for (; length >= 8; length -= 8, h += 8, name += 8) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, h, 8);
+        std::memcpy(&b, name, 8);
+        if (a != b)
+            return false;
+    }
+    for (; length > 0; --length)
+        if (*h++ != *name++)
+            return false;
+    return true;
 }
 
 // Stroking step of arcToLine, in degrees.
@@ -55,9 +80,9 @@ EngineFeature::Attribute& EngineFeature::slotFor(const char* name)
 {
     // No two slots hold one name, so a name in the next slot is not set yet: a reader that sets the
     // names of the last feature again finds each in its place, and the layout stays as it was.
-    const size_t length = std::strlen(name);
-    if (used_ < attributes_.size() && isName(attributes_[used_].name, name, length))
+    if (used_ < attributes_.size() && isName(attributes_[used_].name, name))
         return attributes_[used_++];
+    const size_t length = std::strlen(name);
     for (size_t i = 0; i < attributes_.size(); ++i) {
         if (!isName(attributes_[i].name, name, length))
             continue;
