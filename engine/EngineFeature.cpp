@@ -70,9 +70,16 @@ const EngineFeature::Attribute* EngineFeature::find(const char* name) const
     if (!name)
         return nullptr;
     const size_t length = std::strlen(name);
-    for (size_t i = 0; i < used_; ++i)
-        if (isName(attributes_[i].name, name, length))
+    size_t first = hint_.next.load(std::memory_order_relaxed);
+    if (first >= used_)
+        first = 0;
+    for (size_t k = 0; k < used_; ++k) {
+        const size_t i = first + k < used_ ? first + k : first + k - used_;
+        if (isName(attributes_[i].name, name, length)) {
+            hint_.next.store(std::uint32_t(i + 1), std::memory_order_relaxed);
             return &attributes_[i];
+        }
+    }
     return nullptr;
 }
 

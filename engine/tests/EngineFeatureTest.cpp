@@ -191,3 +191,26 @@ TEST(EngineFeatureTest, NamesThatBeginAlikeAreDifferentNames)
         EXPECT_FALSE(f.getAttribute("radius22", value));
     }
 }
+
+// Readers ask for attributes mostly in their order, and a feature looks for the next one first; whatever
+// the order asked, every attribute in use is found, and none of the slots a reset keeps for reuse.
+TEST(EngineFeatureTest, EveryAttributeInUseIsFoundInAnyOrderAndNoneKeptForReuse)
+{
+    EngineFeature f;
+    for (const char* name : {"a", "b", "c", "d"})
+        f.setAttribute(name, int(name[0]));
+    int value = 0;
+    for (const char* name : {"a", "b", "c", "d", "d", "b", "a", "c", "a"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(f.getAttribute(name, value) && value == int(name[0]));
+    }
+    ASSERT_TRUE(f.getAttribute("d", value));
+    f.reset();
+    f.setAttribute("x", 1);
+    for (const char* kept : {"a", "b", "c", "d"})
+        EXPECT_FALSE(f.getAttribute(kept, value)) << kept;
+    EXPECT_TRUE(f.getAttribute("x", value) && value == 1);
+    const EngineFeature copy = f;
+    EXPECT_FALSE(copy.getAttribute("d", value));
+    EXPECT_TRUE(copy.getAttribute("x", value));
+}
