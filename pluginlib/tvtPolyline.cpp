@@ -13,12 +13,6 @@ constexpr std::int8_t fixedDecimals = 3;
 // Three vertices closing into a ring are refused when their triangle is flat at this many decimals.
 constexpr std::int8_t flatRingDecimals = 8;
 
-const tvtCoordinate& sharedEmptyCoordinate()
-{
-    static const tvtCoordinate empty;
-    return empty;
-}
-
 // Sum of the signed triangle areas of the fan from vertex 0; count includes the closing copy.
 double fanArea(const std::vector<tvtCoordinate>& v)
 {
@@ -122,7 +116,7 @@ int tvtPolyline::locate(const tvtCoordinate& c) const
 
 tvtCoordinate tvtPolyline::endPoint() const
 {
-    return vertices_.empty() ? sharedEmptyCoordinate() : vertices_.back();
+    return vertices_.empty() ? emptyCoordinate() : vertices_.back();
 }
 
 tvtCoordinate tvtPolyline::midPoint() const
@@ -253,9 +247,10 @@ int tvtPolyline::locatePoint(const tvtPoint& point) const
     return locate(point.coordinate());
 }
 
-const tvtCoordinate& tvtPolyline::vertex(std::uint32_t i) const
+const tvtCoordinate& tvtPolyline::emptyCoordinate()
 {
-    return i < vertices_.size() ? vertices_[i] : sharedEmptyCoordinate();
+    static const tvtCoordinate empty;
+    return empty;
 }
 
 bool tvtPolyline::insertVertexOnSegment(std::uint32_t i, const tvtCoordinate& c)

@@ -79,7 +79,10 @@ public:
     virtual int locatePoint(const tvtPoint& point) const;
 
     // Vertex i, or a shared empty coordinate (0, 0) when i is not below the vertex count.
-    const tvtCoordinate& vertex(std::uint32_t i) const;
+    const tvtCoordinate& vertex(std::uint32_t i) const
+    {
+        return i < vertices_.size() ? vertices_[i] : emptyCoordinate();
+    }
     std::vector<tvtCoordinate> vertices() const { return vertices_; }
     // Inserts c after vertex i when it lies on the segment i..i+1; length, box and reference point are
     // left to update().
@@ -122,6 +125,9 @@ protected:
     std::vector<tvtCoordinate> vertices_;
     double length_ = 0.0;
     bool closed_ = false;
+
+    // The shared, constant (0, 0) that vertex access returns for an index out of range.
+    static const tvtCoordinate& emptyCoordinate();
 
 private:
     struct State;
