@@ -28,6 +28,38 @@ std::uint64_t newLayout()
     static std::atomic<std::uint64_t> last{0};
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
+// Whether name is exactly held, compared byte by byte up to name's end: no call of the library's string
+// functions, which cost more than the loop for names as short as these.
+bool isName(const std::string& held, const char* name)
+{
+    const char* h = held.data();
+    const size_t n = held.size();
+    for (size_t i = 0; i < n; ++i)
+        if (name[i] != h[i] || name[i] == '\0')
+            return false;
+    return name[n] == '\0';
+}
+
+// The same for a name whose length is known, eight bytes at a time.
+bool isName(const std::string& held, const char* name, size_t length)
+{
+    if (held.size() != length)
+        return false;
+    const char* h = held.data();
+    for (; length >= 8; length -= 8, h += 8, name += 8) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, h, 8);
+        std::memcpy(&b, name, 8);
+        if (a != b)
+            return false;
+    }
+    for (; length > 0; --length)
+        if (*h++ != *name++)
+            return false;
+    return true;
+}
+
 // Stroking step of arcToLine, in degrees.
 constexpr double kArcStep = 5.0;
 
@@ -38,35 +70,46 @@ const EngineFeature::Attribute* EngineFeature::find(const char* name) const
     if (!name)
         return nullptr;
     const size_t length = std::strlen(name);
-    for (size_t i = 0; i < used_; ++i) {
-        const Attribute& a = attributes_[i];
-        if (a.name.size() == length && std::memcmp(a.name.data(), name, length) == 0)
-            return &a;
+    size_t first = hint_.next.load(std::memory_order_relaxed);
+    if (first >= used_)
+        first = 0;
+    for (size_t k = 0; k < used_; ++k) {
+        const size_t i = first + k < used_ ? first + k : first + k - used_;
+        if (isName(attributes_[i].name, name, length)) {
+            hint_.next.store(std::uint32_t(i + 1), std::memory_order_relaxed);
+            return &attributes_[i];
+        }
     }
     return nullptr;
 }
 
 EngineFeature::Attribute& EngineFeature::slotFor(const char* name)
 {
-    const std::string_view key(name);
     // No two slots hold one name, so a name in the next slot is not set yet: a reader that sets the
     // names of the last feature again finds each in its place, and the layout stays as it was.
-    if (used_ < attributes_.size() && attributes_[used_].name == key)
+    if (used_ < attributes_.size() && isName(attributes_[used_].name, name))
         return attributes_[used_++];
+    const size_t length = std::strlen(name);
     for (size_t i = 0; i < attributes_.size(); ++i) {
-        if (attributes_[i].name != key)
+        if (!isName(attributes_[i].name, name, length))
             continue;
         if (i < used_)
             return attributes_[i];
         // A slot kept for reuse under the name moves up to be the next.
-        std::swap(attributes_[i], attributes_[used_]);
+        Attribute& from = attributes_[i];
+        Attribute& to = attributes_[used_];
+        from.name.swap(to.name);
+        from.text.swap(to.text);
+        std::swap(from.kind, to.kind);
+        std::swap(from.integer, to.integer);
+        std::swap(from.real, to.real);
         layout_ = newLayout();
         return attributes_[used_++];
     }
     if (used_ == attributes_.size())
         attributes_.emplace_back();
     Attribute& slot = attributes_[used_++];
-    slot.name.assign(key);
+    slot.name.assign(name, length);
     layout_ = newLayout();
     return slot;
 }

@@ -22,6 +22,7 @@
 
 #include "vkxinterfaces.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -79,6 +80,12 @@ public:
     const std::string& attributeName(int index) const { return attributes_[size_t(index)].name; }
     // The value as a text: a text as it is, a number formatted into scratch.
     std::string_view attributeText(int index, std::string& scratch) const;
+    // The position of the attribute of that name, -1 when there is none.
+    int attributeIndex(const char* name) const
+    {
+        const Attribute* a = find(name);
+        return a ? int(a - attributes_.data()) : -1;
+    }
     // Equal for two features only while they hold the same attribute names in the same order.
     std::uint64_t layout() const { return layout_; }
     // The value, of its kind, under a second name; false when there is none to copy.
@@ -111,6 +118,19 @@ private:
     };
 
     const Attribute* find(const char* name) const;
+    // Where find looks first: after the slot it found last. Readers of a feature mostly ask for its
+    // attributes in their order. Atomic, so that const reads from several threads stay sound; copies
+    // start from the copied hint.
+    struct Hint {
+        mutable std::atomic<std::uint32_t> next{0};
+        Hint() = default;
+        Hint(const Hint& other) : next(other.next.load(std::memory_order_relaxed)) {}
+        Hint& operator=(const Hint& other)
+        {
+            next.store(other.next.load(std::memory_order_relaxed), std::memory_order_relaxed);
+            return *this;
+        }
+    };
     Attribute& slotFor(const char* name);
     bool validPart(size_t first, size_t end) const;
     template <class Visit>
@@ -125,6 +145,7 @@ private:
     size_t used_ = 0;
     // The layout of the names of all slots, used or kept for reuse; a new number whenever one changes.
     std::uint64_t layout_ = 0;
+    Hint hint_;
     int geometry_ = VKX_GEOM_UNDEFINED;
     int dimension_ = 2;
     std::vector<Coord> coords_;

@@ -6,22 +6,6 @@
 namespace {
 constexpr std::int8_t turnDecimals = 3;
 
-// The two-dimensional cross product of the directions a->b and a->c.
-double crossFrom(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& c)
-{
-    const double bx = b.x() - a.x();
-    const double by = b.y() - a.y();
-    const double cx = c.x() - a.x();
-    const double cy = c.y() - a.y();
-    return bx * cy - by * cx;
-}
-
-// (b - a) . (c - a) in the plane.
-double dotFrom(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& c)
-{
-    return (b.x() - a.x()) * (c.x() - a.x()) + (b.y() - a.y()) * (c.y() - a.y());
-}
-
 // Counter-clockwise angle at p1 from the direction back to p0 to the direction to c.
 double turnAngle(const tvtCoordinate& p0, const tvtCoordinate& p1, const tvtCoordinate& c)
 {
@@ -32,9 +16,7 @@ double turnAngle(const tvtCoordinate& p0, const tvtCoordinate& p1, const tvtCoor
 
 bool tvEqualPoints(const tvtCoordinate& a, const tvtCoordinate& b, std::int8_t n)
 {
-    if (!tvEqualPoints2D(a, b, n))
-        return false;
-    return !(a.hasZ() && b.hasZ()) || tvIsEqual(a.z(), b.z(), n);
+    return tvEqualPointsScaled(a, b, tvPowerOfTen(n));
 }
 
 bool tvEqualPoints2D(const tvtCoordinate& a, const tvtCoordinate& b, std::int8_t n)
@@ -123,34 +105,6 @@ double tvDistance2D(const tvtCoordinate& a, const tvtCoordinate& b)
     return std::sqrt(tvSquaredDistance2D(a, b));
 }
 
-double tvDistance3D(const tvtCoordinate& a, const tvtCoordinate& b)
-{
-    return std::sqrt(tvSquaredDistance3D(a, b));
-}
-
-double tvSquaredDistance2D(const tvtCoordinate& a, const tvtCoordinate& b)
-{
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    return dx * dx + dy * dy;
-}
-
-double tvSquaredDistance3D(const tvtCoordinate& a, const tvtCoordinate& b)
-{
-    const double dz = b.z() - a.z();
-    return tvSquaredDistance2D(a, b) + dz * dz;
-}
-
-double tvSquaredDistanceToSegment(const tvtCoordinate& p, const tvtCoordinate& a, const tvtCoordinate& b)
-{
-    if (dotFrom(a, p, b) <= 0.0)
-        return tvSquaredDistance2D(p, a);
-    if (dotFrom(b, p, a) <= 0.0)
-        return tvSquaredDistance2D(p, b);
-    const double cross = crossFrom(a, b, p);
-    return cross * cross / tvSquaredDistance2D(a, b);
-}
-
 double tvAzimuth(const tvtCoordinate& a, const tvtCoordinate& b)
 {
     if (a.x() == b.x() && a.y() == b.y())
@@ -178,7 +132,7 @@ double tvAngle(const tvtCoordinate& v, const tvtCoordinate& a, const tvtCoordina
     if (lengthA == 0.0 || lengthB == 0.0)
         return -1.0;
     // Rounding can push the cosine of nearly parallel directions just past +-1, where acos gives NaN.
-    const double cosine = std::clamp(dotFrom(v, a, b) / (lengthA * lengthB), -1.0, 1.0);
+    const double cosine = std::clamp(tvDetail::dotFrom(v, a, b) / (lengthA * lengthB), -1.0, 1.0);
     return std::acos(cosine);
 }
 
@@ -187,12 +141,12 @@ double tvOrientedAngle(const tvtCoordinate& v, const tvtCoordinate& a, const tvt
     const double angle = tvAngle(v, a, b);
     if (angle < 0.0)
         return angle;
-    return crossFrom(v, a, b) >= 0.0 ? angle : 2.0 * tvPi - angle;
+    return tvDetail::crossFrom(v, a, b) >= 0.0 ? angle : 2.0 * tvPi - angle;
 }
 
 double tvCross(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& c)
 {
-    return crossFrom(a, b, c) / 2.0;
+    return tvDetail::crossFrom(a, b, c) / 2.0;
 }
 
 bool tvIsLeft(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& p, std::int8_t n)
@@ -208,11 +162,6 @@ bool tvIsLeftOrOn(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoord
 bool tvIsCollinear(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& p, std::int8_t n)
 {
     return tvIsEqual(tvCross(a, b, p), 0.0, n);
-}
-
-bool tvIsOnSegment(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& p, std::int8_t n)
-{
-    return tvSquaredDistanceToSegment(p, a, b) <= tvPowerOfTen(-2 * n);
 }
 
 std::int16_t tvTurn(const tvtCoordinate& p0, const tvtCoordinate& p1, const tvtCoordinate& p2)
@@ -262,8 +211,8 @@ bool tvIntersection(tvtCoordinate& out, const tvtCoordinate& p1, const tvtCoordi
     const double denominator = d2x * d1y - d2y * d1x;
     if (tvIsEqual(denominator, 0.0, n))
         return false;
-    const double s = crossFrom(p1, p4, p3) / denominator;
-    const double t = -crossFrom(p1, p3, p2) / denominator;
+    const double s = tvDetail::crossFrom(p1, p4, p3) / denominator;
+    const double t = -tvDetail::crossFrom(p1, p3, p2) / denominator;
     out = tvtCoordinate(p1.x() + s * d1x, p1.y() + s * d1y);
     return tvIsGreaterOrEqual(s, 0.0, n) && tvIsLessOrEqual(s, 1.0, n) && tvIsGreaterOrEqual(t, 0.0, n) &&
            tvIsLessOrEqual(t, 1.0, n);

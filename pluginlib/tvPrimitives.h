@@ -7,6 +7,7 @@
 // (difference form): the textbook sums of products lose about 1e-3 at projected coordinates in the
 // millions, as much as the usual 3-decimal tolerance, so results would depend on where a shape lies.
 
+#include <cmath>
 #include <cstdint>
 
 #include "tvtCoordinate.h"
@@ -40,12 +41,51 @@ double tvDeltaY(const tvtCoordinate& a, const tvtCoordinate& b);
 double tvDeltaZ(const tvtCoordinate& a, const tvtCoordinate& b);
 double tvDot2D(const tvtCoordinate& a, const tvtCoordinate& b);
 
+// In line, those that a polyline takes for every vertex it is given.
+namespace tvDetail {
+// The two-dimensional cross product of the directions a->b and a->c.
+inline double crossFrom(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& c)
+{
+    const double bx = b.x() - a.x();
+    const double by = b.y() - a.y();
+    const double cx = c.x() - a.x();
+    const double cy = c.y() - a.y();
+    return bx * cy - by * cx;
+}
+
+// (b - a) . (c - a) in the plane.
+inline double dotFrom(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& c)
+{
+    return (b.x() - a.x()) * (c.x() - a.x()) + (b.y() - a.y()) * (c.y() - a.y());
+}
+} // namespace tvDetail
+
 double tvDistance2D(const tvtCoordinate& a, const tvtCoordinate& b);
+inline double tvSquaredDistance2D(const tvtCoordinate& a, const tvtCoordinate& b)
+{
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    return dx * dx + dy * dy;
+}
 // A missing z counts as 0.
-double tvDistance3D(const tvtCoordinate& a, const tvtCoordinate& b);
-double tvSquaredDistance2D(const tvtCoordinate& a, const tvtCoordinate& b);
-double tvSquaredDistance3D(const tvtCoordinate& a, const tvtCoordinate& b);
-double tvSquaredDistanceToSegment(const tvtCoordinate& p, const tvtCoordinate& a, const tvtCoordinate& b);
+inline double tvSquaredDistance3D(const tvtCoordinate& a, const tvtCoordinate& b)
+{
+    const double dz = b.z() - a.z();
+    return tvSquaredDistance2D(a, b) + dz * dz;
+}
+inline double tvDistance3D(const tvtCoordinate& a, const tvtCoordinate& b)
+{
+    return std::sqrt(tvSquaredDistance3D(a, b));
+}
+inline double tvSquaredDistanceToSegment(const tvtCoordinate& p, const tvtCoordinate& a, const tvtCoordinate& b)
+{
+    if (tvDetail::dotFrom(a, p, b) <= 0.0)
+        return tvSquaredDistance2D(p, a);
+    if (tvDetail::dotFrom(b, p, a) <= 0.0)
+        return tvSquaredDistance2D(p, b);
+    const double cross = tvDetail::crossFrom(a, b, p);
+    return cross * cross / tvSquaredDistance2D(a, b);
+}
 
 // Degrees clockwise from +y in [0, 360); -1 when a and b are exactly the same point in x and y.
 double tvAzimuth(const tvtCoordinate& a, const tvtCoordinate& b);
@@ -62,7 +102,10 @@ bool tvIsLeft(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinat
 bool tvIsLeftOrOn(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& p, std::int8_t n);
 bool tvIsCollinear(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& p, std::int8_t n);
 // p lies within 10^-n of the segment a-b.
-bool tvIsOnSegment(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& p, std::int8_t n);
+inline bool tvIsOnSegment(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& p, std::int8_t n)
+{
+    return tvSquaredDistanceToSegment(p, a, b) <= tvPowerOfTen(-2 * n);
+}
 // +1 left turn (or straight on with a longer second step), -1 right turn or turning back, 0 otherwise;
 // compared at 3 decimals.
 std::int16_t tvTurn(const tvtCoordinate& p0, const tvtCoordinate& p1, const tvtCoordinate& p2);

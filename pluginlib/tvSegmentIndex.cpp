@@ -45,25 +45,6 @@ void tvSegmentIndex::Box::extend(const Box& other)
     maxY = std::max(maxY, other.maxY);
 }
 
-tvSegmentIndex::Box tvSegmentIndex::Box::of(const tvtCoordinate& a, const tvtCoordinate& b)
-{
-    Box box;
-    box.minX = std::min(a.x(), b.x());
-    box.maxX = std::max(a.x(), b.x());
-    box.minY = std::min(a.y(), b.y());
-    box.maxY = std::max(a.y(), b.y());
-    // min and max pass a NaN on or drop it depending on the argument order: a box with a NaN corner
-    // must not come out finite.
-    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
-        box.minX = std::nan("");
-    return box;
-}
-
-bool tvSegmentIndex::Box::isFinite() const
-{
-    return std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY);
-}
-
 void tvSegmentIndex::Slab::take(double x, double y)
 {
     const double u = x * ux + y * uy;
@@ -171,22 +152,6 @@ void tvSegmentIndex::addLevel(Tree& tree, std::vector<Node> nodes) const
     tree.levels.push_back(std::move(nodes));
 }
 
-// The intersection test answers false for segments whose boxes lie more than 10^-3 apart, whatever the
-// precision; the margin is above that, widened with the coordinates' magnitude for the rounding of large
-// numbers.
-tvSegmentIndex::Box tvSegmentIndex::nearBox(const tvtCoordinate& from, const tvtCoordinate& to)
-{
-    Box box = Box::of(from, to);
-    const double magnitude =
-        std::max({std::fabs(box.minX), std::fabs(box.maxX), std::fabs(box.minY), std::fabs(box.maxY)});
-    const double margin = 2e-3 + magnitude * 1e-12;
-    box.minX -= margin;
-    box.minY -= margin;
-    box.maxX += margin;
-    box.maxY += margin;
-    return box;
-}
-
 tvSegmentIndex::Probe tvSegmentIndex::probeFor(const tvtCoordinate& from, const tvtCoordinate& to,
                                                std::int8_t precision) const
 {
@@ -263,8 +228,19 @@ bool tvSegmentIndex::Probe::passesOver(const Slab& s) const
     return std::min(uf, ut) > s.u1 + apart || std::max(uf, ut) < s.u0 - apart;
 }
 
+void tvSegmentIndex::growPrefix(const std::vector<tvtCoordinate>& vertices, std::size_t lastVertex)
+{
+    if (vertices.size() < prefixCount_)
+        reset();
+    for (; prefixCount_ <= lastVertex && prefixCount_ < vertices.size(); ++prefixCount_)
+        takeIntoPrefix(vertices[prefixCount_]);
+}
+
 void tvSegmentIndex::reset()
 {
+    prefix_ = Box();
+    prefixCount_ = 0;
+    prefixFinite_ = true;
     runBoxes_.clear();
     runSlabOf_.clear();
     runSlabs_.clear();

@@ -84,6 +84,13 @@ public:
                     const tvtCoordinate& to, std::int8_t precision, std::size_t first, std::size_t last,
                     Test&& test);
 
+    // Whether c, to follow the vertices (at least two), leaves them all behind on one side: beyond the
+    // last vertex by more than the point and segment tests' tolerance at 10^-precision = 1/p (twice it,
+    // and more for the rounding of large numbers), while the segment from the last vertex to c lies clear
+    // of the box round the others. Then c repeats no vertex, lies on no segment, and the new segment
+    // meets none of the others: every test of a new vertex passes.
+    bool movesOn(const std::vector<tvtCoordinate>& vertices, const tvtCoordinate& c, double p);
+
     // The farthest apart two segments can lie when the intersection test takes them, whatever its
     // precision: about three times the most found in a search over the test's tolerances (10^-3 on boxes
     // and on cross products give about 0.033).
@@ -156,6 +163,29 @@ private:
     // The box round from-to that every segment the intersection test takes with it overlaps; not finite
     // when an end is not.
     static Box nearBox(const tvtCoordinate& from, const tvtCoordinate& to);
+    // Whether the box round vertices 0 .. lastVertex (and perhaps a few more of the list) is finite and
+    // lies apart from box, so that no segment among them overlaps it.
+    bool allApart(const std::vector<tvtCoordinate>& vertices, std::size_t lastVertex, const Box& box)
+    {
+        // A line that grows by one vertex between queries adds one vertex to the box.
+        if (prefixCount_ == lastVertex && vertices.size() > lastVertex) {
+            takeIntoPrefix(vertices[prefixCount_]);
+            ++prefixCount_;
+        } else if (prefixCount_ <= lastVertex || vertices.size() < prefixCount_) {
+            growPrefix(vertices, lastVertex);
+        }
+        return prefixFinite_ && !prefix_.overlaps(box);
+    }
+    void growPrefix(const std::vector<tvtCoordinate>& vertices, std::size_t lastVertex);
+    void takeIntoPrefix(const tvtCoordinate& v)
+    {
+        if (!std::isfinite(v.x()) || !std::isfinite(v.y()))
+            prefixFinite_ = false;
+        prefix_.minX = std::min(prefix_.minX, v.x());
+        prefix_.maxX = std::max(prefix_.maxX, v.x());
+        prefix_.minY = std::min(prefix_.minY, v.y());
+        prefix_.maxY = std::max(prefix_.maxY, v.y());
+    }
     Probe probeFor(const tvtCoordinate& from, const tvtCoordinate& to, std::int8_t precision) const;
     template <typename Test>
     bool anyFound(const std::vector<tvtCoordinate>& vertices, const Probe& probe, std::size_t first,
@@ -200,12 +230,79 @@ private:
     // Segments with a coordinate that is not a finite number.
     std::vector<std::size_t> unboxed_;
     std::size_t segments_ = 0;
+    // The box round the first prefixCount_ vertices, grown as queries reach further; a vertex that is not
+    // a finite number makes it useless (prefixFinite_ false) until the index starts over.
+    Box prefix_;
+    std::size_t prefixCount_ = 0;
+    bool prefixFinite_ = true;
     Longest openLongest_;
     // Slabs measure from the first finite vertex, so that their numbers stay small.
     double originX_ = 0.0;
     double originY_ = 0.0;
     bool hasOrigin_ = false;
 };
+
+inline tvSegmentIndex::Box tvSegmentIndex::Box::of(const tvtCoordinate& a, const tvtCoordinate& b)
+{
+    Box box;
+    box.minX = std::min(a.x(), b.x());
+    box.maxX = std::max(a.x(), b.x());
+    box.minY = std::min(a.y(), b.y());
+    box.maxY = std::max(a.y(), b.y());
+    // min and max pass a NaN on or drop it depending on the argument order: a box with a NaN corner
+    // must not come out finite.
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
+        box.minX = std::nan("");
+    return box;
+}
+
+inline bool tvSegmentIndex::Box::isFinite() const
+{
+    return std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY);
+}
+
+// The intersection test answers false for segments whose boxes lie more than 10^-3 apart, whatever the
+// precision; the margin is above that, widened with the coordinates' magnitude for the rounding of large
+// numbers.
+inline tvSegmentIndex::Box tvSegmentIndex::nearBox(const tvtCoordinate& from, const tvtCoordinate& to)
+{
+    Box box = Box::of(from, to);
+    const double magnitude =
+        std::max({std::fabs(box.minX), std::fabs(box.maxX), std::fabs(box.minY), std::fabs(box.maxY)});
+    const double margin = 2e-3 + magnitude * 1e-12;
+    box.minX -= margin;
+    box.minY -= margin;
+    box.maxX += margin;
+    box.maxY += margin;
+    return box;
+}
+
+inline bool tvSegmentIndex::movesOn(const std::vector<tvtCoordinate>& vertices, const tvtCoordinate& c, double p)
+{
+    const std::size_t n = vertices.size();
+    const tvtCoordinate& last = vertices[n - 1];
+    // The box round vertices 0 .. n - 2, grown by one vertex as the line grows by one.
+    if (prefixCount_ == n - 2) {
+        takeIntoPrefix(vertices[prefixCount_]);
+        ++prefixCount_;
+    } else if (prefixCount_ < n - 2 || n < prefixCount_) {
+        growPrefix(vertices, n - 2);
+    }
+    // Sums of magnitudes stand in for their largest, which they never fall short of: a wider margin only
+    // passes over fewer vertices. Not finite when a coordinate is not.
+    const double scale = std::fabs(c.x()) + std::fabs(c.y()) + std::fabs(last.x()) + std::fabs(last.y());
+    if (!prefixFinite_ || !std::isfinite(scale))
+        return false;
+    // At least the margin of the near box of the new segment (nearBox).
+    const double near = 2e-3 + scale * 1e-12;
+    const double all = scale + std::fabs(prefix_.minX) + std::fabs(prefix_.maxX) + std::fabs(prefix_.minY) +
+                       std::fabs(prefix_.maxY);
+    const double gap = 2.0 / p + all * 1e-12;
+    return (c.x() > last.x() + gap && prefix_.maxX < last.x() - near) ||
+           (c.x() < last.x() - gap && prefix_.minX > last.x() + near) ||
+           (c.y() > last.y() + gap && prefix_.maxY < last.y() - near) ||
+           (c.y() < last.y() - gap && prefix_.minY > last.y() + near);
+}
 
 template <typename Test>
 bool tvSegmentIndex::anyCandidate(const std::vector<tvtCoordinate>& vertices, const Box& box,
@@ -223,8 +320,12 @@ bool tvSegmentIndex::anyMeeting(const std::vector<tvtCoordinate>& vertices, cons
 {
     if (first > last || vertices.size() < 2)
         return false;
+    const Box box = nearBox(from, to);
+    // A line that moves on, away from where it has been, leaves each new segment clear of the box round
+    // all its earlier vertices: nothing to test.
+    if (box.isFinite() && allApart(vertices, std::min(last + 1, vertices.size() - 1), box))
+        return false;
     if (last - first < scannedWhole) {
-        const Box box = nearBox(from, to);
         const std::size_t high = std::min(last, vertices.size() - 2);
         if (box.isFinite())
             return scan(vertices, box, first, high, true, test);

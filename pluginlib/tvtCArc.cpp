@@ -110,14 +110,12 @@ bool tvtCArc::set(const tvtCoordinate& start, const tvtCoordinate& middle, const
     start_ = start;
     middle_ = middle;
     end_ = full ? start : end;
-    if (full) {
-        point_ = (start + middle) / 2;
-        length_ = 2.0 * tvPi * radius();
-    } else {
-        point_ = tvCircumcentre(start, middle, end);
-        length_ = std::fabs(sweepRadians()) * radius();
-    }
-    updateBox();
+    // The sweep and the radius once, for the length and the box.
+    point_ = full ? (start + middle) / 2 : tvCircumcentre(start, middle, end);
+    const double sweep = sweepRadians();
+    const double r = radius();
+    length_ = full ? 2.0 * tvPi * r : std::fabs(sweep) * r;
+    updateBox(sweep, r);
     empty_ = false;
     return true;
 }
@@ -173,13 +171,12 @@ int tvtCArc::locatePoint(const tvtPoint& point) const
     return locate(point.coordinate());
 }
 
-void tvtCArc::updateBox()
+void tvtCArc::updateBox(double sweep, double r)
 {
     box_.reset(start_);
     box_.extend(end_);
-    const double r = radius();
     const double from = startAngleRadians();
-    const double to = from + sweepRadians();
+    const double to = from + sweep;
     const double low = std::min(from, to);
     const double high = std::max(from, to);
     // An arc read from outside bytes can hold NaN or infinite coordinates: its box is its end points.

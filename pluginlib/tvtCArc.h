@@ -59,7 +59,8 @@ public:
     bool writePayload(tvuOutputStream& out, std::int64_t start) const override;
 
 private:
-    void updateBox();
+    // The box of the arc with its sweep and radius.
+    void updateBox(double sweep, double r);
     bool liesInSweep(const tvtCoordinate& c) const;
 
     tvtCoordinate start_;

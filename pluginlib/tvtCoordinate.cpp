@@ -19,16 +19,15 @@ struct PowersOfTen {
 
 } // namespace
 
-double tvPowerOfTen(int n)
+const double* tvDetail::powersOfTen()
 {
     static const PowersOfTen powers;
-    return n >= -256 && n <= 256 ? powers.value[n + 256] : std::pow(10.0, n);
+    return powers.value;
 }
 
-bool tvIsEqual(double a, double b, std::int8_t n)
+double tvDetail::powerOfTenOutside(int n)
 {
-    const double p = tvPowerOfTen(n);
-    return std::fabs(a * p - b * p) < 1.0;
+    return std::pow(10.0, n);
 }
 
 bool tvDiffers(double a, double b, std::int8_t n)
@@ -60,17 +59,6 @@ bool tvIsGreaterOrEqual(double a, double b, std::int8_t n)
 
 namespace {
 constexpr std::int8_t coordinateDecimals = 3;
-
-// The smaller is the second when it is less than or equal to the first.
-double smallerOf(double first, double second)
-{
-    return second <= first ? second : first;
-}
-
-double largerOf(double first, double second)
-{
-    return second < first ? first : second;
-}
 } // namespace
 
 bool tvtCoordinate::isEqual(const tvtCoordinate& other) const
@@ -82,34 +70,11 @@ bool tvtCoordinate::isEqual(const tvtCoordinate& other) const
     return true;
 }
 
-tvtCoordinate tvtCoordinate::operator+(const tvtCoordinate& other) const
-{
-    if (!hasZ_ && !other.hasZ_)
-        return tvtCoordinate(x_ + other.x_, y_ + other.y_);
-    return tvtCoordinate(x_ + other.x_, y_ + other.y_, z_ + other.z_);
-}
-
-tvtCoordinate tvtCoordinate::operator-(const tvtCoordinate& other) const
-{
-    if (!hasZ_ && !other.hasZ_)
-        return tvtCoordinate(x_ - other.x_, y_ - other.y_);
-    return tvtCoordinate(x_ - other.x_, y_ - other.y_, z_ - other.z_);
-}
-
 tvtCoordinate tvtCoordinate::operator*(double factor) const
 {
     if (hasZ_)
         return tvtCoordinate(x_ * factor, y_ * factor, z_ * factor);
     return tvtCoordinate(x_ * factor, y_ * factor);
-}
-
-tvtCoordinate tvtCoordinate::operator/(double divisor) const
-{
-    if (divisor == 0.0)
-        return hasZ_ ? tvtCoordinate(0.0, 0.0, 0.0) : tvtCoordinate();
-    if (hasZ_)
-        return tvtCoordinate(x_ / divisor, y_ / divisor, z_ / divisor);
-    return tvtCoordinate(x_ / divisor, y_ / divisor);
 }
 
 tvtCoordinate& tvtCoordinate::operator+=(const tvtCoordinate& other)
@@ -158,52 +123,24 @@ tvtCoordinate& tvtCoordinate::operator/=(double divisor)
 
 tvtBoundingBox::tvtBoundingBox(const tvtCoordinate& a, const tvtCoordinate& b)
 {
-    min_ = tvtCoordinate(smallerOf(a.x(), b.x()), smallerOf(a.y(), b.y()));
-    max_ = tvtCoordinate(largerOf(a.x(), b.x()), largerOf(a.y(), b.y()));
+    min_ = tvtCoordinate(tvDetail::smallerOf(a.x(), b.x()), tvDetail::smallerOf(a.y(), b.y()));
+    max_ = tvtCoordinate(tvDetail::largerOf(a.x(), b.x()), tvDetail::largerOf(a.y(), b.y()));
     if (a.hasZ() || b.hasZ()) {
-        min_.setZ(smallerOf(a.z(), b.z()));
-        max_.setZ(largerOf(a.z(), b.z()));
+        min_.setZ(tvDetail::smallerOf(a.z(), b.z()));
+        max_.setZ(tvDetail::largerOf(a.z(), b.z()));
     }
     isSet_ = true;
 }
 
 tvtBoundingBox::tvtBoundingBox(double x1, double x2, double y1, double y2, double z1, double z2)
 {
-    min_ = tvtCoordinate(smallerOf(x1, x2), smallerOf(y1, y2));
-    max_ = tvtCoordinate(largerOf(x1, x2), largerOf(y1, y2));
+    min_ = tvtCoordinate(tvDetail::smallerOf(x1, x2), tvDetail::smallerOf(y1, y2));
+    max_ = tvtCoordinate(tvDetail::largerOf(x1, x2), tvDetail::largerOf(y1, y2));
     if (z1 != 0.0 || z2 != 0.0) {
-        min_.setZ(smallerOf(z1, z2));
-        max_.setZ(largerOf(z1, z2));
+        min_.setZ(tvDetail::smallerOf(z1, z2));
+        max_.setZ(tvDetail::largerOf(z1, z2));
     }
     isSet_ = true;
-}
-
-void tvtBoundingBox::extend(const tvtCoordinate& c)
-{
-    if (!isSet_) {
-        min_ = tvtCoordinate(c.x(), c.y());
-        max_ = min_;
-        if (c.hasZ()) {
-            min_.setZ(c.z());
-            max_.setZ(c.z());
-        }
-        isSet_ = true;
-        return;
-    }
-    min_.setX(smallerOf(min_.x(), c.x()));
-    min_.setY(smallerOf(min_.y(), c.y()));
-    max_.setX(largerOf(max_.x(), c.x()));
-    max_.setY(largerOf(max_.y(), c.y()));
-    if (!c.hasZ())
-        return;
-    if (min_.hasZ()) {
-        min_.setZ(smallerOf(min_.z(), c.z()));
-        max_.setZ(largerOf(max_.z(), c.z()));
-    } else {
-        // The earlier extent gives no z, so the new one alone spans it.
-        min_.setZ(c.z());
-        max_.setZ(c.z());
-    }
 }
 
 void tvtBoundingBox::extend(const tvtBoundingBox& other)

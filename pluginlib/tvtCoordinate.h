@@ -10,9 +10,28 @@
 #include "tvtString.h"
 
 // Number tests to n decimals (n may be negative: n = -1 compares to tens).
-// 10 to the power n, the same value as std::pow(10.0, n), from a table for -256 <= n <= 256.
-double tvPowerOfTen(int n);
-bool tvIsEqual(double a, double b, std::int8_t n);
+// 10 to the power n, the same value as std::pow(10.0, n), from a table for -256 <= n <= 256. In line:
+// the comparisons run for every vertex of every shape.
+namespace tvDetail {
+// 10^n at [n + 256] for -256 <= n <= 256, made on the first call.
+const double* powersOfTen();
+double powerOfTenOutside(int n);
+} // namespace tvDetail
+inline double tvPowerOfTen(int n)
+{
+    static const double* const table = tvDetail::powersOfTen();
+    return n >= -256 && n <= 256 ? table[n + 256] : tvDetail::powerOfTenOutside(n);
+}
+// The test to n decimals with p = tvPowerOfTen(n) taken once, for code that tests many pairs.
+inline bool tvIsEqualScaled(double a, double b, double p)
+{
+    const double d = a * p - b * p;
+    return d < 1.0 && d > -1.0;
+}
+inline bool tvIsEqual(double a, double b, std::int8_t n)
+{
+    return tvIsEqualScaled(a, b, tvPowerOfTen(n));
+}
 bool tvDiffers(double a, double b, std::int8_t n);
 bool tvIsLess(double a, double b, std::int8_t n);
 bool tvIsGreater(double a, double b, std::int8_t n);
@@ -53,13 +72,30 @@ public:
     bool operator!=(const tvtCoordinate& other) const { return !isEqual(other); }
 
     // Two-dimensional only when neither operand has z; a missing z counts as 0.
-    tvtCoordinate operator+(const tvtCoordinate& other) const;
-    tvtCoordinate operator-(const tvtCoordinate& other) const;
+    tvtCoordinate operator+(const tvtCoordinate& other) const
+    {
+        if (!hasZ_ && !other.hasZ_)
+            return tvtCoordinate(x_ + other.x_, y_ + other.y_);
+        return tvtCoordinate(x_ + other.x_, y_ + other.y_, z_ + other.z_);
+    }
+    tvtCoordinate operator-(const tvtCoordinate& other) const
+    {
+        if (!hasZ_ && !other.hasZ_)
+            return tvtCoordinate(x_ - other.x_, y_ - other.y_);
+        return tvtCoordinate(x_ - other.x_, y_ - other.y_, z_ - other.z_);
+    }
     // Keep this coordinate's dimensionality; dividing by zero gives the zero coordinate.
     tvtCoordinate operator*(int factor) const { return operator*(static_cast<double>(factor)); }
     tvtCoordinate operator*(double factor) const;
     tvtCoordinate operator/(int divisor) const { return operator/(static_cast<double>(divisor)); }
-    tvtCoordinate operator/(double divisor) const;
+    tvtCoordinate operator/(double divisor) const
+    {
+        if (divisor == 0.0)
+            return hasZ_ ? tvtCoordinate(0.0, 0.0, 0.0) : tvtCoordinate();
+        if (hasZ_)
+            return tvtCoordinate(x_ / divisor, y_ / divisor, z_ / divisor);
+        return tvtCoordinate(x_ / divisor, y_ / divisor);
+    }
     // When either side has z, z is added too and this coordinate becomes three-dimensional.
     tvtCoordinate& operator+=(const tvtCoordinate& other);
     tvtCoordinate& operator-=(const tvtCoordinate& other);
@@ -78,6 +114,27 @@ private:
     double z_ = 0.0;
     bool hasZ_ = false;
 };
+
+namespace tvDetail {
+// The smaller is the second when it is less than or equal to the first.
+inline double smallerOf(double first, double second)
+{
+    return second <= first ? second : first;
+}
+
+inline double largerOf(double first, double second)
+{
+    return second < first ? first : second;
+}
+} // namespace tvDetail
+
+// Point equality to n decimals (x and y, and z when both have it) with p = tvPowerOfTen(n) taken once.
+inline bool tvEqualPointsScaled(const tvtCoordinate& a, const tvtCoordinate& b, double p)
+{
+    if (!tvIsEqualScaled(a.x(), b.x(), p) || !tvIsEqualScaled(a.y(), b.y(), p))
+        return false;
+    return !(a.hasZ() && b.hasZ()) || tvIsEqualScaled(a.z(), b.z(), p);
+}
 
 // Axis-aligned extent. The box is three-dimensional when its lower corner has z; both corners agree in
 // this. The corners of an empty box mean nothing: extending by an empty box changes nothing, and
@@ -139,3 +196,32 @@ private:
     tvtCoordinate max_;
     bool isSet_ = false;
 };
+
+// In line: every vertex of a growing line extends its box.
+inline void tvtBoundingBox::extend(const tvtCoordinate& c)
+{
+    if (!isSet_) {
+        min_ = tvtCoordinate(c.x(), c.y());
+        max_ = min_;
+        if (c.hasZ()) {
+            min_.setZ(c.z());
+            max_.setZ(c.z());
+        }
+        isSet_ = true;
+        return;
+    }
+    min_.setX(tvDetail::smallerOf(min_.x(), c.x()));
+    min_.setY(tvDetail::smallerOf(min_.y(), c.y()));
+    max_.setX(tvDetail::largerOf(max_.x(), c.x()));
+    max_.setY(tvDetail::largerOf(max_.y(), c.y()));
+    if (!c.hasZ())
+        return;
+    if (min_.hasZ()) {
+        min_.setZ(tvDetail::smallerOf(min_.z(), c.z()));
+        max_.setZ(tvDetail::largerOf(max_.z(), c.z()));
+    } else {
+        // The earlier extent gives no z, so the new one alone spans it.
+        min_.setZ(c.z());
+        max_.setZ(c.z());
+    }
+}

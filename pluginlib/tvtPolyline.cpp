@@ -13,12 +13,6 @@ constexpr std::int8_t fixedDecimals = 3;
 // Three vertices closing into a ring are refused when their triangle is flat at this many decimals.
 constexpr std::int8_t flatRingDecimals = 8;
 
-const tvtCoordinate& sharedEmptyCoordinate()
-{
-    static const tvtCoordinate empty;
-    return empty;
-}
-
 // Sum of the signed triangle areas of the fan from vertex 0; count includes the closing copy.
 double fanArea(const std::vector<tvtCoordinate>& v)
 {
@@ -122,7 +116,7 @@ int tvtPolyline::locate(const tvtCoordinate& c) const
 
 tvtCoordinate tvtPolyline::endPoint() const
 {
-    return vertices_.empty() ? sharedEmptyCoordinate() : vertices_.back();
+    return vertices_.empty() ? emptyCoordinate() : vertices_.back();
 }
 
 tvtCoordinate tvtPolyline::midPoint() const
@@ -195,15 +189,30 @@ bool tvtPolyline::addPoint(const tvtPoint& point)
 
 bool tvtPolyline::addVertex(const tvtCoordinate& c)
 {
-    if (!vertices_.empty() && tvEqualPoints(c, vertices_.back(), precision_))
+    const double p = tvPowerOfTen(precision_);
+    // A valid open line that c carries on, away from where it has been, takes it without a test of its
+    // own: none could fail (tvSegmentIndex::movesOn).
+    if (vertices_.size() >= 2 && valid_ && !closed_ && segmentIndex_.movesOn(vertices_, c, p)) {
+        const tvtCoordinate previous = vertices_.back();
+        vertices_.push_back(c);
+        box_.extend(c);
+        length_ += tvDistance3D(previous, c);
+        empty_ = false;
+        point_ = (vertices_.front() + c) / 2;
         return true;
+    }
+    const bool hasVertices = !vertices_.empty();
+    if (hasVertices && tvEqualPointsScaled(c, vertices_.back(), p))
+        return true;
+    // Asked once: the check and the closing below both want to know.
+    const bool closes = hasVertices && tvEqualPointsScaled(c, vertices_.front(), p);
     if (valid_) {
         if (closed_) {
             lastMessage_ = tvCodeLineClosed;
             if (!acceptInvalid_)
                 return false;
             valid_ = false;
-        } else if (!checkVertex(c)) {
+        } else if (!checkVertex(c, closes)) {
             if (!acceptInvalid_)
                 return false;
             valid_ = false;
@@ -211,8 +220,8 @@ bool tvtPolyline::addVertex(const tvtCoordinate& c)
     }
     // Taken before closing: turning the line round moves another vertex next to the closing copy, and
     // the new segment still runs from the old last vertex.
-    const tvtCoordinate previous = vertices_.empty() ? tvtCoordinate() : vertices_.back();
-    if (!vertices_.empty() && tvEqualPoints(c, vertices_.front(), precision_)) {
+    const tvtCoordinate previous = hasVertices ? vertices_.back() : tvtCoordinate();
+    if (closes) {
         vertices_.push_back(vertices_.front());
         closed_ = true;
         makeCounterClockwise();
@@ -238,9 +247,10 @@ int tvtPolyline::locatePoint(const tvtPoint& point) const
     return locate(point.coordinate());
 }
 
-const tvtCoordinate& tvtPolyline::vertex(std::uint32_t i) const
+const tvtCoordinate& tvtPolyline::emptyCoordinate()
 {
-    return i < vertices_.size() ? vertices_[i] : sharedEmptyCoordinate();
+    static const tvtCoordinate empty;
+    return empty;
 }
 
 bool tvtPolyline::insertVertexOnSegment(std::uint32_t i, const tvtCoordinate& c)
@@ -314,8 +324,8 @@ void tvtPolyline::restoreState(State&& state)
     empty_ = state.empty;
 }
 
-// Runs only on a valid, open line; n is the vertex count before c.
-bool tvtPolyline::checkVertex(const tvtCoordinate& c)
+// Runs only on a valid, open line; n is the vertex count before c, closes whether c equals the first.
+bool tvtPolyline::checkVertex(const tvtCoordinate& c, bool closes)
 {
     const std::size_t n = vertices_.size();
     if (n < 2)
@@ -326,7 +336,7 @@ bool tvtPolyline::checkVertex(const tvtCoordinate& c)
     }
     if (n == 2)
         return true;
-    if (tvEqualPoints(c, vertices_.front(), precision_)) {
+    if (closes) {
         // The closing segment meets the first and the last segment at their shared vertices.
         if (crossesSegments(vertices_[n - 1], c, 1, n - 3)) {
             lastMessage_ = tvCodeSelfIntersecting;

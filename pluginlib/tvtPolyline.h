@@ -79,7 +79,10 @@ public:
     virtual int locatePoint(const tvtPoint& point) const;
 
     // Vertex i, or a shared empty coordinate (0, 0) when i is not below the vertex count.
-    const tvtCoordinate& vertex(std::uint32_t i) const;
+    const tvtCoordinate& vertex(std::uint32_t i) const
+    {
+        return i < vertices_.size() ? vertices_[i] : emptyCoordinate();
+    }
     std::vector<tvtCoordinate> vertices() const { return vertices_; }
     // Inserts c after vertex i when it lies on the segment i..i+1; length, box and reference point are
     // left to update().
@@ -123,11 +126,14 @@ protected:
     double length_ = 0.0;
     bool closed_ = false;
 
+    // The shared, constant (0, 0) that vertex access returns for an index out of range.
+    static const tvtCoordinate& emptyCoordinate();
+
 private:
     struct State;
     State saveState() const;
     void restoreState(State&& state);
-    bool checkVertex(const tvtCoordinate& c);
+    bool checkVertex(const tvtCoordinate& c, bool closes);
     bool crossesSegments(const tvtCoordinate& from, const tvtCoordinate& to, std::size_t first,
                          std::size_t last);
     // The vertex list changed other than by a vertex added at its end.

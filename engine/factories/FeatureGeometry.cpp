@@ -31,13 +31,20 @@ bool anyHeight(const Vertices& vertices)
     return false;
 }
 
+// The feature's coordinates as vertices, into the room out has already.
+void fillVertices(const EngineFeature& feature, Vertices& out)
+{
+    out.clear();
+    for (int i = 0; i < feature.numCoords(); ++i)
+        out.push_back(coordinateAt(feature, i));
+}
+
 } // namespace
 
 Vertices featureVertices(const EngineFeature& feature)
 {
     Vertices vertices;
-    for (int i = 0; i < feature.numCoords(); ++i)
-        vertices.push_back(coordinateAt(feature, i));
+    fillVertices(feature, vertices);
     return vertices;
 }
 
@@ -50,7 +57,7 @@ bool finite(const Vertices& vertices)
 bool lineVertices(const EngineFeature& feature, Vertices& out)
 {
     if (feature.getGeometryType() == VKX_GEOM_LINE && feature.numCoords() >= 2) {
-        out = featureVertices(feature);
+        fillVertices(feature, out);
         return finite(out);
     }
     EngineFeature arc(feature);

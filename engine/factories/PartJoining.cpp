@@ -55,47 +55,6 @@ void giveHeights(Vertices& arc, double from, double to)
     }
 }
 
-// The parts' vertices in a row, each part turned to start where the one before it ended. A straight
-// part's vertex is the joint, not the computed end of an arc beside it.
-Vertices joined(const std::vector<EngineFeature>& all, size_t count)
-{
-    std::vector<Vertices> lines;
-    std::vector<bool> arcs;
-    bool heights = false;
-    for (size_t p = 0; p < count; ++p) {
-        const EngineFeature& part = all[p];
-        Vertices vertices;
-        if (lineVertices(part, vertices)) {
-            lines.push_back(std::move(vertices));
-            arcs.push_back(isArc(part));
-            heights = heights || (!isArc(part) && part.getDimension() == 3);
-        }
-    }
-    Vertices out;
-    for (size_t k = 0; k < lines.size(); ++k) {
-        Vertices& line = lines[k];
-        if (out.empty()) {
-            Vertices reversed(line.rbegin(), line.rend());
-            if (arcs[k] && k + 1 < lines.size() && gapAfter(reversed, lines[k + 1]) < gapAfter(line, lines[k + 1]))
-                line = std::move(reversed);
-        } else if (distance(line.back(), out.back()) < distance(line.front(), out.back())) {
-            std::reverse(line.begin(), line.end());
-        }
-        if (heights && arcs[k]) {
-            const double from = out.empty() ? (k + 1 < lines.size() ? lines[k + 1].front().z() : 0) : out.back().z();
-            giveHeights(line, from, k + 1 < lines.size() && !arcs[k + 1] ? lines[k + 1].front().z() : from);
-        }
-        if (out.empty()) {
-            out = line;
-            continue;
-        }
-        if (!arcs[k])
-            out.back() = line.front();
-        out.insert(out.end(), line.begin() + 1, line.end());
-    }
-    return out;
-}
-
 // Whether a part goes on from the one before it: the parts of one line object meet end to end (an
 // arc's computed ends within a rounding error of its neighbours'). Two objects that a transfer gives
 // the same identifier, one after the other, meet only by chance: they stay two features.
@@ -176,14 +135,17 @@ bool PartJoining::pass(EngineFeature& feature, const Sink& sink)
         lastJoined_ = types_.count(lastType_) > 0;
     }
     double radius = 0;
-    if (!lastJoined_ || !feature.getAttribute(partRadius_.c_str(), radius) ||
-        !feature.getAttribute(kIdentifier, scratch_))
+    const int id = lastJoined_ ? feature.attributeIndex(kIdentifier) : -1;
+    if (!lastJoined_ || !feature.getAttribute(partRadius_.c_str(), radius) || id < 0)
         return flush(sink) && sink(feature);
-    if (count_ > 0 && (parts_.front().featureType() != feature.featureType() || identifier_ != scratch_.c_str() ||
-                       !goesOn(parts_[count_ - 1], feature)))
+    // The identifier as a text, as the parts of one object are told apart; taken before the feature moves.
+    const std::string_view identifier = feature.attributeText(id, scratch_);
+    if (count_ > 0 && (parts_.front().featureType() != feature.featureType() || identifier_ != identifier ||
+                       !goesOn(parts_[count_ - 1], feature))) {
         if (!flush(sink))
             return false;
-    identifier_ = scratch_.c_str();
+    }
+    identifier_.assign(identifier);
     if (count_ == parts_.size())
         parts_.emplace_back();
     // Taken, not copied: the caller fills the feature anew for the next one.
@@ -209,15 +171,57 @@ bool PartJoining::flush(const Sink& sink)
             first.removeAttribute(partRadius_);
         return sink(first);
     }
-    joined_ = first;
-    joined_.removeAttribute(partRadius_);
+    // The first part, which carries the object's values, becomes the line; its slot is assigned anew with
+    // the next object.
+    join(count);
+    first.removeAttribute(partRadius_);
     for (const std::string& name : arcValues_)
-        joined_.removeAttribute(name);
-    tvvkxString type;
-    if (joined_.getAttribute(kTypeAttribute, type))
-        joined_.setAttribute(kTypeAttribute, kLineWord);
-    setLine(joined_, joined(parts_, count));
-    return sink(joined_);
+        first.removeAttribute(name);
+    if (first.attributeIndex(kTypeAttribute) >= 0)
+        first.setAttribute(kTypeAttribute, kLineWord);
+    setLine(first, joined_);
+    return sink(first);
+}
+
+// The parts' vertices in a row, each part turned to start where the one before it ended. A straight
+// part's vertex is the joint, not the computed end of an arc beside it.
+void PartJoining::join(size_t count)
+{
+    if (lines_.size() < count)
+        lines_.resize(count);
+    arcs_.assign(count, false);
+    size_t n = 0;
+    bool heights = false;
+    for (size_t p = 0; p < count; ++p) {
+        const EngineFeature& part = parts_[p];
+        if (lineVertices(part, lines_[n])) {
+            arcs_[n] = isArc(part);
+            heights = heights || (!isArc(part) && part.getDimension() == 3);
+            ++n;
+        }
+    }
+    joined_.clear();
+    for (size_t k = 0; k < n; ++k) {
+        Vertices& line = lines_[k];
+        if (joined_.empty()) {
+            reversed_.assign(line.rbegin(), line.rend());
+            if (arcs_[k] && k + 1 < n && gapAfter(reversed_, lines_[k + 1]) < gapAfter(line, lines_[k + 1]))
+                line.swap(reversed_);
+        } else if (distance(line.back(), joined_.back()) < distance(line.front(), joined_.back())) {
+            std::reverse(line.begin(), line.end());
+        }
+        if (heights && arcs_[k]) {
+            const double from = joined_.empty() ? (k + 1 < n ? lines_[k + 1].front().z() : 0) : joined_.back().z();
+            giveHeights(line, from, k + 1 < n && !arcs_[k + 1] ? lines_[k + 1].front().z() : from);
+        }
+        if (joined_.empty()) {
+            joined_.assign(line.begin(), line.end());
+            continue;
+        }
+        if (!arcs_[k])
+            joined_.back() = line.front();
+        joined_.insert(joined_.end(), line.begin() + 1, line.end());
+    }
 }
 
 } // namespace vkxengine

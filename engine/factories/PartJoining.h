@@ -10,8 +10,8 @@
 // come in a row with the same identifier, each meeting the part before it.
 
 #include "EngineFeature.h"
+#include "FeatureGeometry.h"
 #include "tvtCoordinate.h"
-#include "tvvkxString.h"
 
 #include <functional>
 #include <set>
@@ -42,13 +42,20 @@ private:
     bool partEnds(const EngineFeature& part, tvtCoordinate (&ends)[2]) const;
     // Whether the part meets the one before it, end to end.
     bool goesOn(const EngineFeature& before, const EngineFeature& part) const;
+    // The vertices of the first count parts in a row, into joined_.
+    void join(size_t count);
 
     std::set<std::string> types_;
     // The parts of the object in hand, the first count_; the slots are kept and assigned anew, so that a
-    // long run of lines allocates next to nothing.
+    // long run of lines allocates next to nothing. The first part becomes the joined line.
     std::vector<EngineFeature> parts_;
     size_t count_ = 0;
-    EngineFeature joined_;
+    // The vertices of each part and whether it is an arc, the joined line, and a part turned round: kept
+    // from object to object with their room.
+    std::vector<Vertices> lines_;
+    std::vector<bool> arcs_;
+    Vertices joined_;
+    Vertices reversed_;
     std::string identifier_;
     std::string partRadius_;
     std::vector<std::string> arcValues_; // the names of an arc's values, which a joined line has not
@@ -57,7 +64,7 @@ private:
     // in a row.
     std::string lastType_;
     bool lastJoined_ = false;
-    tvvkxString scratch_;
+    std::string scratch_;
 };
 
 } // namespace vkxengine

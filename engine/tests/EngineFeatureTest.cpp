@@ -170,3 +170,47 @@ TEST(EngineFeatureTest, ArcToLineTracesTheEllipse)
     EXPECT_NEAR(f.getYCoordinate(f.numCoords() - 1), 20, 1e-9);
     EXPECT_NE(f.arcToLine(0, 0, -1, 1, 0, 0, 90, 0), 0);
 }
+
+// Names are found by their whole text: one that begins another, or is cut from it, is another name, also
+// where it stands in the slot the name was set in before.
+TEST(EngineFeatureTest, NamesThatBeginAlikeAreDifferentNames)
+{
+    EngineFeature f;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        f.reset();
+        f.setAttribute("radius", 1);
+        f.setAttribute(round == 0 ? "rad" : "radius2", 2);
+        f.setAttribute("", 3);
+        int value = 0;
+        EXPECT_EQ(f.attributeCount(), 3);
+        EXPECT_TRUE(f.getAttribute("radius", value) && value == 1);
+        EXPECT_TRUE(f.getAttribute(round == 0 ? "rad" : "radius2", value) && value == 2);
+        EXPECT_TRUE(f.getAttribute("", value) && value == 3);
+        EXPECT_FALSE(f.getAttribute("radiu", value));
+        EXPECT_FALSE(f.getAttribute("radius22", value));
+    }
+}
+
+// Readers ask for attributes mostly in their order, and a feature looks for the next one first; whatever
+// the order asked, every attribute in use is found, and none of the slots a reset keeps for reuse.
+TEST(EngineFeatureTest, EveryAttributeInUseIsFoundInAnyOrderAndNoneKeptForReuse)
+{
+    EngineFeature f;
+    for (const char* name : {"a", "b", "c", "d"})
+        f.setAttribute(name, int(name[0]));
+    int value = 0;
+    for (const char* name : {"a", "b", "c", "d", "d", "b", "a", "c", "a"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(f.getAttribute(name, value) && value == int(name[0]));
+    }
+    ASSERT_TRUE(f.getAttribute("d", value));
+    f.reset();
+    f.setAttribute("x", 1);
+    for (const char* kept : {"a", "b", "c", "d"})
+        EXPECT_FALSE(f.getAttribute(kept, value)) << kept;
+    EXPECT_TRUE(f.getAttribute("x", value) && value == 1);
+    const EngineFeature copy = f;
+    EXPECT_FALSE(copy.getAttribute("d", value));
+    EXPECT_TRUE(copy.getAttribute("x", value));
+}

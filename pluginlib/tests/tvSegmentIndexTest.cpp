@@ -43,7 +43,8 @@ bool offer(tvtPolyline& line, const tvtCoordinate& c)
 {
     const std::vector<tvtCoordinate> before = line.vertices();
     int expected = 0;
-    if (!before.empty() && tvEqualPoints(c, before.back(), line.precision()))
+    const bool repeated = !before.empty() && tvEqualPoints(c, before.back(), line.precision());
+    if (repeated)
         expected = 0;
     else if (line.isClosed())
         expected = tvCodeLineClosed;
@@ -57,6 +58,7 @@ bool offer(tvtPolyline& line, const tvtCoordinate& c)
         EXPECT_EQ(line.numPoints(), before.size());
     } else {
         EXPECT_EQ(line.lastMessage(), messageBefore);
+        EXPECT_EQ(line.numPoints(), before.size() + (repeated ? 0 : 1)) << "a repeated vertex is dropped";
     }
     return taken;
 }
@@ -216,6 +218,65 @@ TEST(tvSegmentIndexTest, ASpiralGivesThePlainCheckAnswers)
     back.addVertex(c(2000, 10));
     back.addVertex(c(0, 10));
     EXPECT_FALSE(offer(back, c(500, -5)));
+}
+
+// Lines that move on, as most lines of a transfer do, are checked against the box round their earlier
+// vertices first: a vertex beyond them all, and a new segment clear of them, need no test. Lines zigzag
+// away, now and then take a small step on within the tolerances or just past them, and turn back to end
+// next to the box's edge, on it or just across it, or next to an earlier vertex; some carry a vertex
+// that is not a number, which the box must not hide. Every answer is the plain check's.
+TEST(tvSegmentIndexTest, LinesThatMoveOnGiveThePlainCheckAnswers)
+{
+    std::mt19937 random(20261218);
+    std::uniform_real_distribution<double> step(0.2, 1.5);
+    std::uniform_real_distribution<double> nudge(-0.004, 0.004);
+    std::uniform_int_distribution<int> choice(0, 9);
+    int refused = 0;
+    int turnedBack = 0;
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        tvtPolyline line;
+        line.setPrecision(static_cast<std::int8_t>(round % 5 == 0 ? 2 : 3));
+        line.setStrict(true);
+        const tvtCoordinate offset = round % 2 == 0 ? c(0, 0) : c(2600000, 1200000);
+        double x = 0.0;
+        double lowY = 0.0;
+        double highY = 0.0;
+        const int length = 4 + round % 40;
+        for (int i = 0; i < length; ++i) {
+            tvtCoordinate next;
+            const int what = choice(random);
+            const std::uint32_t n = line.numPoints();
+            if (round % 7 == 3 && i == 1) {
+                next = c(std::nan(""), 0.0);
+            } else if (n > 3 && what == 0) {
+                // back to just before, on or just past the right edge of the earlier vertices' box
+                const double right = line.vertex(n - 2).x() - offset.x();
+                next = c(right + nudge(random), highY + nudge(random) + 0.5) + offset;
+                ++turnedBack;
+            } else if (n > 3 && what == 1) {
+                const tvtCoordinate& old = line.vertex(std::uniform_int_distribution<std::uint32_t>(0, n - 3)(random));
+                next = c(old.x() + nudge(random), old.y() + nudge(random));
+                ++turnedBack;
+            } else if (n > 1 && what == 2) {
+                // a small step on, within the tolerances or just past them, level with the last vertex
+                const tvtCoordinate& last = line.vertex(n - 1);
+                next = c(last.x() + std::uniform_real_distribution<double>(0.0, 0.03)(random), last.y());
+                x = next.x() - offset.x();
+            } else {
+                x += step(random);
+                next = c(x, i % 2 == 0 ? 0.5 : -0.5) + offset;
+            }
+            const bool taken = offer(line, next);
+            refused += taken ? 0 : 1;
+            if (taken && std::isfinite(next.y())) {
+                lowY = std::min(lowY, next.y() - offset.y());
+                highY = std::max(highY, next.y() - offset.y());
+            }
+        }
+    }
+    EXPECT_GT(turnedBack, 300);
+    EXPECT_GT(refused, 100);
 }
 
 // Distance between two segments, in long double.

@@ -50,8 +50,16 @@ bool InterlisTransferReader::readCoordinate(tvtCoordinate& c, int dims, bool& va
 {
     double value[3] = {0.0, 0.0, 0.0};
     valid = true;
+    // The common point, two plain coordinates, in one go; anything else word by word.
+    if (dims == 2 && pushedToken_ == ITF_FAILURE && !hasAhead_ && input_.readNumberPair(value[0], value[1], word_, false)) {
+        wordStartsLine_ = input_.wordStartsLine();
+        wordLine_ = input_.wordLine();
+        c = tvtCoordinate(value[0], value[1]);
+        return true;
+    }
     for (int axis = 0; axis < dims; ++axis) {
-        const int code = nextWord();
+        bool number = false;
+        const int code = nextWord(value[axis], number);
         if (code == ITF_FAILURE) {
             logMessage(702042, {"\n"});
             return false;
@@ -62,7 +70,7 @@ bool InterlisTransferReader::readCoordinate(tvtCoordinate& c, int dims, bool& va
         }
         if (code == ITF_UNDEFINED) {
             valid = false;
-        } else if (!itfReadReal(word_, value[axis])) {
+        } else if (!number && !itfReadReal(word_, value[axis])) {
             unreadableNumber("a coordinate");
             valid = false;
         }
@@ -115,7 +123,7 @@ void InterlisTransferReader::lineCut(Line& line, std::unique_ptr<tvtPolyline>& r
     if (run->numPoints() > 1) {
         line.radii.push_back(0.0);
         line.parts.push_back(std::move(run));
-        run = std::make_unique<tvtPolyline>();
+        run = line.newRun();
     }
     std::size_t vertices = 0;
     for (const auto& part : line.parts)
@@ -138,26 +146,14 @@ void InterlisTransferReader::reportCutLines()
     cutLines_.clear();
 }
 
-// The next record of a line; a structure record is given back to the record walk.
-int InterlisTransferReader::nextLineToken()
-{
-    const int code = nextWord();
-    if (itfIsStructureRecord(code)) {
-        pushedToken_ = code;
-        pushedWord_ = word_;
-        pushedStartsLine_ = wordStartsLine_;
-        pushedLine_ = wordLine_;
-    }
-    return code;
-}
-
 // The coordinate words of a line's vertex. A structure record among them cuts the line short and is
 // given back.
-InterlisTransferReader::VertexRead InterlisTransferReader::readVertex(tvtCoordinate& c, int dims, std::string& problem)
+inline InterlisTransferReader::VertexRead InterlisTransferReader::readVertex(tvtCoordinate& c, int dims, std::string& problem)
 {
     double value[3] = {0.0, 0.0, 0.0};
     for (int axis = 0; axis < dims; ++axis) {
-        const int code = nextLineToken();
+        bool number = false;
+        const int code = nextLineToken(value[axis], number);
         if (code == ITF_FAILURE)
             return VertexRead::ended;
         if (pushedToken_ != ITF_FAILURE)
@@ -166,7 +162,7 @@ InterlisTransferReader::VertexRead InterlisTransferReader::readVertex(tvtCoordin
             problem = "a coordinate is undefined";
             return VertexRead::failed;
         }
-        if (!itfReadReal(word_, value[axis])) {
+        if (!number && !itfReadReal(word_, value[axis])) {
             problem = "the coordinate `" + wordText() + "' is no number";
             return VertexRead::failed;
         }
@@ -190,7 +186,7 @@ bool InterlisTransferReader::readLine(Line& line, const char* name, int dims, do
         if (pushedToken_ != ITF_FAILURE)
             return true; // no line block: the line is absent
     }
-    auto run = std::make_unique<tvtPolyline>();
+    std::unique_ptr<tvtPolyline> run = line.newRun();
     tvtCoordinate point;
     std::string problem;
     for (;;) {
@@ -199,12 +195,35 @@ bool InterlisTransferReader::readLine(Line& line, const char* name, int dims, do
             if (run->numPoints() > 1 || (run->numPoints() == 1 && line.parts.empty())) {
                 line.radii.push_back(0.0);
                 line.parts.push_back(std::move(run));
+            } else {
+                run->clear();
+                line.spare.push_back(std::move(run));
             }
             return true;
         }
         if (pushedToken_ != ITF_FAILURE) {
             lineCut(line, run, name);
             return true;
+        }
+        // The common record, a straight vertex of two plain coordinates, is read with the record after
+        // it in one go; anything else takes the way below, word by word.
+        if ((code == ITF_STPT || code == ITF_LIPT) && dims == 2 && !hasAhead_) {
+            double x = 0.0;
+            double y = 0.0;
+            if (input_.readNumberPair(x, y, word_)) {
+                wordStartsLine_ = input_.wordStartsLine();
+                wordLine_ = input_.wordLine();
+                point = tvtCoordinate(x, y);
+                run->addVertex(point);
+                code = classifyRead();
+                if (itfIsStructureRecord(code))
+                    giveBack(code);
+                if (code == ITF_FAILURE) {
+                    logMessage(702041, {"\n"});
+                    return lineFails(name, "the transfer file ends inside it");
+                }
+                continue;
+            }
         }
         if (code != ITF_STPT && code != ITF_LIPT && code != ITF_ARCP)
             return lineFails(name, "`" + wordText() + "' stands where STPT, LIPT, ARCP or ELIN belongs");
@@ -227,7 +246,7 @@ bool InterlisTransferReader::readLine(Line& line, const char* name, int dims, do
             if (read == VertexRead::read) {
                 addArc(line, run, start, middle, point, deviation);
                 for (std::uint32_t tries = run->numPoints() + 1; !run->addVertex(point) && tries > 0; --tries) {
-                    auto shorter = std::make_unique<tvtPolyline>();
+                    std::unique_ptr<tvtPolyline> shorter = line.newRun();
                     for (std::uint32_t i = 0; i + 1 < run->numPoints(); ++i)
                         shorter->addVertex(run->vertex(i));
                     run = std::move(shorter);
@@ -264,7 +283,7 @@ bool InterlisTransferReader::addArc(Line& line, std::unique_ptr<tvtPolyline>& ru
     if (run->numPoints() > 1) {
         line.radii.push_back(0.0);
         line.parts.push_back(std::move(run));
-        run = std::make_unique<tvtPolyline>();
+        run = line.newRun();
     } else {
         run->clear();
     }
@@ -280,7 +299,7 @@ bool InterlisTransferReader::addArc(Line& line, std::unique_ptr<tvtPolyline>& ru
         logMessage(702065, {});
         deviationWarned_ = true;
     }
-    auto stroked = std::make_unique<tvtPolyline>();
+    std::unique_ptr<tvtPolyline> stroked = line.newRun();
     if (!strokeWithHeights(arc, deviation, *stroked)) {
         // Start, middle and end stand in for an arc that could not be stroked.
         logMessage(702041, {"\n"});

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -33,50 +34,19 @@ IntegerWord readInteger(std::string_view word, std::int32_t& value)
     return result.ec == std::errc() ? IntegerWord::number : IntegerWord::none;
 }
 
-// Plain decimals of up to 15 digits, the usual coordinates and values, are an exact integer divided by
-// an exact power of ten: one rounding, the same result as the general parser's. False when the word is
-// not of that form.
-// The value of the digits from p to end; false when a character is no digit.
-bool readDigits(const char* p, const char* end, std::uint64_t& value)
-{
-    std::uint64_t v = 0;
-    for (; p != end; ++p) {
-        const auto d = static_cast<unsigned>(*p - '0');
-        if (d > 9)
-            return false;
-        v = v * 10 + d;
-    }
-    value = v;
-    return true;
-}
-
+// A word that is a plain decimal as a whole (itfScanPlainDecimal), read without the general parser.
 bool parsePlainDecimal(std::string_view word, double& value)
 {
-    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13,
-                                        1e14, 1e15};
-    static constexpr std::uint64_t scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
-                                               1000000000, 10000000000, 100000000000, 1000000000000,
-                                               10000000000000, 100000000000000, 1000000000000000};
-    const char* p = word.data();
-    const char* const end = p + word.size();
-    const bool negative = p != end && *p == '-';
-    if (p != end && (*p == '-' || *p == '+'))
-        ++p;
-    const char* point = p;
-    while (point != end && *point != '.')
-        ++point;
-    const auto whole = static_cast<std::size_t>(point - p);
-    const std::size_t fraction = point == end ? 0 : static_cast<std::size_t>(end - point - 1);
-    if ((point != end && fraction == 0) || whole + fraction == 0 || whole + fraction > 15)
+    // a sign, 15 digits and a point at most, and a blank behind them where the scan stops
+    char text[18];
+    if (word.empty() || word.size() >= sizeof text)
         return false;
-    // the whole part and the fraction are two short chains of their own
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
-    if (!readDigits(p, point, high) || !readDigits(point + (fraction != 0 ? 1 : 0), end, low))
+    std::memcpy(text, word.data(), word.size());
+    text[word.size()] = ' ';
+    double v = 0.0;
+    if (itfScanPlainDecimal(text, v) != text + word.size())
         return false;
-    value = static_cast<double>(high * scales[fraction] + low) / powers[fraction];
-    if (negative)
-        value = -value;
+    value = v;
     return true;
 }
 
@@ -138,10 +108,7 @@ bool InterlisTransferReader::objectEndsAt(int code, const char* what)
 {
     if (!wordStartsLine_ || !itfIsStructureRecord(code))
         return false;
-    pushedToken_ = code;
-    pushedWord_ = word_;
-    pushedStartsLine_ = true;
-    pushedLine_ = wordLine_;
+    giveBack(code);
     objectCut_ = true;
     logMessage(702114, {objectId_.c_str(), tableText().c_str(), what});
     return true;
@@ -178,7 +145,8 @@ void InterlisTransferReader::setText(tvuFeature& feature, const char* name, cons
 
 void InterlisTransferReader::setRemembered(tvuFeature& feature)
 {
-    for (const Value& v : remembered_) {
+    for (std::size_t i = 0; i < rememberedCount_; ++i) {
+        const Value& v = remembered_[i];
         const char* name = attributeNames_[v.attribute].c_str();
         if (v.kind == 0)
             feature.setAttribute(name, v.integer);
@@ -205,11 +173,13 @@ int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOf
     if (partsPending_) {
         Line& line = lines_[lineIndexOf(geometries_[subIndex_])];
         if (++partIndex_ < line.parts.size()) {
-            if (const int status = setGeometry(feature, partIndex_); status != 0)
+            if (const int status = setGeometry(feature, partIndex_, false); status != 0)
                 return status;
             setRemembered(feature);
-            feature.setFeatureType(currentType_);
-            setObjectId(feature);
+            if (bareLineParts()) {
+                feature.setFeatureType(*currentType_);
+                setObjectId(feature);
+            }
             return 0;
         }
         partsPending_ = false;
@@ -225,7 +195,7 @@ int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOf
             return status;
         }
     }
-    remembered_.clear();
+    rememberedCount_ = 0;
     if (!lookupDelivered_) {
         if (nextLookupFeature(feature) == 0)
             return 0;
@@ -241,8 +211,8 @@ int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOf
         logMessage(702049, {"OBJE"});
         return 702001;
     }
-    currentType_ = featureTypeNames_[subIndex_];
-    feature.setFeatureType(currentType_);
+    currentType_ = &featureTypeNames_[subIndex_];
+    feature.setFeatureType(*currentType_);
     if (subIndex_ == 0)
         if (const int status = readObject(feature); status != 0)
             return status;
@@ -253,13 +223,13 @@ int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOf
         Line& line = lines_[lineIndexOf(geometries_[subIndex_])];
         partsPending_ = true;
         partIndex_ = 0;
-        if (const int status = setGeometry(feature, 0); status != 0)
+        if (const int status = setGeometry(feature, 0, true); status != 0)
             return status;
         if (line.parts.size() == 1) {
             partsPending_ = false;
             line.clear();
         }
-    } else if (const int status = setGeometry(feature, 0); status != 0) {
+    } else if (const int status = setGeometry(feature, 0, true); status != 0) {
         return status;
     }
     if (!partsPending_)
@@ -294,12 +264,13 @@ int InterlisTransferReader::readValue(tvuFeature& feature, std::size_t index)
     const std::int32_t kind = a.kind();
     const char* name = attributeNames_[index].c_str();
     if (kind == KIND_COORD2 || kind == KIND_COORD3 || interlisIsAreaKind(kind)) {
-        tvtPoint point;
         const int dims = kind == KIND_COORD2 || (interlisIsAreaKind(kind) && a.vertexKind() == KIND_COORD2) ? 2 : 3;
-        if (!readPoint(point, dims))
+        tvtPoint& point = points_.emplace_back();
+        if (!readPoint(point, dims)) {
+            points_.pop_back();
             return 702042;
+        }
         point.setPrecision(static_cast<std::int8_t>(std::min(a.range1().decimals, a.range2().decimals)));
-        points_.push_back(point);
         return 0;
     }
     const bool text = kind == KIND_TEXT || kind == KIND_DATE || (kind == KIND_OID && !model_.numericTids());
@@ -307,14 +278,18 @@ int InterlisTransferReader::readValue(tvuFeature& feature, std::size_t index)
         return 0; // lines, surfaces and anything else take no word here
     if (objectCut_)
         return 0;
-    const int code = nextWord();
+    // The value goes into the next remembered slot, which keeps the room of the texts it held before.
+    if (rememberedCount_ == remembered_.size())
+        remembered_.emplace_back();
+    Value& v = remembered_[rememberedCount_];
+    bool number = false;
+    const int code = nextWord(v.real, number);
     if (code == ITF_FAILURE) {
         logMessage(702043, {"\n"});
         return 702043;
     }
     if (code == ITF_UNDEFINED || objectEndsAt(code, name))
         return 0;
-    Value v;
     v.attribute = index;
     if (text) {
         v.kind = 2;
@@ -322,7 +297,7 @@ int InterlisTransferReader::readValue(tvuFeature& feature, std::size_t index)
         setText(feature, name, v.text);
     } else if (isRealKind(kind)) {
         v.kind = 1;
-        if (!itfReadReal(word_, v.real)) {
+        if (!number && !itfReadReal(word_, v.real)) {
             unreadableNumber(name);
             return 0;
         }
@@ -335,7 +310,7 @@ int InterlisTransferReader::readValue(tvuFeature& feature, std::size_t index)
         checkRange(a, name, v.integer);
         feature.setAttribute(name, v.integer);
     }
-    remembered_.push_back(v);
+    ++rememberedCount_;
     return 0;
 }
 
@@ -449,7 +424,9 @@ int InterlisTransferReader::nextLookupFeature(tvuFeature& feature)
     return 999;
 }
 
-int InterlisTransferReader::setGeometry(tvuFeature& feature, std::size_t part)
+// typeAndId: the feature has its type and identifier already (a feature's first part), which the
+// features of lines otherwise get here.
+int InterlisTransferReader::setGeometry(tvuFeature& feature, std::size_t part, bool typeAndId)
 {
     if (geometries_.empty()) {
         feature.clearGeometry();
@@ -468,16 +445,18 @@ int InterlisTransferReader::setGeometry(tvuFeature& feature, std::size_t part)
     }
     const Line& line = lines_[lineIndexOf(g)];
     const tvtCurve* shape = part < line.parts.size() ? line.parts[part].get() : nullptr;
-    if (combine_ && (tableKind_ == KIND_SURFACETABLE || tableKind_ == KIND_AREATABLE)) {
+    if (bareLineParts()) {
         if (shape != nullptr)
             feature.setShape(*shape);
         else
             feature.clearGeometry();
         return 0;
     }
-    feature.setFeatureType(currentType_);
+    if (!typeAndId)
+        feature.setFeatureType(*currentType_);
     feature.setAttribute("radius", part < line.radii.size() ? line.radii[part] : 0.0);
-    setObjectId(feature);
+    if (!typeAndId)
+        setObjectId(feature);
     if (shape == nullptr) {
         feature.clearGeometry();
         feature.setAttribute("interlis_type", typeText("interlis_polyline"));

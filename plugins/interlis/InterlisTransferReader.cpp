@@ -40,8 +40,22 @@ tvtString withExtension(const tvtString& dataset, const char* extension)
 
 void InterlisTransferReader::Line::clear()
 {
+    for (std::unique_ptr<tvtCurve>& part : parts)
+        if (part->type() == tvTypeLineString) {
+            spare.emplace_back(static_cast<tvtPolyline*>(part.release()));
+            spare.back()->clear();
+        }
     parts.clear();
     radii.clear();
+}
+
+std::unique_ptr<tvtPolyline> InterlisTransferReader::Line::newRun()
+{
+    if (spare.empty())
+        return std::make_unique<tvtPolyline>();
+    std::unique_ptr<tvtPolyline> run = std::move(spare.back());
+    spare.pop_back();
+    return run;
 }
 
 InterlisTransferReader::InterlisTransferReader(IVKXLogFile* log) : log_(log), model_(log) {}
@@ -112,22 +126,6 @@ bool InterlisTransferReader::start()
     return true;
 }
 
-int InterlisTransferReader::classify(std::string_view word) const
-{
-    if (word.size() == 4) {
-        // Every record keyword is four capitals: anything else is a plain word at once.
-        if (word[0] >= 'A' && word[0] <= 'Z')
-            for (const Keyword& k : recordKeywords)
-                if (std::memcmp(word.data(), k.text, 4) == 0)
-                    return k.code;
-        if (word == "////")
-            return ITF_COMMENT_END;
-    }
-    if (word.size() == 1 && static_cast<unsigned char>(word[0]) == (model_.undefinedCode() & 0xFF))
-        return ITF_UNDEFINED;
-    return ITF_WORD;
-}
-
 // The next word of the input, the one looked at ahead first.
 bool InterlisTransferReader::readRawWord(std::string_view& word, bool& startsLine, std::uint64_t& line)
 {
@@ -139,14 +137,25 @@ bool InterlisTransferReader::readRawWord(std::string_view& word, bool& startsLin
         line = aheadLine_;
         return true;
     }
-    if (!input_.readable() || !input_.readWord(word))
+    if (!input_.readWord(word))
         return false;
     startsLine = input_.wordStartsLine();
     line = input_.wordLine();
     return true;
 }
 
-int InterlisTransferReader::nextWord()
+// A record keyword, the comment end or the undefined mark, as the word is classified (ITF_WORD for any
+// other word of four bytes).
+int InterlisTransferReader::classifyFour(std::string_view word)
+{
+    for (const Keyword& k : recordKeywords)
+        if (std::memcmp(word.data(), k.text, 4) == 0)
+            return k.code;
+    return word == "////" ? ITF_COMMENT_END : ITF_WORD;
+}
+
+// The word after a pushed-back record, a word looked at ahead, or a continuation mark.
+int InterlisTransferReader::nextWordSlow()
 {
     if (pushedToken_ != ITF_FAILURE) {
         const int code = pushedToken_;
@@ -159,8 +168,13 @@ int InterlisTransferReader::nextWord()
     }
     if (!readRawWord(word_, wordStartsLine_, wordLine_))
         return ITF_FAILURE;
-    // A continuation is the continuation character as the last word of a line and CONT at the start of
-    // the next; the word after CONT stands in its place. Anywhere else the character is a value.
+    return continuation();
+}
+
+// A continuation is the continuation character as the last word of a line and CONT at the start of the
+// next; the word after CONT stands in its place. Anywhere else the character is a value.
+int InterlisTransferReader::continuation()
+{
     const char mark = static_cast<char>(model_.continueCode() & 0xFF);
     while (word_.size() == 1 && word_[0] == mark) {
         // the word after the mark may take the input's buffer away from under the mark

@@ -78,7 +78,11 @@ private:
     struct Line {
         std::vector<std::unique_ptr<tvtCurve>> parts;
         std::vector<double> radii;
+        // Polylines of earlier objects, cleared, for the runs of the next ones: a new line costs no
+        // allocation once its vertices fit.
+        std::vector<std::unique_ptr<tvtPolyline>> spare;
         void clear();
+        std::unique_ptr<tvtPolyline> newRun();
     };
     // A defined value of the current object, kept for the later parts of its line.
     struct Value {
@@ -98,9 +102,74 @@ private:
     bool loadModel(const tvtString& modelPath);
     bool start();
     void logMessage(int number, std::initializer_list<const char*> params, int level = VKX_LOG_INFORM);
-    int classify(std::string_view word) const;
-    // nextToken and advanceTo on the reader's own word buffer.
-    int nextWord();
+    // The keywords are four capitals: a word of four bytes is read as one number, which names the
+    // frequent line records at once.
+    static constexpr std::uint32_t fourBytes(const char* s)
+    {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(s[0])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(s[1])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(s[2])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(s[3])) << 24;
+    }
+    int classify(std::string_view word) const
+    {
+        if (word.size() == 4) {
+            if (word[0] < 'A' || word[0] > 'Z')
+                return word == "////" ? ITF_COMMENT_END : ITF_WORD;
+            switch (fourBytes(word.data())) {
+            case fourBytes("LIPT"): return ITF_LIPT;
+            case fourBytes("STPT"): return ITF_STPT;
+            case fourBytes("ELIN"): return ITF_ELIN;
+            case fourBytes("OBJE"): return ITF_OBJE;
+            case fourBytes("ARCP"): return ITF_ARCP;
+            default: return classifyFour(word);
+            }
+        }
+        if (word.size() == 1 && static_cast<unsigned char>(word[0]) == (model_.undefinedCode() & 0xFF))
+            return ITF_UNDEFINED;
+        return ITF_WORD;
+    }
+    static int classifyFour(std::string_view word);
+    // nextToken and advanceTo on the reader's own word buffer; in line the common case, a word of the
+    // input that is no continuation mark.
+    int nextWord()
+    {
+        if (pushedToken_ != ITF_FAILURE || hasAhead_)
+            return nextWordSlow();
+        if (!input_.readWord(word_))
+            return ITF_FAILURE;
+        wordStartsLine_ = input_.wordStartsLine();
+        wordLine_ = input_.wordLine();
+        return classifyRead();
+    }
+    // The code of the word just read from the input: a continuation mark goes on to the word it stands
+    // for.
+    int classifyRead()
+    {
+        if (word_.size() == 1 && word_[0] == static_cast<char>(model_.continueCode() & 0xFF))
+            return continuation();
+        return classify(word_);
+    }
+    // nextWord that also reads a plain decimal word as a number: number tells whether value holds it.
+    int nextWord(double& value, bool& number)
+    {
+        number = false;
+        if (pushedToken_ != ITF_FAILURE || hasAhead_)
+            return nextWordSlow();
+        if (!input_.readWord(word_, value, number))
+            return ITF_FAILURE;
+        wordStartsLine_ = input_.wordStartsLine();
+        wordLine_ = input_.wordLine();
+        // Only a word of one byte can be a mark as well as a number (a CODE section may name a digit).
+        if (number && word_.size() > 1)
+            return ITF_WORD;
+        number = false;
+        if (word_.size() == 1 && word_[0] == static_cast<char>(model_.continueCode() & 0xFF))
+            return continuation();
+        return classify(word_);
+    }
+    int nextWordSlow();
+    int continuation();
     bool readRawWord(std::string_view& word, bool& startsLine, std::uint64_t& line);
     int advanceTo(int wanted);
     int unknownName(const char* what, int code);
@@ -126,7 +195,13 @@ private:
     void nextSubFeature();
     int advanceToNextObject();
     int nextLookupFeature(tvuFeature& feature);
-    int setGeometry(tvuFeature& feature, std::size_t part);
+    int setGeometry(tvuFeature& feature, std::size_t part, bool typeAndId);
+    // Combined, the lines of surface and area tables go to the engine's factories with their shape
+    // alone.
+    bool bareLineParts() const
+    {
+        return combine_ && (tableKind_ == KIND_SURFACETABLE || tableKind_ == KIND_AREATABLE);
+    }
     void setObjectId(tvuFeature& feature);
     void setRemembered(tvuFeature& feature);
     void setText(tvuFeature& feature, const char* name, const std::string& text);
@@ -138,11 +213,32 @@ private:
     // it short (given back to the record walk). False on a record or word that cannot stand in it.
     bool readLine(Line& line, const char* name, int dims, double deviation);
     enum class VertexRead { read, cut, ended, failed };
-    VertexRead readVertex(tvtCoordinate& c, int dims, std::string& problem);
+    [[gnu::always_inline]] VertexRead readVertex(tvtCoordinate& c, int dims, std::string& problem);
     bool addArc(Line& line, std::unique_ptr<tvtPolyline>& run, const tvtCoordinate& start, const tvtCoordinate& middle,
                 const tvtCoordinate& end, double deviation);
     bool strokeWithHeights(const tvtCArc& arc, double deviation, tvtPolyline& out);
-    int nextLineToken();
+    int nextLineToken()
+    {
+        double value = 0.0;
+        bool number = false;
+        return nextLineToken(value, number);
+    }
+    // nextLineToken for a coordinate word, read as a number where it is a plain decimal.
+    int nextLineToken(double& value, bool& number)
+    {
+        const int code = nextWord(value, number);
+        if (itfIsStructureRecord(code))
+            giveBack(code);
+        return code;
+    }
+    // The record just read goes back to the record walk: the next nextWord returns it again.
+    void giveBack(int code)
+    {
+        pushedToken_ = code;
+        pushedWord_ = word_;
+        pushedStartsLine_ = wordStartsLine_;
+        pushedLine_ = wordLine_;
+    }
     bool lineFails(const char* name, const std::string& problem);
     void lineCut(Line& line, std::unique_ptr<tvtPolyline>& run, const char* name);
     void reportCutLines();
@@ -190,9 +286,10 @@ private:
     std::int32_t objectNumber_ = 0; // with numeric identifiers, when objectNumbered_
     bool objectNumbered_ = false;
     tvtString scratch_; // a text on its way to the feature
-    tvtString currentType_;
+    const tvtString* currentType_ = nullptr; // among featureTypeNames_
     std::size_t subIndex_ = 0;
-    std::vector<Value> remembered_;
+    std::vector<Value> remembered_; // the first rememberedCount_ hold the current object's values
+    std::size_t rememberedCount_ = 0;
     std::vector<tvtPoint> points_;
     std::size_t pointCursor_ = 0;
     std::vector<Line> lines_; // one per line attribute

@@ -1,14 +1,14 @@
 #include "ItfInput.h"
 
-#include <array>
-
 bool ItfInput::openFile(const char* path)
 {
     close();
     file_ = std::fopen(path, "rb");
     if (file_ == nullptr)
         return false;
-    buffer_.resize(bufferSize_);
+    buffer_.resize(bufferSize_ + 1);
+    buffer_[0] = ' ';
+    data_ = buffer_.data();
     return true;
 }
 
@@ -17,6 +17,8 @@ void ItfInput::openText(std::string text)
     close();
     buffer_.assign(text.begin(), text.end());
     size_ = buffer_.size();
+    buffer_.push_back(' ');
+    data_ = buffer_.data();
     memory_ = true;
 }
 
@@ -32,6 +34,7 @@ void ItfInput::close()
     lineEnds_ = 0;
     wordLine_ = 1;
     position_ = size_ = 0;
+    data_ = " ";
 }
 
 bool ItfInput::refill()
@@ -39,7 +42,8 @@ bool ItfInput::refill()
     if (file_ == nullptr || failed_)
         return false;
     position_ = 0;
-    size_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    size_ = std::fread(buffer_.data(), 1, bufferSize_, file_);
+    buffer_[size_] = ' ';
     if (size_ == 0 && std::ferror(file_))
         failed_ = true;
     return size_ > 0;
@@ -49,22 +53,6 @@ bool ItfInput::readable()
 {
     return !failed_ && (position_ < size_ || refill());
 }
-
-namespace {
-
-// Blank, line feed and carriage return: the only characters that separate words.
-constexpr std::array<bool, 256> separators = [] {
-    std::array<bool, 256> table{};
-    table[' '] = table['\n'] = table['\r'] = true;
-    return table;
-}();
-
-bool isSeparator(char c)
-{
-    return separators[static_cast<unsigned char>(c)];
-}
-
-} // namespace
 
 // A carriage return, a line feed, or the two as a pair, end one line.
 void ItfInput::passSeparator(char c)
@@ -78,12 +66,12 @@ void ItfInput::passSeparator(char c)
         atLineStart_ = true;
 }
 
-bool ItfInput::readWord(std::string_view& word)
+bool ItfInput::readWordAcross(std::string_view& word)
 {
     for (;; ++position_) {
         if (position_ >= size_ && !refill())
             return false;
-        const char c = buffer_[position_];
+        const char c = data_[position_];
         if (!isSeparator(c))
             break;
         passSeparator(c);
@@ -91,16 +79,16 @@ bool ItfInput::readWord(std::string_view& word)
     wordStartsLine_ = atLineStart_;
     wordLine_ = lineEnds_ + 1;
     afterReturn_ = false;
-    // Most words lie inside the buffer and are handed out where they are; one that runs over its end
-    // is gathered in the spill.
+    // A word inside the buffer is handed out where it is; one that runs over its end is gathered in the
+    // spill.
     spill_.clear();
     for (;;) {
-        const char* begin = buffer_.data() + position_;
-        const char* end = buffer_.data() + size_;
+        const char* begin = data_ + position_;
+        const char* end = data_ + size_;
         const char* p = begin;
         while (p < end && !isSeparator(*p))
             ++p;
-        position_ = static_cast<std::size_t>(p - buffer_.data());
+        position_ = static_cast<std::size_t>(p - data_);
         if (p < end && spill_.empty()) {
             word = std::string_view(begin, static_cast<std::size_t>(p - begin));
             break;
@@ -118,6 +106,6 @@ bool ItfInput::readWord(std::string_view& word)
     // and line feed is left to the next call, which passes over it: looking at it now could refill the
     // buffer under the word.)
     atLineStart_ = false;
-    passSeparator(buffer_[position_++]);
+    passSeparator(data_[position_++]);
     return true;
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -435,6 +438,130 @@ TEST(InterlisTransferReaderTest, ALineOfOnePointKeepsItsPoint)
     }
 }
 
+// Each part of a line carries the object's values; the first sets them before its own, the later ones
+// after theirs. The line of one object never keeps vertices of the object before it, however long that
+// line was, also where an arc was stroked.
+TEST(InterlisTransferReaderTest, PartsCarryTheirValuesAndOnlyTheirOwnVertices)
+{
+    const std::string objects = "OBJE 1 a STPT 0 0 LIPT 1 0 ARCP 2 -1 LIPT 3 0 LIPT 4 0 LIPT 5 1 ELIN\n"
+                                "OBJE 2 b STPT 10 10 LIPT 11 10 ELIN\n"
+                                "OBJE 3 c STPT 0 0 ARCP 1 1 LIPT 2 0 ELIN\n"
+                                "OBJE 4 d STPT 5 5 LIPT 6 5 LIPT 7 6 ELIN\n"
+                                "OBJE 5 e STPT 0 0 LIPT 1 0 ARCP 2 -1 LIPT 3 0 LIPT 4 0 LIPT 5 1 ELIN";
+    using Names = std::vector<std::string>;
+    using Vertices = std::vector<std::pair<double, double>>;
+    const auto vertices = [](const MemoryFeature& f) {
+        Vertices v;
+        for (int i = 0; i < f.numCoords(); ++i)
+            v.emplace_back(f.getXCoordinate(i), f.getYCoordinate(i));
+        return v;
+    };
+    for (const bool stroke : {false, true}) {
+        SCOPED_TRACE(stroke ? "stroked" : "arcs");
+        Reader r(model("TABLE B = N: TEXT*3; L: POLYLINE WITH (STRAIGHTS, ARCS) VERTEX COORD2 -10 -10 20 20; "
+                       "NO IDENT END B;"),
+                 transfer("B", objects), stroke);
+        ASSERT_TRUE(r.opened);
+        const std::vector<MemoryFeature> f = r.all();
+        ASSERT_EQ(r.status, 0);
+        ASSERT_EQ(f.size(), 9u);
+        const Names first = {"N", "interlis_oid", "radius", "interlis_type"};
+        const Names later = {"radius", "interlis_oid", "interlis_type", "N"};
+        EXPECT_EQ(f[0].order, first);
+        EXPECT_EQ(f[2].order, later);
+        EXPECT_EQ(f[3].order, first);
+        EXPECT_EQ(f[5].order, first);
+        EXPECT_EQ(text(f[2], "N"), "a");
+        EXPECT_EQ(text(f[2], "interlis_oid"), "1");
+        EXPECT_EQ(f[2].featureType, "A_B");
+        EXPECT_EQ(vertices(f[0]), (Vertices{{0, 0}, {1, 0}}));
+        EXPECT_EQ(vertices(f[2]), (Vertices{{3, 0}, {4, 0}, {5, 1}}));
+        EXPECT_EQ(vertices(f[3]), (Vertices{{10, 10}, {11, 10}}));
+        EXPECT_EQ(vertices(f[5]), (Vertices{{5, 5}, {6, 5}, {7, 6}}));
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(vertices(f[6 + i]), vertices(f[i])) << "the same line again";
+            EXPECT_EQ(f[6 + i].order, f[i].order);
+        }
+        if (stroke) {
+            EXPECT_GT(f[4].numCoords(), 3) << "the half circle of the third object, stroked";
+        } else {
+            EXPECT_EQ(text(f[4], "interlis_type"), "interlis_arc");
+        }
+    }
+}
+
+// The vertices of a line are read the same whether their coordinates are plain decimals, which the
+// reader takes two at a time, or any other number form: lines that end, are cut short by a record, run
+// over a continuation, hold an undefined or wrong coordinate or a record out of place give the same
+// features and the same messages either way.
+TEST(InterlisTransferReaderTest, LinesReadTheSameWhateverFormTheirCoordinatesTake)
+{
+    // Each coordinate after STPT, LIPT and ARCP written with a decimal point.
+    const auto withDecimals = [](const std::string& text) {
+        std::istringstream in(text);
+        std::string out;
+        std::string word;
+        int coordinates = 0;
+        char c = 0;
+        while (in.get(c)) {
+            if (c == ' ' || c == '\n' || c == '\r') {
+                if (!word.empty()) {
+                    const bool number = word.find_first_not_of("-0123456789") == std::string::npos;
+                    out += word + (coordinates > 0 && number ? ".0" : "");
+                    coordinates = word == "STPT" || word == "LIPT" || word == "ARCP" ? 2 : coordinates - 1;
+                    word.clear();
+                }
+                out += c;
+            } else {
+                word += c;
+            }
+        }
+        return out + word;
+    };
+    const char* lines[] = {
+        "OBJE 1 a STPT 0 0 LIPT 10 0 LIPT 10 10 LIPT 20 10 ELIN\nOBJE 2 b STPT 5 5 LIPT 6 5 ELIN",
+        "OBJE 1 a STPT 0 0\nLIPT 10 0\nLIPT 10 10\nOBJE 2 b STPT 5 5 LIPT 6 5 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 0 LIPT 10\nOBJE 2 b STPT 5 5 LIPT 6 5 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 0 \\\nCONT LIPT 10 10 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 \\\nCONT 5 LIPT 10 10 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 @ LIPT 10 10 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 0 LIPT 1x 10 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 0 ETAB 10 10 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 0 ARCP 15 5 LIPT 20 0 LIPT 30 0 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 0 LIPT 0 0 LIPT 5 5 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 0 LIPT 10 0 LIPT 5 0 LIPT 5 -5 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 0 LIPT 10 10 LIPT 5 -5 ELIN",
+        "OBJE 1 a STPT 0 0 LIPT 10 0",
+    };
+    const std::string tables =
+        "TABLE B = N: TEXT*5; L: POLYLINE WITH (STRAIGHTS, ARCS) VERTEX COORD2 -100 -100 100 100; NO IDENT END B;";
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        Reader plain(model(tables), transfer("B", line));
+        Reader decimal(model(tables), transfer("B", withDecimals(line)));
+        ASSERT_EQ(plain.opened, decimal.opened);
+        const std::vector<MemoryFeature> a = plain.all();
+        const std::vector<MemoryFeature> b = decimal.all();
+        EXPECT_EQ(plain.status, decimal.status);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(a[i].order, b[i].order);
+            ASSERT_EQ(a[i].numCoords(), b[i].numCoords());
+            for (int k = 0; k < a[i].numCoords(); ++k) {
+                EXPECT_EQ(a[i].getXCoordinate(k), b[i].getXCoordinate(k));
+                EXPECT_EQ(a[i].getYCoordinate(k), b[i].getYCoordinate(k));
+            }
+        }
+        ASSERT_EQ(plain.log.entries.size(), decimal.log.entries.size());
+        for (std::size_t i = 0; i < plain.log.entries.size(); ++i) {
+            EXPECT_EQ(plain.log.entries[i].number, decimal.log.entries[i].number);
+            EXPECT_EQ(plain.log.entries[i].level, decimal.log.entries[i].level);
+        }
+    }
+}
+
 // A record before a line's ELIN cuts the line short: it never takes the next object, keeps what it read
 // of the line, and says so with the line of the transfer file where it was cut. A table's first few
 // such lines are named, the rest counted at the end.
@@ -704,5 +831,33 @@ TEST(InterlisTransferReaderTest, NumbersReadLikeTheGeneralParser)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
         EXPECT_EQ(itfParseReal(c.word), c.value);
+    }
+}
+
+// Plain decimals of up to 15 digits, wherever the point stands and whatever the sign, read exactly as the
+// general parser reads them.
+TEST(InterlisTransferReaderTest, PlainDecimalsReadExactlyAsTheGeneralParser)
+{
+    std::mt19937 random(4321);
+    std::uniform_int_distribution<int> digitCount(1, 15);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> sign(0, 2);
+    for (int round = 0; round < 20000; ++round) {
+        const int n = digitCount(random);
+        const int point = std::uniform_int_distribution<int>(0, n)(random);
+        std::string word = sign(random) == 0 ? "-" : sign(random) == 0 ? "+" : "";
+        for (int i = 0; i < n; ++i) {
+            if (i == point && i > 0)
+                word += '.';
+            word += static_cast<char>('0' + digit(random));
+        }
+        SCOPED_TRACE(word);
+        double general = 0.0;
+        const char* first = word.data() + (word.front() == '+' ? 1 : 0);
+        ASSERT_EQ(std::from_chars(first, word.data() + word.size(), general).ptr, word.data() + word.size());
+        double value = 0.0;
+        ASSERT_TRUE(itfReadReal(word, value));
+        EXPECT_EQ(value, general);
+        EXPECT_EQ(std::signbit(value), std::signbit(general));
     }
 }
