@@ -271,9 +271,8 @@ bool tvvkxFeature::getFeatureType(tvtString& type)
 {
     if (readable() == nullptr)
         return false;
-    tvvkxString text;
-    read_->getFeatureType(text);
-    type = text.string();
+    read_->getFeatureType(text_);
+    type = text_.string();
     return true;
 }
 
@@ -307,10 +306,9 @@ bool tvvkxFeature::getAttribute(const char* name, tvtString& value)
 {
     if (readable() == nullptr)
         return false;
-    tvvkxString text;
-    if (read_->getAttribute(name, text) == 0)
+    if (read_->getAttribute(name, text_) == 0)
         return fail(codeMissingAttribute);
-    value = text.string();
+    value = text_.string();
     return true;
 }
 

@@ -9,6 +9,7 @@
 // code; an aggregate (512) becomes a tvcComplex of its parts.
 
 #include "tvuFeature.h"
+#include "tvvkxString.h"
 #include "vkxinterfaces.h"
 
 class tvcComplex;
@@ -77,4 +78,6 @@ private:
 
     const IVKXFeature* read_ = nullptr;
     IVKXFeature* written_ = nullptr;
+    // The engine's answer to a text getter, kept so that no value needs a buffer of its own.
+    tvvkxString text_;
 };

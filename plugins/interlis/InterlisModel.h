@@ -156,6 +156,10 @@ private:
     tvvkxStringArray parameters_;
     InterlisDictionary dictionary_;
     ItfOutput output_;
+    // The type of the feature being written and its table.
+    tvtString writeType_;
+    tvtString writeTopic_;
+    tvtString writeTable_;
     std::vector<tvtString> topicNames_;
     std::int32_t currentId_ = NO_ID;
     std::int32_t rootId_ = NO_ID;

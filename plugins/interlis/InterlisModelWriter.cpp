@@ -37,12 +37,15 @@ std::string codeSetting(char c, char defaultCharacter)
 
 bool InterlisModel::writeFeature(tvuFeature& feature)
 {
-    tvtString type;
+    // the buffers outlive the feature: no feature needs texts of its own
+    tvtString& type = writeType_;
+    tvtString& topic = writeTopic_;
+    tvtString& table = writeTable_;
+    type = "";
     feature.getFeatureType(type);
-    tvtString topic;
-    tvtString table;
     const InterlisElement* element = output_.knownTable(type, topic, table);
     if (element == nullptr) {
+        table = "";
         tableOfType(type, topic, table);
         element = dictionary_.elementByName((topic + "_" + table).c_str());
         // the reader's look-up features repeat an enumeration the model holds: nothing to write
@@ -54,7 +57,7 @@ bool InterlisModel::writeFeature(tvuFeature& feature)
         }
         output_.rememberTable(type, *element, topic, table);
     }
-    return output_.writeObject(feature, *element, topic, table);
+    return output_.writeObject(feature, type, *element, topic, table);
 }
 
 // --- the model file --------------------------------------------------------------------------------

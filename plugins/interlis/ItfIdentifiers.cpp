@@ -65,6 +65,22 @@ void ItfIdentifiers::addToRuns(Runs& runs, std::uint64_t number)
     runs.emplace(number, number);
 }
 
+bool ItfIdentifiers::contains(std::uint64_t number) const
+{
+    if (counted_ == nullptr)
+        return inRuns(numbered_.find(std::string()), number);
+    auto after = counted_->upper_bound(number);
+    return after != counted_->begin() && std::prev(after)->second >= number;
+}
+
+void ItfIdentifiers::insert(std::uint64_t number)
+{
+    // the map's elements stay where they are while others are added
+    if (counted_ == nullptr)
+        counted_ = &numbered_[std::string()];
+    addToRuns(*counted_, number);
+}
+
 bool ItfIdentifiers::contains(std::string_view identifier) const
 {
     const Split s = split(identifier);

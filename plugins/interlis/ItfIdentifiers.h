@@ -11,14 +11,32 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 class ItfIdentifiers {
 public:
+    ItfIdentifiers() = default;
+    // A move keeps the map's elements where they are; a copy would not.
+    ItfIdentifiers(ItfIdentifiers&& other) noexcept { *this = std::move(other); }
+    ItfIdentifiers& operator=(ItfIdentifiers&& other) noexcept
+    {
+        if (this == &other)
+            return *this;
+        numbered_ = std::move(other.numbered_);
+        others_ = std::move(other.others_);
+        counted_ = other.counted_;
+        other.numbered_.clear();
+        other.counted_ = nullptr;
+        return *this;
+    }
+    ItfIdentifiers(const ItfIdentifiers&) = delete;
+    ItfIdentifiers& operator=(const ItfIdentifiers&) = delete;
+
     bool contains(std::string_view identifier) const;
     void insert(std::string_view identifier);
     // The numbers of the writer's counter, which are identifiers without text before them.
-    bool contains(std::uint64_t number) const { return inRuns(numbered_.find(std::string()), number); }
-    void insert(std::uint64_t number) { addToRuns(numbered_[std::string()], number); }
+    bool contains(std::uint64_t number) const;
+    void insert(std::uint64_t number);
     // What the set holds: runs and other identifiers.
     std::size_t entries() const;
 
@@ -31,5 +49,6 @@ private:
     static void addToRuns(Runs& runs, std::uint64_t number);
 
     Numbered numbered_; // by the text before the number
+    Runs* counted_ = nullptr; // the runs of the numbers without text, asked for once per object
     std::unordered_set<std::string> others_;
 };

@@ -84,7 +84,7 @@ void ItfOutput::logMessage(int number, std::initializer_list<std::string_view> p
 // no value of its enumeration) is lost or changed: it is named in a WARN line, which the engine counts.
 
 bool ItfOutput::writeNumber(std::string& out, double value, const InterlisAttribute& attribute,
-                           const InterlisRange& range)
+                           const InterlisRange& range, bool* exact)
 {
     if (!itfInRange(value, range.minimum, range.maximum)) {
         logMessage(702045, {attribute.name().c_str(), numberText(value), numberText(range.minimum),
@@ -92,7 +92,9 @@ bool ItfOutput::writeNumber(std::string& out, double value, const InterlisAttrib
                    VKX_LOG_WARN);
         return false;
     }
-    itfAppendNumber(out, value, range.digits, range.decimals, range.real != 0, range.hex != 0);
+    const bool same = itfAppendNumber(out, value, range.digits, range.decimals, range.real != 0, range.hex != 0);
+    if (exact != nullptr)
+        *exact = same;
     out += ' ';
     return true;
 }
@@ -109,7 +111,7 @@ void ItfOutput::encodeText(const tvtString& value, const char* attribute, std::s
 
 ItfOutput::Value ItfOutput::writeText(tvuFeature& feature, const InterlisElement& attribute)
 {
-    tvtString value;
+    tvtString& value = value_;
     if (!feature.getAttribute(attribute.name().c_str(), value))
         return Value::missing;
     const InterlisRange& range = attribute.range1();
@@ -169,9 +171,11 @@ ItfOutput::Value ItfOutput::writeReal(tvuFeature& feature, const InterlisElement
     if (!feature.getAttribute(attribute.name().c_str(), value))
         return Value::missing;
     const std::size_t at = record_.size();
-    if (!writeNumber(record_, value, attribute.base(), attribute.range1()))
+    bool exact = false;
+    if (!writeNumber(record_, value, attribute.base(), attribute.range1(), &exact))
         return Value::refused;
-    if (!attribute.range1().hex)
+    // digits that are the value itself lost nothing
+    if (!attribute.range1().hex && !exact)
         checkRounding(attribute, value, at);
     return Value::written;
 }
@@ -197,7 +201,7 @@ void ItfOutput::checkRounding(const InterlisElement& attribute, double value, st
 
 ItfOutput::Value ItfOutput::writeDate(tvuFeature& feature, const InterlisElement& attribute)
 {
-    tvtString value;
+    tvtString& value = value_;
     if (!feature.getAttribute(attribute.name().c_str(), value) || value.length() == 0)
         return Value::missing;
     if (!itfIsDate(value.c_str())) {
@@ -212,7 +216,7 @@ ItfOutput::Value ItfOutput::writeDate(tvuFeature& feature, const InterlisElement
 // A value name of the enumeration, or the text of one of its codes; anything else is no value.
 ItfOutput::Value ItfOutput::writeEnumeration(tvuFeature& feature, const InterlisElement& attribute)
 {
-    tvtString value;
+    tvtString& value = value_;
     if (!feature.getAttribute(attribute.name().c_str(), value))
         return Value::missing;
     if (value == "@") {
@@ -374,7 +378,7 @@ std::string ItfOutput::countedIdentifier(TablePlan& plan)
 void ItfOutput::chooseIdentifier(tvuFeature& feature, TablePlan& plan)
 {
     ownIdentifier_.clear();
-    tvtString oid;
+    tvtString& oid = value_;
     if (!feature.getAttribute("interlis_oid", oid) || !itfIsOneWord(std::string_view(oid.c_str(), oid.length()))) {
         identifier_ = countedIdentifier(plan);
         return;
@@ -539,11 +543,10 @@ char ItfOutput::chooseUndefinedCharacter()
     return '\0';
 }
 
-bool ItfOutput::writeObject(tvuFeature& feature, const InterlisElement& table, const tvtString& topic,
-                            const tvtString& tableName)
+bool ItfOutput::writeObject(tvuFeature& feature, const tvtString& featureType, const InterlisElement& table,
+                            const tvtString& topic, const tvtString& tableName)
 {
-    featureType_ = "";
-    feature.getFeatureType(featureType_);
+    featureType_ = featureType;
     topic_ = topic;
     table_ = tableName;
     TablePlan& plan = planOf(table);

@@ -69,9 +69,9 @@ public:
     char blankCharacter() const { return blankCharacter_; }
     char undefinedCharacter() const { return undefinedCharacter_; }
 
-    // One feature as one object of the table (and its surface's helper objects).
-    bool writeObject(tvuFeature& feature, const InterlisElement& table, const tvtString& topic,
-                     const tvtString& tableName);
+    // One feature of the type as one object of the table (and its surface's helper objects).
+    bool writeObject(tvuFeature& feature, const tvtString& featureType, const InterlisElement& table,
+                     const tvtString& topic, const tvtString& tableName);
     // A generated geometry whose dimension its features decide: two-dimensional when they bring
     // coordinates and none with a height, else three-dimensional as generated. Its heights wait in the
     // table files until finish() decides.
@@ -90,8 +90,10 @@ public:
     bool copyTable(CheckedFile& out, const tvtString& topic, const tvtString& name);
 
     // Appends the number in the range's layout and a blank; false (702045 logged) when it lies outside
-    // the range. Shared with the model file writer.
-    bool writeNumber(std::string& out, double value, const InterlisAttribute& attribute, const InterlisRange& range);
+    // the range. Shared with the model file writer. exact, when given, tells whether the digits written
+    // are the value itself.
+    bool writeNumber(std::string& out, double value, const InterlisAttribute& attribute, const InterlisRange& range,
+                     bool* exact = nullptr);
 
     // The table the model found for a feature type, remembered for the features of that type that
     // follow; null for another type.
@@ -229,4 +231,5 @@ private:
     std::string helperFirstLine_;
     std::string helperRecords_;
     std::string scratch_;
+    tvtString value_; // a text value as the feature gives it
 };

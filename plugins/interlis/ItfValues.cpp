@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -23,7 +24,97 @@ void itfAppendInteger(std::string& out, std::int64_t value)
     out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-void itfAppendNumber(std::string& out, double value, int digits, int decimals, bool real, bool hex)
+namespace {
+
+constexpr std::uint64_t kPowersOfTen[] = {1ULL,
+                                          10ULL,
+                                          100ULL,
+                                          1000ULL,
+                                          10000ULL,
+                                          100000ULL,
+                                          1000000ULL,
+                                          10000000ULL,
+                                          100000000ULL,
+                                          1000000000ULL,
+                                          10000000000ULL,
+                                          100000000000ULL,
+                                          1000000000000ULL,
+                                          10000000000000ULL,
+                                          100000000000000ULL,
+                                          1000000000000000ULL,
+                                          10000000000000000ULL,
+                                          100000000000000000ULL,
+                                          1000000000000000000ULL,
+                                          10000000000000000000ULL};
+// The widest figure the quick form writes: all its digits fit one 64-bit integer.
+constexpr int kQuickDecimals = 18;
+constexpr std::uint64_t kQuickLimit = kPowersOfTen[19];
+
+// The value with precision decimals as std::to_chars writes it in fixed form (the exact binary value
+// rounded, a tie to the even digit, the sign of a negative zero kept), for values whose digits fit 64
+// bits; false leaves any other to to_chars. Numbers are most of what a transfer file holds, and the
+// general form costs many times more. exact tells whether the digits are the value itself.
+bool appendFixedQuickly(std::string& out, double value, int precision, bool& exact)
+{
+    if (precision > kQuickDecimals)
+        return false;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
+    if (biased == 0x7FF)
+        return false;
+    int exponent = -1074;
+    if (biased != 0) {
+        mantissa |= std::uint64_t(1) << 52;
+        exponent = biased - 1075;
+    }
+    // value = mantissa * 2^exponent; figure = value * 10^precision, rounded
+    using Wide = unsigned __int128;
+    const Wide scaled = Wide(mantissa) * kPowersOfTen[precision];
+    Wide figure = 0;
+    if (mantissa == 0) {
+        exact = true;
+    } else if (exponent >= 0) {
+        if (exponent > 11)
+            return false;
+        figure = scaled << exponent;
+        exact = true;
+    } else if (exponent < -127) {
+        // below 2^-74: far less than half a unit of the smallest decimal the quick form writes
+        exact = false;
+    } else {
+        const int shift = -exponent;
+        figure = scaled >> shift;
+        const Wide rest = scaled - (figure << shift);
+        const Wide half = Wide(1) << (shift - 1);
+        if (rest > half || (rest == half && (figure & 1) != 0))
+            ++figure;
+        exact = rest == 0;
+    }
+    if (figure >= kQuickLimit)
+        return false;
+    const auto digits = static_cast<std::uint64_t>(figure);
+    const std::uint64_t unit = kPowersOfTen[precision];
+    char text[48];
+    char* p = text;
+    if (negative)
+        *p++ = '-';
+    p = std::to_chars(p, text + sizeof text, digits / unit).ptr;
+    if (precision > 0) {
+        // the decimals with their leading zeros: the digits of unit + fraction after its leading one
+        char* const point = p;
+        p = std::to_chars(p, text + sizeof text, unit + digits % unit).ptr;
+        *point = '.';
+    }
+    out.append(text, p);
+    return true;
+}
+
+} // namespace
+
+bool itfAppendNumber(std::string& out, double value, int digits, int decimals, bool real, bool hex)
 {
     if (hex) {
         const double whole = std::trunc(value);
@@ -35,29 +126,40 @@ void itfAppendNumber(std::string& out, double value, int digits, int decimals, b
         out += "Ox";
         out.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, digits - (end - text))), '0');
         out.append(text, end);
-        return;
+        return whole == value && std::fabs(whole) < 1.8e19;
     }
     const int precision = real ? std::clamp(decimals, 0, kMaxDecimals) : 0;
+    bool exact = false;
+    if (appendFixedQuickly(out, value, precision, exact))
+        return exact;
     // the largest double has 309 digits before the point
     char text[360];
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
     out.append(text, result.ptr);
+    return false;
 }
 
 bool itfTextValue(std::string_view value, int maxLength, char blank, std::string& text, bool& changed)
 {
-    text.assign(value.substr(0, maxLength < 0 ? value.size() : static_cast<std::size_t>(maxLength)));
-    changed = text.size() != value.size();
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20) {
-            c = ' ';
-            changed = true;
+    const std::size_t n = maxLength < 0 ? value.size() : std::min(value.size(), static_cast<std::size_t>(maxLength));
+    text.resize(n);
+    // one pass: control characters to blanks, blanks to the blank character, the end of the last other
+    char* const out = text.data();
+    bool control = false;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = value[i];
+        if (static_cast<unsigned char>(c) < 0x20 || c == ' ') {
+            control = control || c != ' ';
+            out[i] = blank;
+        } else {
+            out[i] = c;
+            kept = i + 1;
         }
-    const std::size_t kept = text.find_last_not_of(' ') + 1;
-    changed = changed || kept != text.size();
+    }
+    changed = n != value.size() || control || kept != n;
     text.resize(kept);
-    std::replace(text.begin(), text.end(), ' ', blank);
-    return !text.empty();
+    return kept != 0;
 }
 
 bool itfIsDate(std::string_view value)

@@ -18,7 +18,9 @@ bool itfInRange(double value, double minimum, double maximum);
 
 // Appends the number: with hex, "Ox" (a capital O) and the integer part in hexadecimal digits, padded
 // with zeros to digits; otherwise fixed-point with decimals when real, else rounded to an integer.
-void itfAppendNumber(std::string& out, double value, int digits, int decimals, bool real, bool hex);
+// True when the text written is known to be the value itself, nothing rounded away; false when it may
+// not be.
+bool itfAppendNumber(std::string& out, double value, int digits, int decimals, bool real, bool hex);
 void itfAppendInteger(std::string& out, std::int64_t value);
 
 // A text value as written: cut to maxLength characters (no cut when maxLength < 0); control characters

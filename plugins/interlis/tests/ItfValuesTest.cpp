@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "CommaLocale.h"
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <vector>
 #include <limits>
 
 #include "ItfValues.h"
@@ -36,6 +41,69 @@ TEST(ItfValuesTest, NumbersTakeTheLayoutOfTheirRange)
         std::string out = "x ";
         itfAppendNumber(out, c.value, c.digits, c.decimals, c.real, c.hex);
         EXPECT_EQ(out, std::string("x ") + c.expected);
+    }
+}
+
+// The general fixed form as the standard library writes it: what every number must read as.
+std::string generalFixed(double value, int decimals)
+{
+    char text[400];
+    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr);
+}
+
+TEST(ItfValuesTest, NumbersAreWrittenAsTheGeneralFixedForm)
+{
+    const double edges[] = {0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, -0.0001, 0.0005, 0.0015, 1e-300,
+                            std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
+                            0.1, 0.7, 1.0 / 3.0, 2600000.5, 123456789.123456789, 999999.9995, 4503599627370495.5,
+                            9007199254740993.0, 9223372036854775807.0, 18446744073709551615.0, 9.999999999999999e18,
+                            1e19, 1e20, 1.8e19, -1e22, std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::lowest(), std::numeric_limits<double>::min()};
+    std::vector<double> values(std::begin(edges), std::end(edges));
+    // values of every size, and the ties and near-ties of decimal figures that coordinates are
+    std::mt19937_64 random(20261217);
+    for (int i = 0; i < 20000; ++i) {
+        std::uint64_t bits = random();
+        double any = 0.0;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any))
+            values.push_back(any);
+        const double figure = static_cast<double>(random() % 2000000000) / 1000.0;
+        values.push_back(figure);
+        values.push_back(-figure - 0.0005);
+        values.push_back(std::ldexp(static_cast<double>(random() % (1u << 20)), -static_cast<int>(random() % 40)));
+    }
+    for (const double value : values)
+        for (int decimals = 0; decimals <= 21; ++decimals) {
+            std::string out;
+            const bool exact = itfAppendNumber(out, value, 12, decimals, true, false);
+            ASSERT_EQ(out, generalFixed(value, decimals)) << "decimals " << decimals;
+            // digits said to be the value must read back as it, sign and all
+            double back = 1.0;
+            std::from_chars(out.data(), out.data() + out.size(), back);
+            if (exact) {
+                ASSERT_TRUE(back == value && std::signbit(back) == std::signbit(value)) << out;
+            }
+        }
+    // integers are the form without decimals
+    for (const double value : {2.5, 3.5, -0.4, 1e300}) {
+        std::string out;
+        itfAppendNumber(out, value, 6, 3, false, false);
+        EXPECT_EQ(out, generalFixed(value, 0));
+    }
+}
+
+TEST(ItfValuesTest, OnlyDigitsThatAreTheValueAreCalledExact)
+{
+    const struct {
+        double value;
+        int decimals;
+        bool exact;
+    } cases[] = {{2.5, 3, true},   {0.125, 2, false}, {0.1, 3, false}, {-0.0, 2, true},
+                 {1e20, 1, false}, {40000, 0, true},  {-7.75, 2, true}, {1e-300, 3, false}};
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(itfAppendNumber(out, c.value, 12, c.decimals, true, false), c.exact) << out;
     }
 }
 
