@@ -244,10 +244,21 @@ tvtString& tvtString::assign(const char* text)
         length_ = n;
         return *this;
     }
+    if (text == nullptr) {
+        length_ = 0;
+        text_[0] = 0;
+        return *this;
+    }
+    const std::uint32_t n = textLength(text);
+    // a text that fits the buffer is copied in place: most assignments reuse a buffer
+    if (n < capacity_) {
+        std::memcpy(text_, text, n + 1);
+        length_ = n;
+        return *this;
+    }
     length_ = 0;
     text_[0] = 0;
-    if (text != nullptr)
-        appendBytes(text, textLength(text));
+    appendBytes(text, n);
     return *this;
 }
 
@@ -255,6 +266,12 @@ tvtString& tvtString::assign(const tvtString& other)
 {
     if (&other == this)
         return *this;
+    if (other.length_ < capacity_) {
+        std::memcpy(text_, other.text_, other.length_);
+        text_[other.length_] = 0;
+        length_ = other.length_;
+        return *this;
+    }
     length_ = 0;
     text_[0] = 0;
     appendBytes(other.text_, other.length_);

@@ -1,6 +1,7 @@
 #include "ItfTableFiles.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -106,42 +107,56 @@ bool ItfTableFiles::append(const std::string& key, std::string_view firstLine, s
 
 namespace {
 
-// Replaces the marks of one block of a table file; dropping tells whether a height being left out runs
-// on from the block before.
-void replaceMarks(std::string_view block, const ItfRecordMarks& marks, bool& dropping, std::string& out)
+// Whether any of the eight bytes is a mark (below 4): most are not, and are passed eight at a time.
+bool holdsMark(const char* p)
 {
-    out.clear();
-    const char* p = block.data();
-    const char* const end = p + block.size();
+    constexpr std::uint64_t fours = 0x0404040404040404ULL;
+    constexpr std::uint64_t highBits = 0x8080808080808080ULL;
+    std::uint64_t x = 0;
+    std::memcpy(&x, p, sizeof x);
+    return ((x - fours) & ~x & highBits) != 0;
+}
+
+// Replaces the marks of one block of a table file in place and answers the block's new end (a mark
+// gives one character or none); dropping tells whether a height being left out runs on from the block
+// before.
+char* replaceMarks(char* p, char* const end, const ItfRecordMarks& marks, bool& dropping)
+{
+    char* out = p;
     while (p != end) {
         if (dropping) {
-            const char* blank = static_cast<const char*>(std::memchr(p, ' ', static_cast<std::size_t>(end - p)));
+            char* blank = static_cast<char*>(std::memchr(p, ' ', static_cast<std::size_t>(end - p)));
             if (blank == nullptr)
-                return;
+                return out;
             p = blank + 1;
             dropping = false;
             continue;
         }
-        const char* run = p;
+        char* const run = p;
+        while (end - p >= 8 && !holdsMark(p))
+            p += 8;
         while (p != end && static_cast<unsigned char>(*p) > static_cast<unsigned char>(itfHeightMark))
             ++p;
-        out.append(run, p);
+        if (out != run)
+            std::memmove(out, run, static_cast<std::size_t>(p - run));
+        out += p - run;
         if (p == end)
-            return;
+            return out;
         switch (*p++) {
         case itfBlankMark:
-            out += marks.blank;
+            *out++ = marks.blank;
             break;
         case itfUndefinedMark:
-            out += marks.undefined;
+            *out++ = marks.undefined;
             break;
         case itfHeightMark:
             dropping = !marks.heights;
             break;
         default:
-            out += p[-1];
+            *out++ = p[-1];
         }
     }
+    return out;
 }
 
 } // namespace
@@ -162,7 +177,6 @@ bool ItfTableFiles::copyTo(const std::string& key, CheckedFile& out, const ItfRe
         return false;
     }
     std::vector<char> block(kTableBlock);
-    std::string replaced;
     bool dropping = false;
     bool ok = true;
     for (;;) {
@@ -175,8 +189,8 @@ bool ItfTableFiles::copyTo(const std::string& key, CheckedFile& out, const ItfRe
         }
         if (n <= 0)
             break;
-        replaceMarks(std::string_view(block.data(), static_cast<std::size_t>(n)), marks, dropping, replaced);
-        if (!out.write(replaced)) {
+        const char* const replaced = replaceMarks(block.data(), block.data() + n, marks, dropping);
+        if (!out.write(std::string_view(block.data(), static_cast<std::size_t>(replaced - block.data())))) {
             error_ = out.error();
             ok = false;
             break;
