@@ -18,11 +18,6 @@ bool itfInRange(double value, double minimum, double maximum)
     return std::isfinite(value) && value >= minimum && value <= maximum;
 }
 
-void itfAppendInteger(std::string& out, std::int64_t value)
-{
-    char text[24];
-    out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
 
 namespace {
 
@@ -46,6 +41,27 @@ constexpr std::uint64_t kPowersOfTen[] = {1ULL,
                                           100000000000000000ULL,
                                           1000000000000000000ULL,
                                           10000000000000000000ULL};
+// Writes the decimal digits of n so that they end at end, two at a time; answers where they begin.
+char* digitsBefore(char* end, std::uint64_t n)
+{
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+    while (n >= 100) {
+        const std::uint64_t two = n % 100;
+        n /= 100;
+        end -= 2;
+        std::memcpy(end, pairs + 2 * two, 2);
+    }
+    if (n >= 10) {
+        end -= 2;
+        std::memcpy(end, pairs + 2 * n, 2);
+    } else {
+        *--end = static_cast<char>('0' + n);
+    }
+    return end;
+}
+
 // The widest figure the quick form writes: all its digits fit one 64-bit integer.
 constexpr int kQuickDecimals = 18;
 constexpr std::uint64_t kQuickLimit = kPowersOfTen[19];
@@ -98,21 +114,33 @@ bool appendFixedQuickly(std::string& out, double value, int precision, bool& exa
     const auto digits = static_cast<std::uint64_t>(figure);
     const std::uint64_t unit = kPowersOfTen[precision];
     char text[48];
-    char* p = text;
-    if (negative)
-        *p++ = '-';
-    p = std::to_chars(p, text + sizeof text, digits / unit).ptr;
+    char* const end = text + sizeof text;
+    char* p = end;
     if (precision > 0) {
-        // the decimals with their leading zeros: the digits of unit + fraction after its leading one
-        char* const point = p;
-        p = std::to_chars(p, text + sizeof text, unit + digits % unit).ptr;
-        *point = '.';
+        // the decimals with their leading zeros: the digits of unit + fraction, their leading one the point
+        p = digitsBefore(end, unit + digits % unit);
+        *p = '.';
     }
-    out.append(text, p);
+    p = digitsBefore(p, digits / unit);
+    if (negative)
+        *--p = '-';
+    out.append(p, static_cast<std::size_t>(end - p));
     return true;
 }
 
 } // namespace
+
+void itfAppendInteger(std::string& out, std::int64_t value)
+{
+    char text[24];
+    char* const end = text + sizeof text;
+    // the magnitude of the smallest value is no int64_t
+    const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    char* p = digitsBefore(end, magnitude);
+    if (value < 0)
+        *--p = '-';
+    out.append(p, static_cast<std::size_t>(end - p));
+}
 
 bool itfAppendNumber(std::string& out, double value, int digits, int decimals, bool real, bool hex)
 {
@@ -125,7 +153,7 @@ bool itfAppendNumber(std::string& out, double value, int digits, int decimals, b
             out += '-';
         out += "Ox";
         out.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, digits - (end - text))), '0');
-        out.append(text, end);
+        out.append(text, static_cast<std::size_t>(end - text));
         return whole == value && std::fabs(whole) < 1.8e19;
     }
     const int precision = real ? std::clamp(decimals, 0, kMaxDecimals) : 0;
@@ -135,7 +163,7 @@ bool itfAppendNumber(std::string& out, double value, int digits, int decimals, b
     // the largest double has 309 digits before the point
     char text[360];
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
-    out.append(text, result.ptr);
+    out.append(text, static_cast<std::size_t>(result.ptr - text));
     return false;
 }
 

@@ -93,6 +93,21 @@ TEST(ItfValuesTest, NumbersAreWrittenAsTheGeneralFixedForm)
     }
 }
 
+TEST(ItfValuesTest, IntegersAreTheirDecimalDigits)
+{
+    std::vector<std::int64_t> values = {0, 9, 10, 99, 100, 101, -1, -10, -100, 2147483647, -2147483648LL,
+                                        std::numeric_limits<std::int64_t>::max(),
+                                        std::numeric_limits<std::int64_t>::min()};
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 2000; ++i)
+        values.push_back(static_cast<std::int64_t>(random()) >> (random() % 64));
+    for (const std::int64_t value : values) {
+        std::string out = "x";
+        itfAppendInteger(out, value);
+        EXPECT_EQ(out, "x" + std::to_string(value));
+    }
+}
+
 TEST(ItfValuesTest, OnlyDigitsThatAreTheValueAreCalledExact)
 {
     const struct {
