@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "CheckedFile.h"
@@ -48,6 +49,21 @@ constexpr std::size_t kNamedPerTable = 3;
 bool isPointKind(std::int32_t kind)
 {
     return kind == KIND_COORD2 || kind == KIND_COORD3 || kind == KIND_AREA_STRAIGHTS || kind == KIND_AREA_ARCS;
+}
+
+bool isAscii(std::string_view text)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t x = 0;
+        std::memcpy(&x, text.data() + i, sizeof x);
+        if ((x & 0x8080808080808080ULL) != 0)
+            return false;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    return true;
 }
 
 std::string numberText(double value)
@@ -116,9 +132,14 @@ ItfOutput::Value ItfOutput::writeText(tvuFeature& feature, const InterlisElement
         return Value::missing;
     const InterlisRange& range = attribute.range1();
     const int length = attribute.kind() == KIND_OID ? -1 : std::max(range.digits, range.decimals);
-    encodeText(value, attribute.name().c_str(), latin1_);
+    // ASCII is the same in ISO 8859-1
+    std::string_view text(value.c_str(), value.length());
+    if (!isAscii(text)) {
+        encodeText(value, attribute.name().c_str(), latin1_);
+        text = latin1_;
+    }
     bool changed = false;
-    if (!itfTextValue(latin1_, length, itfBlankMark, scratch_, changed))
+    if (!itfTextValue(text, length, itfBlankMark, scratch_, changed))
         return Value::missing;
     if (changed) {
         std::string shown = scratch_;

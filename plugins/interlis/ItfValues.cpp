@@ -177,12 +177,12 @@ bool itfTextValue(std::string_view value, int maxLength, char blank, std::string
     std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const char c = value[i];
-        if (static_cast<unsigned char>(c) < 0x20 || c == ' ') {
-            control = control || c != ' ';
-            out[i] = blank;
-        } else {
+        if (static_cast<unsigned char>(c) > 0x20) {
             out[i] = c;
             kept = i + 1;
+        } else {
+            control = control || c != ' ';
+            out[i] = blank;
         }
     }
     changed = n != value.size() || control || kept != n;

@@ -164,6 +164,13 @@ TEST(ItfValuesTest, TextsAreCutTrimmedAndKeepOneLine)
         {"   ", 10, '_', false, "", true},
         {"", 10, '_', false, "", false},
         {"long", 0, '_', false, "", true},
+        // runs of eight characters and more, on both sides of what changes
+        {"abcdefghijklmnopq", -1, '_', true, "abcdefghijklmnopq", false},
+        {"abcdefghijklmnop  ", -1, '_', true, "abcdefghijklmnop", true},
+        {"abcdefgh\tijklmnop", 12, '_', true, "abcdefgh_ijk", true},
+        {"abcdefghijklmnop\x1f", -1, '_', true, "abcdefghijklmnop", true},
+        {"caf\xE9 cr\xE8me br\xFBl\xE9\x7F__", -1, '#', true, "caf\xE9#cr\xE8me#br\xFBl\xE9\x7F__", false},
+        {"x_", -1, '_', true, "x_", false},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.value);
