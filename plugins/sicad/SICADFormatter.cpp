@@ -22,6 +22,93 @@
 
 namespace {
 
+// A literal appended by its known length.
+template <std::size_t N> void appendText(std::string& out, const char (&text)[N])
+{
+    out.append(text, N - 1);
+}
+
+// Takes the names a feature lists into the names listed before, rewriting only those that differ, and
+// tells whether any did.
+class NameProbe final : public IVKXStringArray {
+public:
+    explicit NameProbe(std::vector<std::string>& names) : names_(names) {}
+
+    void append(const IVKXString& text) override { append(text.data()); }
+    void append(const char* text) override
+    {
+        const std::string_view name = text ? std::string_view(text) : std::string_view();
+        if (count_ == names_.size()) {
+            names_.emplace_back(name);
+            changed_ = true;
+        } else if (names_[count_] != name) {
+            names_[count_].assign(name);
+            changed_ = true;
+        }
+        ++count_;
+    }
+    const char* elementAt(int index) const override
+    {
+        return index >= 0 && static_cast<std::size_t>(index) < count_ ? names_[static_cast<std::size_t>(index)].c_str() : "";
+    }
+    int entries() const override { return static_cast<int>(count_); }
+    void clear() override { count_ = 0; }
+    int contains(const IVKXString& text) const override { return contains(text.data()); }
+    int contains(const char* text) const override
+    {
+        return text && std::find(names_.begin(), names_.begin() + static_cast<std::ptrdiff_t>(count_), text) !=
+                           names_.begin() + static_cast<std::ptrdiff_t>(count_);
+    }
+    // Names come one by one; a text of several is taken as one name.
+    void appendTokens(const char* text, const char*) override { append(text); }
+    int removeAll(const IVKXString&) override { return 0; }
+    int removeAll(const char*) override { return 0; }
+
+    // True when the names differ from those listed before.
+    bool finish()
+    {
+        if (count_ != names_.size()) {
+            names_.resize(count_);
+            changed_ = true;
+        }
+        return changed_;
+    }
+
+private:
+    std::vector<std::string>& names_;
+    std::size_t count_ = 0;
+    bool changed_ = false;
+};
+
+// Hands the engine's text of a value straight to a string of the writer's.
+class TextInto final : public IVKXString {
+public:
+    explicit TextInto(std::string& target) : target_(target) {}
+
+    const char* assign(const char* text) override
+    {
+        if (text)
+            target_.assign(text);
+        else
+            target_.clear();
+        return text;
+    }
+    const char* data() const override { return target_.c_str(); }
+    const char* assign(const char* text, int n) override
+    {
+        if (text && n > 0)
+            target_.assign(text, strnlen(text, static_cast<std::size_t>(n)));
+        else
+            target_.clear();
+        return text;
+    }
+    const char* c_str() const override { return target_.c_str(); }
+    int length() const override { return static_cast<int>(target_.size()); }
+
+private:
+    std::string& target_;
+};
+
 // Default attribute lists by element kind.
 const std::map<int, std::vector<std::string>>& layoutTemplates()
 {
@@ -65,11 +152,28 @@ bool isCoordinateName(std::string_view shortName)
 // The text with CR and LF as blanks, so that a value never breaks its line.
 void appendOneLine(std::string& out, std::string_view text)
 {
+    // Values mostly hold no line break: they are looked for eight bytes at a time.
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    const auto holdsByte = [](std::uint64_t word, std::uint64_t pattern) {
+        const std::uint64_t x = word ^ pattern;
+        return ((x - ones) & ~x & highs) != 0;
+    };
+    bool breaks = false;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    for (; left >= 8 && !breaks; left -= 8, p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        breaks = holdsByte(word, ones * '\r') || holdsByte(word, ones * '\n');
+    }
+    for (; left > 0 && !breaks; --left, ++p)
+        breaks = *p == '\r' || *p == '\n';
     const std::size_t at = out.size();
     out.append(text);
-    for (std::size_t i = at; i < out.size(); ++i)
-        if (out[i] == '\r' || out[i] == '\n')
-            out[i] = ' ';
+    if (breaks)
+        for (std::size_t i = at; i < out.size(); ++i)
+            if (out[i] == '\r' || out[i] == '\n')
+                out[i] = ' ';
 }
 
 // Whether the value stands on its line as it is for the reader to take it back unchanged; else it is
@@ -104,7 +208,7 @@ std::vector<SICADPoint> plainPoints(const std::vector<tvtCoordinate>& vertices)
     return points;
 }
 
-const char* const kSeparator = "****************************************************";
+constexpr std::string_view kSeparator = "****************************************************";
 
 } // namespace
 
@@ -159,7 +263,7 @@ void SICADFormatter::discard()
 void SICADFormatter::line(std::string_view text)
 {
     out_.append(text);
-    out_.append("\r\n");
+    appendText(out_, "\r\n");
 }
 
 void SICADFormatter::separator()
@@ -256,9 +360,12 @@ bool SICADFormatter::addMapping(const std::vector<std::string>& words)
 
 std::uint32_t SICADFill::find(std::string_view name) const
 {
-    for (std::uint32_t i = 0; i < used_; ++i)
-        if (entries_[i].name == name)
+    // Lengths first: most names differ in length, and the bytes are compared only where they agree.
+    for (std::uint32_t i = 0; i < used_; ++i) {
+        const std::string& held = entries_[i].name;
+        if (held.size() == name.size() && std::memcmp(held.data(), name.data(), name.size()) == 0)
             return i;
+    }
     return kAbsent;
 }
 
@@ -272,6 +379,18 @@ bool SICADFill::add(std::string_view name, std::string_view value)
     entries_[used_].value.assign(value);
     order_.push_back(used_++);
     return true;
+}
+
+std::string& SICADFill::append(std::string_view name)
+{
+    if (used_ == entries_.size())
+        entries_.emplace_back();
+    Entry& entry = entries_[used_];
+    // The same layout fills the record again and again: its names are mostly in place already.
+    if (entry.name.size() != name.size() || std::memcmp(entry.name.data(), name.data(), name.size()) != 0)
+        entry.name.assign(name);
+    order_.push_back(used_++);
+    return entry.value;
 }
 
 bool SICADFill::set(std::string_view name, std::string_view value)
@@ -306,10 +425,8 @@ void SICADFill::copyFrom(const SICADFill& other)
 bool SICADFormatter::featureText(const char* name, std::string& value)
 {
     if (engineFeature_) {
-        if (!engineFeature_->getAttribute(name, engineText_))
-            return false;
-        value.assign(engineText_.string().c_str(), engineText_.string().length());
-        return true;
+        TextInto into(value);
+        return engineFeature_->getAttribute(name, into) != 0;
     }
     if (!feature_->getAttribute(name, text_))
         return false;
@@ -359,6 +476,7 @@ SICADFormatter::TypePlan& SICADFormatter::plan(const std::string& type)
             continue;
         for (const std::string& name : layout->order()) {
             PlanEntry entry{name, {name}, map ? map->attributeValue(name.c_str()).c_str() : ""};
+            entry.pointer = name == "sicad_POINTER";
             if (const std::size_t cut = name.find('_'); cut != std::string::npos) {
                 entry.lookups.push_back(name.substr(cut + 1));
                 entry.lookups.push_back("vkx_geomattr{0}." + name.substr(cut + 1));
@@ -369,12 +487,48 @@ SICADFormatter::TypePlan& SICADFormatter::plan(const std::string& type)
     return *found;
 }
 
-void SICADFormatter::fillRecord(SICADFill& record, const std::vector<PlanEntry>& layout, int part, bool aggregatePart)
+void SICADFormatter::resolve(TypePlan& plan)
+{
+    NameProbe probe(plan.names);
+    engineFeature_->getAllAttributeNames(probe);
+    if (probe.finish() || !plan.resolved) {
+        const auto held = [&](const std::string& name) {
+            return std::find(plan.names.begin(), plan.names.end(), name) != plan.names.end();
+        };
+        for (std::vector<PlanEntry>& layout : plan.layouts) {
+            for (PlanEntry& entry : layout) {
+                entry.found = nullptr;
+                for (const std::string& name : entry.lookups)
+                    if (held(name)) {
+                        entry.found = name.c_str();
+                        break;
+                    }
+            }
+        }
+        static const char* const carriedNames[carriedCount][2] = {
+            {"STU", "sicad_STU"}, {"ENUM", "sicad_ENUM"}, {"ETYP", "sicad_ETYP"}};
+        for (int i = 0; i < carriedCount; ++i) {
+            plan.carried[i] = nullptr;
+            for (const char* name : carriedNames[i])
+                if (!plan.carried[i] && held(name))
+                    plan.carried[i] = name;
+        }
+        plan.resolved = true;
+    }
+    resolved_ = &plan;
+}
+
+void SICADFormatter::fillRecord(SICADFill& record, const std::vector<PlanEntry>& layout, int part, bool aggregatePart,
+                                bool resolved)
 {
     record.clear();
     for (const PlanEntry& entry : layout) {
-        std::string& value = value_;
-        if (aggregatePart) {
+        // A layout names each attribute once.
+        std::string& value = record.append(entry.name);
+        if (resolved) {
+            if (!entry.found || !featureText(entry.found, value))
+                value = entry.mapped;
+        } else if (aggregatePart) {
             value = entry.mapped;
             if (!value.empty() && value[0] == '%') {
                 const std::string attribute = "attributes{" + std::to_string(part) + "}." + value.substr(1);
@@ -389,8 +543,7 @@ void SICADFormatter::fillRecord(SICADFill& record, const std::vector<PlanEntry>&
             if (!found)
                 value = entry.mapped;
         }
-        record.add(entry.name, value);
-        if (entry.name == "sicad_POINTER")
+        if (entry.pointer)
             pointer_ = value;
     }
 }
@@ -398,8 +551,9 @@ void SICADFormatter::fillRecord(SICADFill& record, const std::vector<PlanEntry>&
 void SICADFormatter::fillRecords(Filled& filled, const TypePlan& plan, int part, bool aggregatePart)
 {
     SICADFill* const records[] = {&filled.main, &filled.head, &filled.satz, &filled.childHead, &filled.childBody};
+    const bool resolved = !aggregatePart && resolved_ == &plan;
     for (int i = 0; i < 5; ++i)
-        fillRecord(*records[i], plan.layouts[i], part, aggregatePart);
+        fillRecord(*records[i], plan.layouts[i], part, aggregatePart, resolved);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -418,19 +572,19 @@ void appendNumber(std::string& out, std::uint32_t n)
 
 void SICADFormatter::elementHeader(std::string_view type)
 {
-    out_.append("ETYP=");
+    appendText(out_, "ETYP=");
     appendOneLine(out_, type);
-    out_.append(" STU=");
+    appendText(out_, " STU=");
     appendNumber(out_, level_);
-    out_.append(" ENUM=");
+    appendText(out_, " ENUM=");
     appendNumber(out_, enumCounter_);
-    out_.append(" EB=");
+    appendText(out_, " EB=");
     appendOneLine(out_, header_.eb);
-    out_.append(" SM=");
+    appendText(out_, " SM=");
     appendOneLine(out_, header_.sm);
-    out_.append(" ST=");
+    appendText(out_, " ST=");
     appendOneLine(out_, header_.st);
-    out_.append("\r\n");
+    appendText(out_, "\r\n");
 }
 
 void SICADFormatter::takeHeader(const SICADFill& record, std::string_view prefix)
@@ -469,17 +623,17 @@ void SICADFormatter::attributeLines(const SICADFill& record, std::string_view pr
         if (sicadIs(shortName, "FLD")) {
             if (points.empty())
                 continue;
-            out_.append("FLD ");
+            appendText(out_, "FLD ");
             sicadAppendNumber(out_, points[0].x());
-            out_.append("\r\n    ");
+            appendText(out_, "\r\n    ");
             sicadAppendNumber(out_, points[0].y());
-            out_.append("\r\n");
+            appendText(out_, "\r\n");
             for (std::size_t i = 1; i < points.size(); ++i) {
-                out_.append("    ");
+                appendText(out_, "    ");
                 sicadAppendNumber(out_, points[i].x());
-                out_.append("\r\n    ");
+                appendText(out_, "\r\n    ");
                 sicadAppendNumber(out_, points[i].y());
-                out_.append("\r\n");
+                appendText(out_, "\r\n");
             }
             continue;
         }
@@ -504,15 +658,15 @@ void SICADFormatter::attributeLines(const SICADFill& record, std::string_view pr
         } else {
             appendLineValue(out_, shortName, entry.value);
         }
-        out_.append("\r\n");
+        appendText(out_, "\r\n");
     }
 }
 
 void SICADFormatter::closingBlock(const SICADFill& satz)
 {
-    out_.append("SATZTYP ");
+    appendText(out_, "SATZTYP ");
     appendOneLine(out_, pointer_);
-    out_.append("\r\n");
+    appendText(out_, "\r\n");
     for (const std::uint32_t index : satz.order()) {
         const SICADFill::Entry& field = satz.entry(index);
         if (field.name == "satz_key")
@@ -522,7 +676,7 @@ void SICADFormatter::closingBlock(const SICADFill& satz)
         const std::string shortName = out_.substr(at);
         out_.push_back(' ');
         appendLineValue(out_, shortName, field.value);
-        out_.append("\r\n");
+        appendText(out_, "\r\n");
     }
 }
 
@@ -534,8 +688,10 @@ void SICADFormatter::setPoint(SICADFill& record, const tvtCoordinate& c)
         pointX_.empty()) {
         pointBits_[0] = std::bit_cast<std::uint64_t>(c.x());
         pointBits_[1] = std::bit_cast<std::uint64_t>(c.y());
-        pointX_ = sicadFormat(c.x());
-        pointY_ = sicadFormat(c.y());
+        pointX_.clear();
+        sicadAppendNumber(pointX_, c.x());
+        pointY_.clear();
+        sicadAppendNumber(pointY_, c.y());
     }
     const std::string& x = pointX_;
     const std::string& y = pointY_;
@@ -632,7 +788,7 @@ void SICADFormatter::notHeld(const std::string& what)
 std::string SICADFormatter::elementType(const std::string& type)
 {
     std::string& full = value_;
-    if (type.size() != 2 || (!featureText("ETYP", full) && !featureText("sicad_ETYP", full)))
+    if (type.size() != 2 || !carriedText(carriedETYP, "ETYP", full))
         return type;
     const bool fits = full.size() >= 2 && full.compare(0, 2, type, 0, 2) == 0 &&
                       full.find_first_of(" \t=*\r\n") == std::string::npos &&
@@ -642,10 +798,17 @@ std::string SICADFormatter::elementType(const std::string& type)
 
 // A level or element number the feature carries as it was read from SICAD ("STU", "ENUM"): decimal
 // digits only, else nothing.
-std::optional<std::uint64_t> SICADFormatter::carriedNumber(const char* name)
+bool SICADFormatter::carriedText(Carried which, const char* name, std::string& value)
+{
+    if (resolved_)
+        return resolved_->carried[which] && featureText(resolved_->carried[which], value);
+    return featureText(name, value) || featureText((std::string("sicad_") + name).c_str(), value);
+}
+
+std::optional<std::uint64_t> SICADFormatter::carriedNumber(Carried which, const char* name)
 {
     std::string& text = value_;
-    if (!featureText(name, text) && !featureText((std::string("sicad_") + name).c_str(), text))
+    if (!carriedText(which, name, text))
         return std::nullopt;
     std::uint64_t number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
@@ -661,8 +824,8 @@ std::optional<std::uint64_t> SICADFormatter::carriedNumber(const char* name)
 std::uint32_t SICADFormatter::memberLevel(std::uint64_t& carriedLevel)
 {
     constexpr std::uint64_t kDeepest = 1000;
-    const std::optional<std::uint64_t> carried = carriedNumber("STU");
-    const std::optional<std::uint64_t> number = carriedNumber("ENUM");
+    const std::optional<std::uint64_t> carried = carriedNumber(carriedSTU, "STU");
+    const std::optional<std::uint64_t> number = carriedNumber(carriedENUM, "ENUM");
     const bool inOrder = !number || !lastMemberEnum_ || *number > *lastMemberEnum_;
     const bool usable = inOrder && carried && *carried <= kDeepest;
     while (!objects_.empty() && !(usable && *carried > objects_.back().carried))
@@ -688,12 +851,15 @@ bool SICADFormatter::write(tvuFeature& feature)
     feature.getFeatureType(typeText);
     const std::string type = typeText.c_str();
     const bool object = type.compare(0, 2, "OB") == 0;
+    TypePlan& typePlan = plan(type);
+    resolved_ = nullptr;
+    if (engineFeature_)
+        resolve(typePlan);
     std::uint64_t carried = 1;
     const std::uint32_t base = memberLevel(carried);
     level_ = base;
 
     std::vector<std::string> types{type};
-    TypePlan& typePlan = plan(type);
     fillRecords(typePlan.filled, typePlan, -1, false);
     // An aggregate's parts may share a type: each part gets records of its own.
     std::vector<std::unique_ptr<Filled>> parts;
@@ -762,6 +928,7 @@ bool SICADFormatter::write(tvuFeature& feature)
     }
     feature_ = nullptr;
     engineFeature_ = nullptr;
+    resolved_ = nullptr;
     if (output_ && output_->hasError() && !failed_) {
         failed_ = true;
         messages_.setError(sicadNoteWriteFailed, fileName_.c_str(), output_->errorText().c_str());

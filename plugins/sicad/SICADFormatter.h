@@ -50,6 +50,8 @@ public:
     }
     // False, and nothing changes, when the name is present.
     bool add(std::string_view name, std::string_view value);
+    // A new last entry under a name the record does not hold yet; its value to be set.
+    std::string& append(std::string_view name);
     // False for an absent name.
     bool set(std::string_view name, std::string_view value);
     bool has(std::string_view name) const { return find(name) != kAbsent; }
@@ -111,17 +113,28 @@ private:
         std::string name;
         std::vector<std::string> lookups;
         std::string mapped;
+        const char* found = nullptr; // the first of the lookups the feature's names hold, if any
+        bool pointer = false;        // the entry is "sicad_POINTER"
     };
-    // The five layouts of a type, made on its first element, and the records filled for it.
+    // What a feature carries from its source, looked for under its own name and then with "sicad_".
+    enum Carried { carriedSTU, carriedENUM, carriedETYP, carriedCount };
+    // The five layouts of a type, made on its first element, and the records filled for it. An engine
+    // feature lists its attribute names: the names each entry is found under are worked out once for
+    // the names of the type's last feature, and kept while the next brings the same.
     struct TypePlan {
         std::vector<PlanEntry> layouts[5];
         Filled filled;
+        std::vector<std::string> names;
+        bool resolved = false;
+        const char* carried[carriedCount] = {};
     };
 
     bool refuse(int note, const std::vector<std::string>& arguments);
     TypePlan& plan(const std::string& type);
+    // Lists the engine feature's names into the plan and works out anew what they hold when they changed.
+    void resolve(TypePlan& plan);
     void fillRecords(Filled& filled, const TypePlan& plan, int part, bool aggregatePart);
-    void fillRecord(SICADFill& record, const std::vector<PlanEntry>& layout, int part, bool aggregatePart);
+    void fillRecord(SICADFill& record, const std::vector<PlanEntry>& layout, int part, bool aggregatePart, bool resolved);
 
     // The feature's attribute by any of the names, as text or as a number.
     bool featureText(const char* name, std::string& value);
@@ -145,7 +158,8 @@ private:
     std::string elementType(const std::string& type);
     // The level the feature is written at; carriedLevel becomes the level it carries from its source.
     std::uint32_t memberLevel(std::uint64_t& carriedLevel);
-    std::optional<std::uint64_t> carriedNumber(const char* name);
+    std::optional<std::uint64_t> carriedNumber(Carried which, const char* name);
+    bool carriedText(Carried which, const char* name, std::string& value);
     void writePart(const std::string& type, const tvtShape* shape, Filled& filled);
     void writePoint(int kind, const tvtCoordinate& c, Filled& filled);
     void writeArc(const tvtCoordinate& centre, Filled& filled);
@@ -183,6 +197,7 @@ private:
     tvvkxString engineText_;
     tvtString text_;
     std::unordered_map<std::string, std::unique_ptr<TypePlan>> plans_;
+    const TypePlan* resolved_ = nullptr; // the plan resolved for the feature being written
     std::string out_;    // the text of the feature being written
     std::string value_;  // a value read from the feature
     SICADFill ends_;     // the record of a line's end points

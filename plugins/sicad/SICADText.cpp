@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 
 namespace {
@@ -165,20 +166,20 @@ void sicadAppendNumber(std::string& out, double value)
         if (millionths / 1e6 == value) {
             const auto n = static_cast<std::int64_t>(millionths);
             const std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-            char digits[24];
-            char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-            const std::size_t count = static_cast<std::size_t>(end - digits);
+            // The whole part, then the six decimals two digits at a time, into one piece of text.
+            static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                            "8081828384858687888990919293949596979899";
+            char text[32];
+            char* p = text;
             if (std::signbit(value))
-                out.push_back('-');
-            if (count <= 6) {
-                out.append("0.");
-                out.append(6 - count, '0');
-                out.append(digits, count);
-            } else {
-                out.append(digits, count - 6);
-                out.push_back('.');
-                out.append(end - 6, 6);
-            }
+                *p++ = '-';
+            p = std::to_chars(p, text + sizeof text, magnitude / 1000000).ptr;
+            *p++ = '.';
+            std::uint32_t decimals = static_cast<std::uint32_t>(magnitude % 1000000);
+            for (int i = 4; i >= 0; i -= 2, decimals /= 100)
+                std::memcpy(p + i, pairs + 2 * (decimals % 100), 2);
+            out.append(text, static_cast<std::size_t>(p + 6 - text));
             return;
         }
     }
