@@ -568,10 +568,69 @@ void appendNumber(std::string& out, std::uint32_t n)
     out.append(buffer, end);
 }
 
+// lead, x, between, y and the line's end: a vertex of a field list or a point's two lines, made in one
+// piece where the numbers take their usual form. lead and between are short literals.
+void appendVertex(std::string& out, std::string_view lead, const tvtCoordinate& c, std::string_view between)
+{
+    char text[2 * sicadQuickNumberRoom + 32];
+    char* p = text;
+    std::memcpy(p, lead.data(), lead.size());
+    p += lead.size();
+    if (const std::size_t x = sicadQuickNumber(p, c.x())) {
+        p += x;
+        std::memcpy(p, between.data(), between.size());
+        p += between.size();
+        if (const std::size_t y = sicadQuickNumber(p, c.y())) {
+            p += y;
+            *p++ = '\r';
+            *p++ = '\n';
+            out.append(text, static_cast<std::size_t>(p - text));
+            return;
+        }
+    }
+    out.append(lead);
+    sicadAppendNumber(out, c.x());
+    out.append(between);
+    sicadAppendNumber(out, c.y());
+    appendText(out, "\r\n");
+}
+
+// The text with CR and LF as blanks at p, which has room for it.
+char* putOneLine(char* p, std::string_view text)
+{
+    for (const char c : text)
+        *p++ = c == '\r' || c == '\n' ? ' ' : c;
+    return p;
+}
+
 } // namespace
 
 void SICADFormatter::elementHeader(std::string_view type)
 {
+    // Mostly short fields: the line is made in one piece.
+    char text[160];
+    if (type.size() + header_.eb.size() + header_.sm.size() + header_.st.size() + 64 <= sizeof text) {
+        char* p = text;
+        const auto put = [&p](std::string_view literal) {
+            std::memcpy(p, literal.data(), literal.size());
+            p += literal.size();
+        };
+        put("ETYP=");
+        p = putOneLine(p, type);
+        put(" STU=");
+        p = std::to_chars(p, p + 12, level_).ptr;
+        put(" ENUM=");
+        p = std::to_chars(p, p + 12, enumCounter_).ptr;
+        put(" EB=");
+        p = putOneLine(p, header_.eb);
+        put(" SM=");
+        p = putOneLine(p, header_.sm);
+        put(" ST=");
+        p = putOneLine(p, header_.st);
+        put("\r\n");
+        out_.append(text, static_cast<std::size_t>(p - text));
+        return;
+    }
     appendText(out_, "ETYP=");
     appendOneLine(out_, type);
     appendText(out_, " STU=");
@@ -623,18 +682,9 @@ void SICADFormatter::attributeLines(const SICADFill& record, std::string_view pr
         if (sicadIs(shortName, "FLD")) {
             if (points.empty())
                 continue;
-            appendText(out_, "FLD ");
-            sicadAppendNumber(out_, points[0].x());
-            appendText(out_, "\r\n    ");
-            sicadAppendNumber(out_, points[0].y());
-            appendText(out_, "\r\n");
-            for (std::size_t i = 1; i < points.size(); ++i) {
-                appendText(out_, "    ");
-                sicadAppendNumber(out_, points[i].x());
-                appendText(out_, "\r\n    ");
-                sicadAppendNumber(out_, points[i].y());
-                appendText(out_, "\r\n");
-            }
+            appendVertex(out_, "FLD ", points[0], "\r\n    ");
+            for (std::size_t i = 1; i < points.size(); ++i)
+                appendVertex(out_, "    ", points[i], "\r\n    ");
             continue;
         }
         appendOneLine(out_, shortName);
@@ -742,6 +792,18 @@ void SICADFormatter::lineEnds(const tvtCoordinate& start, const tvtCoordinate& e
                               const SICADFill& satz)
 {
     ++level_;
+    if (childBody.count() == 0) {
+        // Nothing but the points: their lines are written as they are.
+        ++enumCounter_;
+        elementHeader("PG");
+        appendVertex(out_, "X ", start, "\r\nY ");
+        shortSeparator();
+        ++enumCounter_;
+        elementHeader("PG");
+        appendVertex(out_, "X ", end, "\r\nY ");
+        --level_;
+        return;
+    }
     SICADFill& working = ends_;
     working.clear();
     working.add("child_X", "");

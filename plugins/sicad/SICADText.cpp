@@ -157,31 +157,38 @@ bool sicadReadNumber(std::string_view value, double& number)
     return true;
 }
 
-void sicadAppendNumber(std::string& out, double value)
+std::size_t sicadQuickNumber(char* text, double value)
 {
     // Below 2^33 a double lies closer than half a millionth to every decimal it is the nearest double
     // of: when the millionths nearest to it read back as it, they are what six decimals give.
-    if (std::fabs(value) < 8589934592.0) {
-        const double millionths = std::nearbyint(value * 1e6);
-        if (millionths / 1e6 == value) {
-            const auto n = static_cast<std::int64_t>(millionths);
-            const std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-            // The whole part, then the six decimals two digits at a time, into one piece of text.
-            static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                            "8081828384858687888990919293949596979899";
-            char text[32];
-            char* p = text;
-            if (std::signbit(value))
-                *p++ = '-';
-            p = std::to_chars(p, text + sizeof text, magnitude / 1000000).ptr;
-            *p++ = '.';
-            std::uint32_t decimals = static_cast<std::uint32_t>(magnitude % 1000000);
-            for (int i = 4; i >= 0; i -= 2, decimals /= 100)
-                std::memcpy(p + i, pairs + 2 * (decimals % 100), 2);
-            out.append(text, static_cast<std::size_t>(p + 6 - text));
-            return;
-        }
+    if (!(std::fabs(value) < 8589934592.0))
+        return 0;
+    const double millionths = std::nearbyint(value * 1e6);
+    if (millionths / 1e6 != value)
+        return 0;
+    const auto n = static_cast<std::int64_t>(millionths);
+    const std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    // The whole part, then the six decimals two digits at a time.
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+    char* p = text;
+    if (std::signbit(value))
+        *p++ = '-';
+    p = std::to_chars(p, text + sicadQuickNumberRoom, magnitude / 1000000).ptr;
+    *p++ = '.';
+    std::uint32_t decimals = static_cast<std::uint32_t>(magnitude % 1000000);
+    for (int i = 4; i >= 0; i -= 2, decimals /= 100)
+        std::memcpy(p + i, pairs + 2 * (decimals % 100), 2);
+    return static_cast<std::size_t>(p + 6 - text);
+}
+
+void sicadAppendNumber(std::string& out, double value)
+{
+    char quick[sicadQuickNumberRoom];
+    if (const std::size_t length = sicadQuickNumber(quick, value)) {
+        out.append(quick, length);
+        return;
     }
     char buffer[400]; // the longest fixed form of a double (a tiny one) with sign and point
     auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);

@@ -26,6 +26,10 @@ bool sicadReadNumber(std::string_view value, double& number);
 // Six decimals, as "%f" writes them, or more where six would not read back as the same value.
 std::string sicadFormat(double value);
 void sicadAppendNumber(std::string& out, double value);
+// The text sicadAppendNumber gives for most values (six decimals that hold the value) written to text,
+// which has room for sicadQuickNumberRoom characters; its length, or 0 for a value that needs more.
+inline constexpr std::size_t sicadQuickNumberRoom = 32;
+std::size_t sicadQuickNumber(char* text, double value);
 // The value without a closing apostrophe, and then without an opening one.
 std::string_view sicadUnquoted(std::string_view value);
 // CR and LF become blanks, so that a value never breaks its line.
