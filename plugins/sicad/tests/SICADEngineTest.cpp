@@ -404,3 +404,32 @@ TEST_F(SICADEngineTest, GeneratedMappingKeepsTextsAndCirclesAndSkipsTypeRecords)
     EXPECT_EQ(circle.geometry, VKX_GEOM_POINT);
     EXPECT_EQ(toDouble(circle.attributes.at("R")), 3.0);
 }
+
+// The writer works out once per type where each entry's value is found among the feature's names; a
+// feature of the type with other names must not be written with the last one's findings.
+TEST_F(SICADEngineTest, FeaturesOfOneTypeWithOtherNamesEachGiveTheirOwnValues)
+{
+    toSicad("FEATURE PG01\nGEOMETRY 1 2\nCOORD 1 2 0\nTEXT NAM Erste\nINT PNR 7\nEND\n"
+            "FEATURE PG01\nGEOMETRY 1 2\nCOORD 1 2 0\nTEXT sicad_NAM Zweite\nTEXT NAM nicht\nEND\n"
+            "FEATURE PG01\nGEOMETRY 1 2\nCOORD 1 2 0\nINT sicad_PNR 9\nEND\n"
+            "FEATURE PG01\nGEOMETRY 1 2\nCOORD 1 2 0\nINT PNR 3\nTEXT NAM Vierte\nEND\n",
+            "SICAD_DEF PG01 sicad_etyp sicad_PG sicad_PNR integer sicad_NAM char(8)\n");
+    const std::string set = fileText(folder_ / "set.sqd");
+    std::vector<std::string> elements;
+    for (std::size_t at = set.find("ETYP="); at != std::string::npos;) {
+        const std::size_t next = set.find("ETYP=", at + 1);
+        elements.push_back(set.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    ASSERT_EQ(elements.size(), 4u) << set;
+    const char* const expected[][2] = {{"PNR 7\r\n", "NAM Erste\r\n"},
+                                       {"PNR \r\n", "NAM Zweite\r\n"},
+                                       {"PNR 9\r\n", "NAM \r\n"},
+                                       {"PNR 3\r\n", "NAM Vierte\r\n"}};
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        SCOPED_TRACE(elements[i]);
+        for (const char* line : expected[i])
+            EXPECT_NE(elements[i].find(line), std::string::npos) << line;
+        EXPECT_EQ(elements[i].find("nicht"), std::string::npos);
+    }
+}
