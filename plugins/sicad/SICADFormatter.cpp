@@ -687,9 +687,28 @@ void SICADFormatter::attributeLines(const SICADFill& record, std::string_view pr
                 appendVertex(out_, "    ", points[i], "\r\n    ");
             continue;
         }
+        const bool pointer = sicadIs(shortName, "POINTER");
+        char text[256];
+        if (!pointer && shortName.size() + entry.value.size() + 8 <= sizeof text) {
+            // Mostly a short name and value: the line is made in one piece.
+            char* p = putOneLine(text, shortName);
+            *p++ = ' ';
+            char* const value = p;
+            p = putOneLine(p, entry.value);
+            if (!keptAsItIs(shortName, std::string_view(value, static_cast<std::size_t>(p - value)))) {
+                std::memmove(value + 1, value, static_cast<std::size_t>(p - value));
+                *value = '\'';
+                ++p;
+                *p++ = '\'';
+            }
+            *p++ = '\r';
+            *p++ = '\n';
+            out_.append(text, static_cast<std::size_t>(p - text));
+            continue;
+        }
         appendOneLine(out_, shortName);
         out_.push_back(' ');
-        if (sicadIs(shortName, "POINTER")) {
+        if (pointer) {
             const std::size_t at = out_.size();
             appendOneLine(out_, entry.value);
             pointer_.assign(out_, at);

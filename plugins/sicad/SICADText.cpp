@@ -163,7 +163,15 @@ std::size_t sicadQuickNumber(char* text, double value)
     // of: when the millionths nearest to it read back as it, they are what six decimals give.
     if (!(std::fabs(value) < 8589934592.0))
         return 0;
-    const double millionths = std::nearbyint(value * 1e6);
+    // Rounded to the nearest integer, a tie to the even one, as nearbyint does in the default rounding
+    // mode, without a library call: below 2^52 adding and taking away 2^52 leaves no fraction, and above
+    // it a double has none.
+    const double scaled = value * 1e6;
+    double millionths = scaled;
+    if (std::fabs(scaled) < 4503599627370496.0) {
+        volatile double shifted = std::fabs(scaled) + 4503599627370496.0;
+        millionths = std::copysign(shifted - 4503599627370496.0, scaled);
+    }
     if (millionths / 1e6 != value)
         return 0;
     const auto n = static_cast<std::int64_t>(millionths);
@@ -175,7 +183,22 @@ std::size_t sicadQuickNumber(char* text, double value)
     char* p = text;
     if (std::signbit(value))
         *p++ = '-';
-    p = std::to_chars(p, text + sicadQuickNumberRoom, magnitude / 1000000).ptr;
+    char whole[16];
+    char* const wholeEnd = whole + sizeof whole;
+    char* w = wholeEnd;
+    std::uint64_t rest = magnitude / 1000000;
+    for (; rest >= 100; rest /= 100) {
+        w -= 2;
+        std::memcpy(w, pairs + 2 * (rest % 100), 2);
+    }
+    if (rest >= 10) {
+        w -= 2;
+        std::memcpy(w, pairs + 2 * rest, 2);
+    } else {
+        *--w = static_cast<char>('0' + rest);
+    }
+    std::memcpy(p, w, static_cast<std::size_t>(wholeEnd - w));
+    p += wholeEnd - w;
     *p++ = '.';
     std::uint32_t decimals = static_cast<std::uint32_t>(magnitude % 1000000);
     for (int i = 4; i >= 0; i -= 2, decimals /= 100)
