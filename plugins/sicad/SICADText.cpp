@@ -214,6 +214,12 @@ void sicadAppendNumber(std::string& out, double value)
         return;
     }
     char buffer[400]; // the longest fixed form of a double (a tiny one) with sign and point
+    if (std::fabs(value) < 4294967296.0) {
+        // Below 2^32 the quick form misses only values whose six decimals do not read back as them:
+        // the millionths nearest to such a value lie less than half a unit from its product with 10^6.
+        out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr);
+        return;
+    }
     auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
     double back = 0.0;
     std::from_chars(buffer, written.ptr, back);
