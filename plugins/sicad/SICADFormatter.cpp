@@ -41,7 +41,8 @@ public:
         if (count_ == names_.size()) {
             names_.emplace_back(name);
             changed_ = true;
-        } else if (names_[count_] != name) {
+        } else if (const std::string& held = names_[count_];
+                   held.size() != name.size() || std::memcmp(held.data(), name.data(), name.size()) != 0) {
             names_[count_].assign(name);
             changed_ = true;
         }
@@ -648,6 +649,8 @@ void SICADFormatter::elementHeader(std::string_view type)
 
 void SICADFormatter::takeHeader(const SICADFill& record, std::string_view prefix)
 {
+    if (record.count() == 0)
+        return;
     // A listed field without a value keeps the default: "EB=" alone would say nothing.
     std::string name(prefix);
     const auto take = [&](const char* suffix, std::string& field) {
@@ -974,7 +977,9 @@ bool SICADFormatter::write(tvuFeature& feature)
     const SICADFill& satz = typePlan.filled.satz;
     for (std::size_t i = 0; i < types.size(); ++i) {
         Filled& filled = i == 0 ? typePlan.filled : *parts[i - 1];
-        header_ = Header();
+        header_.eb.assign(1, '1');
+        header_.sm.assign(1, '1');
+        header_.st.assign(1, '4');
         takeHeader(filled.head, "sicad");
         if (object && types[i].compare(0, 2, "OB") != 0)
             ++level_;

@@ -104,6 +104,7 @@ private:
     struct Filled {
         SICADFill main, head, satz, childHead, childBody;
     };
+    // The element header's fields; each element starts from "1", "1" and "4".
     struct Header {
         std::string eb = "1", sm = "1", st = "4";
     };
