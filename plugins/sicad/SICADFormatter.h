@@ -30,7 +30,6 @@
 #include "tvuMessage.h"
 #include "tvStagedFile.h"
 #include "tvuWriter.h"
-#include "tvvkxString.h"
 #include "vkxinterfaces.h"
 
 // The attributes of one record as it is filled for an element: names in the order they were first
@@ -195,7 +194,6 @@ private:
     // The feature being written; its engine feature when it has one, read without the adapter's copies.
     tvuFeature* feature_ = nullptr;
     const IVKXFeature* engineFeature_ = nullptr;
-    tvvkxString engineText_;
     tvtString text_;
     std::unordered_map<std::string, std::unique_ptr<TypePlan>> plans_;
     const TypePlan* resolved_ = nullptr; // the plan resolved for the feature being written
