@@ -943,11 +943,15 @@ bool SICADFormatter::write(tvuFeature& feature)
     const std::uint32_t base = memberLevel(carried);
     level_ = base;
 
-    std::vector<std::string> types{type};
+    // Kept from one feature to the next, so that a feature costs no new lists.
+    std::vector<std::string>& types = types_;
+    types.clear();
+    types.push_back(type);
     fillRecords(typePlan.filled, typePlan, -1, false);
     // An aggregate's parts may share a type: each part gets records of its own.
     std::vector<std::unique_ptr<Filled>> parts;
-    std::vector<std::unique_ptr<tvtShape>> shapes;
+    std::vector<std::unique_ptr<tvtShape>>& shapes = shapes_;
+    shapes.clear();
     std::unique_ptr<tvtShape> whole = feature.getShape(-1);
     const bool aggregate = object && whole && whole->type() == tvTypeGeometryCollection;
     if (aggregate) {
@@ -1012,6 +1016,7 @@ bool SICADFormatter::write(tvuFeature& feature)
             at += piece;
         }
     }
+    shapes.clear();
     feature_ = nullptr;
     engineFeature_ = nullptr;
     resolved_ = nullptr;

@@ -197,6 +197,8 @@ private:
     tvtString text_;
     std::unordered_map<std::string, std::unique_ptr<TypePlan>> plans_;
     const TypePlan* resolved_ = nullptr; // the plan resolved for the feature being written
+    std::vector<std::string> types_;                 // the feature's type and its parts' types
+    std::vector<std::unique_ptr<tvtShape>> shapes_;  // the feature's shape or its parts' shapes
     std::string out_;    // the text of the feature being written
     std::string value_;  // a value read from the feature
     SICADFill ends_;     // the record of a line's end points
