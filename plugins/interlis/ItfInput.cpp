@@ -31,7 +31,13 @@ bool ItfInput::openFile(const char* path)
 // last window, where the file may end at a page boundary, is read through the buffer.
 bool ItfInput::mapWindow()
 {
-    unmapWindow();
+    // The window before stays mapped until the next one comes, as a buffer keeps its memory: a word
+    // handed out from it still points at readable bytes.
+    unmap(previous_, previousLength_);
+    previous_ = window_;
+    previousLength_ = windowLength_;
+    window_ = nullptr;
+    windowLength_ = 0;
     // A file cut short since it was opened is read on through the buffer, which sees where it ends now.
     struct stat status {};
     if (fileSize_ - mapOffset_ <= windowSize_ || fstat(fileno(file_), &status) != 0 ||
@@ -47,7 +53,7 @@ bool ItfInput::mapWindow()
     window_ = static_cast<char*>(mapped);
     windowLength_ = length;
     if (mprotect(window_ + windowSize_, page, PROT_READ | PROT_WRITE) != 0) {
-        unmapWindow();
+        unmap(window_, windowLength_);
         return false;
     }
     window_[windowSize_] = ' ';
@@ -58,12 +64,12 @@ bool ItfInput::mapWindow()
     return true;
 }
 
-void ItfInput::unmapWindow()
+void ItfInput::unmap(char*& window, std::size_t& length)
 {
-    if (window_ != nullptr)
-        munmap(window_, windowLength_);
-    window_ = nullptr;
-    windowLength_ = 0;
+    if (window != nullptr)
+        munmap(window, length);
+    window = nullptr;
+    length = 0;
 }
 
 void ItfInput::openText(std::string text)
@@ -78,7 +84,8 @@ void ItfInput::openText(std::string text)
 
 void ItfInput::close()
 {
-    unmapWindow();
+    unmap(window_, windowLength_);
+    unmap(previous_, previousLength_);
     mapping_ = false;
     fileSize_ = mapOffset_ = 0;
     if (file_ != nullptr)

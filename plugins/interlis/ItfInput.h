@@ -122,7 +122,7 @@ private:
     bool refill();
     // The next window of a mapped file; false when it cannot be mapped (the buffer then reads on).
     bool mapWindow();
-    void unmapWindow();
+    static void unmap(char*& window, std::size_t& length);
     void passSeparator(char c);
     // readWord where the buffer ends before the word does, or before one begins.
     bool readWordAcross(std::string_view& word);
@@ -137,6 +137,8 @@ private:
     std::size_t windowSize_ = 0;
     char* window_ = nullptr;
     std::size_t windowLength_ = 0;
+    char* previous_ = nullptr;
+    std::size_t previousLength_ = 0;
     bool failed_ = false;
     bool wordStartsLine_ = true;
     bool atLineStart_ = true; // nothing but blanks since the last line end
