@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <typeinfo>
 
 #include "tvcComplex.h"
 #include "tvtCArc.h"
@@ -40,7 +41,12 @@ template <typename T> T* as(tvtShape& shape, std::int32_t type)
 
 template <typename T> const T* as(const tvtShape& shape, std::int32_t type)
 {
-    return shape.type() == type ? dynamic_cast<const T*>(&shape) : nullptr;
+    if (shape.type() != type)
+        return nullptr;
+    // A shape of the class itself, the common case, needs no search of its class tree.
+    if (typeid(shape) == typeid(T))
+        return static_cast<const T*>(&shape);
+    return dynamic_cast<const T*>(&shape);
 }
 
 } // namespace
@@ -180,7 +186,8 @@ void tvvkxFeature::addCoordinate(const tvtCoordinate& c)
 
 void tvvkxFeature::addVertices(const tvtPolyline& line)
 {
-    for (std::uint32_t i = 0; i < line.numPoints(); ++i)
+    const std::uint32_t count = line.numPoints();
+    for (std::uint32_t i = 0; i < count; ++i)
         addCoordinate(line.vertex(i));
 }
 

@@ -255,6 +255,38 @@ TEST(tvvkxFeatureTest, ShapesAreWrittenAsTheEngineHoldsThem)
     EXPECT_TRUE(f.engine.coords.empty());
 }
 
+// A shape is written as the class it is of, whatever its type code says: a ring coded as a line string
+// is a line, a line coded as a ring or a point coded as a line string is none of the classes their codes
+// name, and has no geometry.
+TEST(tvvkxFeatureTest, ShapesCodedAsAnotherClassAreWrittenAsTheClassTheyAre)
+{
+    tvtRing ringAsLine = square(0, 0, 1);
+    ringAsLine.setType(tvTypeLineString);
+    tvtPolyline lineAsRing;
+    lineAsRing.addVertex(tvtCoordinate(0, 0));
+    lineAsRing.addVertex(tvtCoordinate(1, 1));
+    lineAsRing.setType(tvTypeRing);
+    tvtPoint pointAsLine(tvtCoordinate(1, 2));
+    pointAsLine.setType(tvTypeLineString);
+    const struct {
+        const char* name;
+        const tvtShape& shape;
+        int geometry;
+        std::size_t coordinates;
+    } cases[] = {
+        {"ring coded as a line string", ringAsLine, 2, 5},
+        {"line coded as a ring", lineAsRing, 0, 0},
+        {"point coded as a line string", pointAsLine, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        ASSERT_TRUE(f.writer.setShape(c.shape));
+        EXPECT_EQ(f.engine.geometryType, c.geometry);
+        EXPECT_EQ(f.engine.coords.size(), c.coordinates);
+    }
+}
+
 TEST(tvvkxFeatureTest, ShapesReadBackFromTheEngine)
 {
     Fixture f;
