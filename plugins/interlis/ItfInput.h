@@ -1,10 +1,6 @@
 #pragma once
 // The words of a transfer file, read through a large buffer from a file or taken from memory. Blanks,
 // line feeds and carriage returns separate them (so CR LF, LF and a lone CR are all line ends).
-//
-// A regular file larger than the buffer is mapped into memory a window at a time instead of being
-// copied into the buffer; its last window, and anything that is no regular file (a FIFO, a device), is
-// read through the buffer.
 
 #include <cstdint>
 #include <cstdio>
@@ -50,8 +46,7 @@ inline const char* itfScanPlainDecimal(const char* p, double& value)
 
 class ItfInput {
 public:
-    // bufferSize: the bytes of a file read at once (tests take small ones); a mapped window is as large,
-    // in whole pages.
+    // bufferSize: the bytes of a file read at once (tests take small ones).
     explicit ItfInput(std::size_t bufferSize = 1 << 20) : bufferSize_(bufferSize > 0 ? bufferSize : 1) {}
     ItfInput(const ItfInput&) = delete;
     ItfInput& operator=(const ItfInput&) = delete;
@@ -120,25 +115,12 @@ private:
     // Takes the separator after a word that ends at q.
     [[gnu::always_inline]] static void passEnd(Cursor& at, const char* q);
     bool refill();
-    // The next window of a mapped file; false when it cannot be mapped (the buffer then reads on).
-    bool mapWindow();
-    static void unmap(char*& window, std::size_t& length);
     void passSeparator(char c);
     // readWord where the buffer ends before the word does, or before one begins.
     bool readWordAcross(std::string_view& word);
 
     std::FILE* file_ = nullptr;
     bool memory_ = false;
-    // A mapped regular file: its size, where the next window starts, and the window in hand (none when
-    // the buffer holds the bytes).
-    bool mapping_ = false;
-    std::uint64_t fileSize_ = 0;
-    std::uint64_t mapOffset_ = 0;
-    std::size_t windowSize_ = 0;
-    char* window_ = nullptr;
-    std::size_t windowLength_ = 0;
-    char* previous_ = nullptr;
-    std::size_t previousLength_ = 0;
     bool failed_ = false;
     bool wordStartsLine_ = true;
     bool atLineStart_ = true; // nothing but blanks since the last line end

@@ -3,13 +3,10 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ItfInput.h"
-
-#include <unistd.h>
 
 namespace {
 
@@ -159,64 +156,6 @@ TEST(ItfInputTest, NumberPairsAreTheWordsReadOneByOne)
         if (size > text.size()) {
             EXPECT_EQ(pairs, 5u) << "1.5 2.25, 600000.125 -200000.5, 5.5 6.5, 10 11, -7.25 +8.5";
         }
-    }
-    std::filesystem::remove(file);
-}
-
-// A regular file larger than a window is mapped a window at a time: its words, numbers and pairs are
-// those of the same text in memory wherever a window ends (in a word, a number, a carriage return and
-// its line feed, or on the byte before a word), its last window going through the buffer, also where the
-// file ends on a page boundary; the file itself is left as it was.
-TEST(ItfInputTest, MappedFilesGiveTheWordsOfTheText)
-{
-    const long page = sysconf(_SC_PAGESIZE);
-    ASSERT_GT(page, 0);
-    const auto window = static_cast<std::size_t>(page);
-    std::string text;
-    for (int i = 0; text.size() < 5 * window; ++i)
-        text += (i % 7 == 0 ? "LIPT " : "ARCP ") + std::to_string(600000 + i) + ".125 " + std::to_string(i % 13) +
-                (i % 5 == 0 ? "\r\n" : i % 3 == 0 ? "\r" : "\n");
-    // Numbers by their values alone, whether read as a pair or one by one (a word across the end of the
-    // bytes in hand is not scanned as a number); other words with their lines.
-    const auto numbered = [](ItfInput& input) {
-        std::vector<std::pair<Word, double>> words;
-        std::string_view word;
-        double value = 0.0;
-        bool number = false;
-        for (;;) {
-            double x = 0.0;
-            double y = 0.0;
-            if (words.size() % 3 == 0 && input.readNumberPair(x, y, word, false)) {
-                words.push_back({{}, x});
-                words.push_back({{}, y});
-                continue;
-            }
-            if (!input.readWord(word, value, number))
-                return words;
-            const char* end = word.data() + word.size();
-            if (number || std::from_chars(word.data(), end, value).ptr == end)
-                words.push_back({{}, value});
-            else
-                words.push_back({{std::string(word), input.wordStartsLine(), input.wordLine()}, 0.0});
-        }
-    };
-    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "itf_input_mapped.itf";
-    // A file ending on a page boundary, and files with a window's end at every byte of a few lines.
-    std::vector<std::string> texts = {text.substr(0, 4 * window)};
-    for (std::size_t shift = 0; shift < 40; ++shift)
-        texts.push_back(text.substr(shift));
-    for (const std::string& t : texts) {
-        SCOPED_TRACE(t.size());
-        ItfInput memory;
-        memory.openText(t);
-        const auto expected = numbered(memory);
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << t;
-        ItfInput input(window);
-        ASSERT_TRUE(input.openFile(file.c_str()));
-        EXPECT_EQ(numbered(input), expected);
-        input.close();
-        std::ifstream in(file, std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), t);
     }
     std::filesystem::remove(file);
 }
