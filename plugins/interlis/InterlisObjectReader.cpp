@@ -173,14 +173,13 @@ int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOf
     if (partsPending_) {
         Line& line = lines_[lineIndexOf(geometries_[subIndex_])];
         if (++partIndex_ < line.parts.size()) {
-            if (const int status = setGeometry(feature, partIndex_, false); status != 0)
-                return status;
+            // The attributes in the order of the first part: the object's values, its identifier, then
+            // what the part itself tells. Features of one type then share one layout of names, which
+            // the engine checks against the destination once instead of at every part.
+            feature.setFeatureType(*currentType_);
             setRemembered(feature);
-            if (bareLineParts()) {
-                feature.setFeatureType(*currentType_);
-                setObjectId(feature);
-            }
-            return 0;
+            setObjectId(feature);
+            return setGeometry(feature, partIndex_);
         }
         partsPending_ = false;
         line.clear();
@@ -223,13 +222,13 @@ int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOf
         Line& line = lines_[lineIndexOf(geometries_[subIndex_])];
         partsPending_ = true;
         partIndex_ = 0;
-        if (const int status = setGeometry(feature, 0, true); status != 0)
+        if (const int status = setGeometry(feature, 0); status != 0)
             return status;
         if (line.parts.size() == 1) {
             partsPending_ = false;
             line.clear();
         }
-    } else if (const int status = setGeometry(feature, 0, true); status != 0) {
+    } else if (const int status = setGeometry(feature, 0); status != 0) {
         return status;
     }
     if (!partsPending_)
@@ -424,9 +423,8 @@ int InterlisTransferReader::nextLookupFeature(tvuFeature& feature)
     return 999;
 }
 
-// typeAndId: the feature has its type and identifier already (a feature's first part), which the
-// features of lines otherwise get here.
-int InterlisTransferReader::setGeometry(tvuFeature& feature, std::size_t part, bool typeAndId)
+// The feature has its type, values and identifier already.
+int InterlisTransferReader::setGeometry(tvuFeature& feature, std::size_t part)
 {
     if (geometries_.empty()) {
         feature.clearGeometry();
@@ -452,11 +450,7 @@ int InterlisTransferReader::setGeometry(tvuFeature& feature, std::size_t part, b
             feature.clearGeometry();
         return 0;
     }
-    if (!typeAndId)
-        feature.setFeatureType(*currentType_);
     feature.setAttribute("radius", part < line.radii.size() ? line.radii[part] : 0.0);
-    if (!typeAndId)
-        setObjectId(feature);
     if (shape == nullptr) {
         feature.clearGeometry();
         feature.setAttribute("interlis_type", typeText("interlis_polyline"));

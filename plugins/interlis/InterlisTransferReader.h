@@ -195,7 +195,7 @@ private:
     void nextSubFeature();
     int advanceToNextObject();
     int nextLookupFeature(tvuFeature& feature);
-    int setGeometry(tvuFeature& feature, std::size_t part, bool typeAndId);
+    int setGeometry(tvuFeature& feature, std::size_t part);
     // Combined, the lines of surface and area tables go to the engine's factories with their shape
     // alone.
     bool bareLineParts() const

@@ -465,12 +465,16 @@ TEST(InterlisTransferReaderTest, PartsCarryTheirValuesAndOnlyTheirOwnVertices)
         const std::vector<MemoryFeature> f = r.all();
         ASSERT_EQ(r.status, 0);
         ASSERT_EQ(f.size(), 9u);
+        // Every part names its attributes in one order, the first part's: the object's values, its
+        // identifier, then the part's own. Features of a type that keep one order of names are checked
+        // against the destination's definition once, not again at each part that changed it.
         const Names first = {"N", "interlis_oid", "radius", "interlis_type"};
-        const Names later = {"radius", "interlis_oid", "interlis_type", "N"};
         EXPECT_EQ(f[0].order, first);
-        EXPECT_EQ(f[2].order, later);
+        EXPECT_EQ(f[2].order, first) << "a later part";
         EXPECT_EQ(f[3].order, first);
         EXPECT_EQ(f[5].order, first);
+        ASSERT_GE(f[1].order.size(), first.size());
+        EXPECT_EQ(Names(f[1].order.begin(), f[1].order.begin() + 4), first) << "the arc part, its own values behind";
         EXPECT_EQ(text(f[2], "N"), "a");
         EXPECT_EQ(text(f[2], "interlis_oid"), "1");
         EXPECT_EQ(f[2].featureType, "A_B");
