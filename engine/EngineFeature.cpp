@@ -29,13 +29,15 @@ std::uint64_t newLayout()
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 // Whether name is exactly held, compared byte by byte up to name's end: no call of the library's string
-// functions, which cost more than the loop for names as short as these.
+// functions, which cost more than the loop for names as short as these. No held name has a NUL byte (each
+// was set through a name's text up to its end), so name cannot end inside a run of bytes equal to held's:
+// one test a byte does, and none reads past name's end.
 bool isName(const std::string& held, const char* name)
 {
     const char* h = held.data();
     const size_t n = held.size();
     for (size_t i = 0; i < n; ++i)
-        if (name[i] != h[i] || name[i] == '\0')
+        if (name[i] != h[i])
             return false;
     return name[n] == '\0';
 }

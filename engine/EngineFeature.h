@@ -140,7 +140,8 @@ private:
     std::string type_;
     std::string coordSys_;
     // Slots beyond used_ are kept for reuse, so a feature read again and again allocates nothing. No
-    // two slots, used or not, hold the same name.
+    // two slots, used or not, hold the same name, and no name holds a NUL byte (all come from setAttribute,
+    // or from other features' slots through the store).
     std::vector<Attribute> attributes_;
     size_t used_ = 0;
     // The layout of the names of all slots, used or kept for reuse; a new number whenever one changes.

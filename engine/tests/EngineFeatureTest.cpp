@@ -192,6 +192,33 @@ TEST(EngineFeatureTest, NamesThatBeginAlikeAreDifferentNames)
     }
 }
 
+// A name set again after a reset is matched with the name its slot held by their whole texts, as string
+// equality has it: the slot (and the layout) is kept for the same name only; any other name, one that
+// begins or is cut from the held one or differs in one byte anywhere, is a name of its own.
+TEST(EngineFeatureTest, ANameSetAgainKeepsItsSlotOnlyWhenItIsTheSame)
+{
+    const char* const held[] = {"radius", "interlis_type", "a", "", "ellipse_stangle"};
+    const char* const asked[] = {"radius", "radiu", "radius2", "Radius", "radiuS", "rad\0ius", "interlis_type",
+                                 "interlis_typ", "interlis_types", "interlis_tipe", "a", "b", "", "ellipse_stangle",
+                                 "ellipse_swangle", "ellipse_stangle_"};
+    for (const char* h : held)
+        for (const char* a : asked) {
+            SCOPED_TRACE(std::string(h) + " / " + a);
+            EngineFeature f;
+            f.setAttribute(h, 1);
+            const std::uint64_t before = f.layout();
+            f.reset();
+            f.setAttribute(a, 2);
+            const bool same = std::string(h) == std::string(a);
+            EXPECT_EQ(f.layout() == before, same);
+            ASSERT_EQ(f.attributeCount(), 1);
+            EXPECT_EQ(f.attributeName(0), std::string(a));
+            int value = 0;
+            EXPECT_TRUE(f.getAttribute(a, value) && value == 2);
+            EXPECT_EQ(f.getAttribute(h, value) != 0, same);
+        }
+}
+
 // Readers ask for attributes mostly in their order, and a feature looks for the next one first; whatever
 // the order asked, every attribute in use is found, and none of the slots a reset keeps for reuse.
 TEST(EngineFeatureTest, EveryAttributeInUseIsFoundInAnyOrderAndNoneKeptForReuse)
