@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace vkxengine {
@@ -60,6 +61,28 @@ bool isName(const std::string& held, const char* name, size_t length)
         if (*h++ != *name++)
             return false;
     return true;
+}
+
+// to = from, for the texts a reader sets feature after feature: mostly into a string of the same or about
+// the same size, whose room the library's general assign weighs again at every call.
+void assignText(std::string& to, const char* from)
+{
+    const size_t n = std::strlen(from);
+    const char* const room = to.data();
+    // Text that reaches into the string's own room goes the general way.
+    const std::less<const char*> before;
+    if (n > to.capacity() || !(before(from + n, room) || before(room + to.capacity(), from))) {
+        to.assign(from, n);
+        return;
+    }
+    const size_t held = to.size();
+    if (n <= held) {
+        std::memcpy(to.data(), from, n);
+        to.resize(n);
+    } else {
+        std::memcpy(to.data(), from, held);
+        to.append(from + held, n - held);
+    }
 }
 
 // Stroking step of arcToLine, in degrees.
@@ -258,7 +281,12 @@ void EngineFeature::setAttribute(const char* name, const char* value)
         return;
     Attribute& a = slotFor(name);
     a.kind = Kind::Text;
-    a.text.assign(value ? value : "");
+    assignText(a.text, value ? value : "");
+}
+
+void EngineFeature::setFeatureType(const char* type)
+{
+    assignText(type_, type ? type : "");
 }
 
 int EngineFeature::getCoordinate(int index, double& x, double& y, double& z) const

@@ -50,7 +50,7 @@ public:
     void setAttribute(const char* name, int value) override;
     void setAttribute(const char* name, double value) override;
     void setAttribute(const char* name, const char* value) override;
-    void setFeatureType(const char* type) override { type_ = type ? type : ""; }
+    void setFeatureType(const char* type) override;
     void getFeatureType(IVKXString& type) const override { type.assign(type_.c_str()); }
     void setGeometryType(int code) override { geometry_ = code; }
     int getGeometryType() const override { return geometry_; }

@@ -219,6 +219,37 @@ TEST(EngineFeatureTest, ANameSetAgainKeepsItsSlotOnlyWhenItIsTheSame)
         }
 }
 
+// Texts set one after another into the same attribute and the feature type, longer, shorter, of the same
+// length, empty, or taken from the attribute's own text, read back as the plain string assignment has
+// them.
+TEST(EngineFeatureTest, TextsSetAgainReadBackAsSet)
+{
+    const std::string texts[] = {"Line_500007", "Line_1", "", "Point_12345678901234567890", "abc", "abd",
+                                 "a", std::string(100, 'x'), "Line_500008", "Line_500008", "y"};
+    EngineFeature f;
+    for (const std::string& first : texts)
+        for (const std::string& second : texts) {
+            SCOPED_TRACE(first + " / " + second);
+            f.reset();
+            f.setFeatureType(first.c_str());
+            f.setAttribute("t", first.c_str());
+            f.reset();
+            f.setFeatureType(second.c_str());
+            f.setAttribute("t", second.c_str());
+            EXPECT_EQ(f.featureType(), second);
+            tvvkxString value;
+            ASSERT_TRUE(f.getAttribute("t", value));
+            EXPECT_EQ(std::string(value.c_str()), second);
+            // The attribute's own text, from its second byte on.
+            if (second.size() < 2)
+                continue;
+            std::string scratch;
+            f.setAttribute("t", f.attributeText(0, scratch).data() + 1);
+            ASSERT_TRUE(f.getAttribute("t", value));
+            EXPECT_EQ(std::string(value.c_str()), second.substr(1));
+        }
+}
+
 // Readers ask for attributes mostly in their order, and a feature looks for the next one first; whatever
 // the order asked, every attribute in use is found, and none of the slots a reset keeps for reuse.
 TEST(EngineFeatureTest, EveryAttributeInUseIsFoundInAnyOrderAndNoneKeptForReuse)
