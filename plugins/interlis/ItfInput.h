@@ -200,7 +200,8 @@ template <typename Scan> inline bool ItfInput::readWordWith(std::string_view& wo
     return true;
 }
 
-inline bool ItfInput::readNumberPair(double& x, double& y, std::string_view& word, bool next)
+// In line where a line's vertices are read: the cursor then stays in registers from one pair to the next.
+[[gnu::always_inline]] inline bool ItfInput::readNumberPair(double& x, double& y, std::string_view& word, bool next)
 {
     Cursor at{data_ + position_, lineEnds_, atLineStart_, afterReturn_};
     const char* const end = data_ + size_;
