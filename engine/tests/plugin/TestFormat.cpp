@@ -275,7 +275,7 @@ int Writer::open(const char* dataset, IVKXStringArray& params)
     reject_ = setting(writerSet(), params, keyword_, "REJECT");
     if (const std::string password = setting(writerSet(), params, keyword_, "PASSWORD"); !password.empty())
         logMessage(writerSet().log, kConnecting, {dataset_, password}, VKX_LOG_INFORM);
-    if (type_ == "NULL")
+    if (keepsNothing_)
         return 0;
     readDefinitions();
     out_.open(dataset_, std::ios::binary | std::ios::trunc);
@@ -325,6 +325,9 @@ int Writer::write(const IVKXFeature& feature)
         logMessage(writerSet().log, kTold, {std::to_string(written_)}, VKX_LOG_ERROR);
         return kTold;
     }
+    // A writer that keeps nothing and rejects nothing has no need to look at the feature.
+    if (keepsNothing_ && reject_.empty())
+        return 0;
     tvvkxString text;
     feature.getFeatureType(text);
     const std::string type = text.c_str();
@@ -336,7 +339,7 @@ int Writer::write(const IVKXFeature& feature)
             writerSet().log->logFeature(feature, VKX_LOG_FATAL, 20);
         return 0;
     }
-    if (type_ == "NULL")
+    if (keepsNothing_)
         return 0;
     out_ << "FEATURE " << type << "\n";
     out_ << "GEOMETRY " << feature.getGeometryType() << " " << feature.getDimension() << "\n";
@@ -367,7 +370,7 @@ int Writer::write(const IVKXFeature& feature)
 
 int Writer::close()
 {
-    if (type_ == "NULL")
+    if (keepsNothing_)
         return 0;
     out_.close();
     if (!out_) {

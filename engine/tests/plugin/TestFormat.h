@@ -81,7 +81,10 @@ private:
 
 class Writer final : public IVKXWriter {
 public:
-    Writer(std::string type, std::string keyword) : type_(std::move(type)), keyword_(std::move(keyword)) {}
+    Writer(std::string type, std::string keyword)
+        : type_(std::move(type)), keyword_(std::move(keyword)), keepsNothing_(type_ == "NULL")
+    {
+    }
     int open(const char* dataset, IVKXStringArray& params) override;
     int abort() override { return 0; }
     int close() override;
@@ -93,6 +96,7 @@ private:
     std::string kindOf(const std::string& type, const std::string& name, const std::string& text) const;
 
     std::string type_, keyword_, dataset_;
+    bool keepsNothing_;
     std::ofstream out_;
     long written_ = 0, failAt_ = 0;
     std::string reject_;
