@@ -114,6 +114,8 @@ private:
     [[gnu::always_inline]] bool skipSeparators(Cursor& at) const;
     // Takes the separator after a word that ends at q.
     [[gnu::always_inline]] static void passEnd(Cursor& at, const char* q);
+    // Hands out the word from the cursor to q and moves the input past its separator.
+    [[gnu::always_inline]] void takeWord(Cursor& at, const char* q, std::string_view& word);
     bool refill();
     void passSeparator(char c);
     // readWord where the buffer ends before the word does, or before one begins.
@@ -173,6 +175,18 @@ inline void ItfInput::passEnd(Cursor& at, const char* q)
     at.p = q + 1;
 }
 
+inline void ItfInput::takeWord(Cursor& at, const char* q, std::string_view& word)
+{
+    wordStartsLine_ = at.startsLine;
+    wordLine_ = at.lineEnds + 1;
+    word = std::string_view(at.p, static_cast<std::size_t>(q - at.p));
+    passEnd(at, q);
+    afterReturn_ = at.afterReturn;
+    atLineStart_ = at.startsLine;
+    lineEnds_ = at.lineEnds;
+    position_ = static_cast<std::size_t>(at.p - data_);
+}
+
 // The common case in line: a word and its separators inside the buffer. scan(p, end) gives the end of the
 // word that begins at p, end at the latest.
 template <typename Scan> inline bool ItfInput::readWordWith(std::string_view& word, Scan scan)
@@ -189,14 +203,7 @@ template <typename Scan> inline bool ItfInput::readWordWith(std::string_view& wo
         position_ = static_cast<std::size_t>(at.p - data_);
         return readWordAcross(word);
     }
-    wordStartsLine_ = at.startsLine;
-    wordLine_ = at.lineEnds + 1;
-    word = std::string_view(at.p, static_cast<std::size_t>(q - at.p));
-    passEnd(at, q);
-    afterReturn_ = at.afterReturn;
-    atLineStart_ = at.startsLine;
-    lineEnds_ = at.lineEnds;
-    position_ = static_cast<std::size_t>(at.p - data_);
+    takeWord(at, q, word);
     return true;
 }
 
@@ -223,13 +230,6 @@ template <typename Scan> inline bool ItfInput::readWordWith(std::string_view& wo
         if (q == end)
             return false;
     }
-    wordStartsLine_ = at.startsLine;
-    wordLine_ = at.lineEnds + 1;
-    word = std::string_view(at.p, static_cast<std::size_t>(q - at.p));
-    passEnd(at, q);
-    afterReturn_ = at.afterReturn;
-    atLineStart_ = at.startsLine;
-    lineEnds_ = at.lineEnds;
-    position_ = static_cast<std::size_t>(at.p - data_);
+    takeWord(at, q, word);
     return true;
 }
