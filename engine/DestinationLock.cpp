@@ -47,6 +47,35 @@ bool privateFolder(const std::string& folder, std::string& error)
     return true;
 }
 
+// The locked descriptor of the lock file at path; -1 with error empty when another run holds it, or
+// with the reason when no lock can be taken. A file removed by the run that held it, between its
+// opening here and the lock, is no lock: the lock is taken again on the file the name now leads to.
+int lockFile(const std::string& path, std::string& error)
+{
+    for (;;) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            error = std::strerror(errno);
+            return -1;
+        }
+        int locked = 0;
+        while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0) {
+            const int reason = errno;
+            ::close(fd);
+            error = reason == EWOULDBLOCK ? std::string() : std::strerror(reason);
+            return -1;
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino)
+            return fd;
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 DestinationLock::~DestinationLock()
@@ -54,10 +83,14 @@ DestinationLock::~DestinationLock()
     release();
 }
 
+// The lock file goes while it is still locked: a run that opened it meanwhile finds, once it has the
+// lock, that the name no longer leads to its file, and takes the lock again under a file of its own.
 void DestinationLock::release()
 {
-    for (const int fd : held_)
-        ::close(fd);
+    for (const Held& held : held_) {
+        ::unlink(held.path.c_str());
+        ::close(held.fd);
+    }
     held_.clear();
 }
 
@@ -85,25 +118,14 @@ bool DestinationLock::lock(const std::vector<std::string>& files, std::string& e
             continue;
         names.push_back(name);
         const std::string path = folder + "/" + name;
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = lockFile(path, error);
         if (fd < 0) {
-            error = "Unable to lock the destination `" + file + "' (" + path + "): " + std::strerror(errno);
             release();
+            error = error.empty() ? "The destination `" + file + "' is in use by another run: it is written by one run at a time"
+                                  : "Unable to lock the destination `" + file + "' (" + path + "): " + error;
             return false;
         }
-        int locked = 0;
-        while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-        }
-        if (locked != 0) {
-            const int reason = errno;
-            ::close(fd);
-            release();
-            error = reason == EWOULDBLOCK
-                        ? "The destination `" + file + "' is in use by another run: it is written by one run at a time"
-                        : "Unable to lock the destination `" + file + "': " + std::strerror(reason);
-            return false;
-        }
-        held_.push_back(fd);
+        held_.push_back({fd, path});
     }
     return true;
 }

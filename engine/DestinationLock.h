@@ -5,8 +5,9 @@
 // The lock is an advisory lock on a small file of the user's runtime folder ($XDG_RUNTIME_DIR, else a
 // private folder in the temporary folder), named after the destination's canonical path: nothing is
 // put beside the destination, and the lock holds whatever happens to the destination's name while the
-// run renames its new file over it. The system releases it when the run's process ends, however it
-// ends. Runs of other users are not seen.
+// run renames its new file over it. A released lock takes its file away; the system releases the lock
+// when the run's process ends, however it ends (a killed run's file stays, and is taken again by the
+// next run). Runs of other users are not seen.
 
 #include <string>
 #include <vector>
@@ -30,7 +31,11 @@ public:
     static std::string lockFolder(std::string& error);
 
 private:
-    std::vector<int> held_;
+    struct Held {
+        int fd;
+        std::string path;
+    };
+    std::vector<Held> held_;
 };
 
 } // namespace vkxengine

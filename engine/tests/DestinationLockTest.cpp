@@ -50,6 +50,36 @@ TEST_F(DestinationLockTest, AFileIsLockedOnceWhateverItsName)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_ / "data"), {}), 1);
 }
 
+// A released lock leaves no file in the lock folder; the file a killed run left behind is locked again
+// by the next run and refuses a third while that one holds it.
+TEST_F(DestinationLockTest, ReleasedLocksLeaveNoFilesAndLeftFilesAreTakenAgain)
+{
+    std::string error;
+    const auto lockFiles = [&] {
+        return std::distance(std::filesystem::directory_iterator(path("vkx-locks")), {});
+    };
+    {
+        DestinationLock lock;
+        ASSERT_TRUE(lock.lock({path("a.sqd"), path("b.itf")}, error)) << error;
+        EXPECT_EQ(lockFiles(), 2);
+    }
+    EXPECT_EQ(lockFiles(), 0);
+
+    DestinationLock killed;
+    ASSERT_TRUE(killed.lock({path("a.sqd")}, error)) << error;
+    const std::filesystem::path left = std::filesystem::directory_iterator(path("vkx-locks"))->path();
+    std::filesystem::copy_file(left, path("kept.lock"));
+    killed.release();
+    std::filesystem::rename(path("kept.lock"), left);
+
+    DestinationLock next;
+    ASSERT_TRUE(next.lock({path("a.sqd")}, error)) << error;
+    DestinationLock third;
+    EXPECT_FALSE(third.lock({path("a.sqd")}, error));
+    next.release();
+    EXPECT_EQ(lockFiles(), 0);
+}
+
 // The lock files lie in a folder only this user may write to; one that others may write to is refused.
 TEST_F(DestinationLockTest, TheLockFolderIsPrivate)
 {
