@@ -67,12 +67,24 @@ MemoryFeature featureOf(const std::vector<std::string>& w)
     return f;
 }
 
-// A private folder of the process for the files the writer leaves.
+// A private folder of the process for the files the writer leaves, removed with them when the process
+// exits. Its name is kept in plain storage, which is still there when the exit handler runs.
+char folderName[4096];
+
 const std::filesystem::path& folder()
 {
     static const std::filesystem::path path = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "itfwriterfuzzXXXXXX").string();
-        return std::filesystem::path(::mkdtemp(pattern.data()) != nullptr ? pattern : ".");
+        const std::string pattern = (std::filesystem::temp_directory_path() / "itfwriterfuzzXXXXXX").string();
+        if (pattern.size() >= sizeof folderName)
+            return std::filesystem::path(".");
+        pattern.copy(folderName, pattern.size());
+        if (::mkdtemp(folderName) == nullptr)
+            return std::filesystem::path(".");
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folderName, ignored);
+        });
+        return std::filesystem::path(folderName);
     }();
     return path;
 }

@@ -40,15 +40,18 @@ struct NoFeature final : IVKXFeature {
     int getDonutParts(IVKXFeatureVector&) const override { return 1; }
 };
 
+// The volume file, removed when the process exits. Its name is kept in plain storage, which is still
+// there when the exit handler runs (a string made alongside would be destroyed before it).
+char volumeName[] = "/tmp/sicad-fuzz-XXXXXX";
+
 const std::string& volumePath()
 {
     static const std::string path = [] {
-        char pattern[] = "/tmp/sicad-fuzz-XXXXXX";
-        const int fd = mkstemp(pattern);
+        const int fd = mkstemp(volumeName);
         if (fd >= 0)
             close(fd);
-        std::atexit([] { unlink(volumePath().c_str()); });
-        return std::string(pattern);
+        std::atexit([] { unlink(volumeName); });
+        return std::string(volumeName);
     }();
     return path;
 }
