@@ -117,13 +117,13 @@ void InterlisModel::initPredefined()
         logMessage(702070, {"\n"});
 }
 
-void InterlisModel::logMessage(int number, std::initializer_list<const char*> params)
+void InterlisModel::logMessage(int number, std::initializer_list<const char*> params, int level)
 {
     parameters_.clear();
     for (const char* p : params)
         parameters_.append(p);
     if (log_ != nullptr)
-        log_->logMessage(number, parameters_, VKX_LOG_INFORM);
+        log_->logMessage(number, parameters_, level);
 }
 
 tvtString InterlisModel::idText(std::int32_t id) const

@@ -117,7 +117,7 @@ private:
     void initPredefined();
     bool ensureElement(InterlisElement& element, const char* kindName, std::int32_t kind, const tvtString& name,
                        std::int32_t parentId, int checkMessage);
-    void logMessage(int number, std::initializer_list<const char*> params);
+    void logMessage(int number, std::initializer_list<const char*> params, int level = VKX_LOG_INFORM);
     tvtString idText(std::int32_t id) const;
     bool parseTransfer();
     tvtString characterText(std::int32_t code) const;

@@ -267,14 +267,14 @@ bool InterlisModel::writeTransfer(tvStagedFiles& staged)
     const auto write = [&](const std::string& path, const auto& body) {
         tvStagedFile* file = staged.create(path);
         if (file == nullptr) {
-            logMessage(kCannotWrite, {staged.error().c_str(), "\n"});
+            logMessage(kCannotWrite, {staged.error().c_str(), "\n"}, VKX_LOG_FATAL);
             return false;
         }
         CheckedFile out;
         if (out.open(*file) && body(out) && out.close())
             return true;
         if (out.failed())
-            logMessage(kCannotWrite, {out.error().c_str(), "\n"});
+            logMessage(kCannotWrite, {out.error().c_str(), "\n"}, VKX_LOG_FATAL);
         return false;
     };
     if (!output_.finish())

@@ -120,7 +120,7 @@ bool InterlisWriter::readDestinationModel(const std::string& destination)
     if (where.empty())
         where = ".";
     if (::access(where.c_str(), W_OK | X_OK) != 0) {
-        logMessage(kCannotWrite, {"`" + where + "': " + std::strerror(errno), "\n"});
+        logMessage(kCannotWrite, {"`" + where + "': " + std::strerror(errno), "\n"}, VKX_LOG_FATAL);
         return false;
     }
     return true;
@@ -178,7 +178,7 @@ int InterlisWriter::close()
         if (!model_.writeTransfer(staged_))
             return kFailed;
         if (!staged_.commitAll()) {
-            logMessage(kCannotWrite, {staged_.error(), "\n"});
+            logMessage(kCannotWrite, {staged_.error(), "\n"}, VKX_LOG_FATAL);
             return kFailed;
         }
         closed_ = true;

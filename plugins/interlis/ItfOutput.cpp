@@ -483,7 +483,7 @@ bool ItfOutput::storeRecords(const TablePlan& plan)
 {
     if (!tables_.append(plan.key, plan.firstLine, record_) ||
         (!helperRecords_.empty() && !tables_.append(helperKey_, helperFirstLine_, helperRecords_))) {
-        logMessage(kCannotWrite, {tables_.error(), "\n"});
+        logMessage(kCannotWrite, {tables_.error(), "\n"}, VKX_LOG_FATAL);
         return false;
     }
     return true;
@@ -623,7 +623,7 @@ bool ItfOutput::copyTable(CheckedFile& out, const tvtString& topic, const tvtStr
              out.write(std::string("ETAB") + kLineEnd);
     // a failure of the transfer file itself is reported by its writer
     if (!ok && !out.failed())
-        logMessage(kCannotWrite, {tables_.error(), "\n"});
+        logMessage(kCannotWrite, {tables_.error(), "\n"}, VKX_LOG_FATAL);
     return ok;
 }
 

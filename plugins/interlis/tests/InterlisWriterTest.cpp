@@ -104,6 +104,7 @@ TEST_F(InterlisWriterTest, AFullDiskFailsTheCloseAndKeepsTheFilesThatWereThere)
         }
         EXPECT_NE(params(702100).find(*c.named ? path(c.named) : ""), std::string::npos) << params(702100);
         EXPECT_NE(params(702100).find(std::strerror(EFBIG)), std::string::npos) << params(702100);
+        EXPECT_EQ(log.find(702100)->level, VKX_LOG_FATAL) << "the reason is the failure's own line";
         writer.reset();
     }
     EXPECT_EQ(text("out.itf"), "old transfer");
