@@ -13,6 +13,7 @@
 #include "Plugin.h"
 #include "StopSignals.h"
 #include "Text.h"
+#include "tvStagedFile.h"
 #include "tvvkxString.h"
 
 #include <cerrno>
@@ -183,8 +184,15 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     if (error = sameFileIn(files.destination, files.source); !error.empty())
         return fail(error);
     DestinationLock lock;
-    if (!lock.lock(datasetFiles(*out.format, out.dataset), error))
+    const std::vector<std::string> destinationFiles = datasetFiles(*out.format, out.dataset);
+    if (!lock.lock(destinationFiles, error))
         return fail(error);
+    // What a killed run of this user left beside the destination goes, now that no run of this user
+    // can be writing it.
+    for (const std::string& file : destinationFiles)
+        if (const int removed = tvStagedFile::removeLeftovers(file); removed > 0)
+            log.write(VKX_LOG_INFORM, "Removed " + std::to_string(removed) + " temporary file" +
+                                          (removed == 1 ? "" : "s") + " that a stopped run left beside `" + file + "'");
     const StopSignals stop;
     const auto stopped = [&] {
         return "The run was stopped by " + std::string(StopSignals::name(StopSignals::caught())) +

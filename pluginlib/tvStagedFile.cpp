@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +112,33 @@ bool tvStagedFile::create(const std::string& destination)
     fd_ = file->fd;
     temporary_ = file->path;
     return true;
+}
+
+int tvStagedFile::removeLeftovers(const std::string& destination)
+{
+    const std::string target = resolved(destination);
+    const std::size_t slash = target.rfind('/');
+    const std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
+    // A name cut short in its temporary names could be the start of another destination's name.
+    if (name.empty() || name.size() > kNameKept)
+        return 0;
+    const std::string prefix = name + kMarker;
+    const std::string folder = folderOf(target);
+    DIR* entries = ::opendir(folder.c_str());
+    if (entries == nullptr)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view entryName(entry->d_name);
+        if (entryName.size() != prefix.size() + 6 || entryName.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(entries), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == ::geteuid() && ::unlinkat(::dirfd(entries), entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(entries);
+    return removed;
 }
 
 bool tvStagedFile::write(const void* bytes, std::size_t size)

@@ -43,6 +43,12 @@ public:
     // Removes the temporary file; the destination stays as it was.
     void discard();
 
+    // Removes the temporary files of the destination that a process of this user, killed before it
+    // could, left beside it, and answers how many went. Call it only while no other process of this
+    // user writes the destination (the engine holds the destination's lock for the run): a live
+    // writer's temporary file would go too. Other users' files stay.
+    static int removeLeftovers(const std::string& destination);
+
     bool staged() const { return !temporary_.empty(); }
     bool committed() const { return committed_; }
     // The path the file is committed to (a link's target for a link), and the temporary file's.

@@ -89,6 +89,32 @@ TEST_F(tvStagedFileTest, ALinkIsWrittenThroughAndStaysALink)
     EXPECT_EQ(fileText(folder_ / "data/target.sqd"), "new");
 }
 
+// The temporary files a killed writer left go, found where a writer through a link puts them; whatever
+// else holds the marker (another destination's, a folder, a longer name) stays.
+TEST_F(tvStagedFileTest, LeftoversOfTheDestinationGoAndNothingElse)
+{
+    fs::create_directory(folder_ / "data");
+    write("data/target.sqd", "old");
+    fs::create_symlink(folder_ / "data/target.sqd", folder_ / "link.sqd");
+    {
+        tvStagedFile killed;
+        ASSERT_TRUE(killed.create((folder_ / "link.sqd").string()));
+        fs::copy_file(killed.temporaryPath(), folder_ / "data/target.sqd.vkxtmp-AbC123");
+    }
+    write("data/target.sqd.vkxtmp-xyz789", "left too");
+    write("data/target.sqd.vkxtmp-1234567", "a longer name");
+    write("data/target.sqd2.vkxtmp-123456", "another destination's");
+    fs::create_directory(folder_ / "data/target.sqd.vkxtmp-folder");
+    EXPECT_EQ(tvStagedFile::removeLeftovers((folder_ / "link.sqd").string()), 2);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder_ / "data"))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"target.sqd", "target.sqd.vkxtmp-1234567", "target.sqd.vkxtmp-folder",
+                                              "target.sqd2.vkxtmp-123456"}));
+    EXPECT_EQ(tvStagedFile::removeLeftovers((folder_ / "missing/plan.sqd").string()), 0);
+}
+
 // Only a regular file is replaced: a rename over a FIFO, a device or a socket would put a plain file
 // where the node was.
 TEST_F(tvStagedFileTest, WhatIsNoRegularFileOrHasNoFolderIsNeverReplaced)

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <string_view>
 #include <unistd.h>
 #include <vector>
@@ -19,25 +22,99 @@ namespace {
 constexpr std::size_t kTableBlock = 65536;
 constexpr std::size_t kAllTables = 8 * 1024 * 1024;
 
+// A writer's folder in the temporary folder, and the file in it that the writer holds locked while
+// it lives.
+constexpr std::string_view kFolderPrefix = "tvitf";
+constexpr const char* kLockName = "lock";
+
+// The lock of a folder, made under a name of its own and locked before it takes the name kLockName:
+// a folder whose lock file stands unlocked has lost its writer. -1 when it cannot be made.
+int makeLock(const std::string& folder)
+{
+    const auto file = vkxos::createTempFile("lk", {}, folder);
+    if (!file)
+        return -1;
+    if (::flock(file->fd, LOCK_EX | LOCK_NB) != 0 || ::rename(file->path.c_str(), (folder + "/" + kLockName).c_str()) != 0) {
+        const int reason = errno;
+        ::unlink(file->path.c_str());
+        ::close(file->fd);
+        errno = reason;
+        return -1;
+    }
+    return file->fd;
+}
+
+// Removes the folder under temporary if it is one a writer of this user left when it was killed: its
+// lock file stands and nobody holds it. A folder being made has no lock file yet, a live writer's
+// is locked; both stay.
+void removeIfLeft(int temporary, const char* name)
+{
+    const int folder = ::openat(temporary, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    struct stat info {};
+    const int lock = ::fstat(folder, &info) == 0 && info.st_uid == ::geteuid()
+                         ? ::openat(folder, kLockName, O_RDWR | O_NOFOLLOW | O_CLOEXEC)
+                         : -1;
+    if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+        if (DIR* entries = ::fdopendir(::dup(folder))) {
+            while (const dirent* entry = ::readdir(entries))
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    ::unlinkat(folder, entry->d_name, 0);
+            ::closedir(entries);
+        }
+        ::unlinkat(temporary, name, AT_REMOVEDIR);
+    }
+    if (lock >= 0)
+        ::close(lock);
+    ::close(folder);
+}
+
+// What writers of this user that were killed left in the temporary folder goes.
+void removeLeftFolders(const std::string& temporary)
+{
+    DIR* entries = ::opendir(temporary.c_str());
+    if (entries == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() == kFolderPrefix.size() + 6 && name.compare(0, kFolderPrefix.size(), kFolderPrefix) == 0)
+            removeIfLeft(::dirfd(entries), entry->d_name);
+    }
+    ::closedir(entries);
+}
+
 } // namespace
 
 ItfTableFiles::~ItfTableFiles()
 {
     for (const auto& entry : tables_)
         ::unlink(entry.second.path.c_str());
-    if (!folder_.empty())
+    if (!folder_.empty()) {
+        ::unlink((folder_ + "/" + kLockName).c_str());
         ::rmdir(folder_.c_str());
+    }
+    if (lock_ >= 0)
+        ::close(lock_);
 }
 
 bool ItfTableFiles::makeFolder()
 {
     if (!folder_.empty())
         return true;
-    std::string pattern = vkxos::tempFolder() + "tvitfXXXXXX";
+    const std::string temporary = vkxos::tempFolder();
+    removeLeftFolders(temporary);
+    std::string pattern = temporary + std::string(kFolderPrefix) + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (::mkdtemp(name.data()) == nullptr) {
         error_ = "`" + pattern + "': " + std::strerror(errno);
+        return false;
+    }
+    lock_ = makeLock(name.data());
+    if (lock_ < 0) {
+        error_ = "`" + std::string(name.data()) + "/" + kLockName + "': " + std::strerror(errno);
+        ::rmdir(name.data()); // empty: a lock that could not be made leaves nothing in it
         return false;
     }
     folder_ = name.data();

@@ -3,7 +3,9 @@
 // file of its own, and at close the files are copied into the transfer file in model order.
 //
 // The files lie in a private folder (mode 0700) made on first use, each made by mkstemp, so reopening a
-// file by its name can never reach a file someone else put there. Records wait in memory and go to
+// file by its name can never reach a file someone else put there. The folder holds a lock file that
+// the writer keeps locked: a writer making its folder removes the folders whose lock nobody holds,
+// which writers of this user that were killed left behind. Records wait in memory and go to
 // their file in large blocks: no file stays open between two objects, however many tables there are.
 // Destroying the object removes the files and the folder.
 
@@ -66,6 +68,8 @@ private:
     std::string lastKey_;
     Table* lastTable_ = nullptr;
     std::string folder_;
+    // held locked while the folder is in use, so that a later writer can tell a folder left behind
+    int lock_ = -1;
     std::size_t waitingTotal_ = 0;
     bool broken_ = false;
     std::string error_;

@@ -201,7 +201,8 @@ TEST_F(DestinationRunTest, AFailingRunLeavesTheOldDestinationWhole)
 
 // Stopped mid-run by SIGTERM (the translator's Abort) the run aborts its writer: the old file stays
 // whole, no temporary file is left, and the verdict is FAILED. Killed by SIGKILL it cannot clean up,
-// yet the old file stays whole; what may stay beside it is a temporary file named for it.
+// yet the old file stays whole; what stays beside it is a temporary file named for it, which the next
+// run into that destination takes away (another destination's stays).
 TEST_F(DestinationRunTest, StoppedOrKilledMidRunTheOldDestinationStaysWhole)
 {
     writeFile("first.tfm", points(2));
@@ -228,10 +229,19 @@ TEST_F(DestinationRunTest, StoppedOrKilledMidRunTheOldDestinationStaysWhole)
             EXPECT_EQ(names("out"), std::vector<std::string>{"plan.sqd"});
         } else {
             EXPECT_EQ(output.signal, SIGKILL);
-            for (const std::string& name : names("out"))
-                EXPECT_TRUE(name == "plan.sqd" || name.rfind("plan.sqd.vkxtmp-", 0) == 0) << name;
+            const std::vector<std::string> left = names("out");
+            ASSERT_EQ(left.size(), 2u);
+            EXPECT_EQ(left[0], "plan.sqd");
+            EXPECT_EQ(left[1].rfind("plan.sqd.vkxtmp-", 0), 0u) << left[1];
         }
     }
+    writeFile("out/plan.sqd2.vkxtmp-abcdef", "another destination's");
+    const EngineOutput next = vkx({parameters("next", pointMapping("SICAD"), path("first.tfm"), destination)});
+    ASSERT_TRUE(engineSucceeded(next)) << next.all();
+    EXPECT_TRUE(next.has("|INFORM|Removed 1 temporary file that a stopped run left beside `" + destination + "'"))
+        << next.all();
+    EXPECT_EQ(names("out"), (std::vector<std::string>{"plan.sqd", "plan.sqd2.vkxtmp-abcdef"}));
+    EXPECT_EQ(read("out/plan.sqd"), old);
 }
 
 // A database writer commits as it goes: stopped, the run does not say that what it wrote is dropped.

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "CheckedFile.h"
 #include "ItfTableFiles.h"
@@ -75,13 +81,52 @@ TEST(ItfTableFilesTest, FilesArePrivateAndGoWithTheObject)
         struct stat info {};
         ASSERT_EQ(::stat(folder.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0700u);
-        ASSERT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        std::vector<std::string> names;
         for (const auto& file : fs::directory_iterator(folder)) {
-            EXPECT_EQ(file.path().filename().string().rfind("tv", 0), 0u);
+            names.push_back(file.path().filename().string());
             EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
         }
+        std::sort(names.begin(), names.end());
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[0], "lock");
+        EXPECT_EQ(names[1].rfind("tv", 0), 0u) << names[1];
     }
     EXPECT_FALSE(fs::exists(folder));
+}
+
+// A folder that a killed writer left (its lock file unlocked) goes when the next writer makes its
+// folder; a live writer's folder, and a folder without a lock file, which may be in the making, stay.
+TEST(ItfTableFilesTest, FoldersThatKilledWritersLeftGo)
+{
+    TestFolder temporary;
+    setenv("TMPDIR", temporary.path().c_str(), 1);
+    const auto folderWith = [&](const char* name, std::vector<const char*> files) {
+        fs::create_directory(temporary / name);
+        for (const char* file : files)
+            std::ofstream(temporary / name / file) << "records";
+    };
+    folderWith("tvitfKILLED", {"lock", "tvAAAAAA", "tvBBBBBB"});
+    folderWith("tvitfMAKING", {});
+    folderWith("tvitfLOCKED", {"lock", "tvCCCCCC"});
+    const int held = ::open((temporary / "tvitfLOCKED/lock").c_str(), O_RDWR);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    {
+        ItfTableFiles live;
+        ASSERT_TRUE(live.append("T_a", "TABL a\r\n", "OBJE 1 \r\n")) << live.error();
+        EXPECT_FALSE(fs::exists(temporary / "tvitfKILLED"));
+        EXPECT_TRUE(fs::exists(temporary / "tvitfMAKING"));
+        EXPECT_TRUE(fs::exists(temporary / "tvitfLOCKED/tvCCCCCC"));
+        ItfTableFiles second;
+        ASSERT_TRUE(second.append("T_a", "TABL a\r\n", "OBJE 1 \r\n")) << second.error();
+        EXPECT_TRUE(fs::exists(live.folder())) << "a live writer's folder is locked";
+    }
+    ::close(held);
+    unsetenv("TMPDIR");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(temporary.path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"tvitfLOCKED", "tvitfMAKING"}));
 }
 
 TEST(ItfTableFilesTest, RecordsLostOnAFullDiskFailEveryLaterStep)
@@ -91,7 +136,10 @@ TEST(ItfTableFilesTest, RecordsLostOnAFullDiskFailEveryLaterStep)
     ASSERT_TRUE(tables.append("T_a", "TABL a\r\n", "OBJE 1 \r\n"));
     ASSERT_TRUE(tables.flushAll());
     // the table's file now leads to a full disk
-    const fs::path file = fs::directory_iterator(tables.folder())->path();
+    fs::path file;
+    for (const auto& entry : fs::directory_iterator(tables.folder()))
+        if (entry.path().filename() != "lock")
+            file = entry.path();
     fs::remove(file);
     fs::create_symlink("/dev/full", file);
     EXPECT_TRUE(tables.append("T_a", "TABL a\r\n", "OBJE 2 \r\n"));
