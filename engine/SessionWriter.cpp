@@ -1,16 +1,18 @@
 #include "SessionWriter.h"
 
+#include "DatasetCheck.h"
 #include "DefinitionForms.h"
 #include "EngineFeature.h"
 #include "FormatRegistry.h"
 #include "Session.h"
 #include "SessionReader.h"
+#include "tvStagedFile.h"
 #include "tvvkxString.h"
 
 namespace vkxengine {
 
 SessionWriter::SessionWriter(Session& session, const FormatEntry& format, std::vector<Words> settings)
-    : session_(session), formatName_(format.name), writerType_(format.writerType), keyword_(format.keyword),
+    : session_(session), format_(format), formatName_(format.name), writerType_(format.writerType), keyword_(format.keyword),
       definitionForm_(format.definitionForm), mapping_(std::move(settings)), destinationTypes_(definitionForm_),
       coordinates_(session.coordSys(), "")
 {
@@ -65,6 +67,15 @@ int SessionWriter::openUnguarded(const char* dataset, IVKXStringArray& params)
     if (const SessionReader* reader = session_.readerOf(formatName_, dataset_))
         return fail("The " + formatName_ + " writer cannot write over `" + dataset_ + "': the session's " +
                     reader->formatName() + " reader is reading it");
+    // As a translation: one writer of this user at a time, which takes away what a killed one left.
+    const std::vector<std::string> files = datasetFiles(format_, dataset_);
+    if (std::string error; !lock_.lock(files, error))
+        return fail(error);
+    for (const std::string& file : files)
+        if (const int removed = tvStagedFile::removeLeftovers(file); removed > 0)
+            session_.engineLog().write(VKX_LOG_INFORM, "Removed " + std::to_string(removed) + " temporary file" +
+                                                           (removed == 1 ? "" : "s") +
+                                                           " that a stopped run left beside `" + file + "'");
     coordSys_ = namedSystem(mapping_.lines(), keyword_);
     if (std::string problem; !coordinates_.prepare("", coordSys_, problem))
         return fail(problem);
@@ -156,9 +167,10 @@ int SessionWriter::closeUnguarded()
         return 0;
     }
     state_ = State::Closed;
-    if (const int status = writer_->close(); status != 0) {
+    const int status = writer_->close();
+    lock_.release();
+    if (status != 0)
         return failAfterWriting("The " + formatName_ + " writer could not finish `" + dataset_ + "'", status);
-    }
     writeStatistics();
     return 0;
 }

@@ -8,11 +8,14 @@
 // without what its destination type cannot hold (told in a WARN line); the session's log file ends
 // the write with the STATS lines of a translation: the features written and what was dropped. A
 // "<keyword>_COORDINATE_SYSTEM" setting names the system the features are written in: each is
-// transformed from the system it comes in (CoordTransform.h).
+// transformed from the system it comes in (CoordTransform.h). From open to close the destination is
+// locked as a translation locks it (DestinationLock.h).
 
 #include "CoordTransform.h"
 #include "DefinitionForms.h"
 #include "Delivery.h"
+#include "DestinationLock.h"
+#include "FormatRegistry.h"
 #include "MappingFile.h"
 #include "Plugin.h"
 #include "SessionGuard.h"
@@ -25,7 +28,6 @@
 namespace vkxengine {
 
 class Session;
-struct FormatEntry;
 
 class SessionWriter final : public IVKXSessionWriter {
 public:
@@ -68,6 +70,7 @@ private:
     void writeStatistics();
 
     Session& session_;
+    FormatEntry format_;
     std::string formatName_, writerType_, keyword_, definitionForm_;
     EngineMappingFile mapping_;
     std::set<std::string> definedTypes_;
@@ -82,6 +85,7 @@ private:
     long written_ = 0;
     CoordTransform coordinates_;
     std::string coordSys_; // the system the settings name, "" for none
+    DestinationLock lock_; // from open to close
 };
 
 } // namespace vkxengine

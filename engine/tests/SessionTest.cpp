@@ -1,3 +1,4 @@
+#include "DestinationLock.h"
 #include "Session.h"
 #include "SessionWriter.h"
 
@@ -155,8 +156,10 @@ TEST_F(SessionTest, WriterGetsItsDatasetAndDefinitionsInASynthesisedMappingFile)
     IVKXSessionWriter* writer = session->createWriter("TESTFMT", *settings);
     ASSERT_NE(writer, nullptr) << session->lastErrorMessage();
     const std::string out = (folder / "out file.tst").string();
+    std::ofstream(out + ".vkxtmp-Killed") << "what a killed writer left";
     IVKXStringArray* params = session->createStringArray();
     ASSERT_EQ(writer->open(out.c_str(), *params), 0) << session->lastErrorMessage();
+    EXPECT_FALSE(std::ifstream(out + ".vkxtmp-Killed")) << "the writer takes away what a killed one left";
 
     IVKXSessionReader* schemaReader = openReader(0);
     IVKXFeature* f = session->createFeature();
@@ -202,6 +205,7 @@ TEST_F(SessionTest, LastErrorSaysWhichObjectFailedAndWhy)
     const std::string missing = (folder / "missing.tst").string();
     const std::string fifo = (folder / "pipe.tst").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string busy = (folder / "busy.tst").string();
     struct Case {
         const char* name;
         std::function<bool()> fails;
@@ -235,6 +239,13 @@ TEST_F(SessionTest, LastErrorSaysWhichObjectFailedAndWhy)
          "The SINK writer refused a feature for `sink' (status 990010): Message 990010: 1"},
         {"writer without dataset", [&] { return session->createWriter("TESTFMT", *empty)->open("", *empty) != 0; },
          "The TESTFMT writer needs a dataset to write"},
+        {"destination written by a run", [&] {
+             vkxengine::DestinationLock run;
+             std::string error;
+             IVKXSessionWriter* w = session->createWriter("TESTFMT", *empty);
+             return run.lock({busy}, error) && w->open(busy.c_str(), *empty) != 0;
+         },
+         "The destination `" + busy + "' is in use by another run: it is written by one run at a time"},
         {"writer cannot create its file", [&] {
              IVKXSessionWriter* w = session->createWriter("TESTFMT", *empty);
              return w->open((folder / "no/such/folder.tst").c_str(), *empty) == 0 && w->close() != 0;
