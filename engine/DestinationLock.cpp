@@ -2,6 +2,7 @@
 
 #include "DatasetCheck.h"
 #include "tempfile.h"
+#include "tvStagedFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -128,6 +129,16 @@ bool DestinationLock::lock(const std::vector<std::string>& files, std::string& e
         held_.push_back({fd, path});
     }
     return true;
+}
+
+std::vector<std::string> removeLeftStagedFiles(const std::vector<std::string>& files)
+{
+    std::vector<std::string> lines;
+    for (const std::string& file : files)
+        if (const int removed = tvStagedFile::removeLeftovers(file); removed > 0)
+            lines.push_back("Removed " + std::to_string(removed) + " temporary file" + (removed == 1 ? "" : "s") +
+                            " that a stopped run left beside `" + file + "'");
+    return lines;
 }
 
 } // namespace vkxengine

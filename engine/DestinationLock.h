@@ -38,4 +38,8 @@ private:
     std::vector<Held> held_;
 };
 
+// Removes the temporary files that writers of this user, killed before they could, left beside the
+// files; call it holding their lock. Answers a line for each file that had some, to be logged.
+std::vector<std::string> removeLeftStagedFiles(const std::vector<std::string>& files);
+
 } // namespace vkxengine

@@ -6,7 +6,6 @@
 #include "FormatRegistry.h"
 #include "Session.h"
 #include "SessionReader.h"
-#include "tvStagedFile.h"
 #include "tvvkxString.h"
 
 namespace vkxengine {
@@ -71,11 +70,8 @@ int SessionWriter::openUnguarded(const char* dataset, IVKXStringArray& params)
     const std::vector<std::string> files = datasetFiles(format_, dataset_);
     if (std::string error; !lock_.lock(files, error))
         return fail(error);
-    for (const std::string& file : files)
-        if (const int removed = tvStagedFile::removeLeftovers(file); removed > 0)
-            session_.engineLog().write(VKX_LOG_INFORM, "Removed " + std::to_string(removed) + " temporary file" +
-                                                           (removed == 1 ? "" : "s") +
-                                                           " that a stopped run left beside `" + file + "'");
+    for (const std::string& line : removeLeftStagedFiles(files))
+        session_.engineLog().write(VKX_LOG_INFORM, line);
     coordSys_ = namedSystem(mapping_.lines(), keyword_);
     if (std::string problem; !coordinates_.prepare("", coordSys_, problem))
         return fail(problem);

@@ -13,7 +13,6 @@
 #include "Plugin.h"
 #include "StopSignals.h"
 #include "Text.h"
-#include "tvStagedFile.h"
 #include "tvvkxString.h"
 
 #include <cerrno>
@@ -189,10 +188,8 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         return fail(error);
     // What a killed run of this user left beside the destination goes, now that no run of this user
     // can be writing it.
-    for (const std::string& file : destinationFiles)
-        if (const int removed = tvStagedFile::removeLeftovers(file); removed > 0)
-            log.write(VKX_LOG_INFORM, "Removed " + std::to_string(removed) + " temporary file" +
-                                          (removed == 1 ? "" : "s") + " that a stopped run left beside `" + file + "'");
+    for (const std::string& line : removeLeftStagedFiles(destinationFiles))
+        log.write(VKX_LOG_INFORM, line);
     const StopSignals stop;
     const auto stopped = [&] {
         return "The run was stopped by " + std::string(StopSignals::name(StopSignals::caught())) +
