@@ -99,6 +99,8 @@ TEST(ItfTableFilesTest, FilesArePrivateAndGoWithTheObject)
 TEST(ItfTableFilesTest, FoldersThatKilledWritersLeftGo)
 {
     TestFolder temporary;
+    const char* before = std::getenv("TMPDIR");
+    const std::string savedTmpdir = before ? before : "";
     setenv("TMPDIR", temporary.path().c_str(), 1);
     const auto folderWith = [&](const char* name, std::vector<const char*> files) {
         fs::create_directory(temporary / name);
@@ -121,7 +123,10 @@ TEST(ItfTableFilesTest, FoldersThatKilledWritersLeftGo)
         EXPECT_TRUE(fs::exists(live.folder())) << "a live writer's folder is locked";
     }
     ::close(held);
-    unsetenv("TMPDIR");
+    if (before)
+        setenv("TMPDIR", savedTmpdir.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(temporary.path()))
         left.push_back(entry.path().filename().string());
