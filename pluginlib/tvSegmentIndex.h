@@ -167,14 +167,20 @@ private:
     // lies apart from box, so that no segment among them overlaps it.
     bool allApart(const std::vector<tvtCoordinate>& vertices, std::size_t lastVertex, const Box& box)
     {
+        prefixThrough(vertices, lastVertex);
+        return prefixFinite_ && !prefix_.overlaps(box);
+    }
+    // Makes the prefix box hold vertices 0 .. lastVertex (lastVertex below the vertex count), and perhaps
+    // a few more of the list.
+    void prefixThrough(const std::vector<tvtCoordinate>& vertices, std::size_t lastVertex)
+    {
         // A line that grows by one vertex between queries adds one vertex to the box.
-        if (prefixCount_ == lastVertex && vertices.size() > lastVertex) {
+        if (prefixCount_ == lastVertex) {
             takeIntoPrefix(vertices[prefixCount_]);
             ++prefixCount_;
-        } else if (prefixCount_ <= lastVertex || vertices.size() < prefixCount_) {
+        } else if (prefixCount_ < lastVertex || vertices.size() < prefixCount_) {
             growPrefix(vertices, lastVertex);
         }
-        return prefixFinite_ && !prefix_.overlaps(box);
     }
     void growPrefix(const std::vector<tvtCoordinate>& vertices, std::size_t lastVertex);
     void takeIntoPrefix(const tvtCoordinate& v)
@@ -282,12 +288,7 @@ inline bool tvSegmentIndex::movesOn(const std::vector<tvtCoordinate>& vertices, 
     const std::size_t n = vertices.size();
     const tvtCoordinate& last = vertices[n - 1];
     // The box round vertices 0 .. n - 2, grown by one vertex as the line grows by one.
-    if (prefixCount_ == n - 2) {
-        takeIntoPrefix(vertices[prefixCount_]);
-        ++prefixCount_;
-    } else if (prefixCount_ < n - 2 || n < prefixCount_) {
-        growPrefix(vertices, n - 2);
-    }
+    prefixThrough(vertices, n - 2);
     // Sums of magnitudes stand in for their largest, which they never fall short of: a wider margin only
     // passes over fewer vertices. Not finite when a coordinate is not.
     const double scale = std::fabs(c.x()) + std::fabs(c.y()) + std::fabs(last.x()) + std::fabs(last.y());

@@ -237,22 +237,16 @@ bool tvtString::isNumber() const
 
 tvtString& tvtString::assign(const char* text)
 {
-    if (text != nullptr && ownsBytes(text)) {
-        // A tail of this very string: it fits, so it only moves to the front.
-        const std::uint32_t n = textLength(text);
-        std::memmove(text_, text, n + 1);
-        length_ = n;
-        return *this;
-    }
     if (text == nullptr) {
         length_ = 0;
         text_[0] = 0;
         return *this;
     }
     const std::uint32_t n = textLength(text);
-    // a text that fits the buffer is copied in place: most assignments reuse a buffer
+    // A text that fits the buffer moves into it in place (a tail of this very string always fits): most
+    // assignments reuse a buffer.
     if (n < capacity_) {
-        std::memcpy(text_, text, n + 1);
+        std::memmove(text_, text, n + 1);
         length_ = n;
         return *this;
     }

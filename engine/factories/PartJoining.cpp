@@ -2,6 +2,7 @@
 
 #include "FeatureGeometry.h"
 #include "GeometryWords.h"
+#include "tvPrimitives.h"
 #include "tvvkxString.h"
 
 #include <algorithm>
@@ -103,9 +104,8 @@ bool PartJoining::partEnds(const EngineFeature& part, tvtCoordinate (&ends)[2]) 
         !part.getAttribute(arcSweep_.c_str(), sweep))
         return false;
     part.getAttribute(arcRotation_.c_str(), rotation);
-    constexpr double kDegree = 3.14159265358979323846 / 180.0;
     for (const int end : {0, 1}) {
-        const double angle = (start + rotation + (end == 1 ? sweep : 0.0)) * kDegree;
+        const double angle = (start + rotation + (end == 1 ? sweep : 0.0)) * tvRadiansPerDegree;
         ends[end] = tvtCoordinate(x + radius * std::cos(angle), y + radius * std::sin(angle));
     }
     return true;

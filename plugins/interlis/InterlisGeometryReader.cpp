@@ -52,8 +52,7 @@ bool InterlisTransferReader::readCoordinate(tvtCoordinate& c, int dims, bool& va
     valid = true;
     // The common point, two plain coordinates, in one go; anything else word by word.
     if (dims == 2 && pushedToken_ == ITF_FAILURE && !hasAhead_ && input_.readNumberPair(value[0], value[1], word_, false)) {
-        wordStartsLine_ = input_.wordStartsLine();
-        wordLine_ = input_.wordLine();
+        takeInputPosition();
         c = tvtCoordinate(value[0], value[1]);
         return true;
     }
@@ -211,8 +210,7 @@ bool InterlisTransferReader::readLine(Line& line, const char* name, int dims, do
             double x = 0.0;
             double y = 0.0;
             if (input_.readNumberPair(x, y, word_)) {
-                wordStartsLine_ = input_.wordStartsLine();
-                wordLine_ = input_.wordLine();
+                takeInputPosition();
                 point = tvtCoordinate(x, y);
                 run->addVertex(point);
                 code = classifyRead();

@@ -138,9 +138,14 @@ private:
             return nextWordSlow();
         if (!input_.readWord(word_))
             return ITF_FAILURE;
+        takeInputPosition();
+        return classifyRead();
+    }
+    // Where the word the input handed out last stands.
+    void takeInputPosition()
+    {
         wordStartsLine_ = input_.wordStartsLine();
         wordLine_ = input_.wordLine();
-        return classifyRead();
     }
     // The code of the word just read from the input: a continuation mark goes on to the word it stands
     // for.
@@ -158,15 +163,12 @@ private:
             return nextWordSlow();
         if (!input_.readWord(word_, value, number))
             return ITF_FAILURE;
-        wordStartsLine_ = input_.wordStartsLine();
-        wordLine_ = input_.wordLine();
+        takeInputPosition();
         // Only a word of one byte can be a mark as well as a number (a CODE section may name a digit).
         if (number && word_.size() > 1)
             return ITF_WORD;
         number = false;
-        if (word_.size() == 1 && word_[0] == static_cast<char>(model_.continueCode() & 0xFF))
-            return continuation();
-        return classify(word_);
+        return classifyRead();
     }
     int nextWordSlow();
     int continuation();

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tvNumbers.h"
+
 namespace {
 
 // Decimals beyond this carry no information a double holds.
@@ -17,7 +19,6 @@ bool itfInRange(double value, double minimum, double maximum)
 {
     return std::isfinite(value) && value >= minimum && value <= maximum;
 }
-
 
 namespace {
 
@@ -41,27 +42,6 @@ constexpr std::uint64_t kPowersOfTen[] = {1ULL,
                                           100000000000000000ULL,
                                           1000000000000000000ULL,
                                           10000000000000000000ULL};
-// Writes the decimal digits of n so that they end at end, two at a time; answers where they begin.
-char* digitsBefore(char* end, std::uint64_t n)
-{
-    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                    "8081828384858687888990919293949596979899";
-    while (n >= 100) {
-        const std::uint64_t two = n % 100;
-        n /= 100;
-        end -= 2;
-        std::memcpy(end, pairs + 2 * two, 2);
-    }
-    if (n >= 10) {
-        end -= 2;
-        std::memcpy(end, pairs + 2 * n, 2);
-    } else {
-        *--end = static_cast<char>('0' + n);
-    }
-    return end;
-}
-
 // The widest figure the quick form writes: all its digits fit one 64-bit integer.
 constexpr int kQuickDecimals = 18;
 constexpr std::uint64_t kQuickLimit = kPowersOfTen[19];
@@ -118,10 +98,10 @@ bool appendFixedQuickly(std::string& out, double value, int precision, bool& exa
     char* p = end;
     if (precision > 0) {
         // the decimals with their leading zeros: the digits of unit + fraction, their leading one the point
-        p = digitsBefore(end, unit + digits % unit);
+        p = tvDigitsBefore(end, unit + digits % unit);
         *p = '.';
     }
-    p = digitsBefore(p, digits / unit);
+    p = tvDigitsBefore(p, digits / unit);
     if (negative)
         *--p = '-';
     out.append(p, static_cast<std::size_t>(end - p));
@@ -136,7 +116,7 @@ void itfAppendInteger(std::string& out, std::int64_t value)
     char* const end = text + sizeof text;
     // the magnitude of the smallest value is no int64_t
     const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    char* p = digitsBefore(end, magnitude);
+    char* p = tvDigitsBefore(end, magnitude);
     if (value < 0)
         *--p = '-';
     out.append(p, static_cast<std::size_t>(end - p));

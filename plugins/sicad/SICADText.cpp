@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "tvNumbers.h"
 
 namespace {
 
@@ -176,34 +177,18 @@ std::size_t sicadQuickNumber(char* text, double value)
         return 0;
     const auto n = static_cast<std::int64_t>(millionths);
     const std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-    // The whole part, then the six decimals two digits at a time.
-    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                    "8081828384858687888990919293949596979899";
-    char* p = text;
+    // The six decimals with their leading zeros (the digits of 10^6 + the decimals, whose leading one
+    // becomes the point), the whole part before them, and the sign.
+    char digits[sicadQuickNumberRoom];
+    char* const end = digits + sizeof digits;
+    char* p = tvDigitsBefore(end, 1000000 + magnitude % 1000000);
+    *p = '.';
+    p = tvDigitsBefore(p, magnitude / 1000000);
     if (std::signbit(value))
-        *p++ = '-';
-    char whole[16];
-    char* const wholeEnd = whole + sizeof whole;
-    char* w = wholeEnd;
-    std::uint64_t rest = magnitude / 1000000;
-    for (; rest >= 100; rest /= 100) {
-        w -= 2;
-        std::memcpy(w, pairs + 2 * (rest % 100), 2);
-    }
-    if (rest >= 10) {
-        w -= 2;
-        std::memcpy(w, pairs + 2 * rest, 2);
-    } else {
-        *--w = static_cast<char>('0' + rest);
-    }
-    std::memcpy(p, w, static_cast<std::size_t>(wholeEnd - w));
-    p += wholeEnd - w;
-    *p++ = '.';
-    std::uint32_t decimals = static_cast<std::uint32_t>(magnitude % 1000000);
-    for (int i = 4; i >= 0; i -= 2, decimals /= 100)
-        std::memcpy(p + i, pairs + 2 * (decimals % 100), 2);
-    return static_cast<std::size_t>(p + 6 - text);
+        *--p = '-';
+    const auto length = static_cast<std::size_t>(end - p);
+    std::memcpy(text, p, length);
+    return length;
 }
 
 void sicadAppendNumber(std::string& out, double value)
