@@ -208,9 +208,10 @@ TEST_F(XlateE2ETest, GenerateWritesAMappingFileThatRuns)
     form.close();
 }
 
-// The dialog's road between two of the suite's own formats: the sample SICAD plan into an INTERLIS
-// transfer through "Generate a mapping file from ...", read back through the engine session.
-TEST_F(XlateE2ETest, TranslatesTheSampleSicadPlanIntoInterlis)
+// The dialog's road between two of the suite's own formats, each way: the sample SICAD plan into an
+// INTERLIS transfer and the sample transfer into a SICAD file, through "Generate a mapping file from
+// ...", each read back through the engine session.
+TEST_F(XlateE2ETest, TranslatesTheSamplesBetweenSicadAndInterlis)
 {
     const QString share = build + "/share/vkx/";
     home_.write("engineformats.db", "SICAD|" + build +
@@ -220,44 +221,66 @@ TEST_F(XlateE2ETest, TranslatesTheSampleSicadPlanIntoInterlis)
     home_.write("formats.db",
                 "SICAD|SICAD Sequential Data|FILE|BOTH|YES|NO|SICAD Files (*.sqd)%*.sqd\n"
                 "INTERLIS|INTERLIS Transfer File (ITF)|FILE|BOTH|YES|NO|INTERLIS Files (*.itf)%*.itf\n");
-    home_.write("gallery.db", "*|SICAD||Generate a mapping file from SICAD Sequential Data\n");
+    home_.write("gallery.db", "*|SICAD||Generate a mapping file from SICAD Sequential Data\n"
+                              "*|INTERLIS||Generate a mapping file from INTERLIS Transfer File (ITF)\n");
     QDir().mkpath(home_.path("messages"));
     for (const QString& catalogue : QDir(share + "messages").entryList(QDir::Files))
         QFile::copy(share + "messages/" + catalogue, home_.path("messages/" + catalogue));
-    const QString plan = share + "samples/plan.sqd";
-    const QString transfer = home_.path("out/plan.itf");
-    Xlatedlg().LastSourceDataset = plan;
-    ui_.answerModal([&](QDialog& d) {
-        auto& dialog = static_cast<TfrmXlate&>(d);
-        EXPECT_EQ(dialog.SourceFormat->currentText(), "SICAD Sequential Data") << "guessed from .sqd";
-        dialog.DestFormat->setCurrentText("INTERLIS Transfer File (ITF)");
-        emit dialog.DestFormat->activated(dialog.DestFormat->currentIndex());
-        dialog.DestDataset->setText(transfer);
-        EXPECT_EQ(dialog.GalleryBox->currentItem()->text(),
-                  "Generate a mapping file from SICAD Sequential Data");
-        dialog.btnOkay->click();
-        return dialog.ModalResult();
-    });
-    TfrmMain form;
-    form.mnuFileTranslateClick();
-    waitForRun(form);
-    const std::string log = form.mmoMessages->Lines().join('\n').toStdString();
-    form.close();
+    const struct {
+        const char *source, *sourceName, *sample, *destination, *destinationName, *output, *cell;
+    } cases[] = {
+        {"SICAD", "SICAD Sequential Data", "samples/plan.sqd", "INTERLIS", "INTERLIS Transfer File (ITF)",
+         "out/plan.itf", "SICAD_to_INTERLIS"},
+        {"INTERLIS", "INTERLIS Transfer File (ITF)", "samples/plan.itf", "SICAD", "SICAD Sequential Data",
+         "out/plan.sqd", "INTERLIS_to_SICAD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        const QString sample = share + c.sample;
+        const QString output = home_.path(c.output);
+        Xlatedlg().LastSourceDataset = sample;
+        ui_.answerModal([&](QDialog& d) {
+            auto& dialog = static_cast<TfrmXlate&>(d);
+            if (&c == &cases[0]) {
+                EXPECT_EQ(dialog.SourceFormat->currentText(), c.sourceName) << "guessed from the extension";
+            } else {
+                // The format chosen before stays chosen: the user chooses the source's own, then the sample.
+                dialog.SourceFormat->setCurrentText(c.sourceName);
+                emit dialog.SourceFormat->activated(dialog.SourceFormat->currentIndex());
+                dialog.SourceDataset->setText(sample);
+            }
+            dialog.DestFormat->setCurrentText(c.destinationName);
+            emit dialog.DestFormat->activated(dialog.DestFormat->currentIndex());
+            dialog.DestDataset->setText(output);
+            EXPECT_EQ(dialog.GalleryBox->currentItem()->text(),
+                      QString("Generate a mapping file from ") + c.sourceName);
+            dialog.btnOkay->click();
+            return dialog.ModalResult();
+        });
+        TfrmMain form;
+        form.mnuFileTranslateClick();
+        waitForRun(form);
+        const std::string log = form.mmoMessages->Lines().join('\n').toStdString();
+        form.close();
 
-    std::vector<std::string> problems;
-    if (form.StatusLabel->text() != "Ready (Previous Translation Successful)")
-        problems.push_back("the translation did not succeed:\n" + log);
-    IVKXSession* session = nullptr;
-    ASSERT_EQ(VKX_createSession(&session), 0);
-    e2e::Dataset source, destination;
-    std::string error;
-    if (!e2e::readDataset(*session, "SICAD", plan.toStdString(), {}, source, error))
-        problems.push_back("the plan cannot be read: " + error);
-    else if (problems.empty() &&
-             !e2e::readDataset(*session, "INTERLIS", transfer.toStdString(), {}, destination, error))
-        problems.push_back("the transfer cannot be read: " + error);
-    else if (problems.empty())
-        problems = e2e::translationLosses(source, destination);
-    VKX_destroySession(&session);
-    e2e::judgeCell("SICAD_to_INTERLIS", problems);
+        std::vector<std::string> problems;
+        if (form.StatusLabel->text() != "Ready (Previous Translation Successful)")
+            problems.push_back("the translation did not succeed:\n" + log);
+        IVKXSession* session = nullptr;
+        ASSERT_EQ(VKX_createSession(&session), 0);
+        e2e::Dataset source, destination;
+        std::string error;
+        // Both read with their arcs as arcs: two strokings of one arc need not share their vertices.
+        if (!e2e::readDataset(*session, c.source, sample.toStdString(), {std::string(c.source) + "_STROKE_ARCS no"},
+                              source, error))
+            problems.push_back("the sample cannot be read: " + error);
+        else if (problems.empty() &&
+                 !e2e::readDataset(*session, c.destination, output.toStdString(),
+                                   {std::string(c.destination) + "_STROKE_ARCS no"}, destination, error))
+            problems.push_back("the result cannot be read: " + error);
+        else if (problems.empty())
+            problems = e2e::translationLosses(source, destination);
+        VKX_destroySession(&session);
+        e2e::judgeCell(c.cell, problems);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "tvdCatalog.h"
 #include "tvdConnection.h"
+#include "tvdIdentifier.h"
 
 using namespace db2cli;
 
@@ -34,10 +35,13 @@ bool tvdFetchTables::describeTables(const tvtString& schema, const std::vector<t
         return false;
     }
     tvdCatalog catalog(handle());
+    // The schema as the tables' statements name it (tvdTableRead::setSchema) and as the writer wrote it:
+    // a longer name means the schema of its first 8 characters.
+    const tvtString sqlSchema = tvdSqlName(tvtString(schema).trimRight(), 8);
     for (const tvtString& given : names) {
         tvtString upper(given);
         upper.toUpper();
-        if (!catalog.tableExists(nullptr, schema.c_str(), upper.c_str())) {
+        if (!catalog.tableExists(nullptr, sqlSchema.c_str(), upper.c_str())) {
             // A list typed with blanks or commas arrives as one name.
             if (catalog.code == 273)
                 catalog.text.append(" The names of the table list are separated by \":\".");

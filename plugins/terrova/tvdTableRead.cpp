@@ -86,8 +86,10 @@ bool tvdTableRead::describe(SQLHDBC connection, const tvtString& schemaName, con
     setName(tableName);
     setSchema(schemaName);
 
+    // The schema as the SELECT names it (its first 8 characters, upper case, as the writer writes it),
+    // so that a table is found where the writer put it and selected where it was found.
     tvdCatalog catalog(connection);
-    catalog.setNames(nullptr, schemaName.c_str(), tableName.c_str());
+    catalog.setNames(nullptr, schema_.c_str(), tableName.c_str());
     tvdCatalog::Names names, typeNames;
     tvdCatalog::Numbers types, lengths, scales;
     if (!catalog.describeColumns(nullptr, &names, &types, &lengths, &scales, &typeNames)) {

@@ -191,6 +191,22 @@ TEST_F(TerrovaRunTest, NewTablesWrittenAndReadBackEqual)
         << "all 4501 vertices in their order";
 }
 
+// A schema name is its first 8 characters, upper case, for the writer and the reader alike: what was
+// written under a longer name reads back under the same name.
+TEST_F(TerrovaRunTest, ALongSchemaNameNamesOneSchemaForWriterAndReader)
+{
+    useSchema("E2ELONGS", false);
+    schema = "e2elongschema"; // as the user types it into both settings boxes
+    const EngineOutput written =
+        toTerrova(block("wells", 1, {{5, 6}}, "INT DEPTH 40\n"), "OUT_DEF wells TV_GEOMETRY TV_POINT DEPTH INTEGER\n");
+    ASSERT_EQ(written.status, 0) << written.all();
+    EXPECT_TRUE(written.has("|INFORM|Writing to table E2ELONGS.wells")) << written.all();
+    const EngineOutput back = fromTerrova("wells");
+    ASSERT_EQ(back.status, 0) << back.all();
+    EXPECT_TRUE(back.has("|INFORM|Reading table E2ELONGS.WELLS")) << back.all();
+    EXPECT_NE(read("back.tfm").find("INT DEPTH 40\n"), std::string::npos) << read("back.tfm");
+}
+
 // A generated mapping file describes the source's types in the writer's own definition form, and runs.
 TEST_F(TerrovaRunTest, GeneratedMappingFileDefinesTheTablesAndRuns)
 {

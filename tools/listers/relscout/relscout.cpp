@@ -65,7 +65,8 @@ bool listTables(ownerscout::CliSession& session, const std::vector<std::string>&
     if (!session.open() || !session.connect(args[0], args[1], args[2]))
         return false;
     const SQLHSTMT statement = session.statement();
-    std::string schema = upper(args[3]);
+    // The schema as the reader and the writer name it: trimmed, its first 8 characters, upper case.
+    std::string schema = tvdSqlName(tvtString(args[3].c_str()).trimRight(), 8).c_str();
     SQLLEN schemaIndicator = SQL_NTS;
     char table[nameSize] = {}, column[nameSize] = {}, typeSchema[typeSchemaSize] = {}, typeName[typeNameSize] = {};
     SQLLEN indicators[4] = {};

@@ -41,6 +41,14 @@ TEST_F(RelscoutDbTest, ListsTheSpatialTablesTheReaderCanRead)
     EXPECT_EQ(readFile(dir.path("tables.txt")), "PARCELS\nROADS\n");
 }
 
+// The schema is named as the Terrova reader and writer name it: its first 8 characters, upper case.
+TEST_F(RelscoutDbTest, ASchemaIsItsFirstEightCharactersUpperCase)
+{
+    const auto run = runProgram("relscout", {dsn, user, password, "rsclongschema", dir.path("tables.txt")});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(readFile(dir.path("tables.txt")), "WELLS\n");
+}
+
 TEST_F(RelscoutDbTest, WrongPasswordIsAConnectionErrorAndWritesNothing)
 {
     dir.write("tables.txt", "\n");
