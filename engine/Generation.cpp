@@ -7,6 +7,7 @@
 #include "EngineFeature.h"
 #include "FeatureStages.h"
 #include "GenerateLine.h"
+#include "GeometryWords.h"
 #include "MappingFile.h"
 #include "Plugin.h"
 #include "PluginCall.h"
@@ -104,6 +105,73 @@ std::string headText(const GenerateRequest& request, const FormatEntry& source, 
         text += "\n";
     }
     return text;
+}
+
+// The attribute under which a format's reader gives every feature of an object the object's identifier.
+struct ObjectIdentifier {
+    std::string_view family;
+    const char* name;
+};
+constexpr ObjectIdentifier kObjectIdentifiers[] = {{"INTERLIS", "interlis_oid"}};
+
+// The geometry words of a schema, and the family of the first one known (empty when none is).
+std::vector<GeometryWord> schemaGeometry(const EngineFeature& schema)
+{
+    std::vector<GeometryWord> words;
+    tvvkxString word;
+    for (int i = 0; schema.getAttribute(("vkx_geometry{" + formatNumber(i) + "}").c_str(), word); ++i)
+        if (const auto known = geometryWord(word.c_str()))
+            words.push_back(*known);
+    return words;
+}
+
+// Whether the schema names values of its own: attributes that are neither the engine's nor what its
+// reader says of its geometry (an arc's radius and angles).
+bool holdsValues(const EngineFeature& schema, const std::vector<GeometryWord>& geometry)
+{
+    tvvkxStringArray names;
+    schema.getAllAttributeNames(names);
+    for (int i = 0; i < names.entries(); ++i) {
+        const std::string_view name = names.elementAt(i);
+        if (name.starts_with("vkx_"))
+            continue;
+        const bool describesGeometry = std::any_of(geometry.begin(), geometry.end(), [&](const GeometryWord& word) {
+            const auto roles = sourceRoles(word.family, word.kind);
+            return std::any_of(roles.begin(), roles.end(), [&](const RoleName& role) { return role.name == name; });
+        });
+        if (!describesGeometry)
+            return true;
+    }
+    return false;
+}
+
+// A reader gives the features of a table's further geometries the identifier of their object too,
+// though their schema names none: it follows the table's, named after the table, with no values of
+// its own. Declared like the table's, the identifier reaches the destination with each geometry, so
+// that a written geometry can still be tied to its object.
+void declareObjectIdentifiers(std::vector<EngineFeature>& schemas)
+{
+    std::string table, identifier, type; // the last table that declared its identifier
+    for (EngineFeature& schema : schemas) {
+        const std::vector<GeometryWord> geometry = schemaGeometry(schema);
+        const auto known = std::find_if(std::begin(kObjectIdentifiers), std::end(kObjectIdentifiers),
+                                        [&](const ObjectIdentifier& id) {
+                                            return !geometry.empty() && id.family == geometry.front().family;
+                                        });
+        tvvkxString declared;
+        if (known == std::end(kObjectIdentifiers)) {
+            table.clear();
+        } else if (schema.getAttribute(known->name, declared)) {
+            table = schema.featureType();
+            identifier = known->name;
+            type = declared.c_str();
+        } else if (!table.empty() && identifier == known->name && schema.featureType().starts_with(table + "_") &&
+                   !holdsValues(schema, geometry)) {
+            schema.setAttribute(known->name, type.c_str());
+        } else {
+            table.clear();
+        }
+    }
 }
 
 // Writes the whole text under a private temporary name beside the target, then renames it into place.
@@ -238,6 +306,7 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
         schemas.push_back(schema);
     }
     call("the reader's close", [&] { return reader->close(); });
+    declareObjectIdentifiers(schemas);
     const std::set<std::string> factoryInputs = schemaFactoryInputs(schemas);
     DestinationTypes destinationTypes(dest->definitionForm);
     bool builtByFactories = false; // areas or surfaces, which the source's model keeps in its own tables

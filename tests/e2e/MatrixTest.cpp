@@ -73,6 +73,10 @@ const SourceSet kObjects{"_3", "matrix3/", "objekte.sqd", "objekte.itf", "MXSRC3
 const SourceSet kCadastre{"_4", "matrix4/", "kataster.001", "kataster.itf", "MXSRC4", "LEER:MESSPUNKTE:KANTEN",
                           9, 7, 7};
 
+// A table of three geometries, in INTERLIS only: each object arrives as a feature per geometry, the
+// further ones holding nothing but the object's identifier, which must reach the destination with them.
+const SourceSet kMultiGeometry{"_5", "matrix5/", nullptr, "multigeom.itf", nullptr, nullptr, 0, 6, 0};
+
 struct Cell {
     const Format* source;
     const Format* destination;
@@ -83,6 +87,10 @@ struct Cell {
         return std::string(source->name) + "_to_" + destination->name + set->suffix;
     }
     bool usesDatabase() const { return source == &kTerrova || destination == &kTerrova; }
+    bool hasSource() const
+    {
+        return (source == &kSicad ? set->sicad : source == &kInterlis ? set->interlis : set->schema) != nullptr;
+    }
     const char* fixture() const { return source == &kSicad ? set->sicad : set->interlis; }
     int fixtureGeometries() const
     {
@@ -97,7 +105,7 @@ void PrintTo(const Cell& cell, std::ostream* out)
 }
 
 const Format* const kFormats[] = {&kSicad, &kInterlis, &kTerrova};
-const SourceSet* const kSets[] = {&kSurvey, &kPlan, &kObjects, &kCadastre};
+const SourceSet* const kSets[] = {&kSurvey, &kPlan, &kObjects, &kCadastre, &kMultiGeometry};
 
 std::string quoted(const std::string& value)
 {
@@ -273,6 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Cells, MatrixTest, testing::ValuesIn([] {
                                  for (const Format* source : kFormats)
                                      for (const Format* destination : kFormats)
                                          if (Cell cell{source, destination, set};
+                                             cell.hasSource() &&
                                              cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS))
                                              cells.push_back(cell);
                              return cells;

@@ -153,7 +153,8 @@ TEST_F(InterlisReaderRunTest, GeneratedMappingFileCarriesTheSchemaAndTheFactorie
              "3 Water-River-Small ||| 4 Rock",
              "TESTFMT_DEF Base_Parcel vkx_geometry interlis_point interlis_oid char(12) Number char(12) "
              "Area decimal(10,1) Use integer",
-             "TESTFMT_DEF Base_Parcel_Geometry vkx_geometry interlis_region",
+             // the area, the table's second geometry, with the identifier of its object
+             "TESTFMT_DEF Base_Parcel_Geometry vkx_geometry interlis_region interlis_oid char(12)",
              "FACTORY_DEF INTERLIS DonutFactory INPUT FEATURE_TYPE Base_Parcel_Geometry_POLY INPUT FEATURE_TYPE "
              "Base_Parcel_Geometry_RAW OUTPUT DONUT FEATURE_TYPE Base_Parcel_Geometry_DONUT OUTPUT PIP FEATURE_TYPE "
              "Base_Parcel_Geometry_PIP OUTPUT POINT FEATURE_TYPE Base_Parcel_Geometry_POINT_ERROR OUTPUT POLYGON "
