@@ -165,7 +165,8 @@ protected:
     bool held(const std::string& name) const
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!std::filesystem::exists(dir + "/" + name + ".held") && std::chrono::steady_clock::now() < until)
+        while (!std::filesystem::exists(dir + "/" + name + ".held") &&
+               std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return std::filesystem::exists(dir + "/" + name + ".held");
     }
@@ -176,7 +177,8 @@ protected:
     {
         std::string seen;
         char buffer[4096];
-        for (ssize_t n; seen.find(text) == std::string::npos && (n = ::read(run.output, buffer, sizeof buffer)) > 0;)
+        for (ssize_t n;
+             seen.find(text) == std::string::npos && (n = ::read(run.output, buffer, sizeof buffer)) > 0;)
             seen.append(buffer, size_t(n));
         if (seen.find(text) != std::string::npos)
             kill(run.pid, SIGKILL);
@@ -603,7 +605,8 @@ TEST_F(TerrovaRunTest, AKilledRunLeavesEveryTableAsItWas)
 {
     std::string source;
     for (int i = 1; i <= 300; ++i)
-        source += block(i % 2 ? "old" : "fresh", 1, {{double(i), 0}}, "INT ID " + std::to_string(100 + i) + "\n");
+        source +=
+            block(i % 2 ? "old" : "fresh", 1, {{double(i), 0}}, "INT ID " + std::to_string(100 + i) + "\n");
     for (const std::string mode : {"REPLACE", "DELETE"}) {
         SCOPED_TRACE(mode);
         useSchema("E2EKIL");
@@ -612,10 +615,12 @@ TEST_F(TerrovaRunTest, AKilledRunLeavesEveryTableAsItWas)
         std::filesystem::remove(dir + "/go.held");
         // The reader holds before the 250th feature: 249 rows are written, past two commit points of
         // each table when rows were committed as they went.
-        const StartedVkx run = startToTerrova(source, "OUT_WRITER_MODE " + mode + "\nOUT_PRIMARY_KEY old ID\n"
-                                                      "OUT_DEF old TV_GEOMETRY TV_POINT ID INTEGER\n"
-                                                      "OUT_DEF fresh TV_GEOMETRY TV_POINT ID INTEGER\n"
-                                                      "SRC_HOLD_AT 250\nSRC_HOLD_UNTIL " + dir + "/go\n");
+        const StartedVkx run = startToTerrova(source, "OUT_WRITER_MODE " + mode +
+                                                          "\nOUT_PRIMARY_KEY old ID\n"
+                                                          "OUT_DEF old TV_GEOMETRY TV_POINT ID INTEGER\n"
+                                                          "OUT_DEF fresh TV_GEOMETRY TV_POINT ID INTEGER\n"
+                                                          "SRC_HOLD_AT 250\nSRC_HOLD_UNTIL " +
+                                                          dir + "/go\n");
         ASSERT_TRUE(held("go"));
         kill(run.pid, SIGKILL);
         const EngineOutput killed = finishVkx(run);
@@ -627,7 +632,8 @@ TEST_F(TerrovaRunTest, AKilledRunLeavesEveryTableAsItWas)
                                      "tabname = 'FRESH'"),
                   0)
             << "the new table is gone";
-        EXPECT_EQ(number(connection, "SELECT COUNT(*) FROM terrova.geometry_columns WHERE f_table_schema = 'E2EKIL'"),
+        EXPECT_EQ(number(connection,
+                         "SELECT COUNT(*) FROM terrova.geometry_columns WHERE f_table_schema = 'E2EKIL'"),
                   0)
             << "and so is its registration";
     }
@@ -639,12 +645,14 @@ TEST_F(TerrovaRunTest, ARefusedRowUndoesAReplacingRunUnlessItCommits)
 {
     std::string source;
     for (int i = 1; i <= 299; ++i) // the 151st repeats the key of the 150th
-        source += block("old", 1, {{double(i), 0}}, "INT ID " + std::to_string(100 + (i == 151 ? 150 : i)) + "\n");
+        source +=
+            block("old", 1, {{double(i), 0}}, "INT ID " + std::to_string(100 + (i == 151 ? 150 : i)) + "\n");
     const struct {
         const char* policy;
         long rows;
         const char* where;
-    } cases[] = {{"ROLLBACK", 3, " WHERE \"ID\" IN (1, 2, 3)"}, {"COMMIT", 150, " WHERE \"ID\" BETWEEN 101 AND 250"}};
+    } cases[] = {{"ROLLBACK", 3, " WHERE \"ID\" IN (1, 2, 3)"},
+                 {"COMMIT", 150, " WHERE \"ID\" BETWEEN 101 AND 250"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.policy);
         useSchema("E2EREF");
@@ -654,12 +662,14 @@ TEST_F(TerrovaRunTest, ARefusedRowUndoesAReplacingRunUnlessItCommits)
             toTerrova(source, "OUT_WRITER_MODE REPLACE\nOUT_ON_ERROR ABORT " + std::string(c.policy) +
                                   "\nOUT_PRIMARY_KEY old ID\nOUT_DEF old TV_GEOMETRY TV_POINT ID INTEGER\n");
         EXPECT_TRUE(engineFailed(result)) << result.all();
-        EXPECT_TRUE(result.has("|FATAL |The row 151 of the table E2EREF.old could not be written: ")) << result.all();
+        EXPECT_TRUE(result.has("|FATAL |The row 151 of the table E2EREF.old could not be written: "))
+            << result.all();
         EXPECT_EQ(count("OLD"), c.rows);
         EXPECT_EQ(count("OLD", c.where), c.rows);
-        EXPECT_EQ(result.has("|WARN  |Rows written into the table E2EREF.old before the run failed stay in it "
-                             "(ON_ERROR COMMIT): 150"),
-                  c.rows == 150)
+        EXPECT_EQ(
+            result.has("|WARN  |Rows written into the table E2EREF.old before the run failed stay in it "
+                       "(ON_ERROR COMMIT): 150"),
+            c.rows == 150)
             << result.all();
     }
 }
@@ -673,7 +683,8 @@ TEST_F(TerrovaRunTest, ATableTheRunReadsIsRefusedAsItsDestination)
     useSchema("E2ESELFI");
     sql("CREATE TABLE \"E2ESELFI\".\"PARCELS_OF_THE_TOW\" (\"GEOM_ID\" INTEGER NOT NULL PRIMARY KEY, "
         "\"N\" INTEGER, \"PARCELS_OF_THE_TOW\" TERROVA.POINT)");
-    sql("INSERT INTO \"E2ESELFI\".\"PARCELS_OF_THE_TOW\" SELECT n, n, NULL FROM generate_series(1, 2000) AS n");
+    sql("INSERT INTO \"E2ESELFI\".\"PARCELS_OF_THE_TOW\" SELECT n, n, NULL FROM "
+        "generate_series(1, 2000) AS n");
     schema = "e2eselfish";
     write("self.vkx", "READER_TYPE TERROVA\nREADER_KEYWORD IN\nWRITER_TYPE TERROVA\nWRITER_KEYWORD OUT\n"
                       "IN_DATASET \"$(SourceDataset)\"\nOUT_DATASET \"$(DestDataset)\"\n" +
@@ -683,11 +694,13 @@ TEST_F(TerrovaRunTest, ATableTheRunReadsIsRefusedAsItsDestination)
                           "VKX_RENAME PARCELS_OF_THE_TOW parcels_of_the_town\n");
     const EngineOutput run = killAt(start("self.vkx", "terrova", "terrova"), "|INFORM|Writing to table");
     std::string source = dsn();
-    std::transform(source.begin(), source.end(), source.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(source.begin(), source.end(), source.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     EXPECT_EQ(run.signal, 0) << run.all();
     EXPECT_TRUE(engineFailed(run)) << run.all();
     EXPECT_TRUE(run.has("|FATAL |The destination table E2ESELFI.parcels_of_the_town is the source table "
-                        "E2ESELFI.PARCELS_OF_THE_TOW of the data source " + source + " (one table"))
+                        "E2ESELFI.PARCELS_OF_THE_TOW of the data source " +
+                        source + " (one table"))
         << run.all();
     schema = "E2ESELFI";
     EXPECT_EQ(count("PARCELS_OF_THE_TOW", " WHERE \"N\" = \"GEOM_ID\""), 2000);
@@ -700,7 +713,7 @@ TEST_F(TerrovaRunTest, ADamagedGeometryIsNamedWithItsTableRowAndColumn)
     useSchema("E2EBAD");
     // A point as the writer stores it, then the same cut short, then bytes of no geometry at all.
     const std::string point = "49492c009dad312e30309ead02000000a1ad000000009fad20000000a0ad22000000"
-                              "02000000000000f03f000000000000004003" "01";
+                              "02000000000000f03f00000000000000400301";
     sql("CREATE TABLE \"E2EBAD\".\"CUT\" (\"N\" INTEGER, \"SPOT\" TERROVA.POINT)");
     sql("INSERT INTO \"E2EBAD\".\"CUT\" VALUES (1, decode('" + point + "', 'hex')), (2, decode('" +
         point.substr(0, 80) + "', 'hex'))");
@@ -710,9 +723,11 @@ TEST_F(TerrovaRunTest, ADamagedGeometryIsNamedWithItsTableRowAndColumn)
         const char* table;
         const char* line;
     } cases[] = {
-        {"CUT", "|FATAL |The geometry in the column SPOT of the row 2 of the table E2EBAD.CUT cannot be read: "},
-        {"JUNK", "|FATAL |The geometry in the column SPOT of the row 1 of the table E2EBAD.JUNK cannot be read: "
-                 "Unsupported type 'NULL'."},
+        {"CUT",
+         "|FATAL |The geometry in the column SPOT of the row 2 of the table E2EBAD.CUT cannot be read: "},
+        {"JUNK",
+         "|FATAL |The geometry in the column SPOT of the row 1 of the table E2EBAD.JUNK cannot be read: "
+         "Unsupported type 'NULL'."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);

@@ -26,16 +26,17 @@ namespace
 
 struct LossCase {
     const char* name;
-    int rows;        // written before the session ends
-    bool closing;    // the loss is met by close (else by the next write)
-    bool commits;    // ON_ERROR COMMIT (else ROLLBACK, replacing a table of three rows)
-    long committed;  // as the message says
-    long kept;       // rows in the table at the end
+    int rows;       // written before the session ends
+    bool closing;   // the loss is met by close (else by the next write)
+    bool commits;   // ON_ERROR COMMIT (else ROLLBACK, replacing a table of three rows)
+    long committed; // as the message says
+    long kept;      // rows in the table at the end
 };
 
 void PrintTo(const LossCase& c, std::ostream* out)
 {
-    *out << c.rows << " rows, then " << (c.closing ? "close" : "a write") << (c.commits ? ", committing" : "");
+    *out << c.rows << " rows, then " << (c.closing ? "close" : "a write")
+         << (c.commits ? ", committing" : "");
 }
 
 class tvWriterDbTest : public testdb::SchemaTest, public ::testing::WithParamInterface<LossCase>
@@ -58,11 +59,13 @@ protected:
         } else {
             // An existing table, so that the session is found by its lock on the table.
             mapping.add("OUT_WRITER_MODE REPLACE");
+            ASSERT_TRUE(
+                db2cli::SQL_SUCCEEDED(run(connection, "CREATE TABLE " + table("PTS") +
+                                                          " (\"GEOM_ID\" INTEGER NOT NULL PRIMARY KEY, "
+                                                          "\"N\" INTEGER, \"PTS\" TERROVA.POINT)")));
             ASSERT_TRUE(db2cli::SQL_SUCCEEDED(
-                run(connection, "CREATE TABLE " + table("PTS") + " (\"GEOM_ID\" INTEGER NOT NULL PRIMARY KEY, "
-                                                                 "\"N\" INTEGER, \"PTS\" TERROVA.POINT)")));
-            ASSERT_TRUE(db2cli::SQL_SUCCEEDED(
-                run(connection, "INSERT INTO " + table("PTS") + " VALUES (-1, 1, NULL), (-2, 2, NULL), (-3, 3, NULL)")));
+                run(connection,
+                    "INSERT INTO " + table("PTS") + " VALUES (-1, 1, NULL), (-2, 2, NULL), (-3, 3, NULL)")));
             ASSERT_TRUE(connection.commit());
         }
         writer = std::make_unique<tvWriter>("TERROVA", "OUT");
