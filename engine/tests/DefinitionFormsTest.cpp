@@ -215,8 +215,7 @@ TEST(DefinitionFormsTest, TerrovaArcAndEllipseValuesAreGeometryNotAttributes)
         return feature;
     };
     const EngineFeature arc = terrova("BOEGEN", {"tv_arc"}, 0, 5);
-    const EngineFeature mixed =
-        terrova("MISCHUNG", {"tv_point", "tv_polyline", "tv_polygon", "tv_arc", "tv_ellipse"}, 3, 5);
+    const EngineFeature mixed = terrova("MISCHUNG", {"tv_geometry", "tv_polygon", "tv_arc", "tv_ellipse"}, 2, 5);
     const EngineFeature ellipse = terrova("ELLIPSEN", {"tv_ellipse"}, 0, 3);
     struct Case {
         const char* form;
@@ -229,9 +228,9 @@ TEST(DefinitionFormsTest, TerrovaArcAndEllipseValuesAreGeometryNotAttributes)
          "start_angle float sicad_W float sicad_SOURCE_TYPE char(6)"},
         {"INTERLIS", &arc, "INTERLIS_DEF BOEGEN interlis_type interlis_arc NAME char(8)"},
         {"SICAD", &mixed,
-         "SICAD_DEF PK01 sicad_etyp sicad_PK sicad_X float sicad_Y float sicad_NAME char(8) sicad_SOURCE_TYPE "
+         "SICAD_DEF FL01 sicad_etyp sicad_FL sicad_X float sicad_Y float sicad_NAME char(8) sicad_SOURCE_TYPE "
          "char(8)"},
-        {"INTERLIS", &mixed, "INTERLIS_DEF MISCHUNG interlis_type interlis_point NAME char(8)"},
+        {"INTERLIS", &mixed, "INTERLIS_DEF MISCHUNG interlis_type interlis_region NAME char(8)"},
         {"TERROVA", &mixed, "TERROVA_DEF MISCHUNG TV_GEOMETRY TV_GEOMETRY NAME CHAR(8)"},
         {"INTERLIS", &ellipse,
          "INTERLIS_DEF ELLIPSEN interlis_type interlis_point NAME char(8) tv_prim_axis decimal(17,6) tv_sec_axis "

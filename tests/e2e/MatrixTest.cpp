@@ -77,7 +77,7 @@ const SourceSet kCadastre{"_4", "matrix4/", "kataster.001", "kataster.itf", "MXS
 
 // A table of three geometries, in INTERLIS only: each object arrives as a feature per geometry, the
 // further ones holding nothing but the object's identifier, which must reach the destination with them.
-const SourceSet kMultiGeometry{"_5", "matrix5/", nullptr, "multigeom.itf", nullptr, nullptr, 0, 6, 0};
+const SourceSet kMultiGeometry{"_5", "matrix5/", "", "multigeom.itf", "", "", 0, 6, 0};
 
 struct Cell {
     const Format* source;
@@ -96,7 +96,7 @@ struct Cell {
     }
     bool hasSource() const
     {
-        return (source == &kSicad ? set->sicad : source == &kInterlis ? set->interlis : set->schema) != nullptr;
+        return *(source == &kSicad ? set->sicad : source == &kInterlis ? set->interlis : set->schema) != '\0';
     }
     const char* fixture() const { return source == &kSicad ? set->sicad : set->interlis; }
     int fixtureGeometries() const
