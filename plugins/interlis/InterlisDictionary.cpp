@@ -136,6 +136,13 @@ std::int32_t InterlisDictionary::childByName(std::int32_t id, const char* name) 
     const InterlisElement* e = element(id);
     if (e == nullptr || name == nullptr)
         return NO_ID;
+    // A topic's tables are found through the name index, so that a topic of many tables is not
+    // searched table by table; the index's "topic_table" may name another element, which is checked.
+    if (e->kind() == KIND_TOPIC) {
+        const InterlisElement* table = elementByName((std::string(e->name().c_str()) + "_" + name).c_str());
+        if (table != nullptr && table->parentId() == id && table->name() == name)
+            return table->id();
+    }
     for (std::int32_t child : e->childIds()) {
         const InterlisElement* c = element(child);
         if (c != nullptr && c->name() == name)
