@@ -728,10 +728,54 @@ void SICADFormatter::attributeLines(const SICADFill& record, std::string_view pr
                 ++taken;
             }
         } else {
-            appendLineValue(out_, shortName, entry.value);
+            lineValue(shortName, entry.value);
         }
         appendText(out_, "\r\n");
     }
+}
+
+// A value this long is written from where the record holds it: the feature's text would hold it once more
+// (and, growing, twice).
+constexpr std::size_t kLongValue = std::size_t(1) << 16;
+
+void SICADFormatter::lineValue(std::string_view shortName, std::string_view value)
+{
+    // A value that the reader might decode stays in the text, whose every check it takes.
+    if (value.size() < kLongValue || !output_ || value.front() == 'Z') {
+        appendLineValue(out_, shortName, value);
+        return;
+    }
+    // As keptAsItIs sees it once CR and LF are blanks.
+    const bool quoted = value.front() == ' ' || value.front() == '\t' || value.front() == '\r' ||
+                        value.front() == '\n' || value.back() == '\'';
+    if (quoted)
+        out_.push_back('\'');
+    flushText();
+    // The stretches between line breaks as they are, each break as a blank.
+    for (std::size_t at = 0; at < value.size();) {
+        const std::size_t stop = std::min(value.find_first_of("\r\n", at), value.size());
+        for (std::size_t piece; at < stop; at += piece) {
+            piece = std::min<std::size_t>(stop - at, 1u << 30);
+            output_->write(value.data() + at, static_cast<std::int32_t>(piece));
+        }
+        if (at < value.size()) {
+            output_->write(' ');
+            ++at;
+        }
+    }
+    if (quoted)
+        out_.push_back('\'');
+}
+
+void SICADFormatter::flushText()
+{
+    if (output_)
+        for (std::size_t at = 0; at < out_.size();) {
+            const std::size_t piece = std::min<std::size_t>(out_.size() - at, 1u << 30);
+            output_->write(out_.data() + at, static_cast<std::int32_t>(piece));
+            at += piece;
+        }
+    out_.clear();
 }
 
 void SICADFormatter::closingBlock(const SICADFill& satz)
@@ -747,7 +791,7 @@ void SICADFormatter::closingBlock(const SICADFill& satz)
         appendOneLine(out_, field.name.size() > 5 ? std::string_view(field.name).substr(5) : std::string_view());
         const std::string shortName = out_.substr(at);
         out_.push_back(' ');
-        appendLineValue(out_, shortName, field.value);
+        lineValue(shortName, field.value);
         appendText(out_, "\r\n");
     }
 }
@@ -1009,13 +1053,9 @@ bool SICADFormatter::write(tvuFeature& feature)
     level_ = 1;
     if (satz.count() > 0)
         closingBlock(satz);
-    if (output_) {
-        for (std::size_t at = 0; at < out_.size();) {
-            const std::size_t piece = std::min<std::size_t>(out_.size() - at, 1u << 30);
-            output_->write(out_.data() + at, static_cast<std::int32_t>(piece));
-            at += piece;
-        }
-    }
+    flushText();
+    sicadGiveBackRoom(out_);
+    sicadGiveBackRoom(value_);
     shapes.clear();
     feature_ = nullptr;
     engineFeature_ = nullptr;

@@ -25,6 +25,7 @@
 
 #include "SICADArc.h"
 #include "SICADRecord.h"
+#include "SICADValues.h"
 #include "tvtCoordinate.h"
 #include "tvuFeature.h"
 #include "tvuMessage.h"
@@ -44,6 +45,8 @@ public:
 
     void clear()
     {
+        for (std::uint32_t i = 0; i < used_; ++i)
+            sicadGiveBackRoom(entries_[i].value);
         used_ = 0;
         order_.clear();
     }
@@ -148,6 +151,10 @@ private:
     void attributeLines(const SICADFill& record, std::string_view prefix, const SICADFill& satz,
                         std::span<const tvtCoordinate> points);
     void closingBlock(const SICADFill& satz);
+    // The value on its line (after its name): a long one goes to the file from where the record holds it.
+    void lineValue(std::string_view shortName, std::string_view value);
+    // Hands the text gathered so far to the file.
+    void flushText();
     void takeHeader(const SICADFill& record, std::string_view prefix);
     void setPoint(SICADFill& record, const tvtCoordinate& c);
     void childPoints(const tvtCoordinate& start, const tvtCoordinate& end, SICADFill& childBody,

@@ -584,6 +584,7 @@ bool SICADScanner::scanSchema()
     }
     logSetIndexed(total);
     endSkipped();
+    sicadGiveBackRoom(scratch_);
     counted_ = true;
     indexOk_ = ok;
     // The data pass reads the same lines again; what was skipped is told once.
@@ -643,8 +644,11 @@ int SICADScanner::next(IVKXFeature& feature, int& end)
     int status = 0;
     const SICADFeature* assembled = nextFeature(status);
     end = assembled ? 0 : 1;
-    if (assembled)
+    if (assembled) {
         fill(feature, *assembled);
+        // The engine's feature holds the values now.
+        ready_.slots[ready_.head - 1].attributes.clear();
+    }
     return status;
 }
 
@@ -660,12 +664,16 @@ const SICADFeature* SICADScanner::nextFeature(int& status)
     while (ready_.head == ready_.tail && !dataEnded_) {
         if (readElement(element_)) {
             // A record cut off is left out whole, and named so; what it holds is not told line by line.
+            // The lines are no longer needed once the record is read.
+            sicadGiveBackRoom(scratch_);
             if (element_.cut) {
                 leaveOutCut(element_);
             } else {
                 tellDamage(element_);
                 process(element_);
             }
+            // What the record held is the feature's, or an open line's, arc's or surface's, now.
+            element_.clear();
             continue;
         }
         if (readFailed())

@@ -8,6 +8,16 @@
 #include <string_view>
 #include <vector>
 
+// Buffers keep their room from one record to the next, up to this much: one that a huge value made grow
+// gives its room back once the value is handed on, so that it is not held while the next features are
+// read and written.
+inline constexpr std::size_t sicadRoomKept = std::size_t(1) << 20;
+inline void sicadGiveBackRoom(std::string& text)
+{
+    if (text.capacity() > sicadRoomKept)
+        std::string().swap(text);
+}
+
 class SICADValues {
 public:
     void add(std::string_view name, std::string_view value);

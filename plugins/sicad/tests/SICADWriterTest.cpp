@@ -365,6 +365,33 @@ TEST(SICADWriterTest, WrittenValuesReadBackUnchanged)
         << "six decimals where they hold the value";
 }
 
+// A long value goes to the file from where the writer holds it, not through the feature's text: it is
+// written as a short one is, its line breaks as blanks, between apostrophes where it must be.
+TEST(SICADWriterTest, LongValuesAreWrittenAsShortOnesAre)
+{
+    const std::string body(100000, 'a');
+    const struct {
+        std::string value, back;
+    } texts[] = {
+        {body, body},
+        {"  " + body + "'", "  " + body + "'"},
+        {body + "\r\n" + body + "\n", body + "  " + body + " "},
+        {"\n" + body, " " + body},
+    };
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = {{"SICAD_DEF", "TX01", "sicad_etyp", "sicad_TX", "sicad_TXT", "char(254)"},
+                 {"SICAD_DATASET", (folder / "out.sqd").string()}};
+    std::vector<MemoryFeature> input;
+    for (const auto& t : texts)
+        input.push_back(feature("TX01", VKX_GEOM_POINT, {{1, 2}}, {{"sicad_TXT", t.value}}));
+    run(r, input);
+    const std::vector<MemoryFeature> back = readSet((folder / "out.sqd").string());
+    ASSERT_EQ(back.size(), input.size());
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_TRUE(textOf(back[i], "TXT") == texts[i].back) << i;
+}
+
 // The reader makes the kind the feature type and keeps the element type in ETYP: that element type
 // heads the written element when the destination type is that bare kind. A destination type of its
 // own (a renamed type "LY02") is written as it is named, whatever element type the feature carries.
