@@ -118,9 +118,14 @@ bool tvvkxFeature::setAttribute(const char* name, double value)
 
 bool tvvkxFeature::setAttribute(const char* name, const tvtString& value)
 {
+    return setText(name, value.c_str());
+}
+
+bool tvvkxFeature::setText(const char* name, const char* value)
+{
     if (writable() == nullptr)
         return false;
-    written_->setAttribute(name, value.c_str());
+    written_->setAttribute(name, value);
     return true;
 }
 
@@ -309,13 +314,42 @@ bool tvvkxFeature::getAttribute(const char* name, double& value)
     return true;
 }
 
+namespace {
+
+// The engine's text written straight into the caller's string: a huge value is copied once, and no
+// copy of it stays behind in the feature.
+class TextInto final : public IVKXString {
+public:
+    explicit TextInto(tvtString& target) : target_(target) {}
+    const char* assign(const char* text) override
+    {
+        target_.assign(text != nullptr ? text : "");
+        return text;
+    }
+    const char* data() const override { return target_.c_str(); }
+    const char* assign(const char* text, int n) override
+    {
+        target_.assign("");
+        if (text != nullptr && n > 0)
+            target_.append(text, n);
+        return text;
+    }
+    const char* c_str() const override { return target_.c_str(); }
+    int length() const override { return static_cast<int>(target_.length()); }
+
+private:
+    tvtString& target_;
+};
+
+} // namespace
+
 bool tvvkxFeature::getAttribute(const char* name, tvtString& value)
 {
     if (readable() == nullptr)
         return false;
-    if (read_->getAttribute(name, text_) == 0)
+    TextInto into(value);
+    if (read_->getAttribute(name, into) == 0)
         return fail(codeMissingAttribute);
-    value = text_.string();
     return true;
 }
 

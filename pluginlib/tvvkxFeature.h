@@ -29,6 +29,8 @@ public:
     bool setAttribute(const char* name, std::int32_t value) override;
     bool setAttribute(const char* name, double value) override;
     bool setAttribute(const char* name, const tvtString& value) override;
+    // The same from the caller's text, with no copy of it on the way to the engine.
+    bool setText(const char* name, const char* value);
     bool clearGeometry() override;
     // 32 point, 52 line, 54 arc (its five attributes 0.0), 64 and 80 polygon, 68 point with the circle's
     // three attributes 0.0, anything else no geometry; the coordinates are emptied.

@@ -13,7 +13,9 @@
 #include "ItfValues.h"
 #include "tvtCArc.h"
 #include "tvtPolyline.h"
+#include "tvRoom.h"
 #include "tvuFeature.h"
+#include "tvvkxFeature.h"
 
 namespace {
 
@@ -139,6 +141,11 @@ void InterlisTransferReader::setObjectId(tvuFeature& feature)
 
 void InterlisTransferReader::setText(tvuFeature& feature, const char* name, const std::string& text)
 {
+    // Straight into the engine's feature where there is one: a huge text is not copied once more.
+    if (auto* adapter = dynamic_cast<tvvkxFeature*>(&feature)) {
+        adapter->setText(name, text.c_str());
+        return;
+    }
     scratch_ = text.c_str();
     feature.setAttribute(name, scratch_);
 }
@@ -293,7 +300,16 @@ int InterlisTransferReader::readValue(tvuFeature& feature, std::size_t index)
     if (text) {
         v.kind = 2;
         readText(v.text, kind != KIND_OID, name);
+        // A huge word is no longer needed as it stood in the file.
+        if (word_.size() > tvRoomKept) {
+            word_ = {};
+            input_.giveBackRoom();
+            tvGiveBackRoom(wordStore_);
+        }
         setText(feature, name, v.text);
+        // Only the parts of a line take the object's values again.
+        if (lineAttributes_.empty())
+            tvGiveBackRoom(v.text);
     } else if (isRealKind(kind)) {
         v.kind = 1;
         if (!number && !itfReadReal(word_, v.real)) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "CheckedFile.h"
@@ -12,8 +13,10 @@
 #include "InterlisKind.h"
 #include "ItfValues.h"
 #include "tvNumbers.h"
+#include "tvRoom.h"
 #include "tvtPolygon.h"
 #include "tvuFeature.h"
+#include "tvvkxFeature.h"
 
 namespace {
 
@@ -45,6 +48,77 @@ constexpr int kTextIsUndefined = 702145;
 constexpr int kUndefinedTextCount = 702146;
 // Losses of one kind named one by one in each table; the rest are counted.
 constexpr std::size_t kNamedPerTable = 3;
+
+// The parameters of one message, read by the engine where they lie.
+class ParameterView final : public IVKXStringArray {
+public:
+    explicit ParameterView(std::vector<const char*>& texts) : texts_(texts) {}
+
+    void append(const IVKXString& text) override { append(text.c_str()); }
+    void append(const char* text) override
+    {
+        owned_.emplace_back(text != nullptr ? text : "");
+        texts_.push_back(owned_.back().c_str());
+    }
+    const char* elementAt(int index) const override
+    {
+        return index >= 0 && static_cast<std::size_t>(index) < texts_.size() ? texts_[static_cast<std::size_t>(index)] : "";
+    }
+    int entries() const override { return static_cast<int>(texts_.size()); }
+    void clear() override { texts_.clear(); }
+    int contains(const IVKXString& text) const override { return contains(text.c_str()); }
+    int contains(const char* text) const override
+    {
+        return text != nullptr && std::any_of(texts_.begin(), texts_.end(),
+                                              [&](const char* held) { return std::strcmp(held, text) == 0; });
+    }
+    // Parameters come one by one; a text of several is taken as one.
+    void appendTokens(const char* text, const char*) override { append(text); }
+    int removeAll(const IVKXString&) override { return 0; }
+    int removeAll(const char*) override { return 0; }
+
+private:
+    std::vector<const char*>& texts_;
+    std::deque<std::string> owned_;
+};
+
+// The engine's text appended to a string from a given place on, with room for what follows it.
+class AppendInto final : public IVKXString {
+public:
+    AppendInto(std::string& target, std::size_t at) : target_(target), at_(at) {}
+
+    const char* assign(const char* text) override { return assign(text, -1); }
+    const char* data() const override { return target_.c_str() + at_; }
+    const char* assign(const char* text, int n) override
+    {
+        const std::size_t length =
+            text == nullptr ? 0 : n < 0 ? std::strlen(text) : strnlen(text, static_cast<std::size_t>(n));
+        target_.resize(at_);
+        // A huge text, and room for the rest of its record (a point, a line): the record is not moved again.
+        if (length > tvRoomKept)
+            target_.reserve(at_ + length + std::max<std::size_t>(length / 8, 65536));
+        target_.append(text != nullptr ? text : "", length);
+        return text;
+    }
+    const char* c_str() const override { return target_.c_str() + at_; }
+    int length() const override { return static_cast<int>(target_.size() - at_); }
+
+private:
+    std::string& target_;
+    std::size_t at_;
+};
+
+// Whether a text is written as it is but for its blanks: ISO 8859-1 as it is (ASCII), no control
+// character, no trailing blank, not empty and not longer than maxLength (none when below 0).
+bool writtenAsItIs(std::string_view text, int maxLength)
+{
+    if (text.empty() || text.back() == ' ' || (maxLength >= 0 && text.size() > static_cast<std::size_t>(maxLength)))
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x80 && (byte > 0x20 || c == ' ');
+    });
+}
 
 bool isPointKind(std::int32_t kind)
 {
@@ -85,14 +159,15 @@ void ItfOutput::resetObjectCounter()
     state() = ItfOutputState{};
 }
 
-void ItfOutput::logMessage(int number, std::initializer_list<std::string_view> params, int level)
+void ItfOutput::logMessage(int number, std::initializer_list<LogParameter> params, int level)
 {
     if (log_ == nullptr)
         return;
-    parameters_.clear();
-    for (std::string_view param : params)
-        parameters_.append(std::string(param).c_str());
-    log_->logMessage(number, parameters_, level);
+    std::vector<const char*> texts;
+    for (const LogParameter& param : params)
+        texts.push_back(param.c_str());
+    ParameterView view(texts);
+    log_->logMessage(number, view, level);
 }
 
 // --- numbers ---------------------------------------------------------------------------------------
@@ -118,47 +193,90 @@ bool ItfOutput::writeNumber(std::string& out, double value, const InterlisAttrib
 // --- values ----------------------------------------------------------------------------------------
 
 // The feature's UTF-8 text as the transfer file's ISO 8859-1; a character it lacks is named.
-void ItfOutput::encodeText(const tvtString& value, const char* attribute, std::string& latin1)
+void ItfOutput::encodeText(const char* value, const char* attribute, std::string& latin1)
 {
     std::string problem;
-    if (!itfUtf8ToLatin1(std::string_view(value.c_str(), value.length()), latin1, problem))
-        logMessage(kUnencodable, {value.c_str(), attribute, featureType_.c_str(), problem, "\n"}, VKX_LOG_WARN);
+    if (!itfUtf8ToLatin1(value, latin1, problem))
+        logMessage(kUnencodable, {value, attribute, featureType_.c_str(), problem, "\n"}, VKX_LOG_WARN);
+}
+
+bool ItfOutput::fetchText(tvuFeature& feature, const char* name)
+{
+    const auto* adapter = dynamic_cast<const tvvkxFeature*>(&feature);
+    if (const IVKXFeature* engine = adapter != nullptr ? adapter->engineFeature() : nullptr) {
+        AppendInto into(record_, record_.size());
+        return engine->getAttribute(name, into) != 0;
+    }
+    if (!feature.getAttribute(name, value_))
+        return false;
+    record_.append(value_.c_str(), value_.length());
+    tvGiveBackRoom(value_);
+    return true;
 }
 
 ItfOutput::Value ItfOutput::writeText(tvuFeature& feature, const InterlisElement& attribute)
 {
-    tvtString& value = value_;
-    if (!feature.getAttribute(attribute.name().c_str(), value))
-        return Value::missing;
     const InterlisRange& range = attribute.range1();
     const int length = attribute.kind() == KIND_OID ? -1 : std::max(range.digits, range.decimals);
+    // The text comes straight into the record; one that is written as it is but for its blanks is made
+    // the written text there, so that a huge text is held once by the writer. Any other stays there while
+    // it is encoded and made the written text (the messages quote it from there), which then takes its
+    // place.
+    const std::size_t at = record_.size();
+    if (!fetchText(feature, attribute.name().c_str()))
+        return Value::missing;
+    const char* original = record_.c_str() + at;
+    const std::string_view fetched(original, record_.size() - at);
+    // What the written text tells of the characters a table needs, and of an undefined text.
+    const auto note = [&](std::string_view written) {
+        for (const char c : written)
+            textBytes_[static_cast<unsigned char>(c)] = true;
+        if (written.size() != 1)
+            return;
+        loneTexts_[static_cast<unsigned char>(written[0])] = true;
+        if (undefinedFixed_ && written[0] == undefinedCharacter_ && ++plan_->undefinedTexts <= kNamedPerTable)
+            logMessage(kTextIsUndefined, {original, attribute.name().c_str(), featureType_.c_str()}, VKX_LOG_WARN);
+    };
+    if (writtenAsItIs(fetched, length)) {
+        if (blankFixed_ && fetched.find(blankCharacter_) != std::string_view::npos)
+            logMessage(kHoldsBlank, {original, std::string(1, blankCharacter_), "\n"});
+        note(fetched);
+        std::replace(record_.begin() + static_cast<std::ptrdiff_t>(at), record_.end(), ' ', itfBlankMark);
+        record_ += ' ';
+        return Value::written;
+    }
+    std::string_view text = fetched;
     // ASCII is the same in ISO 8859-1
-    std::string_view text(value.c_str(), value.length());
     if (!isAscii(text)) {
-        encodeText(value, attribute.name().c_str(), latin1_);
+        encodeText(original, attribute.name().c_str(), latin1_);
         text = latin1_;
     }
     bool changed = false;
-    if (!itfTextValue(text, length, itfBlankMark, scratch_, changed))
+    const bool kept = itfTextValue(text, length, itfBlankMark, scratch_, changed);
+    if (kept) {
+        if (changed) {
+            std::string shown = scratch_;
+            std::replace(shown.begin(), shown.end(), itfBlankMark, ' ');
+            std::string written;
+            itfLatin1ToUtf8(shown, written);
+            logMessage(702063, {original, written, "\n"});
+        }
+        if (blankFixed_ && scratch_.find(blankCharacter_) != std::string::npos)
+            logMessage(kHoldsBlank, {original, std::string(1, blankCharacter_), "\n"});
+        note(scratch_);
+    }
+    record_.resize(at);
+    if (record_.capacity() > tvRoomKept)
+        record_.shrink_to_fit();
+    tvGiveBackRoom(latin1_);
+    if (!kept)
         return Value::missing;
-    if (changed) {
-        std::string shown = scratch_;
-        std::replace(shown.begin(), shown.end(), itfBlankMark, ' ');
-        std::string written;
-        itfLatin1ToUtf8(shown, written);
-        logMessage(702063, {value.c_str(), written, "\n"});
-    }
-    for (const char c : scratch_)
-        textBytes_[static_cast<unsigned char>(c)] = true;
-    if (blankFixed_ && scratch_.find(blankCharacter_) != std::string::npos)
-        logMessage(kHoldsBlank, {value.c_str(), std::string(1, blankCharacter_), "\n"});
-    if (scratch_.size() == 1) {
-        loneTexts_[static_cast<unsigned char>(scratch_[0])] = true;
-        if (undefinedFixed_ && scratch_[0] == undefinedCharacter_ && ++plan_->undefinedTexts <= kNamedPerTable)
-            logMessage(kTextIsUndefined, {value.c_str(), attribute.name().c_str(), featureType_.c_str()}, VKX_LOG_WARN);
-    }
+    // Room for the rest of the record too (a point, a line), so that the record is not moved once more.
+    if (scratch_.size() > tvRoomKept)
+        record_.reserve(at + scratch_.size() + std::max<std::size_t>(scratch_.size() / 8, 65536));
     record_ += scratch_;
     record_ += ' ';
+    tvGiveBackRoom(scratch_);
     return Value::written;
 }
 
@@ -486,6 +604,7 @@ bool ItfOutput::storeRecords(const TablePlan& plan)
         logMessage(kCannotWrite, {tables_.error(), "\n"}, VKX_LOG_FATAL);
         return false;
     }
+    tvGiveBackRoom(record_);
     return true;
 }
 

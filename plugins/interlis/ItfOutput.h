@@ -150,7 +150,11 @@ private:
     bool lacksHeights(const std::vector<LinePoint>& points, const InterlisElement& line) const;
     bool writeTail(double heightAfter, bool settled, bool known);
     bool storePending();
-    void encodeText(const tvtString& value, const char* attribute, std::string& latin1);
+    void encodeText(const char* value, const char* attribute, std::string& latin1);
+    void encodeText(const tvtString& value, const char* attribute, std::string& latin1)
+    {
+        encodeText(value.c_str(), attribute, latin1);
+    }
     Value writeValue(tvuFeature& feature, const InterlisElement& attribute, int& geometryPart, bool geometryFailed);
     Value writeText(tvuFeature& feature, const InterlisElement& attribute);
     Value writeInteger(tvuFeature& feature, const InterlisElement& attribute);
@@ -176,10 +180,21 @@ private:
     void tellCounts(const TablePlan& plan);
     void settleDimensions();
     bool sameVertex(const tvtCoordinate& a, const tvtCoordinate& b, const InterlisElement& attribute) const;
-    void logMessage(int number, std::initializer_list<std::string_view> params, int level = VKX_LOG_INFORM);
+    // A parameter of a log message: a C string, or a string's text, is handed on where it lies (a huge
+    // value is not copied to be quoted by its start); any other text as a copy.
+    struct LogParameter {
+        LogParameter(const char* text) : text(text != nullptr ? text : "") {}
+        LogParameter(const std::string& text) : text(text.c_str()) {}
+        LogParameter(std::string_view text) : copy(text), text(nullptr) {}
+        const char* c_str() const { return text != nullptr ? text : copy.c_str(); }
+        std::string copy;
+        const char* text;
+    };
+    void logMessage(int number, std::initializer_list<LogParameter> params, int level = VKX_LOG_INFORM);
+    // Appends the feature's text to the record; false when the feature has none.
+    bool fetchText(tvuFeature& feature, const char* name);
 
     IVKXLogFile* log_ = nullptr;
-    tvvkxStringArray parameters_;
     InterlisDictionary* dictionary_ = nullptr;
     ItfTableFiles tables_;
     char blankCharacter_ = '_';
@@ -231,5 +246,5 @@ private:
     std::string helperFirstLine_;
     std::string helperRecords_;
     std::string scratch_;
-    tvtString value_; // a text value as the feature gives it
+    tvtString value_; // a text value as a feature that is not the engine's gives it
 };

@@ -1054,8 +1054,8 @@ bool SICADFormatter::write(tvuFeature& feature)
     if (satz.count() > 0)
         closingBlock(satz);
     flushText();
-    sicadGiveBackRoom(out_);
-    sicadGiveBackRoom(value_);
+    tvGiveBackRoom(out_);
+    tvGiveBackRoom(value_);
     shapes.clear();
     feature_ = nullptr;
     engineFeature_ = nullptr;

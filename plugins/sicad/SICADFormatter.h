@@ -25,7 +25,7 @@
 
 #include "SICADArc.h"
 #include "SICADRecord.h"
-#include "SICADValues.h"
+#include "tvRoom.h"
 #include "tvtCoordinate.h"
 #include "tvuFeature.h"
 #include "tvuMessage.h"
@@ -46,7 +46,7 @@ public:
     void clear()
     {
         for (std::uint32_t i = 0; i < used_; ++i)
-            sicadGiveBackRoom(entries_[i].value);
+            tvGiveBackRoom(entries_[i].value);
         used_ = 0;
         order_.clear();
     }

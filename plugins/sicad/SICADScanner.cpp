@@ -584,7 +584,7 @@ bool SICADScanner::scanSchema()
     }
     logSetIndexed(total);
     endSkipped();
-    sicadGiveBackRoom(scratch_);
+    tvGiveBackRoom(scratch_);
     counted_ = true;
     indexOk_ = ok;
     // The data pass reads the same lines again; what was skipped is told once.
@@ -665,7 +665,7 @@ const SICADFeature* SICADScanner::nextFeature(int& status)
         if (readElement(element_)) {
             // A record cut off is left out whole, and named so; what it holds is not told line by line.
             // The lines are no longer needed once the record is read.
-            sicadGiveBackRoom(scratch_);
+            tvGiveBackRoom(scratch_);
             if (element_.cut) {
                 leaveOutCut(element_);
             } else {

@@ -39,7 +39,7 @@ void SICADValues::append(const SICADValues& other)
 void SICADValues::clear()
 {
     text_.clear();
-    sicadGiveBackRoom(text_);
+    tvGiveBackRoom(text_);
     entries_.clear();
 }
 

@@ -1,22 +1,14 @@
 #pragma once
 // The names and values of one record or feature, in their order, kept in one text: each name and each
 // value ends in a NUL, so that either goes on as a C string without a copy, and clearing keeps the
-// room for the next record.
+// room for the next record (all but a huge value's, tvRoom.h).
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Buffers keep their room from one record to the next, up to this much: one that a huge value made grow
-// gives its room back once the value is handed on, so that it is not held while the next features are
-// read and written.
-inline constexpr std::size_t sicadRoomKept = std::size_t(1) << 20;
-inline void sicadGiveBackRoom(std::string& text)
-{
-    if (text.capacity() > sicadRoomKept)
-        std::string().swap(text);
-}
+#include "tvRoom.h"
 
 class SICADValues {
 public:
