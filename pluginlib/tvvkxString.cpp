@@ -29,11 +29,6 @@ void tvvkxStringArray::append(const char* text)
     entries_.emplace_back(text);
 }
 
-void tvvkxStringArray::append(const char* text, std::uint32_t n)
-{
-    entries_.emplace_back(text, n);
-}
-
 const char* tvvkxStringArray::elementAt(int index) const
 {
     if (index < 0 || index >= entries())

@@ -53,8 +53,6 @@ public:
     void append(const IVKXString& text) override;
     // A null pointer appends an empty entry.
     void append(const char* text) override;
-    // At most n characters of the text, which need not end in a NUL.
-    void append(const char* text, std::uint32_t n);
     // "" for an index out of range, so that a caller's slip never reads foreign memory.
     const char* elementAt(int index) const override;
     int entries() const override { return static_cast<int>(entries_.size()); }
