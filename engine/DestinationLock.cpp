@@ -86,7 +86,7 @@ struct Place {
     std::string folder, below, missing;
 };
 
-bool placeOf(const std::string& file, Place& place, std::string& error)
+bool placeOf(const std::string& file, Place& place)
 {
     std::string folder = folderOf(file);
     place.below = nameOf(file);
@@ -97,10 +97,8 @@ bool placeOf(const std::string& file, Place& place, std::string& error)
             place.folder = real;
             return true;
         }
-        if (errno != ENOENT || folder == "/" || folder == ".") {
-            error = "`" + folder + "': " + std::strerror(errno);
+        if (errno != ENOENT || folder == "/" || folder == ".")
             return false;
-        }
         place.below = nameOf(folder) + "/" + place.below;
         place.missing = folder;
         folder = folderOf(folder);
@@ -112,7 +110,8 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-enum class Taken { locked, busy, failed };
+// unneeded: no file can be made where the lock would lie, so no run writes the destination there.
+enum class Taken { locked, busy, failed, unneeded };
 
 // Takes the lock of the file name in the folder, making the file when it is missing. A file removed
 // by the run that held it, between its opening here and the lock, is no lock: the lock is taken again
@@ -126,6 +125,8 @@ Taken takeLock(int folder, const std::string& name, bool own, int& fd, std::stri
             fd = ::openat(folder, name.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd < 0 && errno == EEXIST)
                 continue;
+            if (fd < 0 && (errno == EACCES || errno == EROFS))
+                return Taken::unneeded;
             // The runs of other users open it to lock it too.
             if (fd >= 0 && !own)
                 ::fchmod(fd, 0644);
@@ -249,14 +250,16 @@ bool DestinationLock::lock(const std::string& destination, std::string& error)
     std::string file, reason;
     if (!tvStagedFile::target(destination, file, reason))
         return unable(destination, reason);
+    // A destination in no folder that can be reached or take a file (a name below a plain file, a
+    // folder of another user's, a read-only disk) is written by no run: its writer says why.
     for (int tries = 0; tries < 100; ++tries) {
         Place place;
-        if (!placeOf(file, place, reason))
-            return unable(folderOf(file), reason);
+        if (!placeOf(file, place))
+            return true;
         bool sticky = false;
         folder_ = openFolder(place.folder, sticky);
         if (folder_ < 0)
-            return unable(place.folder, std::strerror(errno));
+            return true;
         name_ = lockName(place.below, sticky);
         const std::string lockPath = "`" + place.folder + (place.folder == "/" ? "" : "/") + name_ + "'";
         int fd = -1;
@@ -265,6 +268,9 @@ bool DestinationLock::lock(const std::string& destination, std::string& error)
             return inUse();
         case Taken::failed:
             return unable(lockPath, reason);
+        case Taken::unneeded:
+            release();
+            return true;
         case Taken::locked:
             fd_ = fd;
             break;

@@ -13,7 +13,9 @@
 //
 // A destination whose folder does not exist yet (a writer may make it) is locked in the nearest folder
 // that exists, under its path from there; every lock also looks at the folders above its own for such
-// a lock, so that a run into a folder made meanwhile still meets it.
+// a lock, so that a run into a folder made meanwhile still meets it. A destination where this run can
+// make no file (below a plain file, in a folder it may not write to) is written by no run of it and
+// needs no lock: its writer then says what keeps it from writing.
 
 #include <string>
 #include <vector>
