@@ -1,5 +1,6 @@
 #include "DestinationLock.h"
 
+#include "tvFiles.h"
 #include "tvStagedFile.h"
 
 #include <cerrno>
@@ -26,20 +27,6 @@ constexpr std::size_t kNameKept = 200;
 // use: another run may be looking at it for a moment (below).
 constexpr int kBusyTries = 5;
 constexpr auto kBusyPause = std::chrono::milliseconds(20);
-
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return path.substr(slash == std::string::npos ? 0 : slash + 1);
-}
 
 std::string hashText(const std::string& text)
 {
@@ -88,8 +75,8 @@ struct Place {
 
 bool placeOf(const std::string& file, Place& place)
 {
-    std::string folder = folderOf(file);
-    place.below = nameOf(file);
+    std::string folder = tvFolderOf(file);
+    place.below = tvLastName(file);
     place.missing.clear();
     for (;;) {
         char real[PATH_MAX];
@@ -99,9 +86,9 @@ bool placeOf(const std::string& file, Place& place)
         }
         if (errno != ENOENT || folder == "/" || folder == ".")
             return false;
-        place.below = nameOf(folder) + "/" + place.below;
+        place.below = tvLastName(folder) + "/" + place.below;
         place.missing = folder;
-        folder = folderOf(folder);
+        folder = tvFolderOf(folder);
     }
 }
 
@@ -197,8 +184,8 @@ bool heldAbove(const Place& place)
     std::string folder = place.folder;
     std::string below = place.below;
     while (folder != "/") {
-        below = nameOf(folder) + "/" + below;
-        folder = folderOf(folder);
+        below = tvLastName(folder) + "/" + below;
+        folder = tvFolderOf(folder);
         bool sticky = false;
         const int fd = openFolder(folder, sticky);
         if (fd < 0)

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "tempfile.h"
+#include "tvFiles.h"
 
 namespace {
 
@@ -21,20 +22,6 @@ constexpr std::size_t kNameKept = 200;
 
 // The most links one name may lead through, as the system counts them.
 constexpr int kMaxLinks = 40;
-
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return path.substr(slash == std::string::npos ? 0 : slash + 1);
-}
 
 // The mode a new file gets: what the umask leaves of 0666. The umask is read without changing it
 // where the system tells it.
@@ -90,7 +77,7 @@ bool tvStagedFile::target(const std::string& destination, std::string& file, std
             error = "`" + destination + "': " + std::strerror(ELOOP);
             return false;
         }
-        const std::string folder = folderOf(file);
+        const std::string folder = tvFolderOf(file);
         struct stat holder {};
         if (::stat(folder.c_str(), &holder) != 0) {
             error = "`" + folder + "': " + std::strerror(errno);
@@ -125,8 +112,8 @@ bool tvStagedFile::target(const std::string& destination, std::string& file, std
         return true;
     // The file a link leads to, by its folder's real name.
     char real[PATH_MAX];
-    if (::realpath(folderOf(file).c_str(), real) != nullptr)
-        file = std::string(real) + (std::string_view(real) == "/" ? "" : "/") + nameOf(file);
+    if (::realpath(tvFolderOf(file).c_str(), real) != nullptr)
+        file = std::string(real) + (std::string_view(real) == "/" ? "" : "/") + tvLastName(file);
     return true;
 }
 
@@ -150,14 +137,14 @@ bool tvStagedFile::create(const std::string& destination)
         error_ = refused;
         return false;
     }
-    const std::string name = nameOf(destination_);
+    const std::string name = tvLastName(destination_);
     if (name.empty())
         return fail(destination, EISDIR);
     if (int refused = 0; !replaceable(destination_, refused)) {
         error_ = "`" + destination + "': " + (refused == EPERM ? "is no regular file" : std::strerror(refused));
         return false;
     }
-    const std::string folder = folderOf(destination_);
+    const std::string folder = tvFolderOf(destination_);
     const auto file = vkxos::createTempFile(name.substr(0, kNameKept) + kMarker, {}, folder);
     if (!file)
         return fail(folder + "/" + name + kMarker + "XXXXXX", errno);
@@ -171,12 +158,12 @@ int tvStagedFile::removeLeftovers(const std::string& destination)
     std::string file, refused;
     if (!target(destination, file, refused))
         return 0;
-    const std::string name = nameOf(file);
+    const std::string name = tvLastName(file);
     // A name cut short in its temporary names could be the start of another destination's name.
     if (name.empty() || name.size() > kNameKept)
         return 0;
     const std::string prefix = name + kMarker;
-    const std::string folder = folderOf(file);
+    const std::string folder = tvFolderOf(file);
     DIR* entries = ::opendir(folder.c_str());
     if (entries == nullptr)
         return 0;
@@ -252,7 +239,7 @@ bool tvStagedFile::rename()
     }
     committed_ = true;
     temporary_.clear();
-    syncFolder(folderOf(destination_));
+    syncFolder(tvFolderOf(destination_));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,7 +156,7 @@ bool InterlisWriter::readDestinationModel(const std::string& destination, bool g
     return true;
 }
 
-bool InterlisWriter::generateModel()
+bool InterlisWriter::eachDefinition(const std::function<bool(const tvvkxStringArray&)>& take)
 {
     IVKXMappingFile* mapping = writerSet().mapping;
     if (mapping == nullptr)
@@ -164,23 +165,19 @@ bool InterlisWriter::generateModel()
     tvvkxStringArray words;
     mapping->startScan();
     while (mapping->nextLine(words))
-        if (words.entries() >= 1 && key == words.elementAt(0) && !model_.generate(words))
+        if (words.entries() >= 1 && key == words.elementAt(0) && !take(words))
             return false;
     return true;
 }
 
+bool InterlisWriter::generateModel()
+{
+    return eachDefinition([this](const tvvkxStringArray& words) { return model_.generate(words); });
+}
+
 bool InterlisWriter::hasDefinitions()
 {
-    IVKXMappingFile* mapping = writerSet().mapping;
-    if (mapping == nullptr)
-        return false;
-    const std::string key = std::string(keyword_.c_str()) + "_DEF";
-    tvvkxStringArray words;
-    bool found = false;
-    mapping->startScan();
-    while (mapping->nextLine(words))
-        found = found || (words.entries() >= 1 && key == words.elementAt(0));
-    return found;
+    return !eachDefinition([](const tvvkxStringArray&) { return false; });
 }
 
 int InterlisWriter::open(const char*, IVKXStringArray&)

@@ -18,6 +18,7 @@
 // and destruction without close remove them and leave the files that were there before as they were;
 // the temporary table files go with the writer.
 
+#include <functional>
 #include <string>
 
 #include "InterlisModel.h"
@@ -60,6 +61,9 @@ private:
     std::string lastValue(const char* suffix);
     bool copyOriginalModel(const std::string& from, const std::string& destination, bool replace);
     bool readDestinationModel(const std::string& destination, bool generateNew);
+    // Hands take every "_DEF" line of the writer's keyword, in file order, until it answers false
+    // (false then).
+    bool eachDefinition(const std::function<bool(const tvvkxStringArray&)>& take);
     bool generateModel();
     // Whether the mapping file has a "_DEF" line of the writer's keyword.
     bool hasDefinitions();
