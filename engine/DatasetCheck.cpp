@@ -147,8 +147,9 @@ std::string destinationKey(const FormatEntry& format, const std::string& dataset
         return withExtension(dataset, format.fileExtensions.front());
     // A set's volumes go with its first.
     const std::string extension = std::filesystem::path(dataset).extension().string();
-    if (format.datasetKind == DatasetKind::volumes && extension.size() == 4 && std::isdigit(static_cast<unsigned char>(extension[1])) &&
-        std::isdigit(static_cast<unsigned char>(extension[2])) && std::isdigit(static_cast<unsigned char>(extension[3])))
+    const auto digit = [&](size_t i) { return std::isdigit(static_cast<unsigned char>(extension[i])) != 0; };
+    if (format.datasetKind == DatasetKind::volumes && extension.size() == 4 && digit(1) && digit(2) &&
+        digit(3))
         return dataset.substr(0, dataset.size() - 3) + "001";
     return dataset;
 }
@@ -174,7 +175,8 @@ std::string canonicalName(const std::string& file)
     // Not there (yet): its folder as the system finds it ("link/.." is the folder above the link's
     // target, not the folder the name shows), and its name.
     const std::filesystem::path path(file);
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    const std::filesystem::path folder =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     if (::realpath(folder.c_str(), real) != nullptr)
         return (std::filesystem::path(real) / path.filename()).string();
     std::error_code error;

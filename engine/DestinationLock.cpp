@@ -231,7 +231,8 @@ bool DestinationLock::lock(const std::string& destination, std::string& error)
     };
     const auto inUse = [&] {
         release();
-        error = "The destination `" + destination + "' is in use by another run: it is written by one run at a time";
+        error = "The destination `" + destination +
+                "' is in use by another run: it is written by one run at a time";
         return false;
     };
     std::string file, reason;

@@ -148,7 +148,8 @@ void mask(std::string& text, const std::vector<std::string>& secrets)
         const bool wordStart = wordByte(secret.front()), wordEnd = wordByte(secret.back());
         for (size_t at = text.find(secret); at != std::string::npos;) {
             const size_t end = at + secret.size();
-            if ((wordStart && at > 0 && wordByte(text[at - 1])) || (wordEnd && end < text.size() && wordByte(text[end]))) {
+            if ((wordStart && at > 0 && wordByte(text[at - 1])) ||
+                (wordEnd && end < text.size() && wordByte(text[end]))) {
                 at = text.find(secret, at + 1);
                 continue;
             }

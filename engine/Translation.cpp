@@ -80,7 +80,8 @@ struct RunFiles {
     std::vector<NamedFile> source, destination;
 };
 
-RunFiles runFiles(const Side& in, const Side& out, const std::string& parameterFile, const std::string& mappingFile)
+RunFiles runFiles(const Side& in, const Side& out, const std::string& parameterFile,
+                  const std::string& mappingFile)
 {
     RunFiles files;
     files.source.push_back({"parameter file", parameterFile});
@@ -193,8 +194,9 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         return fail(error);
     // A destination written through a link is named by the file it leads to, which is what changes.
     for (const std::string& file : destinationFiles)
-        if (std::string target; tvStagedFile::target(file, target, error) && target != file)
-            log.write(VKX_LOG_INFORM, "The destination `" + file + "' is a link: the run writes `" + target + "'");
+        if (std::string target, refused; tvStagedFile::target(file, target, refused) && target != file)
+            log.write(VKX_LOG_INFORM,
+                      "The destination `" + file + "' is a link: the run writes `" + target + "'");
     // What a killed run of this user left beside the destination goes, now that no run of this user
     // can be writing it.
     for (const std::string& line : removeLeftStagedFiles(destinationFiles))

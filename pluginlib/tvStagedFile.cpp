@@ -210,7 +210,8 @@ bool tvStagedFile::finish()
     // them: a private file must not turn readable by everybody. Its special bits are not copied.
     mode_t mode = newFileMode();
     if (struct stat old {}; ::lstat(destination_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+            ::fchown(fd, old.st_uid, old.st_gid) != 0) {
             const int ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
             (void)ignored;
         }

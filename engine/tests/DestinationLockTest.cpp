@@ -87,7 +87,8 @@ TEST_F(DestinationLockTest, ADestinationIsLockedOnceWhateverItsName)
     }
     DestinationLock other;
     EXPECT_TRUE(other.lock(path("data/other.sqd"), error)) << error;
-    EXPECT_EQ(names("data"), (std::vector<std::string>{"other.sqd.vkxlock", "plan.sqd", "plan.sqd.vkxlock", "sub"}));
+    EXPECT_EQ(names("data"),
+              (std::vector<std::string>{"other.sqd.vkxlock", "plan.sqd", "plan.sqd.vkxlock", "sub"}));
     first.release();
     other.release();
     EXPECT_EQ(names("data"), (std::vector<std::string>{"plan.sqd", "sub"}));

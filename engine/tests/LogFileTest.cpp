@@ -129,7 +129,8 @@ TEST_F(LogFileTest, SecretsAreMaskedWhereTheyStandAsValues)
         std::string text;
         std::string line;
     } cases[] = {
-        {"E", "Reading TESTFMT dataset `E.tfm' with keyword SRC", "Reading TESTFMT dataset `********.tfm' with keyword SRC"},
+        {"E", "Reading TESTFMT dataset `E.tfm' with keyword SRC",
+         "Reading TESTFMT dataset `********.tfm' with keyword SRC"},
         {"E", "E", "********"},
         {"E", "DSN=GIS;UID=E1;PWD=E;", "DSN=GIS;UID=E1;PWD=********;"},
         {"E", "scott/E@ORCL", "scott/********@ORCL"},
@@ -151,7 +152,8 @@ TEST_F(LogFileTest, SecretsAreMaskedWhereTheyStandAsValues)
     log.addSecret("E");
     log.writeVerdict(VKX_LOG_INFORM, "Translation was SUCCESSFUL");
     log.write(VKX_LOG_INFORM, "Reading mapping file...");
-    EXPECT_EQ(lines(), (std::vector<std::string>{"|INFORM|Translation was SUCCESSFUL", "|INFORM|Reading mapping file..."}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"|INFORM|Translation was SUCCESSFUL",
+                                                 "|INFORM|Reading mapping file..."}));
 }
 
 TEST_F(LogFileTest, ALogFileNamedLaterGetsTheHeldLinesFirst)
@@ -215,8 +217,8 @@ TEST_F(LogFileTest, LongValuesAreQuotedByTheirStartAndLength)
     ASSERT_EQ(written.size(), 4u);
     EXPECT_EQ(written[0], "|ERROR |Message 990000: " + std::string(cut, 'v') + "... (5000 bytes), " +
                               std::string(cut - 5, 'a') + " ****... (" + std::to_string(straddling.size()) +
-                              " bytes), " + std::string(cut - 1, 'a') + "... (" + std::to_string(wide.size()) +
-                              " bytes)");
+                              " bytes), " + std::string(cut - 1, 'a') + "... (" +
+                              std::to_string(wide.size()) + " bytes)");
     EXPECT_EQ(written[1], "|FATAL |Feature Type: `wells'");
     EXPECT_EQ(written[2], "|FATAL |Attribute: `name' has value `" + std::string(cut, 'v') + "... (5000 bytes)'");
     EXPECT_EQ(log.outsideProblems(), 3);

@@ -510,7 +510,8 @@ TEST_F(DestinationRunTest, AGeneratedModelIsMadeAnewAUsersModelIsNamed)
     writeFile("bo.tfm", replaced(points(3, 20), "PK01", "BO"));
     const std::string pkMapping = pointMapping("INTERLIS");
     const std::string boMapping = replaced(pkMapping, "PK01", "BO");
-    const auto run = [&](const std::string& mapping, const std::string& source, const std::string& destination) {
+    const auto run = [&](const std::string& mapping, const std::string& source,
+                         const std::string& destination) {
         return vkx({parameters("run", mapping, path(source), path(destination))});
     };
     // An earlier translation of another source.
@@ -533,7 +534,8 @@ TEST_F(DestinationRunTest, AGeneratedModelIsMadeAnewAUsersModelIsNamed)
     writeFile("out/u.ili", model.substr(model.find('\n') + 1));
     const EngineOutput user = run(pkMapping, "pk.tfm", "out/u.itf");
     EXPECT_TRUE(engineFailed(user)) << user.all();
-    EXPECT_TRUE(hasFatal(user, "the definition lines do not fit the model " + path("out/u.ili"))) << user.all();
+    EXPECT_TRUE(hasFatal(user, "the definition lines do not fit the model " + path("out/u.ili")))
+        << user.all();
     EXPECT_EQ(read("out/u.ili"), model.substr(model.find('\n') + 1));
     EXPECT_FALSE(fs::exists(path("out/u.itf")));
 }
@@ -549,18 +551,27 @@ TEST_F(DestinationRunTest, ARunsOwnMappingAndParameterFilesAreNeverWritten)
         std::vector<std::string> extra;
         std::string message;
     } cases[] = {
-        {"the mapping file as destination", path("run.vkx"), {},
+        {"the mapping file as destination",
+         path("run.vkx"),
+         {},
          "The destination `" + path("run.vkx") + "' is the mapping file `" + path("run.vkx") + "'"},
-        {"the parameter file as destination", path("out/../run.par"), {},
+        {"the parameter file as destination",
+         path("out/../run.par"),
+         {},
          "The destination `" + path("out/../run.par") + "' is the parameter file `" + path("run.par") + "'"},
-        {"the mapping file as log file", path("out/a.sqd"), {"LOG_FILENAME " + path("run.vkx")},
+        {"the mapping file as log file",
+         path("out/a.sqd"),
+         {"LOG_FILENAME " + path("run.vkx")},
          "The log file `" + path("run.vkx") + "' is the mapping file"},
-        {"the parameter file as log file", path("out/a.sqd"), {"LOG_FILENAME " + path("run.par")},
+        {"the parameter file as log file",
+         path("out/a.sqd"),
+         {"LOG_FILENAME " + path("run.par")},
          "The log file `" + path("run.par") + "' is the parameter file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string parameterFile = parameters("run", pointMapping("SICAD"), path("points.tfm"), c.destination, c.extra);
+        const std::string parameterFile =
+            parameters("run", pointMapping("SICAD"), path("points.tfm"), c.destination, c.extra);
         ASSERT_EQ(chmod(path("run.vkx").c_str(), 0600), 0);
         const std::string mapping = read("run.vkx"), parameterText = read("run.par");
         const EngineOutput run = vkx({parameterFile});
@@ -583,9 +594,11 @@ TEST_F(DestinationRunTest, AReplacedDestinationKeepsItsModeOwnerAndGroup)
         SCOPED_TRACE(static_cast<int>(mode));
         writeFile("out/kept.sqd", "old bytes\r\n");
         fs::permissions(path("out/kept.sqd"), mode);
-        if (other)
+        if (other) {
             ASSERT_EQ(chown(path("out/kept.sqd").c_str(), other->pw_uid, other->pw_gid), 0);
-        const EngineOutput run = vkx({parameters("run", pointMapping("SICAD"), path("points.tfm"), path("out/kept.sqd"))});
+        }
+        const EngineOutput run =
+            vkx({parameters("run", pointMapping("SICAD"), path("points.tfm"), path("out/kept.sqd"))});
         ASSERT_TRUE(engineSucceeded(run)) << run.all();
         EXPECT_NE(read("out/kept.sqd"), "old bytes\r\n");
         struct stat info {};
@@ -635,9 +648,11 @@ TEST_F(DestinationRunTest, AnotherUsersLinkInAStickyFolderIsNotFollowed)
         writeFile(target, "private\n");
         ASSERT_EQ(chmod(path(target).c_str(), 0600), 0);
         fs::create_symlink(path(target), path(c.link));
-        if (c.othersLink)
+        if (c.othersLink) {
             ASSERT_EQ(lchown(path(c.link).c_str(), other->pw_uid, other->pw_gid), 0);
-        const EngineOutput run = vkx({parameters("run", pointMapping("SICAD"), path("points.tfm"), path(c.link))});
+        }
+        const EngineOutput run =
+            vkx({parameters("run", pointMapping("SICAD"), path("points.tfm"), path(c.link))});
         EXPECT_TRUE(fs::is_symlink(path(c.link)));
         if (c.followed) {
             EXPECT_TRUE(engineSucceeded(run)) << run.all();
@@ -647,9 +662,10 @@ TEST_F(DestinationRunTest, AnotherUsersLinkInAStickyFolderIsNotFollowed)
                 << run.all();
         } else {
             EXPECT_TRUE(engineFailed(run)) << run.all();
-            EXPECT_TRUE(hasFatal(run, "`" + path(c.link) + "' is a link of another user (uid " +
-                                          std::to_string(other->pw_uid) +
-                                          ") in a sticky folder that everybody may write to: it is not followed"))
+            EXPECT_TRUE(
+                hasFatal(run, "`" + path(c.link) + "' is a link of another user (uid " +
+                                  std::to_string(other->pw_uid) +
+                                  ") in a sticky folder that everybody may write to: it is not followed"))
                 << run.all();
             EXPECT_FALSE(run.has("Writing ")) << run.all();
             EXPECT_EQ(read(target), "private\n");
@@ -672,8 +688,9 @@ TEST_F(DestinationRunTest, OneLockWhateverTheSpellingMountOrEnvironment)
     for (const char* folder : {"runtime", "tmp", "mnt"})
         fs::create_directories(path(folder));
     const bool mounted = mount(path("out").c_str(), path("mnt").c_str(), nullptr, MS_BIND, nullptr) == 0;
-    const StartedVkx first = start({parameters("first", pointMapping("SICAD", 2), path("first.tfm"), path("out/plan.sqd"))},
-                                   {"XDG_RUNTIME_DIR="});
+    const StartedVkx first =
+        start({parameters("first", pointMapping("SICAD", 2), path("first.tfm"), path("out/plan.sqd"))},
+              {"XDG_RUNTIME_DIR="});
     ASSERT_TRUE(held());
     const struct {
         const char* name;
@@ -682,7 +699,9 @@ TEST_F(DestinationRunTest, OneLockWhateverTheSpellingMountOrEnvironment)
     } cases[] = {
         {"through a link to a folder and ..", path("sublink/../plan.sqd"), {}},
         {"with a runtime folder", path("out/plan.sqd"), {"XDG_RUNTIME_DIR=" + path("runtime")}},
-        {"with another temporary folder", path("out/plan.sqd"), {"XDG_RUNTIME_DIR=", "TMPDIR=" + path("tmp")}},
+        {"with another temporary folder",
+         path("out/plan.sqd"),
+         {"XDG_RUNTIME_DIR=", "TMPDIR=" + path("tmp")}},
         {"through a bind mount", path("mnt/plan.sqd"), {}},
     };
     for (const auto& c : cases) {
@@ -694,7 +713,8 @@ TEST_F(DestinationRunTest, OneLockWhateverTheSpellingMountOrEnvironment)
         const EngineOutput second =
             vkx({parameters("second", pointMapping("SICAD"), path("second.tfm"), c.destination)}, c.env);
         EXPECT_TRUE(engineFailed(second)) << second.all();
-        EXPECT_TRUE(hasFatal(second, "The destination `" + c.destination + "' is in use by another run")) << second.all();
+        EXPECT_TRUE(hasFatal(second, "The destination `" + c.destination + "' is in use by another run"))
+            << second.all();
     }
     letGo();
     const EngineOutput firstOutput = finishVkx(first, kPatienceMs);
@@ -708,9 +728,11 @@ TEST_F(DestinationRunTest, OneLockWhateverTheSpellingMountOrEnvironment)
     const std::string squatted = path("tmp/vkx-locks-" + std::to_string(geteuid()));
     fs::create_directories(squatted);
     ASSERT_EQ(chmod(squatted.c_str(), 0777), 0);
-    if (const passwd* other = otherUser())
+    if (const passwd* other = otherUser()) {
         ASSERT_EQ(chown(squatted.c_str(), other->pw_uid, other->pw_gid), 0);
-    const EngineOutput alone = vkx({parameters("alone", pointMapping("SICAD"), path("first.tfm"), path("out/alone.sqd"))},
-                                   {"XDG_RUNTIME_DIR=", "TMPDIR=" + path("tmp")});
+    }
+    const EngineOutput alone =
+        vkx({parameters("alone", pointMapping("SICAD"), path("first.tfm"), path("out/alone.sqd"))},
+            {"XDG_RUNTIME_DIR=", "TMPDIR=" + path("tmp")});
     EXPECT_TRUE(engineSucceeded(alone)) << alone.all();
 }
