@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +14,20 @@
 namespace {
 constexpr int tvsInvalidPointer = 51;
 constexpr int tvsDoesNotExist = 61;
+
+// Whether any of the bytes lies above ASCII, eight bytes at a time.
+bool holdsHighByte(const char* p, std::size_t n)
+{
+    std::uint64_t any = 0;
+    for (; n >= 8; n -= 8, p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        any |= word;
+    }
+    for (; n > 0; --n, ++p)
+        any |= static_cast<unsigned char>(*p);
+    return (any & 0x8080808080808080ULL) != 0;
+}
 
 // The first LF or CR in [p, end), sixteen characters at a time where the processor compares them
 // so, else eight.
@@ -96,6 +111,7 @@ bool tvuFileReader::fill()
         return false;
     }
     heldNul_ = heldNul_ || std::memchr(buffer_.get(), '\0', static_cast<std::size_t>(n)) != nullptr;
+    heldHigh_ = heldHigh_ || holdsHighByte(buffer_.get(), static_cast<std::size_t>(n));
     return true;
 }
 

@@ -34,9 +34,13 @@ public:
     // Whether any part of the file read so far held a NUL byte: only then need lines be looked at for
     // one.
     bool heldNul() const { return heldNul_; }
+    // Whether any part of the file read so far held a byte above ASCII: only then need lines be
+    // looked at for UTF-8 or ISO 8859-1.
+    bool heldHigh() const { return heldHigh_; }
 
 private:
     int fd_ = -1;
     bool lineEnded_ = true;
     bool heldNul_ = false;
+    bool heldHigh_ = false;
 };

@@ -335,7 +335,7 @@ TEST(SICADWriterTest, WrittenValuesReadBackUnchanged)
         std::string value;
     } texts[] = {
         {"sicad_TXT", "it's 'quoted'"}, {"sicad_TXT", "'"},     {"sicad_TXT", "  indented"},
-        {"sicad_NAM", "ZAUN"},          {"sicad_H", "Zebra"},    {"sicad_ORT", "Z12"},
+        {"sicad_NAM", "ZAUN"},          {"sicad_H", "Z4110"},    {"sicad_ORT", "Z12"},
         {"sicad_TXT", "''"},            {"sicad_TXT", "plain"},
     };
     const std::pair<double, double> points[] = {{-1e-9, 2600000.123456789}, {1e20, 0.1}, {-0.0, 1.5}};
@@ -482,7 +482,9 @@ TEST(SICADWriterTest, MembersFollowTheirObjectInTheSourcesOrder)
         SCOPED_TRACE(c.name);
         TestFolder folder;
         WriterRun r;
-        r.mapping = {{"SICAD_DATASET", (folder / "out.sqd").string()}};
+        r.mapping = {{"SICAD_DEF", "OB", "sicad_etyp", "sicad_OB"},
+                     {"SICAD_DEF", "PK", "sicad_etyp", "sicad_PK"},
+                     {"SICAD_DATASET", (folder / "out.sqd").string()}};
         std::vector<MemoryFeature> input;
         for (const Element& e : c.elements) {
             MemoryFeature f = feature(e.type, VKX_GEOM_POINT, {{1, 2}});
@@ -681,7 +683,9 @@ TEST(SICADWriterTest, NothingGoesToStandardOutput)
     dup2(captured, STDOUT_FILENO);
     RecordingLog log;
     {
-        LineMapping mapping({{"SICAD_DEBUG"}, {"SICAD_DATASET", (folder / "o.sqd").string()}});
+        LineMapping mapping({{"SICAD_DEBUG"},
+                             {"SICAD_DEF", "PK01", "sicad_etyp", "sicad_PK"},
+                             {"SICAD_DATASET", (folder / "o.sqd").string()}});
         tvvkxStringArray params;
         params.append("SICAD");
         SICADWriter closed(&log, &mapping, nullptr, "SICAD", "SICAD");
@@ -691,7 +695,7 @@ TEST(SICADWriterTest, NothingGoesToStandardOutput)
         SICADWriter aborted(&log, &mapping, nullptr, "SICAD", "SICAD");
         aborted.open("y", params);
         aborted.abort();
-        LineMapping plain({{"SICAD_DATASET", (folder / "p.sqd").string()}});
+        LineMapping plain({{"SICAD_DEF", "PK01", "sicad_etyp", "sicad_PK"}, {"SICAD_DATASET", (folder / "p.sqd").string()}});
         SICADWriter quiet(&log, &plain, nullptr, "SICAD", "SICAD");
         quiet.open("z", params);
         quiet.write(feature("PK01", VKX_GEOM_POINT, {{1, 2}}));
