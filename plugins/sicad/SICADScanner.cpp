@@ -16,20 +16,12 @@ bool isLineKind(int kind)
     return kind == sicadLI || kind == sicadLY || kind == sicadSN;
 }
 
-// The geometry code of a simple element of each kind (FL and BO are decided elsewhere).
+// The geometry code of a simple element of each kind (FL and BO are decided elsewhere): a line, or the
+// point its coordinate pair gives (an object, and an element of a kind without a geometry of its own,
+// stand at theirs).
 int kindGeometry(int kind)
 {
-    switch (kind) {
-    case sicadLI: case sicadLY: case sicadSN:
-        return VKX_GEOM_LINE;
-    case sicadTX: case sicadKR: case sicadPG: case sicadSY: case sicadFR: case sicadTP: case sicadTF: case sicadTA:
-    case sicadMT: case sicadMM: case sicadPA: case sicadPI: case sicadPR: case sicadPM: case sicadQD:
-    case sicadFI: case sicadGE: case sicadPK:
-    case sicadOB: // an object stands at its position
-        return VKX_GEOM_POINT;
-    default:
-        return VKX_GEOM_UNDEFINED;
-    }
+    return isLineKind(kind) ? VKX_GEOM_LINE : VKX_GEOM_POINT;
 }
 
 const char* const kGeometryAttributes[] = {"W", "TXT", "H", "M", "R"};

@@ -8,6 +8,7 @@
 #include "SICADMessages.h"
 #include "SICADReader.h"
 #include "SICADTestSupport.h"
+#include "tvCodepage.h"
 
 namespace {
 
@@ -444,6 +445,28 @@ TEST(SICADReaderTest, DamagedInputIsNamedAndNeverBecomesData)
                     counted += std::stoi(m.params.back());
             EXPECT_EQ(counted, static_cast<int>(c.warnings.size()));
         }
+    }
+}
+
+// Files written in ISO 8859-1: a text that is no UTF-8 is read as ISO 8859-1, one that is stays as it
+// is; what the log quotes of a line is UTF-8 too.
+TEST(SICADReaderTest, TextsThatAreNoUtf8AreReadAsLatin1)
+{
+    TestFolder folder;
+    writeFile(folder / "latin1.sqd", "ETYP=TX01 STU=1 ENUM=1 NAM=M\xFCller\nX 1\nY 2\nTXT 'B\xE4renplatz Z\xFCrich'\n*\n"
+                                     "ETYP=TX01 STU=1 ENUM=2\nX 3\nY 4\nTXT 'B\xC3\xA4renplatz'\nHO 12\xE4\n*\n");
+    for (const bool schemaFirst : {true, false}) {
+        RecordingLog log;
+        const ReadResult r = readAll((folder / "latin1.sqd").string(), log, LineMapping(), {}, schemaFirst);
+        ASSERT_EQ(r.features.size(), 2u);
+        EXPECT_EQ(text(r.features[0], "TXT"), "B\xC3\xA4renplatz Z\xC3\xBCrich");
+        EXPECT_EQ(text(r.features[0], "NAM"), "M\xC3\xBCller");
+        EXPECT_EQ(text(r.features[1], "TXT"), "B\xC3\xA4renplatz") << "UTF-8 stays UTF-8";
+        ASSERT_EQ(log.count(sicadMsgNotANumber), 1);
+        EXPECT_EQ(log.find(sicadMsgNotANumber)->params.at(2), "12\xC3\xA4");
+        for (const LoggedMessage& m : log.messages)
+            for (const std::string& param : m.params)
+                EXPECT_TRUE(tvIsUtf8(param)) << m.number << ": " << param;
     }
 }
 
