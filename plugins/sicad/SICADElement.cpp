@@ -174,7 +174,8 @@ bool sicadParseHeader(std::string_view line, SICADElement& element)
     const auto take = [&](std::string_view name, std::string_view value) {
         double number = 0.0;
         if (!value.empty() && sicadIsNumericName(name) && !sicadReadNumber(value, number)) {
-            element.damage.push_back({SICADDamage::Kind::notANumber, element.line, std::string(name), std::string(value)});
+            element.damage.push_back(
+                {SICADDamage::Kind::notANumber, element.line, std::string(name), std::string(value)});
             return false;
         }
         if (sicadIs(name, "STU")) {
@@ -362,7 +363,8 @@ void SICADBlockParser::attributeLine(std::string_view line)
     // then looked up by name.
     const std::string_view value = sicadUnquoted(raw);
     const bool arcValue = element_.kindCode == sicadBO && (sicadIs(name, "R") || sicadIs(name, "W"));
-    if ((arcValue || !value.empty()) && !sicadReadNumber(value, number) && (arcValue || sicadIsNumericName(name))) {
+    if ((arcValue || !value.empty()) && !sicadReadNumber(value, number) &&
+        (arcValue || sicadIsNumericName(name))) {
         damage(SICADDamage::Kind::notANumber, name, raw);
         return;
     }

@@ -19,7 +19,6 @@ struct SICADPoint {
     bool operator==(const SICADPoint& other) const { return x == other.x && y == other.y; }
 };
 
-
 // Text of a record that cannot be taken as what it stands for: a number that is none (in a numeric
 // attribute line or header field), a coordinate line without its partner, a NUL byte. The reader
 // names each; nothing of it becomes data.

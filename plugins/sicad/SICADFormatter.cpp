@@ -764,7 +764,8 @@ void SICADFormatter::attributeLines(const SICADFill& record, std::string_view pr
                     continue;
                 out_.push_back(' ');
                 if (appendOneLine(out_, field.value))
-                    lineBreak(std::string_view(field.name).substr(std::min<std::size_t>(field.name.size(), 5)));
+                    lineBreak(
+                        std::string_view(field.name).substr(std::min<std::size_t>(field.name.size(), 5)));
                 ++taken;
             }
         } else if (appendLineValue(out_, shortName, entry.value)) {
@@ -938,9 +939,10 @@ std::string SICADFormatter::elementType(const std::string& type)
 void SICADFormatter::kindChanged()
 {
     std::string& source = value_;
-    if (!carriedText(carriedETYP, "ETYP", source) || source.size() < 2 || written_.compare(0, 2, source, 0, 2) == 0 ||
-        source.find_first_of(" \t=*") != std::string::npos ||
-        std::any_of(source.begin(), source.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+    if (!carriedText(carriedETYP, "ETYP", source) || source.size() < 2 ||
+        written_.compare(0, 2, source, 0, 2) == 0 || source.find_first_of(" \t=*") != std::string::npos ||
+        std::any_of(source.begin(), source.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
         return;
     tell(sicadNoteKindChanged, {std::to_string(enumCounter_), written_, source});
 }

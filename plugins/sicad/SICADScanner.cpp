@@ -128,7 +128,8 @@ void SICADScanner::reportWarnings()
         if (type.empty())
             log(sicadMsgWarningsCounted, {std::to_string(number), std::to_string(count)}, VKX_LOG_STATISTICS);
         else
-            log(sicadMsgWarningsByType, {std::to_string(number), type, std::to_string(count)}, VKX_LOG_STATISTICS);
+            log(sicadMsgWarningsByType, {std::to_string(number), type, std::to_string(count)},
+                VKX_LOG_STATISTICS);
     }
     warnings_.clear();
 }
@@ -199,7 +200,8 @@ void SICADScanner::tellDamage(const SICADElement& element)
         const std::string volume = fileSet_.currentName(), line = std::to_string(d.line);
         switch (d.kind) {
         case SICADDamage::Kind::notANumber:
-            warn(sicadMsgNotANumber, featureType(element), {volume, line, d.value, d.name, elementName(element)});
+            warn(sicadMsgNotANumber, featureType(element),
+                 {volume, line, d.value, d.name, elementName(element)});
             break;
         case SICADDamage::Kind::noPartner:
             warn(sicadMsgNoPartner, featureType(element),
@@ -978,12 +980,12 @@ void SICADScanner::finishArc()
             return std::string(text && *text ? text : "none");
         };
         warn(sicadMsgArcNotDrawn, featureType(open.element),
-             {fileSet_.currentName(), std::to_string(open.element.line), elementName(open.element), value("R"),
-              value("W"),
-              chord                 ? "it is read as the straight line between its end points"
-              : inSurface           ? "the surface is read without it"
-              : arc.centre          ? "it is read as its centre, without its end points"
-                                    : "it is read as its one end point"});
+             {fileSet_.currentName(), std::to_string(open.element.line), elementName(open.element),
+              value("R"), value("W"),
+              chord        ? "it is read as the straight line between its end points"
+              : inSurface  ? "the surface is read without it"
+              : arc.centre ? "it is read as its centre, without its end points"
+                           : "it is read as its one end point"});
     }
     if (inSurface) {
         if (geometry.stroked)
@@ -1072,8 +1074,9 @@ void SICADScanner::addDefaults(SICADFeature& feature, const SICADElement& elemen
     }
     for (std::size_t i = 0; i < defaults->size(); ++i) {
         const std::string_view name = defaults->name(i);
-        if (std::none_of(element.damage.begin(), element.damage.end(),
-                         [&](const SICADDamage& d) { return d.kind == SICADDamage::Kind::notANumber && d.name == name; }))
+        if (std::none_of(element.damage.begin(), element.damage.end(), [&](const SICADDamage& d) {
+                return d.kind == SICADDamage::Kind::notANumber && d.name == name;
+            }))
             feature.attributes.add(name, defaults->value(i));
     }
 }

@@ -142,7 +142,8 @@ int SICADWriter::writeFeature(const IVKXFeature& feature)
     tvvkxString type;
     feature.getFeatureType(type);
     if (!formatter_.defines(type.c_str())) {
-        messages_.setError(sicadNoteNoDefinition, type.c_str(), (std::string(keyword_.c_str()) + "_DEF").c_str());
+        messages_.setError(sicadNoteNoDefinition, type.c_str(),
+                           (std::string(keyword_.c_str()) + "_DEF").c_str());
         return sicadWriterBase + sicadNoteNoDefinition;
     }
     countHeights(feature);

@@ -90,7 +90,9 @@ struct Cell {
     // Whether the set has a source of the cell's format.
     bool hasSource() const
     {
-        const char* const named = source == &kSicad ? set->sicad : source == &kInterlis ? set->interlis : set->schema;
+        const char* const named = source == &kSicad      ? set->sicad
+                                  : source == &kInterlis ? set->interlis
+                                                         : set->schema;
         return named != nullptr;
     }
     const char* fixture() const { return source == &kSicad ? set->sicad : set->interlis; }
@@ -283,7 +285,8 @@ INSTANTIATE_TEST_SUITE_P(Cells, MatrixTest, testing::ValuesIn([] {
                                  for (const Format* source : kFormats)
                                      for (const Format* destination : kFormats)
                                          if (Cell cell{source, destination, set};
-                                             cell.hasSource() && cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS))
+                                             cell.hasSource() &&
+                                             cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS))
                                              cells.push_back(cell);
                              return cells;
                          }()),
