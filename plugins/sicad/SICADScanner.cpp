@@ -538,7 +538,6 @@ bool SICADScanner::scanSchemaVolume(std::uint64_t& records)
             }
             typeRecord = header.isTypeRecord;
             if (complexWithoutStroking_ && !typeRecord && header.level > 1 && header.type.substr(0, 2) == "BO") {
-                skipRun_.line = 0;
                 log(sicadMsgFrame);
                 log(sicadMsgArcsNotStroked);
                 log(sicadMsgFrame);
