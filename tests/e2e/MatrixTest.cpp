@@ -75,6 +75,10 @@ const SourceSet kObjects{"_3", "matrix3/", "objekte.sqd", "objekte.itf", "MXSRC3
 const SourceSet kCadastre{"_4", "matrix4/", "kataster.001", "kataster.itf", "MXSRC4", "LEER:MESSPUNKTE:KANTEN",
                           9, 7, 7};
 
+// A SICAD file written in ISO 8859-1 (texts and a header field with umlauts, accents and signs), read
+// into every format; it has no counterpart in the other formats, which hold UTF-8 or say what they hold.
+const SourceSet kLatin1{"_5", "matrix5/", "latin1.sqd", "", "", "", 4, 0, 0};
+
 struct Cell {
     const Format* source;
     const Format* destination;
@@ -90,6 +94,14 @@ struct Cell {
     {
         return source == &kTerrova || destination == &kTerrova || through == &kTerrova;
     }
+    // Whether the set has a source of the cell's format.
+    bool hasSource() const
+    {
+        const char* const named = source == &kSicad      ? set->sicad
+                                  : source == &kInterlis ? set->interlis
+                                                         : set->schema;
+        return *named != '\0';
+    }
     const char* fixture() const { return source == &kSicad ? set->sicad : set->interlis; }
     int fixtureGeometries() const
     {
@@ -104,7 +116,7 @@ void PrintTo(const Cell& cell, std::ostream* out)
 }
 
 const Format* const kFormats[] = {&kSicad, &kInterlis, &kTerrova};
-const SourceSet* const kSets[] = {&kSurvey, &kPlan, &kObjects, &kCadastre};
+const SourceSet* const kSets[] = {&kSurvey, &kPlan, &kObjects, &kCadastre, &kLatin1};
 
 std::string quoted(const std::string& value)
 {
@@ -322,13 +334,15 @@ INSTANTIATE_TEST_SUITE_P(Cells, MatrixTest, testing::ValuesIn([] {
                                  for (const Format* source : kFormats)
                                      for (const Format* destination : kFormats)
                                          if (Cell cell{source, destination, set};
+                                             cell.hasSource() &&
                                              cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS))
                                              cells.push_back(cell);
                              if (VKX_MATRIX_DATABASE_CELLS)
                                  for (const SourceSet* set : kSets)
                                      for (const Format* source : {&kSicad, &kInterlis})
                                          for (const Format* destination : {&kSicad, &kInterlis})
-                                             cells.push_back({source, destination, set, &kTerrova});
+                                             if (Cell cell{source, destination, set, &kTerrova}; cell.hasSource())
+                                                 cells.push_back(cell);
                              return cells;
                          }()),
                          [](const testing::TestParamInfo<Cell>& info) { return info.param.name(); });
