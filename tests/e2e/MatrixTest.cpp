@@ -217,11 +217,15 @@ protected:
         return runVkx(kBuild + "/bin/vkx", home(), {"PARAMETER_FILE", path(step.name + "-generate.par")});
     }
 
+    // The run gives the datasets, and the passwords the generated mapping file asks for (it holds none).
     EngineOutput translate(const Step& step) const
     {
-        write(step.name + "-translate.par", "MACRO SourceDataset " + step.source + "\r\nMACRO DestDataset " +
-                                                step.destination + "\r\nINCLUDE " + path(step.name + ".vkx") +
-                                                "\r\n");
+        std::string macros = "MACRO SourceDataset " + step.source + "\r\nMACRO DestDataset " + step.destination + "\r\n";
+        if (step.from == &kTerrova)
+            macros += "MACRO Source_PASSWORD " + database_.password + "\r\n";
+        if (step.to == &kTerrova)
+            macros += "MACRO Dest_PASSWORD " + database_.password + "\r\n";
+        write(step.name + "-translate.par", macros + "INCLUDE " + path(step.name + ".vkx") + "\r\n");
         return runVkx(kBuild + "/bin/vkx", home(),
                       {path(step.name + "-translate.par"), "LOG_STANDARDOUT", "YES"});
     }
