@@ -128,8 +128,28 @@ void CPainterDC::SetWindowOrg(int x, int y)
 {
     Flush();
     origin_ = QPoint(x, y);
+    Map();
+}
+
+void CPainterDC::SetViewportOrg(int x, int y)
+{
+    Flush();
+    viewport_ = QPoint(x, y);
+    Map();
+}
+
+void CPainterDC::IntersectClipRect(const QRect& rect)
+{
+    Flush();
+    clip_ &= rect.translated(viewport_ - scroll_ - origin_);
+    painter_.setClipRect(rect, Qt::IntersectClip);
+    Map();
+}
+
+void CPainterDC::Map()
+{
     painter_.resetTransform();
-    painter_.translate(-(scroll_ + origin_));
+    painter_.translate(viewport_ - (scroll_ + origin_));
     const QRect box = GetClipBox();
     left_ = box.left() - kClipMargin;
     top_ = box.top() - kClipMargin;
@@ -139,7 +159,7 @@ void CPainterDC::SetWindowOrg(int x, int y)
 
 QRect CPainterDC::GetClipBox() const
 {
-    return clip_.translated(scroll_ + origin_);
+    return clip_.translated(scroll_ + origin_ - viewport_);
 }
 
 int CPainterDC::LogPixelsY() const
