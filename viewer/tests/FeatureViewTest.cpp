@@ -39,7 +39,7 @@ namespace {
 const QColor kBlack(0, 0, 0), kRed(200, 0, 0), kWhite(255, 255, 255);
 
 // What a PDF file holds: its pages, the size of the first (in points), and the points that the paths
-// of its content streams go through, in the printer's device units.
+// of its content streams go through, in the printer's device units (as the toolkit writes them).
 struct PdfContent {
     int pages = 0;
     QSizeF pageSize;
@@ -71,9 +71,20 @@ PdfContent readPdf(const std::string& path)
         QByteArray deflated = bytes.mid(begin, end - begin);
         deflated.prepend(QByteArray("\x00\x01\x00\x00", 4));
         const QStringList words = QString::fromLatin1(qUncompress(deflated)).split(QRegularExpression(R"(\s+)"));
-        for (qsizetype i = 2; i < words.size(); ++i)
-            if (words[i] == "m" || words[i] == "l")
-                content.pathPoints.emplace_back(words[i - 2].toDouble(), words[i - 1].toDouble());
+        // The painter's moves of the origin come as translations ("1 0 0 1 x y cm") within q ... Q;
+        // the page's own scale to points is left out, so that points stay in device units.
+        std::vector<QPointF> origins{QPointF()};
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            if (words[i] == "q")
+                origins.push_back(origins.back());
+            else if (words[i] == "Q" && origins.size() > 1)
+                origins.pop_back();
+            else if (words[i] == "cm" && i >= 6 && words[i - 6].toDouble() == 1 && words[i - 5].toDouble() == 0 &&
+                     words[i - 4].toDouble() == 0 && words[i - 3].toDouble() == 1)
+                origins.back() += QPointF(words[i - 2].toDouble(), words[i - 1].toDouble());
+            else if ((words[i] == "m" || words[i] == "l") && i >= 2)
+                content.pathPoints.push_back(origins.back() + QPointF(words[i - 2].toDouble(), words[i - 1].toDouble()));
+        }
     }
     return content;
 }
@@ -423,7 +434,11 @@ TEST_F(FeatureViewTest, PrintSetupHoldsForTheNextPrintAndThePreviewShowsThePage)
 
     std::filesystem::remove(dialogs.pdf);
     dialogs.printAnswer = mfc::IDCANCEL;
-    frame()->ExecuteCommand(mfc::ID_FILE_PRINT);
+    dialogs.asked.clear();
+    frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
+    QTest::keyClick(frame(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.asked, std::vector{mfc::PrintDialogKind::Print}) << "Ctrl+P prints";
     EXPECT_FALSE(std::filesystem::exists(dialogs.pdf));
     EXPECT_TRUE(boxes.isEmpty());
     dialogs.printAnswer = mfc::IDOK;

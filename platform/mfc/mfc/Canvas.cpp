@@ -74,7 +74,13 @@ bool CPainterDC::SelectPen(const QColor& colour, int width)
     colour_ = colour;
     width_ = width;
     QPen pen(colour, width, Qt::SolidLine);
-    pen.setCosmetic(true);
+    // A line of one device unit stays one whatever the painter's scale; a wider one is as wide in
+    // the device's units wherever the drawing goes (a print preview shows a page smaller).
+    pen.setCosmetic(width <= 1);
+    if (width > 1) {
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
     painter_.setPen(pen);
     return true;
 }
