@@ -95,7 +95,8 @@ void InterlisModel::initPredefined()
 {
     modelFromFile_ = 0;
     modelName_ = "Model";
-    output_.setDictionary(&dictionary_);
+    dictionary_ = std::make_shared<InterlisDictionary>();
+    output_.setDictionary(dictionary_.get());
 
     InterlisElement root;
     for (const Predefined& p : predefinedTypes) {
@@ -110,7 +111,7 @@ void InterlisModel::initPredefined()
     root.addAttribute(alignmentType(KIND_HALIGNMENT, "HALIGNMENT", {"Left", "Centre", "Right"}));
     root.addAttribute(alignmentType(KIND_VALIGNMENT, "VALIGNMENT", {"Top", "Cap", "Half", "Base", "Bottom"}));
 
-    rootId_ = dictionary_.setRoot(root);
+    rootId_ = dictionary_->setRoot(root);
     currentId_ = rootId_;
     transferId_ = modelId_ = topicId_ = tableId_ = attributeId_ = lineTableId_ = NO_ID;
     if (rootId_ == NO_ID)
@@ -167,12 +168,12 @@ bool InterlisModel::ensureElement(InterlisElement& element, const char* kindName
     element.setKind(kind);
     element.setGeometric(false);
     element.setName(name);
-    if (!dictionary_.hasAttribute(parentId, kindName)) {
+    if (!dictionary_->hasAttribute(parentId, kindName)) {
         if (checkMessage != 0)
             logMessage(checkMessage, {kindName, "\n"});
         return false;
     }
-    if (dictionary_.add(element, parentId) == NO_ID) {
+    if (dictionary_->add(element, parentId) == NO_ID) {
         if (checkMessage != 0)
             logMessage(702072, {name.c_str(), "\n"});
         return false;
@@ -195,7 +196,7 @@ bool InterlisModel::ensureTransfer(const tvtString& name)
 bool InterlisModel::ensureModel(const tvtString& name)
 {
     if (modelId_ != NO_ID) {
-        const InterlisElement* model = dictionary_.element(modelId_);
+        const InterlisElement* model = dictionary_->element(modelId_);
         return model != nullptr && model->name() == name;
     }
     InterlisElement model;
@@ -207,7 +208,7 @@ bool InterlisModel::ensureModel(const tvtString& name)
 
 bool InterlisModel::ensureTopic(const tvtString& name)
 {
-    std::int32_t id = dictionary_.idOf(name.c_str());
+    std::int32_t id = dictionary_->idOf(name.c_str());
     if (id != NO_ID) {
         topicId_ = id;
         return true;
@@ -224,7 +225,7 @@ bool InterlisModel::ensureTable(const tvtString& topic, const tvtString& table)
     tvtString key = topic;
     key += "_";
     key += table;
-    std::int32_t id = dictionary_.idOf(key.c_str());
+    std::int32_t id = dictionary_->idOf(key.c_str());
     if (id != NO_ID) {
         tableId_ = id;
         return true;
@@ -263,8 +264,8 @@ void InterlisModel::tableOfType(const tvtString& typeName, tvtString& topic, tvt
 {
     topic = "";
     splitTypeName(typeName, topic, table);
-    const bool found = topic.length() != 0 && dictionary_.idOf((topic + "_" + table).c_str()) != NO_ID;
-    if (!found && (topic.length() == 0 || dictionary_.idOf((tvtString(kGeneratedTopic) + "_" + typeName).c_str()) != NO_ID)) {
+    const bool found = topic.length() != 0 && dictionary_->idOf((topic + "_" + table).c_str()) != NO_ID;
+    if (!found && (topic.length() == 0 || dictionary_->idOf((tvtString(kGeneratedTopic) + "_" + typeName).c_str()) != NO_ID)) {
         topic = kGeneratedTopic;
         table = typeName;
     }

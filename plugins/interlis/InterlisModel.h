@@ -31,7 +31,7 @@ public:
     InterlisModel(const InterlisModel&) = delete;
     InterlisModel& operator=(const InterlisModel&) = delete;
 
-    const InterlisDictionary& dictionary() const { return dictionary_; }
+    const InterlisDictionary& dictionary() const { return *dictionary_; }
 
     bool formatFree() const { return formatFree_ != 0; }
     std::int32_t lineSize() const { return lineSize_; }
@@ -154,7 +154,9 @@ private:
 
     IVKXLogFile* log_;
     tvvkxStringArray parameters_;
-    InterlisDictionary dictionary_;
+    // Shared with the other models of the process read from the same model file (InterlisModelCache),
+    // and then never changed.
+    std::shared_ptr<InterlisDictionary> dictionary_;
     ItfOutput output_;
     // The type of the feature being written and its table.
     tvtString writeType_;

@@ -88,10 +88,9 @@ bool InterlisTransferReader::open(const tvtString& dataset)
     moreObjects_ = false;
     if (!model_.openModelFile(withExtension(dataset, ".ili")) || !model_.parse())
         return false;
-    dictionary_ = model_.dictionary();
-    if ((rootId_ = dictionary_.rootId()) == NO_ID)
+    if ((rootId_ = dictionary().rootId()) == NO_ID)
         return false;
-    if ((transferId_ = dictionary_.childAt(rootId_, 0)) == NO_ID)
+    if ((transferId_ = dictionary().childAt(rootId_, 0)) == NO_ID)
         return true;
     if (!input_.openFile(withExtension(dataset, ".itf").c_str()))
         return false;
@@ -108,10 +107,9 @@ bool InterlisTransferReader::openText(const std::string& modelText, const std::s
     model_.openModelText(modelText.data(), modelText.size());
     if (!model_.parse())
         return false;
-    dictionary_ = model_.dictionary();
-    if ((rootId_ = dictionary_.rootId()) == NO_ID)
+    if ((rootId_ = dictionary().rootId()) == NO_ID)
         return false;
-    if ((transferId_ = dictionary_.childAt(rootId_, 0)) == NO_ID)
+    if ((transferId_ = dictionary().childAt(rootId_, 0)) == NO_ID)
         return true;
     input_.openText(transferText);
     return start();
@@ -227,9 +225,9 @@ bool InterlisTransferReader::isGeometryOfTable(const InterlisAttribute& a) const
 bool InterlisTransferReader::enterTable(const std::string& name)
 {
     clearTable();
-    tableId_ = dictionary_.childByName(topicId_, name.c_str());
-    const InterlisElement* table = dictionary_.element(tableId_);
-    const InterlisElement* topic = dictionary_.element(topicId_);
+    tableId_ = dictionary().tableOfTopic(topicId_, name.c_str());
+    const InterlisElement* table = dictionary().element(tableId_);
+    const InterlisElement* topic = dictionary().element(topicId_);
     if (table == nullptr || topic == nullptr) {
         tableId_ = NO_ID;
         return false;
@@ -238,7 +236,7 @@ bool InterlisTransferReader::enterTable(const std::string& name)
     topicName_ = topic->name();
     tableName_ = table->name();
     for (std::int32_t child : table->childIds()) {
-        const InterlisElement* e = dictionary_.element(child);
+        const InterlisElement* e = dictionary().element(child);
         if (e == nullptr)
             return false;
         attributeNames_.push_back(e->name());
@@ -328,7 +326,7 @@ int InterlisTransferReader::advanceTo(int wanted)
         case ITF_MODL:
             if (const int name = nextWord();
                 name != ITF_WORD ||
-                (modelId_ = dictionary_.childByName(transferId_, (word = word_).c_str())) == NO_ID)
+                (modelId_ = dictionary().childByName(transferId_, (word = word_).c_str())) == NO_ID)
                 return unknownName("model", name);
             break;
         case ITF_EMOD:
@@ -338,7 +336,7 @@ int InterlisTransferReader::advanceTo(int wanted)
             const int name = nextWord();
             word = word_;
             logMessage(702082, {word.c_str(), "0"});
-            if (name != ITF_WORD || (topicId_ = dictionary_.childByName(modelId_, word.c_str())) == NO_ID)
+            if (name != ITF_WORD || (topicId_ = dictionary().childByName(modelId_, word.c_str())) == NO_ID)
                 return unknownName("topic", name);
             break;
         }

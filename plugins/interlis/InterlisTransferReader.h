@@ -71,7 +71,8 @@ public:
     int readFeature(tvuFeature& feature, std::int32_t& endOfData);
 
     const InterlisModel& model() const { return model_; }
-    const InterlisDictionary& dictionary() const { return dictionary_; }
+    // The model's own: the reader keeps no copy of it.
+    const InterlisDictionary& dictionary() const { return model_.dictionary(); }
 
 private:
     // The parts of one line attribute of the current object, each with its radius value.
@@ -255,7 +256,6 @@ private:
     IVKXLogFile* log_;
     tvvkxStringArray parameters_;
     InterlisModel model_;
-    InterlisDictionary dictionary_;
     ItfInput input_;
     tvtString dataset_;
     std::uint8_t strokeArcs_ = 0;
