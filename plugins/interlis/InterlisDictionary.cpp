@@ -148,7 +148,7 @@ std::int32_t InterlisDictionary::childByName(std::int32_t id, const char* name) 
 std::int32_t InterlisDictionary::tableOfTopic(std::int32_t topicId, const tvtString& name) const
 {
     const InterlisElement* topic = element(topicId);
-    if (topic == nullptr)
+    if (topic == nullptr || topic->kind() != KIND_TOPIC)
         return NO_ID;
     // "A_B_C" may name table B_C of topic A as well as table C of topic A_B: the index holds one of them.
     const std::int32_t id = idOf((topic->name() + "_" + name).c_str());

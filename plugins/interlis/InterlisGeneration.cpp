@@ -239,10 +239,12 @@ bool InterlisModel::generate(const tvvkxStringArray& words)
     tvtString topic;
     tvtString table;
     tableOfType(typeName, topic, table);
-    if (!ensureTransfer("Transfer") || !ensureModel(modelName_))
-        return false;
+    // A model read from a file is only checked: it is never changed (other models may share it).
     if (modelFromFile())
         return checkDefinition(words, topic, table);
+    ownDictionary();
+    if (!ensureTransfer("Transfer") || !ensureModel(modelName_))
+        return false;
     if (count > 3 && word(words, 2) != "interlis_type") {
         logMessage(702030, {"\n"});
         return false;

@@ -123,8 +123,84 @@ void InterlisModel::logMessage(int number, std::initializer_list<const char*> pa
     parameters_.clear();
     for (const char* p : params)
         parameters_.append(p);
+    if (building_ != nullptr) {
+        InterlisParsedModel::Message& message = building_->messages.emplace_back();
+        message.number = number;
+        message.level = level;
+        for (const char* p : params)
+            message.params.emplace_back(p != nullptr ? p : "");
+    }
     if (log_ != nullptr)
         log_->logMessage(number, parameters_, level);
+}
+
+InterlisModelSettings InterlisModel::settings() const
+{
+    InterlisModelSettings s;
+    s.formatFree = formatFree_;
+    s.lineSize = lineSize_;
+    s.tidSize = tidSize_;
+    s.blankCode = blankCode_;
+    s.undefinedCode = undefinedCode_;
+    s.continueCode = continueCode_;
+    s.font = font_;
+    s.numericTids = numericTids_;
+    s.topicNames = topicNames_;
+    s.modelName = modelName_;
+    s.rootId = rootId_;
+    s.currentId = currentId_;
+    s.transferId = transferId_;
+    s.modelId = modelId_;
+    s.topicId = topicId_;
+    s.tableId = tableId_;
+    s.attributeId = attributeId_;
+    s.lineTableId = lineTableId_;
+    return s;
+}
+
+void InterlisModel::takeParsed(const std::shared_ptr<const InterlisParsedModel>& parsed)
+{
+    parsed_ = parsed;
+    dictionary_ = parsed->dictionary;
+    output_.setDictionary(dictionary_.get());
+    const InterlisModelSettings& s = parsed->settings;
+    formatFree_ = s.formatFree;
+    lineSize_ = s.lineSize;
+    tidSize_ = s.tidSize;
+    blankCode_ = s.blankCode;
+    undefinedCode_ = s.undefinedCode;
+    continueCode_ = s.continueCode;
+    font_ = s.font;
+    numericTids_ = s.numericTids;
+    topicNames_ = s.topicNames;
+    modelName_ = s.modelName;
+    rootId_ = s.rootId;
+    currentId_ = s.currentId;
+    transferId_ = s.transferId;
+    modelId_ = s.modelId;
+    topicId_ = s.topicId;
+    tableId_ = s.tableId;
+    attributeId_ = s.attributeId;
+    lineTableId_ = s.lineTableId;
+    output_.setBlankCharacter(static_cast<char>(blankCode_));
+    output_.setUndefinedCharacter(static_cast<char>(undefinedCode_));
+    output_.setContinueCharacter(static_cast<char>(continueCode_));
+    for (const InterlisParsedModel::Message& message : parsed->messages) {
+        parameters_.clear();
+        for (const std::string& p : message.params)
+            parameters_.append(p.c_str());
+        if (log_ != nullptr)
+            log_->logMessage(message.number, parameters_, message.level);
+    }
+}
+
+void InterlisModel::ownDictionary()
+{
+    if (parsed_ == nullptr)
+        return;
+    dictionary_ = std::make_shared<InterlisDictionary>(*dictionary_);
+    output_.setDictionary(dictionary_.get());
+    parsed_.reset();
 }
 
 tvtString InterlisModel::idText(std::int32_t id) const

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "InterlisDictionary.h"
+#include "InterlisModelCache.h"
 #include "ItfOutput.h"
 #include "tvtString.h"
 #include "tvvkxString.h"
@@ -115,6 +116,11 @@ private:
     std::string undefinedText();
 
     void initPredefined();
+    InterlisModelSettings settings() const;
+    // Takes a parse of the same model text made by another model of the process.
+    void takeParsed(const std::shared_ptr<const InterlisParsedModel>& parsed);
+    // A dictionary shared with other models becomes this model's own before it is changed.
+    void ownDictionary();
     bool ensureElement(InterlisElement& element, const char* kindName, std::int32_t kind, const tvtString& name,
                        std::int32_t parentId, int checkMessage);
     void logMessage(int number, std::initializer_list<const char*> params, int level = VKX_LOG_INFORM);
@@ -183,6 +189,12 @@ private:
     std::uint8_t modelFromFile_ = 0;
     std::uint8_t lineAttributesFollow_ = 0;
     tvtString modelName_;
+
+    // The parse this model shares with other models of the process, and the one it is making for them
+    // (its messages are recorded while it parses). Only model files are shared.
+    std::shared_ptr<const InterlisParsedModel> parsed_;
+    std::shared_ptr<InterlisParsedModel> building_;
+    bool shareable_ = false;
 
     std::unique_ptr<InterlisScanner> scanner_;
     std::int32_t token_ = 0; // the token last read

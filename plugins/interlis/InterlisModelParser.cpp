@@ -58,12 +58,14 @@ bool InterlisModel::openModelFile(const tvtString& path)
         return false;
     }
     scanner_ = std::make_unique<InterlisScanner>(std::move(text));
+    shareable_ = true;
     return true;
 }
 
 void InterlisModel::openModelText(const char* data, std::size_t size)
 {
     scanner_ = std::make_unique<InterlisScanner>(std::string(data, size));
+    shareable_ = false;
 }
 
 std::int32_t InterlisModel::next()
@@ -114,8 +116,27 @@ std::int32_t InterlisModel::readUntil(std::initializer_list<std::int32_t> tokens
 
 bool InterlisModel::parse()
 {
-    if (parseTransfer())
+    if (shareable_ && scanner_ != nullptr) {
+        if (const std::shared_ptr<const InterlisParsedModel> parsed = interlisModelCache::find(scanner_->text())) {
+            scanner_.reset();
+            takeParsed(parsed);
+            return true;
+        }
+        building_ = std::make_shared<InterlisParsedModel>();
+    }
+    const bool parsed = parseTransfer();
+    std::shared_ptr<InterlisParsedModel> entry = std::move(building_);
+    if (parsed) {
+        if (entry != nullptr) {
+            entry->text = scanner_->takeText();
+            scanner_.reset();
+            entry->dictionary = dictionary_;
+            entry->settings = settings();
+            parsed_ = entry;
+            interlisModelCache::keep(parsed_);
+        }
         return true;
+    }
     if (scanner_ != nullptr)
         logMessage(702115, {idText(static_cast<std::int32_t>(scanner_->lineNumber())).c_str()});
     return false;
