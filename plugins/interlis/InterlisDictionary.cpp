@@ -75,6 +75,17 @@ bool InterlisDictionary::makeTwoDimensional(std::int32_t id)
     return true;
 }
 
+bool InterlisDictionary::setPlanarDecimals(std::int32_t id, std::int32_t decimals)
+{
+    InterlisElement* e = stored(id);
+    if (e == nullptr || !(e->kind() == KIND_COORD2 || e->kind() == KIND_COORD3 || interlisIsLineKind(e->kind()) ||
+                          interlisIsSurfaceKind(e->kind()) || interlisIsAreaKind(e->kind())))
+        return false;
+    e->range1().decimals = decimals;
+    e->range2().decimals = decimals;
+    return true;
+}
+
 const InterlisElement* InterlisDictionary::element(std::int32_t id) const
 {
     if (!hasRoot_)

@@ -51,6 +51,8 @@ public:
     // becomes COORD2, a line or surface takes COORD2 vertices; the third range goes. False for any other
     // element.
     bool makeTwoDimensional(std::int32_t id);
+    // The decimals of the x and y ranges of a stored point, line or surface element; false for any other.
+    bool setPlanarDecimals(std::int32_t id, std::int32_t decimals);
 
     bool addAttribute(std::int32_t id, const InterlisAttribute& definition);
     // Searches the element, then its parent, and so on up to the root.

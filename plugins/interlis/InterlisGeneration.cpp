@@ -110,15 +110,16 @@ constexpr GeometryKind kGeometries[] = {
 
 constexpr GeometryKind kLineWithArcs = {"interlis_polyline", KIND_LINE_OTHER, "LINE_ARCS_STRAIGHTS", true};
 
-InterlisElement geometryElement(const GeometryKind& geometry)
+// The heights keep a millimetre with 3 decimals; x and y take the decimals of the coordinate system.
+InterlisElement geometryElement(const GeometryKind& geometry, std::int32_t decimals)
 {
     InterlisElement element = attributeElement(kGeometryName, geometry.kind, geometry.typeName);
     element.setGeometric(geometry.geometric);
     element.setVertexKind(KIND_COORD3);
-    const InterlisRange axis = numberRange(kMinimum, kMaximum, 8, 3, true);
-    element.setRange1(axis);
-    element.setRange2(axis);
-    element.setRange3(axis);
+    const InterlisRange planar = numberRange(kMinimum, kMaximum, 8, decimals, true);
+    element.setRange1(planar);
+    element.setRange2(planar);
+    element.setRange3(numberRange(kMinimum, kMaximum, 8, 3, true));
     return element;
 }
 
@@ -298,7 +299,7 @@ bool InterlisModel::generate(const tvvkxStringArray& words)
         return false;
     const bool newGeometry = geometry != nullptr && !dictionary_->hasChildNamed(tableId_, kGeometryName);
     if (geometry != nullptr)
-        attributes.push_back(geometryElement(*geometry));
+        attributes.push_back(geometryElement(*geometry, coordinateDecimals_));
     // A line with a centroid would need an AREA with a vertex domain and boundaries this writer does
     // not make: it stays a plain line.
     if (centroid && geometry != nullptr && geometry->kind == KIND_LINE_STRAIGHTS &&
@@ -311,8 +312,11 @@ bool InterlisModel::generate(const tvvkxStringArray& words)
         if (attributeId_ == NO_ID)
             return false;
     }
-    if (newGeometry)
+    if (newGeometry) {
         output_.watchDimension(dictionary_->childByName(tableId_, kGeometryName));
+        if (decimalsFromData_)
+            output_.decideDecimalsFromData();
+    }
     if (geometry != nullptr && geometry->kind == KIND_SURFACE_STRAIGHTS)
         return addSurfaceTable(table);
     return true;

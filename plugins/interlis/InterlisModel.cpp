@@ -224,6 +224,7 @@ bool InterlisModel::readModelFile(const tvtString& transferPath, const tvtString
     if (modelFile.length() > 0) {
         const tvtString beside = modelPath_;
         modelFromFile_ = 1;
+        output_.nameRoundedCoordinates();
         const bool read = openModelFile(modelFile) && parse();
         modelPath_ = beside;
         return read;
@@ -234,7 +235,14 @@ bool InterlisModel::readModelFile(const tvtString& transferPath, const tvtString
         return true;
     }
     modelFromFile_ = 1;
+    output_.nameRoundedCoordinates();
     return openModelFile(modelPath_) && parse();
+}
+
+void InterlisModel::setCoordinateDecimals(std::int32_t decimals)
+{
+    decimalsFromData_ = decimals < 0;
+    coordinateDecimals_ = decimals < 0 ? ItfOutput::kMetreDecimals : decimals;
 }
 
 bool InterlisModel::ensureElement(InterlisElement& element, const char* kindName, std::int32_t kind,

@@ -92,6 +92,11 @@ public:
     // one read back that a writer generated) holds every feature type whole as a table of its topic.
     void tableOfType(const tvtString& typeName, tvtString& topic, tvtString& table) const;
 
+    // The decimals a generated model gives the x and y of its coordinates, as the destination's
+    // coordinate system needs them to hold a millimetre; negative when the system is not known, and
+    // the data decide (ItfOutput::decideDecimalsFromData).
+    void setCoordinateDecimals(std::int32_t decimals);
+
     // The model generation: one "_DEF" line builds its table, or, with a model read from a file, is
     // checked against it (checkDefinition).
     bool generate(const tvvkxStringArray& words);
@@ -189,6 +194,8 @@ private:
     std::uint8_t modelFromFile_ = 0;
     std::uint8_t lineAttributesFollow_ = 0;
     tvtString modelName_;
+    std::int32_t coordinateDecimals_ = ItfOutput::kMetreDecimals;
+    bool decimalsFromData_ = false;
 
     // The parse this model shares with other models of the process, and the one it is making for them
     // (its messages are recorded while it parses). Only model files are shared.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <strings.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,6 +127,23 @@ bool InterlisWriter::readDestinationModel(const std::string& destination)
     return true;
 }
 
+// The decimals a generated model's coordinates need to hold a millimetre in the destination's
+// coordinate system ("<keyword>_COORDINATE_SYSTEM" and its units in the engine's coordinate systems):
+// in degrees 9, in metres 3. -1 when the system is not known: the data decide.
+std::int32_t InterlisWriter::coordinateDecimals()
+{
+    const std::string system = lastValue("_COORDINATE_SYSTEM");
+    IVKXCoordSysManager* systems = writerSet().coordSys;
+    tvvkxStringArray params;
+    if (system.empty() || systems == nullptr || systems->fetchParameters(system.c_str(), params) != 0)
+        return -1;
+    for (int i = 0; i + 1 < params.entries(); i += 2)
+        if (strcasecmp(params.elementAt(i), "UNITS") == 0)
+            return strncasecmp(params.elementAt(i + 1), "deg", 3) == 0 ? ItfOutput::kDegreeDecimals
+                                                                       : ItfOutput::kMetreDecimals;
+    return -1;
+}
+
 bool InterlisWriter::generateModel()
 {
     IVKXMappingFile* mapping = writerSet().mapping;
@@ -156,6 +174,7 @@ int InterlisWriter::openFromMapping()
     }
     if (!original.empty() && !copyOriginalModel(original, destination))
         return kFailed;
+    model_.setCoordinateDecimals(coordinateDecimals());
     if (!readDestinationModel(destination) || !generateModel())
         return kFailed;
     opened_ = true;

@@ -52,6 +52,7 @@ private:
     std::string lastValue(const char* suffix);
     bool copyOriginalModel(const std::string& from, const std::string& destination);
     bool readDestinationModel(const std::string& destination);
+    std::int32_t coordinateDecimals();
     bool generateModel();
 
     tvtString attributeNames_[tvuFeature::attributeNameCount];

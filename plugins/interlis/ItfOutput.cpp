@@ -43,6 +43,8 @@ constexpr int kRounded = 702143;
 constexpr int kRoundedCount = 702144;
 constexpr int kTextIsUndefined = 702145;
 constexpr int kUndefinedTextCount = 702146;
+constexpr int kCoordinateRounded = 702148;
+constexpr int kRoundedCoordinatesCount = 702149;
 // Losses of one kind named one by one in each table; the rest are counted.
 constexpr std::size_t kNamedPerTable = 3;
 
@@ -64,6 +66,23 @@ bool isAscii(std::string_view text)
         if (static_cast<unsigned char>(text[i]) >= 0x80)
             return false;
     return true;
+}
+
+// Whether the digits written are the value rounded, not the value itself. A difference of a few units
+// of the value's last binary digit is the value as arithmetic left it, not a digit of its own.
+bool roundedAway(double value, std::string_view written)
+{
+    double back = 0.0;
+    std::from_chars(written.data(), written.data() + written.size(), back);
+    const double magnitude = std::max(std::fabs(value), std::fabs(back));
+    return std::fabs(back - value) > 4.0 * (std::nextafter(magnitude, HUGE_VAL) - magnitude);
+}
+
+// Whether three decimals hold the coordinate, one of at most a few hundred units.
+bool heldByMillimetres(double value)
+{
+    const double thousandths = value * 1000.0;
+    return std::fabs(thousandths - std::nearbyint(thousandths)) <= 1e-6;
 }
 
 std::string numberText(double value)
@@ -202,15 +221,11 @@ ItfOutput::Value ItfOutput::writeReal(tvuFeature& feature, const InterlisElement
 }
 
 // A value finer than the decimals its model declares is written rounded to them, and named: the
-// first few of a table in a WARN line each, all in its statistics. A difference of a few units of the
-// value's last binary digit is the value as arithmetic left it, not a digit of its own.
+// first few of a table in a WARN line each, all in its statistics.
 void ItfOutput::checkRounding(const InterlisElement& attribute, double value, std::size_t writtenAt)
 {
     const std::string_view written(record_.data() + writtenAt, record_.size() - writtenAt - 1);
-    double back = 0.0;
-    std::from_chars(written.data(), written.data() + written.size(), back);
-    const double magnitude = std::max(std::fabs(value), std::fabs(back));
-    if (std::fabs(back - value) <= 4.0 * (std::nextafter(magnitude, HUGE_VAL) - magnitude))
+    if (!roundedAway(value, written))
         return;
     if (++plan_->rounded > kNamedPerTable)
         return;
@@ -270,16 +285,70 @@ ItfOutput::Value ItfOutput::writePoint(tvuFeature& feature, const InterlisElemen
     const bool withZ = attribute.kind() == KIND_COORD3 || (attribute.kind() != KIND_COORD2 && attribute.vertexKind() == KIND_COORD3);
     flattened_ = flattened_ || (!withZ && point.hasZ() && point.z() != 0.0);
     const std::size_t mark = record_.size();
-    bool ok = writeNumber(record_, point.x(), attribute.base(), attribute.range1()) &&
-              writeNumber(record_, point.y(), attribute.base(), attribute.range2());
-    if (ok && withZ) {
-        if (markHeight(attribute, point))
-            record_ += itfHeightMark;
-        ok = writeNumber(record_, point.z(), attribute.base(), attribute.range3());
-    }
-    if (!ok)
-        record_.resize(mark);
-    return ok ? Value::written : Value::refused;
+    if (writeCoordinates(record_, point, attribute, withZ, false, false))
+        return Value::written;
+    record_.resize(mark);
+    return Value::refused;
+}
+
+// x, y and, with withZ, the height, each through the number writer; the height behind its mark when
+// its table's dimension is still open. Coordinates the writer made (computed) are not the feature's:
+// their rounding loses nothing of it.
+bool ItfOutput::writeCoordinates(std::string& out, const tvtCoordinate& c, const InterlisElement& attribute,
+                                 bool withZ, bool computed, bool computedHeight)
+{
+    if (decimalsOpen_ && !computed)
+        settleDecimals(c);
+    const bool check = nameRoundedCoordinates_ && !coordinateRounded_;
+    std::size_t at = out.size();
+    if (!writeNumber(out, c.x(), attribute.base(), attribute.range1()))
+        return false;
+    if (check && !computed)
+        checkCoordinateRounding(attribute, attribute.range1(), c.x(), out, at);
+    at = out.size();
+    if (!writeNumber(out, c.y(), attribute.base(), attribute.range2()))
+        return false;
+    if (check && !computed)
+        checkCoordinateRounding(attribute, attribute.range2(), c.y(), out, at);
+    if (!withZ)
+        return true;
+    if (markHeight(attribute, c))
+        out += itfHeightMark;
+    at = out.size();
+    if (!writeNumber(out, c.z(), attribute.base(), attribute.range3()))
+        return false;
+    if (check && !computedHeight)
+        checkCoordinateRounding(attribute, attribute.range3(), c.z(), out, at);
+    return true;
+}
+
+void ItfOutput::settleDecimals(const tvtCoordinate& c)
+{
+    const double x = std::fabs(c.x());
+    const double y = std::fabs(c.y());
+    if (!(x <= 360.0 && y <= 360.0) || (heldByMillimetres(x) && heldByMillimetres(y)))
+        return;
+    decimalsOpen_ = false;
+    for (const auto& entry : dimensions_)
+        dictionary_->setPlanarDecimals(entry.first, kDegreeDecimals);
+}
+
+// The first coordinate of a feature that the model's decimals round is named: for the first few
+// features of a table in a WARN line each, all in its statistics.
+void ItfOutput::checkCoordinateRounding(const InterlisElement& attribute, const InterlisRange& range, double value,
+                                        const std::string& out, std::size_t writtenAt)
+{
+    if (coordinateRounded_ || range.hex)
+        return;
+    const std::string_view written(out.data() + writtenAt, out.size() - writtenAt - 1);
+    if (!roundedAway(value, written))
+        return;
+    coordinateRounded_ = true;
+    if (++plan_->roundedCoordinates > kNamedPerTable)
+        return;
+    logMessage(kCoordinateRounded, {attribute.name().c_str(), identifier_, featureType_.c_str(), shortestText(value),
+                                    std::to_string(range.real ? range.decimals : 0), written},
+               VKX_LOG_WARN);
 }
 
 ItfOutput::Value ItfOutput::writeValue(tvuFeature& feature, const InterlisElement& attribute, int& geometryPart,
@@ -571,6 +640,8 @@ bool ItfOutput::writeObject(tvuFeature& feature, const tvtString& featureType, c
     topic_ = topic;
     table_ = tableName;
     TablePlan& plan = planOf(table);
+    plan_ = &plan;
+    coordinateRounded_ = false;
     if (pending_.plan != nullptr) {
         bool continued = false;
         if (!continuesPending(feature, plan, continued))
@@ -583,7 +654,6 @@ bool ItfOutput::writeObject(tvuFeature& feature, const tvtString& featureType, c
     record_.clear();
     helperRecords_.clear();
     lineWritten_ = flattened_ = false;
-    plan_ = &plan;
     if (!writeObjectRecord(feature, plan))
         return false;
     if (lineWritten_ && !ownIdentifier_.empty()) {
@@ -658,6 +728,8 @@ void ItfOutput::tellCounts(const TablePlan& plan)
         logMessage(kHeightsDropped, {plan.name, std::to_string(plan.flattened), "\n"});
     if (plan.rounded > 0)
         logMessage(kRoundedCount, {plan.name, std::to_string(plan.rounded)}, VKX_LOG_STATISTICS);
+    if (plan.roundedCoordinates > 0)
+        logMessage(kRoundedCoordinatesCount, {plan.name, std::to_string(plan.roundedCoordinates)}, VKX_LOG_STATISTICS);
     if (plan.undefinedTexts > 0)
         logMessage(kUndefinedTextCount, {plan.name, std::to_string(plan.undefinedTexts)}, VKX_LOG_STATISTICS);
 }

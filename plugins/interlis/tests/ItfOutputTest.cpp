@@ -1,7 +1,11 @@
 // Features as transfer objects: values of every kind, identifiers, lines, arcs and surfaces, and what
 // a failing value leaves in the transfer file.
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <fstream>
 
+#include "CoordSysManager.h"
 #include "InterlisTransferReader.h"
 #include "WriterHarness.h"
 #include "tvvkxFeature.h"
@@ -527,6 +531,119 @@ TEST_F(ItfOutputTest, AValueRoundedToItsModelsDecimalsIsNamed)
     EXPECT_NE(text("gen.itf").find("OBJE 1 2 \r\n"), std::string::npos);
     EXPECT_EQ(params(702143), "n|1|G|2.75|0|2|");
     EXPECT_EQ(params(702144), "GeneratedTopic_G|1|");
+}
+
+// Writing into a model read from a file, a coordinate that its decimals round is named like a value:
+// points, line vertices and surface vertices, the first three features of a table in WARN lines, all
+// of them counted at close. Coordinates the decimals hold, and the points the writer makes of an arc,
+// are not named.
+TEST_F(ItfOutputTest, CoordinatesRoundedByAModelFromFileAreNamed)
+{
+    std::ofstream(dir / "out.ili", std::ios::binary)
+        << "TRANSFER T; MODEL M TOPIC A = TABLE P = Pos: OPTIONAL COORD2 0.00 0.00 1000.00 1000.00; NO IDENT END P; "
+           "TABLE L = Axis: POLYLINE WITH (STRAIGHTS, ARCS) VERTEX COORD3 0.0 0.0 0.0 1000.0 1000.0 1000.0; "
+           "NO IDENT END L; "
+           "TABLE S = Border: SURFACE WITH (STRAIGHTS) VERTEX COORD2 0 0 1000 1000; NO IDENT END S; "
+           "END A. END M. FORMAT FREE; CODE BLANK = DEFAULT, UNDEFINED = DEFAULT, CONTINUE = DEFAULT; "
+           "TID = ANY; END.";
+    ASSERT_EQ(open({"INTERLIS_DEF A_P interlis_type interlis_point", "INTERLIS_DEF A_L interlis_type interlis_arc",
+                    "INTERLIS_DEF A_S interlis_type interlis_region"}),
+              0);
+    const double points[][2] = {{1.5, 2.25}, {1.2345, 2}, {3, 4.00749}, {0.1 + 0.2, 6}, {5.001, 6}, {7, 8.999}};
+    int n = 0;
+    for (const auto& p : points) {
+        MemoryFeature f = flatPoint("A_P", p[0], p[1]);
+        f.setAttribute("interlis_oid", ("p" + std::to_string(++n)).c_str());
+        EXPECT_EQ(write(f), 0);
+    }
+    MemoryFeature axis = lineFeature("A_L", {{10, 10}, {20.25, 10}, {30, 10}});
+    axis.setDimension(3);
+    axis.coords[1].z = 5.06;
+    EXPECT_EQ(write(axis), 0);
+    MemoryFeature arc = flatPoint("A_L", 100, 100);
+    arc.setAttribute("radius", 10.0);
+    arc.setAttribute("ellipse_pax", 10.0);
+    arc.setAttribute("ellipse_stangle", 10.0);
+    arc.setAttribute("ellipse_swangle", 100.0);
+    arc.setDimension(3);
+    EXPECT_EQ(write(arc), 0) << "an arc's points are the writer's own";
+    MemoryFeature zone = typed("A_S");
+    zone.setGeometryType(VKX_GEOM_POLYGON);
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.4, 0.0}, {10.0, 10.0}, {0.0, 0.0}})
+        zone.addCoordinate(x, y, 0);
+    EXPECT_EQ(write(zone), 0);
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_NE(table("P").find("OBJE p2 1.23 2.00 \r\n"), std::string::npos) << table("P");
+    std::vector<std::string> named;
+    for (const RecordingLog::Entry& e : log.entries)
+        if (e.number == 702148) {
+            EXPECT_EQ(e.level, VKX_LOG_WARN);
+            std::string line;
+            for (const std::string& p : e.params)
+                line += p + "|";
+            named.push_back(line);
+        }
+    EXPECT_EQ(named, (std::vector<std::string>{"Pos|p2|A_P|1.2345|2|1.23|", "Pos|p3|A_P|4.00749|2|4.01|",
+                                               "Pos|p5|A_P|5.001|2|5.00|", "Axis|1|A_L|20.25|1|20.2|",
+                                               "Border|3|A_S|10.4|0|10|"}))
+        << log.text();
+    std::vector<std::string> counted;
+    for (const RecordingLog::Entry& e : log.entries)
+        if (e.number == 702149) {
+            EXPECT_EQ(e.level, VKX_LOG_STATISTICS);
+            counted.push_back(e.params.at(0) + " " + e.params.at(1));
+        }
+    EXPECT_EQ(counted, (std::vector<std::string>{"A_P 4", "A_L 1", "A_S 1"}));
+}
+
+// A generated model gives its coordinates the decimals that hold a millimetre in the destination's
+// coordinate system: 9 in degrees, 3 in metres (heights keep 3). Without a system the data decide: a
+// coordinate that could be in degrees and needs more than 3 decimals gives the coordinates 9 from then
+// on; coordinates beyond 360 keep 3. Rounding to a generated model's decimals is not named.
+TEST_F(ItfOutputTest, AGeneratedModelsCoordinatesHoldAMillimetre)
+{
+    const char* home = std::getenv("VKX_HOME");
+    ASSERT_NE(home, nullptr);
+    vkxengine::EngineCoordSysManager systems(std::string(home) + "/coordsys.db");
+    struct Case {
+        const char* system; // nullptr: no coordinate system line
+        std::vector<std::array<double, 3>> points;
+        const char* records;
+        int decimals; // in the model file
+    } cases[] = {
+        {"LL84", {{7.4394567891, 46.951234, 540.1234}}, "OBJE 1 7.439456789 46.951234000 540.123 \r\n", 9},
+        {"CH1903.LV03", {{600000.12345, 200000.5, 0}}, "OBJE 1 600000.123 200000.500 0.000 \r\n", 3},
+        {nullptr,
+         {{1, 2, 3}, {600000.12345, 7.5, 0}, {7.4394567891, 46.951234, 0}, {8.5, 47, 0}},
+         "OBJE 1 1.000 2.000 3.000 \r\nOBJE 2 600000.123 7.500 0.000 \r\n"
+         "OBJE 3 7.439456789 46.951234000 0.000 \r\nOBJE 4 8.500000000 47.000000000 0.000 \r\n",
+         9},
+        {nullptr, {{600000.12345, 200000.5, 0}}, "OBJE 1 600000.123 200000.500 0.000 \r\n", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system != nullptr ? c.system : "none");
+        ItfOutput::resetObjectCounter();
+        log.entries.clear();
+        std::vector<std::string> lines = {"INTERLIS_DEF G interlis_type interlis_point"};
+        if (c.system != nullptr)
+            lines.push_back(std::string("INTERLIS_COORDINATE_SYSTEM ") + c.system);
+        lines.push_back("INTERLIS_DATASET " + path("out.itf"));
+        mapping = mappingOf(lines);
+        InterlisWriter::writerSet() = {&log, mapping.get(), &systems};
+        writer = std::make_unique<InterlisWriter>("INTERLIS", "INTERLIS");
+        tvvkxStringArray params;
+        ASSERT_EQ(writer->open("ignored", params), 0);
+        for (const auto& p : c.points)
+            ASSERT_EQ(write(pointFeature("G", p[0], p[1], p[2])), 0);
+        ASSERT_EQ(writer->close(), 0);
+        EXPECT_EQ(table("G"), std::string("TABL G\r\n") + c.records + "ETAB\r\n");
+        const std::string planar = "-2147483648." + std::string(c.decimals, '0') + " -2147483648." +
+                                   std::string(c.decimals, '0') + " -2147483648.000 ";
+        EXPECT_NE(text("out.ili").find("Geometrie: OPTIONAL COORD3 " + planar), std::string::npos) << text("out.ili");
+        EXPECT_FALSE(logged(702148)) << log.text();
+        writer.reset();
+        std::filesystem::remove(path("out.ili"));
+    }
 }
 
 } // namespace
