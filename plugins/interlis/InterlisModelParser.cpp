@@ -52,9 +52,9 @@ bool InterlisModel::openModelFile(const tvtString& path)
     if (!problem.empty()) {
         scanner_.reset();
         if (problem.rfind("cannot be opened", 0) == 0)
-            logMessage(702071, {path.c_str(), "\n"});
+            logMessage(702071, {path.c_str(), "\n"}, VKX_LOG_ERROR);
         else
-            logMessage(702180, {path.c_str(), problem.c_str(), "\n"});
+            logMessage(702180, {path.c_str(), problem.c_str(), "\n"}, VKX_LOG_ERROR);
         return false;
     }
     scanner_ = std::make_unique<InterlisScanner>(std::move(text));
@@ -138,7 +138,7 @@ bool InterlisModel::parse()
         return true;
     }
     if (scanner_ != nullptr)
-        logMessage(702115, {idText(static_cast<std::int32_t>(scanner_->lineNumber())).c_str()});
+        logMessage(702115, {idText(static_cast<std::int32_t>(scanner_->lineNumber())).c_str()}, VKX_LOG_ERROR);
     return false;
 }
 
