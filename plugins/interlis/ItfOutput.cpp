@@ -44,6 +44,7 @@ constexpr int kRoundedCount = 702144;
 constexpr int kTextIsUndefined = 702145;
 constexpr int kUndefinedTextCount = 702146;
 constexpr int kCoordinateRounded = 702148;
+constexpr int kControlReplaced = 702155;
 constexpr int kRoundedCoordinatesCount = 702149;
 // Losses of one kind named one by one in each table; the rest are counted.
 constexpr std::size_t kNamedPerTable = 3;
@@ -141,7 +142,9 @@ void ItfOutput::encodeText(const tvtString& value, const char* attribute, std::s
 {
     std::string problem;
     if (!itfUtf8ToLatin1(std::string_view(value.c_str(), value.length()), latin1, problem))
-        logMessage(kUnencodable, {value.c_str(), attribute, featureType_.c_str(), problem, "\n"}, VKX_LOG_WARN);
+        logMessage(kUnencodable,
+                   {itfShownText(std::string_view(value.c_str(), value.length())), attribute, featureType_.c_str(), problem, "\n"},
+                   VKX_LOG_WARN);
 }
 
 ItfOutput::Value ItfOutput::writeText(tvuFeature& feature, const InterlisElement& attribute)
@@ -157,15 +160,23 @@ ItfOutput::Value ItfOutput::writeText(tvuFeature& feature, const InterlisElement
         encodeText(value, attribute.name().c_str(), latin1_);
         text = latin1_;
     }
-    bool changed = false;
-    if (!itfTextValue(text, length, itfBlankMark, scratch_, changed))
+    ItfTextChanges changes;
+    if (!itfTextValue(text, length, itfBlankMark, scratch_, changes))
         return Value::missing;
-    if (changed) {
+    if (changes.cut || changes.control != 0) {
         std::string shown = scratch_;
         std::replace(shown.begin(), shown.end(), itfBlankMark, ' ');
         std::string written;
         itfLatin1ToUtf8(shown, written);
-        logMessage(702063, {value.c_str(), written, "\n"});
+        written = itfShownText(written);
+        const std::string original = itfShownText(std::string_view(value.c_str(), value.length()));
+        if (changes.control != 0)
+            logMessage(kControlReplaced, {original, attribute.name().c_str(), featureType_.c_str(),
+                                          itfControlName(changes.control), written},
+                       VKX_LOG_WARN);
+        if (changes.cut)
+            logMessage(702063, {original, written, attribute.name().c_str(), featureType_.c_str(), std::to_string(length)},
+                       VKX_LOG_WARN);
     }
     for (const char c : scratch_)
         textBytes_[static_cast<unsigned char>(c)] = true;

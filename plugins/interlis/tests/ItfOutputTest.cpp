@@ -43,7 +43,8 @@ TEST_F(ItfOutputTest, ValuesOfEveryKindInAttributeOrder)
     a.setAttribute("d", 3.14159);
     a.setAttribute("when", "20240131");
     EXPECT_EQ(write(a), 0);
-    EXPECT_EQ(params(702063), "ab cd fgh|ab cd|\n|");
+    EXPECT_EQ(params(702063), "ab cd fgh|ab cd|code|T|5|");
+    EXPECT_EQ(log.find(702063)->level, VKX_LOG_WARN) << "a text cut is a change to data";
     EXPECT_EQ(write(typed("T")), 0);
     MemoryFeature c = typed("T");
     c.setAttribute("interlis_oid", "two words");
@@ -66,7 +67,7 @@ TEST_F(ItfOutputTest, ValuesOfEveryKindInAttributeOrder)
     EXPECT_EQ(table("T"), "TABL T\r\n"
                           "OBJE A17 ab_cd 5 -3 1 2.500 3.14 20240131 1.000 2.000 3.000 \r\n"
                           "OBJE 1 @ @ @ @ @ @ @ @ \r\n"
-                          "OBJE 2 ab @ @ @ @ @ @ @ \r\n"
+                          "OBJE 2 ab__ @ @ @ @ @ @ @ \r\n"
                           "OBJE 42 @ @ @ @ @ @ @ @ \r\n"
                           "OBJE 3 @ @ @ @ @ @ @ @ \r\n"
                           "ETAB\r\n");
@@ -293,7 +294,7 @@ TEST_F(ItfOutputTest, TextsAreWrittenInLatin1)
         }
     EXPECT_EQ(named, (std::vector<std::string>{"name:U+20AC", "name:the byte 0xFF"}));
     EXPECT_EQ(params(702063), "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4|"
-                              "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4|\n|");
+                              "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4|name|T|6|");
 }
 
 MemoryFeature parcel(const char* oid, const char* number, const char* kind)
@@ -644,6 +645,44 @@ TEST_F(ItfOutputTest, AGeneratedModelsCoordinatesHoldAMillimetre)
         writer.reset();
         std::filesystem::remove(path("out.ili"));
     }
+}
+
+// A text arrives whole, every blank of it too, or what changed is a WARN line that shows both texts
+// apart: a text cut to its model's length, a line break or a tab (which a transfer file cannot hold)
+// written as a blank.
+TEST_F(ItfOutputTest, TextsArriveWholeOrTheirChangeIsNamed)
+{
+    ASSERT_EQ(open({"INTERLIS_DEF S interlis_type interlis_none Short char(3) Long char(20)"}), 0);
+    const struct {
+        const char* shortText;
+        const char* longText;
+    } values[] = {{"Bah", "ab "}, {"Bahnhof", " x  "}, {"ok", "Zeile1\nZeile2"}, {"a b", "Tab\there"}};
+    for (const auto& v : values) {
+        MemoryFeature f = typed("S");
+        f.setAttribute("Short", v.shortText);
+        f.setAttribute("Long", v.longText);
+        ASSERT_EQ(write(f), 0);
+    }
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_EQ(table("S"), "TABL S\r\nOBJE 1 Bah ab_ \r\nOBJE 2 Bah _x__ \r\nOBJE 3 ok Zeile1_Zeile2 \r\n"
+                          "OBJE 4 a_b Tab_here \r\nETAB\r\n");
+    std::vector<std::string> warned;
+    for (const RecordingLog::Entry& e : log.entries)
+        if (e.level == VKX_LOG_WARN) {
+            std::string line = std::to_string(e.number);
+            for (const std::string& p : e.params)
+                line += "|" + p;
+            warned.push_back(line);
+        }
+    EXPECT_EQ(warned, (std::vector<std::string>{
+                          "702063|Bahnhof|Bah|Short|S|3",
+                          "702155|Zeile1\\nZeile2|Long|S|a line break (LF)|Zeile1 Zeile2",
+                          "702155|Tab\\there|Long|S|a tab|Tab here",
+                      }));
+    const std::vector<MemoryFeature> back = readBack(path("out.itf"));
+    ASSERT_EQ(back.size(), 4u);
+    EXPECT_EQ(textOf(back[0], "Long"), "ab ");
+    EXPECT_EQ(textOf(back[1], "Long"), " x  ");
 }
 
 } // namespace
