@@ -68,7 +68,7 @@ void InterlisModel::writeAttributeDefinition(std::string& text, const InterlisEl
     const InterlisAttribute& type = attribute.base();
     const auto numbers = [&](std::initializer_list<std::pair<double, const InterlisRange*>> values) {
         for (const auto& [value, range] : values)
-            output_.writeNumber(text, value, type, *range);
+            output_.writeNumber(text, value, attribute, *range);
     };
     const InterlisRange& x = type.range1();
     const InterlisRange& y = type.range2();

@@ -45,6 +45,7 @@ constexpr int kTextIsUndefined = 702145;
 constexpr int kUndefinedTextCount = 702146;
 constexpr int kCoordinateRounded = 702148;
 constexpr int kControlReplaced = 702155;
+constexpr int kRangeUnwritable = 702156;
 constexpr int kRoundedCoordinatesCount = 702149;
 // Losses of one kind named one by one in each table; the rest are counted.
 constexpr std::size_t kNamedPerTable = 3;
@@ -86,16 +87,13 @@ bool heldByMillimetres(double value)
     return std::fabs(thousandths - std::nearbyint(thousandths)) <= 1e-6;
 }
 
-std::string numberText(double value)
-{
-    return tvFormatDouble(value).c_str();
-}
-
-// The shortest text that reads back as the value: "40000", "-2.75".
+// The shortest text that reads back as the value, without an exponent where it has fewer than 16
+// integer digits: "40000", "-2.75", "10000000000".
 std::string shortestText(double value)
 {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    char text[400];
+    const auto format = std::fabs(value) < 1e15 ? std::chars_format::fixed : std::chars_format::general;
+    return std::string(text, std::to_chars(text, text + sizeof text, value, format).ptr);
 }
 
 } // namespace
@@ -119,13 +117,15 @@ void ItfOutput::logMessage(int number, std::initializer_list<std::string_view> p
 // A value the transfer file cannot hold as it came (out of its range, a character Latin-1 lacks, no date,
 // no value of its enumeration) is lost or changed: it is named in a WARN line, which the engine counts.
 
-bool ItfOutput::writeNumber(std::string& out, double value, const InterlisAttribute& attribute,
+bool ItfOutput::writeNumber(std::string& out, double value, const InterlisElement& attribute,
                            const InterlisRange& range, bool* exact)
 {
     if (!itfInRange(value, range.minimum, range.maximum)) {
-        logMessage(702045, {attribute.name().c_str(), numberText(value), numberText(range.minimum),
-                            numberText(range.maximum), "\n"},
-                   VKX_LOG_WARN);
+        std::string minimum;
+        std::string maximum;
+        itfAppendNumber(minimum, range.minimum, range.digits, range.decimals, range.real != 0, false);
+        itfAppendNumber(maximum, range.maximum, range.digits, range.decimals, range.real != 0, false);
+        outOfRange(attribute, shortestText(value), minimum, maximum);
         return false;
     }
     const bool same = itfAppendNumber(out, value, range.digits, range.decimals, range.real != 0, range.hex != 0);
@@ -133,6 +133,21 @@ bool ItfOutput::writeNumber(std::string& out, double value, const InterlisAttrib
         *exact = same;
     out += ' ';
     return true;
+}
+
+// A value beyond its attribute's range: the attribute, the object and the value are named, and what
+// becomes of it (an optional attribute is written undefined, a mandatory one refuses its object).
+void ItfOutput::outOfRange(const InterlisElement& attribute, const std::string& value, const std::string& minimum,
+                           const std::string& maximum)
+{
+    if (!writingObject_) {
+        logMessage(kRangeUnwritable, {attribute.name().c_str(), value, minimum, maximum, "\n"}, VKX_LOG_WARN);
+        return;
+    }
+    logMessage(702045,
+               {attribute.name().c_str(), identifier_, featureType_.c_str(), value, minimum, maximum,
+                attribute.optional() ? "it is written undefined" : "the object is not written"},
+               VKX_LOG_WARN);
 }
 
 // --- values ----------------------------------------------------------------------------------------
@@ -203,9 +218,11 @@ ItfOutput::Value ItfOutput::writeInteger(tvuFeature& feature, const InterlisElem
     const double minimum = attribute.hasRange1() ? range.minimum : -2147483648.0;
     const double maximum = attribute.hasRange1() ? range.maximum : 2147483647.0;
     if (!itfInRange(whole, std::max(minimum, -2147483648.0), std::min(maximum, 2147483647.0))) {
-        logMessage(702045, {attribute.baseName().c_str(), shortestText(real), numberText(minimum),
-                            numberText(maximum), "\n"},
-                   VKX_LOG_WARN);
+        std::string low;
+        std::string high;
+        itfAppendInteger(low, static_cast<std::int64_t>(std::max(minimum, -2147483648.0)));
+        itfAppendInteger(high, static_cast<std::int64_t>(std::min(maximum, 2147483647.0)));
+        outOfRange(attribute, shortestText(real), low, high);
         return Value::refused;
     }
     const std::size_t at = record_.size();
@@ -223,7 +240,7 @@ ItfOutput::Value ItfOutput::writeReal(tvuFeature& feature, const InterlisElement
         return Value::missing;
     const std::size_t at = record_.size();
     bool exact = false;
-    if (!writeNumber(record_, value, attribute.base(), attribute.range1(), &exact))
+    if (!writeNumber(record_, value, attribute, attribute.range1(), &exact))
         return Value::refused;
     // digits that are the value itself lost nothing
     if (!attribute.range1().hex && !exact)
@@ -312,12 +329,12 @@ bool ItfOutput::writeCoordinates(std::string& out, const tvtCoordinate& c, const
         settleDecimals(c);
     const bool check = nameRoundedCoordinates_ && !coordinateRounded_;
     std::size_t at = out.size();
-    if (!writeNumber(out, c.x(), attribute.base(), attribute.range1()))
+    if (!writeNumber(out, c.x(), attribute, attribute.range1()))
         return false;
     if (check && !computed)
         checkCoordinateRounding(attribute, attribute.range1(), c.x(), out, at);
     at = out.size();
-    if (!writeNumber(out, c.y(), attribute.base(), attribute.range2()))
+    if (!writeNumber(out, c.y(), attribute, attribute.range2()))
         return false;
     if (check && !computed)
         checkCoordinateRounding(attribute, attribute.range2(), c.y(), out, at);
@@ -326,7 +343,7 @@ bool ItfOutput::writeCoordinates(std::string& out, const tvtCoordinate& c, const
     if (markHeight(attribute, c))
         out += itfHeightMark;
     at = out.size();
-    if (!writeNumber(out, c.z(), attribute.base(), attribute.range3()))
+    if (!writeNumber(out, c.z(), attribute, attribute.range3()))
         return false;
     if (check && !computedHeight)
         checkCoordinateRounding(attribute, attribute.range3(), c.z(), out, at);
@@ -653,6 +670,12 @@ bool ItfOutput::writeObject(tvuFeature& feature, const tvtString& featureType, c
     TablePlan& plan = planOf(table);
     plan_ = &plan;
     coordinateRounded_ = false;
+    // messages about values name the object from here on
+    struct Writing {
+        bool& flag;
+        explicit Writing(bool& f) : flag(f) { flag = true; }
+        ~Writing() { flag = false; }
+    } writing(writingObject_);
     if (pending_.plan != nullptr) {
         bool continued = false;
         if (!continuesPending(feature, plan, continued))

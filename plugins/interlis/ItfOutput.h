@@ -103,7 +103,7 @@ public:
     // Appends the number in the range's layout and a blank; false (702045 logged) when it lies outside
     // the range. Shared with the model file writer. exact, when given, tells whether the digits written
     // are the value itself.
-    bool writeNumber(std::string& out, double value, const InterlisAttribute& attribute, const InterlisRange& range,
+    bool writeNumber(std::string& out, double value, const InterlisElement& attribute, const InterlisRange& range,
                      bool* exact = nullptr);
 
     // The table the model found for a feature type, remembered for the features of that type that
@@ -191,6 +191,8 @@ private:
     bool storeRecords(const TablePlan& plan);
     bool markHeight(const InterlisElement& attribute, const tvtCoordinate& c);
     void checkRounding(const InterlisElement& attribute, double value, std::size_t writtenAt);
+    void outOfRange(const InterlisElement& attribute, const std::string& value, const std::string& minimum,
+                    const std::string& maximum);
     void tellCounts(const TablePlan& plan);
     void settleDimensions();
     bool sameVertex(const tvtCoordinate& a, const tvtCoordinate& b, const InterlisElement& attribute) const;
@@ -240,6 +242,7 @@ private:
     bool flattened_ = false;
 
     // The object being written.
+    bool writingObject_ = false;
     TablePlan* plan_ = nullptr;
     tvtString featureType_;
     tvtString topic_;

@@ -52,7 +52,7 @@ TEST_F(ItfOutputTest, ValuesOfEveryKindInAttributeOrder)
     c.setAttribute("s", 40000);
     c.setAttribute("when", "2024-01-31");
     EXPECT_EQ(write(c), 0);
-    EXPECT_EQ(params(702045), "DIM1|40000|-32768.000000|32767.000000|\n|");
+    EXPECT_EQ(params(702045), "s|2|T|40000|-32768|32767|it is written undefined|");
     EXPECT_EQ(params(702044), "2024-01-31|\n|");
     // Values lost are WARN lines, which a run counts.
     for (const int number : {702045, 702044}) {
@@ -683,6 +683,44 @@ TEST_F(ItfOutputTest, TextsArriveWholeOrTheirChangeIsNamed)
     ASSERT_EQ(back.size(), 4u);
     EXPECT_EQ(textOf(back[0], "Long"), "ab ");
     EXPECT_EQ(textOf(back[1], "Long"), " x  ");
+}
+
+// A number beyond its attribute's range is named with the attribute, the object and the value, and
+// with what becomes of it: an optional attribute is written undefined, a mandatory one refuses the
+// object.
+TEST_F(ItfOutputTest, ANumberBeyondItsRangeNamesItsAttribute)
+{
+    ASSERT_EQ(open({"INTERLIS_DEF G interlis_type interlis_point x float d decimal(6,2)"}), 0);
+    MemoryFeature big = pointFeature("G", 1, 2, 3);
+    big.setAttribute("x", 12345678901.1234);
+    big.setAttribute("d", 1.5);
+    EXPECT_EQ(write(big), 0);
+    MemoryFeature far = pointFeature("G", 1e10, 2, 3);
+    EXPECT_EQ(write(far), 0);
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_EQ(table("G"), "TABL G\r\nOBJE 1 @ 1.50 1.000 2.000 3.000 \r\nOBJE 2 @ @ @ \r\nETAB\r\n");
+    std::vector<std::string> named;
+    for (const RecordingLog::Entry& e : log.entries)
+        if (e.number == 702045) {
+            EXPECT_EQ(e.level, VKX_LOG_WARN);
+            std::string line;
+            for (const std::string& p : e.params)
+                line += p + "|";
+            named.push_back(line);
+        }
+    EXPECT_EQ(named, (std::vector<std::string>{
+                         "x|1|G|12345678901.1234|-2147483648.000|2147483647.000|it is written undefined|",
+                         "Geometrie|2|G|10000000000|-2147483648.000|2147483647.000|it is written undefined|"}));
+
+    std::ofstream(dir / "out.ili", std::ios::binary)
+        << "TRANSFER T; MODEL M TOPIC A = TABLE V = N: DIM1 0 99; NO IDENT END V; END A. END M. FORMAT FREE; "
+           "CODE BLANK = DEFAULT, UNDEFINED = DEFAULT, CONTINUE = DEFAULT; TID = ANY; END.";
+    log.entries.clear();
+    ASSERT_EQ(open({"INTERLIS_DEF A_V interlis_type interlis_none N float"}), 0);
+    MemoryFeature v = typed("A_V");
+    v.setAttribute("N", 100.0);
+    EXPECT_EQ(write(v), InterlisWriter::kFailed);
+    EXPECT_EQ(params(702045), "N|3|A_V|100|0|99|the object is not written|");
 }
 
 } // namespace
