@@ -50,6 +50,11 @@ struct SourceSet {
     // Translated with the readers' own settings (arcs stroked), as a user who sets nothing does; the
     // other sets ask for arcs as arcs.
     bool readerDefaults = false;
+    // The set's cells only into this format (null: into every format); a set without a SICAD source
+    // has no cells from SICAD.
+    const Format* onlyInto = nullptr;
+    // Texts are judged whole, their blanks at the ends too.
+    bool exactTexts = false;
 };
 
 // The survey: points, texts, roads with an arc (the INTERLIS road of straight and arc parts one
@@ -72,6 +77,11 @@ const SourceSet kObjects{"_3", "matrix3/", "objekte.sqd", "objekte.itf", "MXSRC3
 // Latin-1 lacks, one-point lines, identifiers given twice, two topics.
 const SourceSet kCadastre{"_4", "matrix4/", "kataster.001", "kataster.itf", "MXSRC4", "LEER:MESSPUNKTE:KANTEN",
                           9, 7, 7};
+
+// The texts: blanks at the ends of texts, in runs and a text of blanks only (INTERLIS), line breaks,
+// a carriage return and a tab, which a transfer file cannot hold (Terrova); into INTERLIS, whose writer
+// keeps every blank and names every character it replaces.
+const SourceSet kTexts{"_5", "matrix5/", nullptr, "texte.itf", "MXSRC5", "TEXTE", 0, 3, 4, false, &kInterlis, true};
 
 struct Cell {
     const Format* source;
@@ -97,7 +107,7 @@ void PrintTo(const Cell& cell, std::ostream* out)
 }
 
 const Format* const kFormats[] = {&kSicad, &kInterlis, &kTerrova};
-const SourceSet* const kSets[] = {&kSurvey, &kPlan, &kObjects, &kCadastre};
+const SourceSet* const kSets[] = {&kSurvey, &kPlan, &kObjects, &kCadastre, &kTexts};
 
 std::string quoted(const std::string& value)
 {
@@ -251,7 +261,9 @@ protected:
             return {"the translation did not end SUCCESSFUL:\n" + translation.all()};
         if (!readDestination(destination, error))
             return {"the destination cannot be read back: " + error};
-        return e2e::translationLosses(source, destination, e2e::runReport(translation.lines));
+        e2e::RunReport report = e2e::runReport(translation.lines);
+        report.exactTexts = cell.set->exactTexts;
+        return e2e::translationLosses(source, destination, report);
     }
 
     std::string dir_;
@@ -273,7 +285,9 @@ INSTANTIATE_TEST_SUITE_P(Cells, MatrixTest, testing::ValuesIn([] {
                                  for (const Format* source : kFormats)
                                      for (const Format* destination : kFormats)
                                          if (Cell cell{source, destination, set};
-                                             cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS))
+                                             cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS) &&
+                                             (set->sicad != nullptr || source != &kSicad) &&
+                                             (set->onlyInto == nullptr || destination == set->onlyInto))
                                              cells.push_back(cell);
                              return cells;
                          }()),
