@@ -230,8 +230,7 @@ bool InterlisModel::readModelFile(const tvtString& transferPath, const tvtString
         return read;
     }
     if (!fileIsReadable(modelPath_)) {
-        modelFromFile_ = 0;
-        tvMakeDirectories(modelPath_.c_str());
+        startNewModel(transferPath);
         return true;
     }
     modelFromFile_ = 1;
@@ -243,6 +242,16 @@ void InterlisModel::setCoordinateDecimals(std::int32_t decimals)
 {
     decimalsFromData_ = decimals < 0;
     coordinateDecimals_ = decimals < 0 ? ItfOutput::kMetreDecimals : decimals;
+}
+
+void InterlisModel::startNewModel(const tvtString& transferPath)
+{
+    lineAttributesFollow_ = 0;
+    tvtString drive, folder, name;
+    tvSplitPath(transferPath, &drive, &folder, &name, nullptr);
+    modelPath_ = tvMakePath(drive, folder, name, ".ili");
+    modelFromFile_ = 0;
+    tvMakeDirectories(modelPath_.c_str());
 }
 
 bool InterlisModel::ensureElement(InterlisElement& element, const char* kindName, std::int32_t kind,
