@@ -37,7 +37,7 @@ const Format kInterlis{"INTERLIS", "IL", ".itf", true};
 const Format kTerrova{"TERROVA", "TV", nullptr, false};
 
 // One set of source datasets, a file for each file format and a schema of the test database (made by
-// tests/fixtures/40_matrix.sql to 43_matrix4.sql), with the number of features with geometry each
+// tests/fixtures/40_matrix.sql to 45_matrix6.sql), with the number of features with geometry each
 // reads as, so that a reader that reads nothing cannot pass a cell.
 struct SourceSet {
     const char* suffix; // of the names of its cells and destination schemas
@@ -52,6 +52,10 @@ struct SourceSet {
     // Translated with the readers' own settings (arcs stroked), as a user who sets nothing does; the
     // other sets ask for arcs as arcs.
     bool readerDefaults = false;
+    // The set's cells only into this format (null: into every format).
+    const Format* onlyInto = nullptr;
+    // Texts are judged whole, their blanks at the ends too.
+    bool exactTexts = false;
 };
 
 // The survey: points, texts, roads with an arc (the INTERLIS road of straight and arc parts one
@@ -79,6 +83,11 @@ const SourceSet kCadastre{"_4", "matrix4/", "kataster.001", "kataster.itf", "MXS
 // into every format; it has no counterpart in the other formats, which hold UTF-8 or say what they hold.
 const SourceSet kLatin1{"_5", "matrix5/", "latin1.sqd", "", "", "", 4, 0, 0};
 
+// The texts: blanks at the ends of texts, in runs and a text of blanks only (INTERLIS), line breaks,
+// a carriage return and a tab, which a transfer file cannot hold (Terrova); into INTERLIS, whose writer
+// keeps every blank and names every character it replaces.
+const SourceSet kTexts{"_6", "matrix6/", "", "texte.itf", "MXSRC6", "TEXTE", 0, 3, 4, false, &kInterlis, true};
+
 struct Cell {
     const Format* source;
     const Format* destination;
@@ -102,6 +111,8 @@ struct Cell {
                                                          : set->schema;
         return *named != '\0';
     }
+    // Whether the set has the cell: a source of its format, and its destination among the set's.
+    bool inSet() const { return hasSource() && (set->onlyInto == nullptr || destination == set->onlyInto); }
     const char* fixture() const { return source == &kSicad ? set->sicad : set->interlis; }
     int fixtureGeometries() const
     {
@@ -116,7 +127,7 @@ void PrintTo(const Cell& cell, std::ostream* out)
 }
 
 const Format* const kFormats[] = {&kSicad, &kInterlis, &kTerrova};
-const SourceSet* const kSets[] = {&kSurvey, &kPlan, &kObjects, &kCadastre, &kLatin1};
+const SourceSet* const kSets[] = {&kSurvey, &kPlan, &kObjects, &kCadastre, &kLatin1, &kTexts};
 
 std::string quoted(const std::string& value)
 {
@@ -316,6 +327,7 @@ protected:
             return {"the destination cannot be read back: " + error};
         e2e::RunReport report = e2e::runReport(said);
         report.geometry = geometryLost;
+        report.exactTexts = cell.set->exactTexts;
         return e2e::translationLosses(source, destination, report);
     }
 
@@ -338,14 +350,14 @@ INSTANTIATE_TEST_SUITE_P(Cells, MatrixTest, testing::ValuesIn([] {
                                  for (const Format* source : kFormats)
                                      for (const Format* destination : kFormats)
                                          if (Cell cell{source, destination, set};
-                                             cell.hasSource() &&
+                                             cell.inSet() &&
                                              cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS))
                                              cells.push_back(cell);
                              if (VKX_MATRIX_DATABASE_CELLS)
                                  for (const SourceSet* set : kSets)
                                      for (const Format* source : {&kSicad, &kInterlis})
                                          for (const Format* destination : {&kSicad, &kInterlis})
-                                             if (Cell cell{source, destination, set, &kTerrova}; cell.hasSource())
+                                             if (Cell cell{source, destination, set, &kTerrova}; cell.inSet())
                                                  cells.push_back(cell);
                              return cells;
                          }()),
