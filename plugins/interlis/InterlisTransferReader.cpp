@@ -94,12 +94,13 @@ void InterlisTransferReader::logMessage(int number, std::initializer_list<const 
 }
 
 // An INTERLIS dataset is its transfer file (.itf, in any case), with the model file (.ili) beside it;
-// a name without an extension names both. A file of another kind is refused, not exchanged for a
-// transfer file beside it that the user did not name.
+// the model file's name or a name without an extension names both. A file of another kind is
+// refused, not exchanged for a transfer file beside it that the user did not name.
 bool InterlisTransferReader::datasetFiles(const tvtString& dataset, tvtString& transfer, tvtString& modelFile)
 {
     const char* dot = extensionOf(dataset);
-    if (dot != nullptr && strcasecmp(dot, ".itf") != 0) {
+    const bool transferNamed = dot != nullptr && strcasecmp(dot, ".itf") == 0;
+    if (dot != nullptr && !transferNamed && strcasecmp(dot, ".ili") != 0) {
         const tvtString beside = withExtension(dataset, ".itf");
         std::error_code ignored;
         const std::string hint = std::filesystem::is_regular_file(beside.c_str(), ignored)
@@ -108,7 +109,7 @@ bool InterlisTransferReader::datasetFiles(const tvtString& dataset, tvtString& t
         logMessage(kNoTransferFile, {dataset.c_str(), hint.c_str()}, VKX_LOG_ERROR);
         return false;
     }
-    transfer = dot != nullptr ? dataset : withExtension(dataset, ".itf");
+    transfer = transferNamed ? dataset : withExtension(dataset, ".itf");
     modelFile = withExtension(dataset, ".ili");
     return true;
 }

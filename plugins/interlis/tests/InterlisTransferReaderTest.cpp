@@ -881,7 +881,7 @@ TEST(InterlisTransferReaderTest, TheDatasetIsItsTransferFile)
         const char* dataset;
         const char* transfer; // read; nullptr: refused
     } cases[] = {{"ortho", "ortho.itf"},  {"ortho.itf", "ortho.itf"}, {"UPPER.ITF", "UPPER.ITF"},
-                 {"ortho.sqd", nullptr},  {"ortho.ili", nullptr},     {"other.xyz", nullptr}};
+                 {"ortho.ili", "ortho.itf"}, {"ortho.sqd", nullptr}, {"other.xyz", nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dataset);
         RecordingLog log;
