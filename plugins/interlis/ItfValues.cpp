@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tvCodepage.h"
 #include "tvNumbers.h"
 
 namespace {
@@ -147,27 +148,63 @@ bool itfAppendNumber(std::string& out, double value, int digits, int decimals, b
     return false;
 }
 
-bool itfTextValue(std::string_view value, int maxLength, char blank, std::string& text, bool& changed)
+bool itfTextValue(std::string_view value, int maxLength, char blank, std::string& text, ItfTextChanges& changes)
 {
     const std::size_t n = maxLength < 0 ? value.size() : std::min(value.size(), static_cast<std::size_t>(maxLength));
+    changes = ItfTextChanges{};
+    changes.cut = n != value.size();
     text.resize(n);
-    // one pass: control characters to blanks, blanks to the blank character, the end of the last other
+    // one pass: control characters and blanks to the blank character
     char* const out = text.data();
-    bool control = false;
-    std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const char c = value[i];
         if (static_cast<unsigned char>(c) > 0x20) {
             out[i] = c;
-            kept = i + 1;
-        } else {
-            control = control || c != ' ';
-            out[i] = blank;
+            continue;
         }
+        if (c != ' ' && changes.control == 0)
+            changes.control = static_cast<unsigned char>(c);
+        out[i] = blank;
     }
-    changed = n != value.size() || control || kept != n;
-    text.resize(kept);
-    return kept != 0;
+    return n != 0;
+}
+
+std::string itfControlName(unsigned char c)
+{
+    switch (c) {
+    case '\n':
+        return "a line break (LF)";
+    case '\r':
+        return "a carriage return (CR)";
+    case '\t':
+        return "a tab";
+    default: {
+        char text[40];
+        std::snprintf(text, sizeof text, "the control character U+%04X", static_cast<unsigned>(c));
+        return text;
+    }
+    }
+}
+
+std::string itfShownText(std::string_view text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            shown += "\\n";
+        else if (c == '\r')
+            shown += "\\r";
+        else if (c == '\t')
+            shown += "\\t";
+        else if (byte < 0x20 || byte == 0x7F)
+            shown.append("\\x").append(1, hex[byte >> 4]).append(1, hex[byte & 15]);
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 bool itfIsDate(std::string_view value)
@@ -177,65 +214,8 @@ bool itfIsDate(std::string_view value)
 
 bool itfLatin1ToUtf8(std::string_view latin1, std::string& utf8)
 {
-    // Most texts are ASCII: they are taken as they are, up to the first byte that is not.
-    const auto plain = std::find_if(latin1.begin(), latin1.end(), [](char c) {
-        return c == '\0' || static_cast<unsigned char>(c) >= 0x80;
-    });
-    utf8.assign(latin1.begin(), plain);
-    bool clean = true;
-    for (const char byte : latin1.substr(static_cast<std::size_t>(plain - latin1.begin()))) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (c == 0) {
-            utf8 += "\xEF\xBF\xBD";
-            clean = false;
-        } else if (c < 0x80) {
-            utf8 += byte;
-        } else {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return clean;
+    return tvLatin1ToUtf8(latin1, utf8);
 }
-
-namespace {
-
-// The code point of the UTF-8 character at text[at] and its length in bytes; length 0 when the bytes
-// there are no valid, shortest-form character.
-char32_t utf8Character(std::string_view text, std::size_t at, std::size_t& length)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char lead = byte(0);
-    length = 0;
-    std::size_t n = 0;
-    char32_t c = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        n = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        n = 3;
-        c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        n = 4;
-        c = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (at + n > text.size())
-        return 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (byte(i) & 0x3F);
-    }
-    const char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < shortest[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return 0;
-    length = n;
-    return c;
-}
-
-} // namespace
 
 bool itfUtf8ToLatin1(std::string_view utf8, std::string& latin1, std::string& problem)
 {
@@ -250,7 +230,7 @@ bool itfUtf8ToLatin1(std::string_view utf8, std::string& latin1, std::string& pr
             continue;
         }
         std::size_t length = 0;
-        const char32_t c = utf8Character(utf8, at, length);
+        const char32_t c = tvUtf8Character(utf8, at, length);
         if (length != 0 && c <= 0xFF) {
             latin1 += static_cast<char>(c);
             at += length;

@@ -37,7 +37,7 @@ const Format kInterlis{"INTERLIS", "IL", ".itf", true};
 const Format kTerrova{"TERROVA", "TV", nullptr, false};
 
 // One set of source datasets, a file for each file format and a schema of the test database (made by
-// tests/fixtures/40_matrix.sql to 43_matrix4.sql), with the number of features with geometry each
+// tests/fixtures/40_matrix.sql to 45_matrix6.sql), with the number of features with geometry each
 // reads as, so that a reader that reads nothing cannot pass a cell.
 struct SourceSet {
     const char* suffix; // of the names of its cells and destination schemas
@@ -52,6 +52,10 @@ struct SourceSet {
     // Translated with the readers' own settings (arcs stroked), as a user who sets nothing does; the
     // other sets ask for arcs as arcs.
     bool readerDefaults = false;
+    // The set's cells only into this format (null: into every format).
+    const Format* onlyInto = nullptr;
+    // Texts are judged whole, their blanks at the ends too.
+    bool exactTexts = false;
 };
 
 // The survey: points, texts, roads with an arc (the INTERLIS road of straight and arc parts one
@@ -75,9 +79,18 @@ const SourceSet kObjects{"_3", "matrix3/", "objekte.sqd", "objekte.itf", "MXSRC3
 const SourceSet kCadastre{"_4", "matrix4/", "kataster.001", "kataster.itf", "MXSRC4", "LEER:MESSPUNKTE:KANTEN",
                           9, 7, 7};
 
+// A SICAD file written in ISO 8859-1 (texts and a header field with umlauts, accents and signs), read
+// into every format; it has no counterpart in the other formats, which hold UTF-8 or say what they hold.
+const SourceSet kLatin1{"_5", "matrix5/", "latin1.sqd", "", "", "", 4, 0, 0};
+
+// The texts: blanks at the ends of texts, in runs and a text of blanks only (INTERLIS), line breaks,
+// a carriage return and a tab, which a transfer file cannot hold (Terrova); into INTERLIS, whose writer
+// keeps every blank and names every character it replaces.
+const SourceSet kTexts{"_6", "matrix6/", "", "texte.itf", "MXSRC6", "TEXTE", 0, 3, 4, false, &kInterlis, true};
+
 // A table of three geometries, in INTERLIS only: each object arrives as a feature per geometry, the
 // further ones holding nothing but the object's identifier, which must reach the destination with them.
-const SourceSet kMultiGeometry{"_5", "matrix5/", "", "multigeom.itf", "", "", 0, 6, 0};
+const SourceSet kMultiGeometry{"_7", "matrix7/", "", "multigeom.itf", "", "", 0, 6, 0};
 
 struct Cell {
     const Format* source;
@@ -94,10 +107,16 @@ struct Cell {
     {
         return source == &kTerrova || destination == &kTerrova || through == &kTerrova;
     }
+    // Whether the set has a source of the cell's format.
     bool hasSource() const
     {
-        return *(source == &kSicad ? set->sicad : source == &kInterlis ? set->interlis : set->schema) != '\0';
+        const char* const named = source == &kSicad      ? set->sicad
+                                  : source == &kInterlis ? set->interlis
+                                                         : set->schema;
+        return *named != '\0';
     }
+    // Whether the set has the cell: a source of its format, and its destination among the set's.
+    bool inSet() const { return hasSource() && (set->onlyInto == nullptr || destination == set->onlyInto); }
     const char* fixture() const { return source == &kSicad ? set->sicad : set->interlis; }
     int fixtureGeometries() const
     {
@@ -112,7 +131,7 @@ void PrintTo(const Cell& cell, std::ostream* out)
 }
 
 const Format* const kFormats[] = {&kSicad, &kInterlis, &kTerrova};
-const SourceSet* const kSets[] = {&kSurvey, &kPlan, &kObjects, &kCadastre, &kMultiGeometry};
+const SourceSet* const kSets[] = {&kSurvey, &kPlan, &kObjects, &kCadastre, &kLatin1, &kTexts, &kMultiGeometry};
 
 std::string quoted(const std::string& value)
 {
@@ -213,11 +232,15 @@ protected:
         return runVkx(kBuild + "/bin/vkx", home(), {"PARAMETER_FILE", path(step.name + "-generate.par")});
     }
 
+    // The run gives the datasets, and the passwords the generated mapping file asks for (it holds none).
     EngineOutput translate(const Step& step) const
     {
-        write(step.name + "-translate.par", "MACRO SourceDataset " + step.source + "\r\nMACRO DestDataset " +
-                                                step.destination + "\r\nINCLUDE " + path(step.name + ".vkx") +
-                                                "\r\n");
+        std::string macros = "MACRO SourceDataset " + step.source + "\r\nMACRO DestDataset " + step.destination + "\r\n";
+        if (step.from == &kTerrova)
+            macros += "MACRO Source_PASSWORD " + database_.password + "\r\n";
+        if (step.to == &kTerrova)
+            macros += "MACRO Dest_PASSWORD " + database_.password + "\r\n";
+        write(step.name + "-translate.par", macros + "INCLUDE " + path(step.name + ".vkx") + "\r\n");
         return runVkx(kBuild + "/bin/vkx", home(),
                       {path(step.name + "-translate.par"), "LOG_STANDARDOUT", "YES"});
     }
@@ -308,6 +331,7 @@ protected:
             return {"the destination cannot be read back: " + error};
         e2e::RunReport report = e2e::runReport(said);
         report.geometry = geometryLost;
+        report.exactTexts = cell.set->exactTexts;
         return e2e::translationLosses(source, destination, report);
     }
 
@@ -330,14 +354,14 @@ INSTANTIATE_TEST_SUITE_P(Cells, MatrixTest, testing::ValuesIn([] {
                                  for (const Format* source : kFormats)
                                      for (const Format* destination : kFormats)
                                          if (Cell cell{source, destination, set};
-                                             cell.hasSource() &&
+                                             cell.inSet() &&
                                              cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS))
                                              cells.push_back(cell);
                              if (VKX_MATRIX_DATABASE_CELLS)
                                  for (const SourceSet* set : kSets)
                                      for (const Format* source : {&kSicad, &kInterlis})
                                          for (const Format* destination : {&kSicad, &kInterlis})
-                                             if (Cell cell{source, destination, set, &kTerrova}; cell.hasSource())
+                                             if (Cell cell{source, destination, set, &kTerrova}; cell.inSet())
                                                  cells.push_back(cell);
                              return cells;
                          }()),
