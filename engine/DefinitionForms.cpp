@@ -115,7 +115,8 @@ bool describesOtherShape(const EngineFeature& schema, GeometryClass written, con
     return !attribute.alternatives.empty() &&
            std::none_of(attribute.alternatives.begin(), attribute.alternatives.end(), [&](int k) {
                const auto word = size_t(k) < words.size() ? geometryWord(words[size_t(k)]) : std::nullopt;
-               return !word || word->kind == written || (written == GeometryClass::Line && word->kind == GeometryClass::Arc);
+               return !word || word->kind == written ||
+                      (written == GeometryClass::Line && word->kind == GeometryClass::Arc);
            });
 }
 
@@ -338,7 +339,8 @@ AttributePlan planAttribute(std::string_view form, const Geometry& geometry, con
         // A part's radius says nothing about the line the engine joins the parts into.
         plan.skip = plan.skip || (plan.roles.empty() && (source.derived || source.role == GeometryRole::PartRadius));
     }
-    plan.skip = plan.skip || (plan.roles.empty() && describesOtherShape(schema, geometry.sourceKind, attribute));
+    plan.skip =
+        plan.skip || (plan.roles.empty() && describesOtherShape(schema, geometry.sourceKind, attribute));
     return plan;
 }
 

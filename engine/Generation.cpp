@@ -163,10 +163,12 @@ bool holdsValues(const EngineFeature& schema, const std::vector<GeometryWord>& g
         const std::string_view name = names.elementAt(i);
         if (name.starts_with("vkx_"))
             continue;
-        const bool describesGeometry = std::any_of(geometry.begin(), geometry.end(), [&](const GeometryWord& word) {
-            const auto roles = sourceRoles(word.family, word.kind);
-            return std::any_of(roles.begin(), roles.end(), [&](const RoleName& role) { return role.name == name; });
-        });
+        const bool describesGeometry =
+            std::any_of(geometry.begin(), geometry.end(), [&](const GeometryWord& word) {
+                const auto roles = sourceRoles(word.family, word.kind);
+                return std::any_of(roles.begin(), roles.end(),
+                                   [&](const RoleName& role) { return role.name == name; });
+            });
         if (!describesGeometry)
             return true;
     }
@@ -193,8 +195,8 @@ void declareObjectIdentifiers(std::vector<EngineFeature>& schemas)
             table = schema.featureType();
             identifier = known->name;
             type = declared.c_str();
-        } else if (!table.empty() && identifier == known->name && schema.featureType().starts_with(table + "_") &&
-                   !holdsValues(schema, geometry)) {
+        } else if (!table.empty() && identifier == known->name &&
+                   schema.featureType().starts_with(table + "_") && !holdsValues(schema, geometry)) {
             schema.setAttribute(known->name, type.c_str());
         } else {
             table.clear();

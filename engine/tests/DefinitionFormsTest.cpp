@@ -211,11 +211,13 @@ TEST(DefinitionFormsTest, TerrovaArcAndEllipseValuesAreGeometryNotAttributes)
         const char* const names[] = {"tv_prim_axis", "tv_sec_axis", "tv_rotation", "tv_start", "tv_sweep"};
         for (int at = axesAt; at < int(words.size()); ++at)
             for (int i = 0; i < (at == axesAt ? axes : 3); ++i)
-                feature.setAttribute(("vkx_geomattr{" + std::to_string(at) + "}." + names[i]).c_str(), "double");
+                feature.setAttribute(("vkx_geomattr{" + std::to_string(at) + "}." + names[i]).c_str(),
+                                     "double");
         return feature;
     };
     const EngineFeature arc = terrova("BOEGEN", {"tv_arc"}, 0, 5);
-    const EngineFeature mixed = terrova("MISCHUNG", {"tv_geometry", "tv_polygon", "tv_arc", "tv_ellipse"}, 2, 5);
+    const EngineFeature mixed =
+        terrova("MISCHUNG", {"tv_geometry", "tv_polygon", "tv_arc", "tv_ellipse"}, 2, 5);
     const EngineFeature ellipse = terrova("ELLIPSEN", {"tv_ellipse"}, 0, 3);
     struct Case {
         const char* form;
@@ -228,13 +230,13 @@ TEST(DefinitionFormsTest, TerrovaArcAndEllipseValuesAreGeometryNotAttributes)
          "start_angle float sicad_W float sicad_SOURCE_TYPE char(6)"},
         {"INTERLIS", &arc, "INTERLIS_DEF BOEGEN interlis_type interlis_arc NAME char(8)"},
         {"SICAD", &mixed,
-         "SICAD_DEF FL01 sicad_etyp sicad_FL sicad_X float sicad_Y float sicad_NAME char(8) sicad_SOURCE_TYPE "
-         "char(8)"},
+         "SICAD_DEF FL01 sicad_etyp sicad_FL sicad_X float sicad_Y float sicad_NAME char(8) "
+         "sicad_SOURCE_TYPE char(8)"},
         {"INTERLIS", &mixed, "INTERLIS_DEF MISCHUNG interlis_type interlis_region NAME char(8)"},
         {"TERROVA", &mixed, "TERROVA_DEF MISCHUNG TV_GEOMETRY TV_GEOMETRY NAME CHAR(8)"},
         {"INTERLIS", &ellipse,
-         "INTERLIS_DEF ELLIPSEN interlis_type interlis_point NAME char(8) tv_prim_axis decimal(17,6) tv_sec_axis "
-         "decimal(17,6) tv_rotation decimal(17,6)"},
+         "INTERLIS_DEF ELLIPSEN interlis_type interlis_point NAME char(8) tv_prim_axis decimal(17,6) "
+         "tv_sec_axis decimal(17,6) tv_rotation decimal(17,6)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + c.feature->featureType());

@@ -178,7 +178,8 @@ TEST(LossesTest, ASecondAxisAndRotationAreLostOnlyWhereTheySayMoreThanACircle)
             EXPECT_TRUE(told.lines.empty()) << told.lines.front();
         } else {
             ASSERT_EQ(told.lines.size(), 1u);
-            EXPECT_NE(told.lines[0].find("lost the values of " + c.lost + ":"), std::string::npos) << told.lines[0];
+            EXPECT_NE(told.lines[0].find("lost the values of " + c.lost + ":"), std::string::npos)
+                << told.lines[0];
         }
     }
 }
@@ -187,9 +188,11 @@ TEST(LossesTest, ASecondAxisAndRotationAreLostOnlyWhereTheySayMoreThanACircle)
 TEST(LossesTest, AnIdentifierWithoutAPlaceIsLostOutsideInterlis)
 {
     Told told;
-    LossAccount sicad(DestinationSchema("SICAD", "SICAD", wordLinesOf({"SICAD_DEF PK01 sicad_etyp sicad_PK"})),
-                      told.report());
-    EngineFeature point = feature("PK01", VKX_GEOM_UNDEFINED, {{"interlis_oid", "7"}, {"interlis_type", "p"}});
+    LossAccount sicad(
+        DestinationSchema("SICAD", "SICAD", wordLinesOf({"SICAD_DEF PK01 sicad_etyp sicad_PK"})),
+        told.report());
+    EngineFeature point =
+        feature("PK01", VKX_GEOM_UNDEFINED, {{"interlis_oid", "7"}, {"interlis_type", "p"}});
     sicad.check(point);
     ASSERT_EQ(told.lines.size(), 1u);
     EXPECT_NE(told.lines[0].find("lost the values of interlis_oid:"), std::string::npos) << told.lines[0];

@@ -11,9 +11,9 @@
 
 #include "InterlisTransferReader.h"
 #include "ItfValues.h"
+#include "tvRoom.h"
 #include "tvtCArc.h"
 #include "tvtPolyline.h"
-#include "tvRoom.h"
 #include "tvuFeature.h"
 #include "tvvkxFeature.h"
 

@@ -66,7 +66,9 @@ public:
     }
     const char* elementAt(int index) const override
     {
-        return index >= 0 && static_cast<std::size_t>(index) < texts_.size() ? texts_[static_cast<std::size_t>(index)] : "";
+        return index >= 0 && static_cast<std::size_t>(index) < texts_.size()
+                   ? texts_[static_cast<std::size_t>(index)]
+                   : "";
     }
     int entries() const override { return static_cast<int>(texts_.size()); }
     void clear() override { texts_.clear(); }
@@ -95,8 +97,9 @@ public:
     const char* data() const override { return target_.c_str() + at_; }
     const char* assign(const char* text, int n) override
     {
-        const std::size_t length =
-            text == nullptr ? 0 : n < 0 ? std::strlen(text) : strnlen(text, static_cast<std::size_t>(n));
+        const std::size_t length = text == nullptr ? 0
+                                   : n < 0         ? std::strlen(text)
+                                                   : strnlen(text, static_cast<std::size_t>(n));
         target_.resize(at_);
         // A huge text, and room for the rest of its record (a point, a line): the record is not moved again.
         if (length > tvRoomKept)
@@ -113,10 +116,10 @@ private:
 };
 
 // Whether a text is written as it is but for its blanks: ISO 8859-1 as it is (ASCII), no control
-// character, no trailing blank, not empty and not longer than maxLength (none when below 0).
+// character, not empty and not longer than maxLength (none when below 0).
 bool writtenAsItIs(std::string_view text, int maxLength)
 {
-    if (text.empty() || text.back() == ' ' || (maxLength >= 0 && text.size() > static_cast<std::size_t>(maxLength)))
+    if (text.empty() || (maxLength >= 0 && text.size() > static_cast<std::size_t>(maxLength)))
         return false;
     return std::all_of(text.begin(), text.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
@@ -232,7 +235,8 @@ void ItfOutput::encodeText(const char* value, const char* attribute, std::string
 {
     std::string problem;
     if (!itfUtf8ToLatin1(value, latin1, problem))
-        logMessage(kUnencodable, {shownText(value), attribute, featureType_.c_str(), problem, "\n"}, VKX_LOG_WARN);
+        logMessage(kUnencodable, {shownText(value), attribute, featureType_.c_str(), problem, "\n"},
+                   VKX_LOG_WARN);
 }
 
 // A text as a message shows it (itfShownText); a huge one as it is, which the engine quotes by its start:
@@ -282,7 +286,8 @@ ItfOutput::Value ItfOutput::writeText(tvuFeature& feature, const InterlisElement
             return;
         loneTexts_[static_cast<unsigned char>(written[0])] = true;
         if (undefinedFixed_ && written[0] == undefinedCharacter_ && ++plan_->undefinedTexts <= kNamedPerTable)
-            logMessage(kTextIsUndefined, {original, attribute.name().c_str(), featureType_.c_str()}, VKX_LOG_WARN);
+            logMessage(kTextIsUndefined, {original, attribute.name().c_str(), featureType_.c_str()},
+                       VKX_LOG_WARN);
     };
     if (writtenAsItIs(fetched, length)) {
         note(fetched);
@@ -307,12 +312,15 @@ ItfOutput::Value ItfOutput::writeText(tvuFeature& feature, const InterlisElement
             written = itfShownText(written);
             const LogParameter quoted = shownText(original);
             if (changes.control != 0)
-                logMessage(kControlReplaced, {quoted, attribute.name().c_str(), featureType_.c_str(),
-                                              itfControlName(changes.control), written},
+                logMessage(kControlReplaced,
+                           {quoted, attribute.name().c_str(), featureType_.c_str(),
+                            itfControlName(changes.control), written},
                            VKX_LOG_WARN);
             if (changes.cut)
-                logMessage(702063, {quoted, written, attribute.name().c_str(), featureType_.c_str(), std::to_string(length)},
-                           VKX_LOG_WARN);
+                logMessage(
+                    702063,
+                    {quoted, written, attribute.name().c_str(), featureType_.c_str(), std::to_string(length)},
+                    VKX_LOG_WARN);
         }
         note(scratch_);
     }

@@ -28,10 +28,10 @@
 #include "SICADArc.h"
 #include "SICADRecord.h"
 #include "tvRoom.h"
+#include "tvStagedFile.h"
 #include "tvtCoordinate.h"
 #include "tvuFeature.h"
 #include "tvuMessage.h"
-#include "tvStagedFile.h"
 #include "tvuWriter.h"
 #include "vkxinterfaces.h"
 

@@ -726,16 +726,20 @@ std::vector<std::string> translationLosses(const Dataset& source, const Dataset&
         if (!match.feature || match.misses() > 0)
             describeMatch(feature, match, losses);
         // A further geometry of an INTERLIS object is tied to its object by the identifier alone.
-        const std::string identifier =
-            source.format == "INTERLIS" && sourceValues(feature).empty() ? trimmed(valueOf(feature, "interlis_oid")) : "";
+        const std::string identifier = source.format == "INTERLIS" && sourceValues(feature).empty()
+                                           ? trimmed(valueOf(feature, "interlis_oid"))
+                                           : "";
         const auto holdsIdentifier = [&](const DatasetFeature& candidate) {
-            return std::any_of(candidate.attributes.begin(), candidate.attributes.end(), [&](const auto& attribute) {
-                return sameName(attribute.first, "interlis_oid") && sameValue(attribute.second, identifier);
-            });
+            return std::any_of(candidate.attributes.begin(), candidate.attributes.end(),
+                               [&](const auto& attribute) {
+                                   return sameName(attribute.first, "interlis_oid") &&
+                                          sameValue(attribute.second, identifier);
+                               });
         };
         if (!identifier.empty() && match.feature && !holdsIdentifier(*match.feature))
             losses.push_back("source " + feature.label() + ": its identifier " + identifier +
-                             ", all that ties it to its object, is missing from destination " + match.feature->label());
+                             ", all that ties it to its object, is missing from destination " +
+                             match.feature->label());
         for (const MissingValue& missed : match.missedValues)
             if (missed.kept && cut(missed.value, *missed.kept))
                 typesCut.insert(feature.type);
@@ -754,10 +758,13 @@ std::vector<std::string> translationLosses(const Dataset& source, const Dataset&
     if (source.format == "TERROVA" && destination.format != "TERROVA")
         for (const Object& object : destinations)
             for (const auto& [name, value] : object.feature.attributes)
-                for (const vkxengine::RoleName& role : vkxengine::sourceRoles("TERROVA", vkxengine::GeometryClass::Arc))
-                    if (sameName(name, std::string(role.name)) && (object.feature.arc || trimmed(value).empty()))
-                        losses.push_back("destination " + object.feature.label() + " holds `" + name + " " + value +
-                                         "', a value of the geometry of a Terrova arc or ellipse, as a value");
+                for (const vkxengine::RoleName& role :
+                     vkxengine::sourceRoles("TERROVA", vkxengine::GeometryClass::Arc))
+                    if (sameName(name, std::string(role.name)) &&
+                        (object.feature.arc || trimmed(value).empty()))
+                        losses.push_back(
+                            "destination " + object.feature.label() + " holds `" + name + " " + value +
+                            "', a value of the geometry of a Terrova arc or ellipse, as a value");
     if (source.format == "INTERLIS" && destination.format != "INTERLIS")
         for (const Object& object : destinations)
             for (const auto& [name, value] : object.feature.attributes) {

@@ -131,7 +131,8 @@ void PrintTo(const Cell& cell, std::ostream* out)
 }
 
 const Format* const kFormats[] = {&kSicad, &kInterlis, &kTerrova};
-const SourceSet* const kSets[] = {&kSurvey, &kPlan, &kObjects, &kCadastre, &kLatin1, &kTexts, &kMultiGeometry};
+const SourceSet* const kSets[] = {&kSurvey, &kPlan,  &kObjects,      &kCadastre,
+                                  &kLatin1, &kTexts, &kMultiGeometry};
 
 std::string quoted(const std::string& value)
 {
