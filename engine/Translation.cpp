@@ -257,6 +257,13 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     // What the stages give out goes to the writer. A feature the writer refuses with a FATAL or ERROR
     // line of its own is lost, whatever status it answers: it is counted, and the run cannot succeed.
     const FeatureStages::Sink write = [&](EngineFeature& written) {
+        // A stop asked for while the factories give out their features ends the run here too.
+        if (StopSignals::caught())
+            return false;
+        // After the stages: the factories build areas in the source's system, whose coordinates they
+        // compare as exactly as they came, and what they built is transformed as a whole.
+        if (!coordinates.apply(written, writeFailure))
+            return false;
         writerLog.writing(written.featureType());
         delivery.deliver(written);
         ++handed;
@@ -290,19 +297,14 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         }
         if (end)
             break;
-        // Before the stages, so that factories build in the destination's system.
-        if (!coordinates.apply(feature, error)) {
-            abortBoth();
-            return failCounted(error);
-        }
         if (!stages.pass(feature, write)) {
             abortBoth();
-            return failCounted(writeFailure);
+            return failCounted(StopSignals::caught() ? stopped() : writeFailure);
         }
     }
     if (!stages.finish(write)) {
         abortBoth();
-        return failCounted(writeFailure);
+        return failCounted(StopSignals::caught() ? stopped() : writeFailure);
     }
     // The reader first: a reader that fails at its end has not delivered everything, and the writer
     // is then aborted, not closed over part of the data.
