@@ -71,11 +71,12 @@ void learnSecrets(EngineLogFile& log, std::string_view generateLine)
 
 int finish(EngineLogFile& log, const char* what, bool ok)
 {
+    // The translator reads the verdict: a password that is one of its words must not mask it.
     if (ok)
-        log.write(VKX_LOG_INFORM, std::string(what) + " was SUCCESSFUL");
+        log.writeVerdict(VKX_LOG_INFORM, std::string(what) + " was SUCCESSFUL");
     else
-        log.write(VKX_LOG_ERROR, std::string(what) + " FAILED");
-    log.write(VKX_LOG_INFORM, std::string(what) + " ended");
+        log.writeVerdict(VKX_LOG_ERROR, std::string(what) + " FAILED");
+    log.writeVerdict(VKX_LOG_INFORM, std::string(what) + " ended");
     return ok ? 0 : 1;
 }
 

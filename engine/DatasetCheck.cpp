@@ -1,7 +1,11 @@
 #include "DatasetCheck.h"
 
 #include "FormatRegistry.h"
+#include "tvStagedFile.h"
 
+#include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -71,11 +75,15 @@ std::string takes(const FormatEntry& format, const char* side)
            (format.datasetKind == DatasetKind::folder ? "folders" : "regular files");
 }
 
-// "" when every file of the dataset is of the kind the format takes (or missing), else why not.
+// "" when every file of the dataset is of the kind the format takes (or missing), else why not. A
+// writer's files must also be reached through links it may follow.
 std::string problemOf(const FormatEntry& format, const std::string& dataset, const char* role, const char* side)
 {
     const bool wantFolder = format.datasetKind == DatasetKind::folder;
+    const bool writer = std::string_view(side) == "writer";
     for (const std::string& file : datasetFiles(format, dataset)) {
+        if (std::string target, refused; writer && !tvStagedFile::target(file, target, refused))
+            return "The " + format.name + " " + role + " `" + dataset + "' is not written: " + refused;
         const std::string kind = unfitKind(file, wantFolder);
         if (kind.empty())
             continue;
@@ -130,8 +138,28 @@ bool writerMayWrite(const FormatEntry* format, const std::string& dataset, std::
     return false;
 }
 
+std::string destinationKey(const FormatEntry& format, const std::string& dataset)
+{
+    if (format.datasetKind == DatasetKind::database || dataset.empty())
+        return {};
+    // The files of a pair take their names from the first one's.
+    if (!format.fileExtensions.empty())
+        return withExtension(dataset, format.fileExtensions.front());
+    // A set's volumes go with its first.
+    const std::string extension = std::filesystem::path(dataset).extension().string();
+    const auto digit = [&](size_t i) { return std::isdigit(static_cast<unsigned char>(extension[i])) != 0; };
+    if (format.datasetKind == DatasetKind::volumes && extension.size() == 4 && digit(1) && digit(2) &&
+        digit(3))
+        return dataset.substr(0, dataset.size() - 3) + "001";
+    return dataset;
+}
+
 bool sideFileMayBeWritten(const std::string& what, const std::string& path, std::string& error)
 {
+    if (std::string target, refused; !tvStagedFile::target(path, target, refused)) {
+        error = "The " + what + " `" + path + "' is not written: " + refused;
+        return false;
+    }
     const std::string kind = unfitKind(path, false);
     if (kind.empty())
         return true;
@@ -141,14 +169,18 @@ bool sideFileMayBeWritten(const std::string& what, const std::string& path, std:
 
 std::string canonicalName(const std::string& file)
 {
-    std::error_code error;
+    char real[PATH_MAX];
+    if (::realpath(file.c_str(), real) != nullptr)
+        return real;
+    // Not there (yet): its folder as the system finds it ("link/.." is the folder above the link's
+    // target, not the folder the name shows), and its name.
     const std::filesystem::path path(file);
-    if (std::filesystem::is_symlink(path, error))
-        if (const std::filesystem::path target = std::filesystem::canonical(path, error); !error)
-            return target.string();
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error).lexically_normal();
-    const std::filesystem::path folder = std::filesystem::weakly_canonical(absolute.parent_path(), error);
-    return ((error ? absolute.parent_path() : folder) / absolute.filename()).string();
+    const std::filesystem::path folder =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    if (::realpath(folder.c_str(), real) != nullptr)
+        return (std::filesystem::path(real) / path.filename()).string();
+    std::error_code error;
+    return std::filesystem::absolute(path, error).lexically_normal().string();
 }
 
 std::string sameFileIn(const std::vector<NamedFile>& written, const std::vector<NamedFile>& others)

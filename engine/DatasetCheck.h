@@ -26,11 +26,18 @@ std::vector<std::string> datasetFiles(const FormatEntry& format, const std::stri
 // False, with a message in error naming the format, the path and what it is, when the format's
 // reader must not be handed the dataset. Without a format nothing is known and nothing refused.
 bool readerMayOpen(const FormatEntry* format, const std::string& dataset, std::string& error);
-// False, with a message naming the path, when a file of the destination exists and is no regular file.
+// False, with a message naming the path, when a file of the destination exists and is no regular file,
+// or is a link the writer may not follow (tvStagedFile::target).
 bool writerMayWrite(const FormatEntry* format, const std::string& dataset, std::string& error);
 
-// A side file the engine writes itself (the log file): false, with a message naming what the file is
-// for and the path, when it exists and is no regular file.
+// The one file that stands for a dataset of the format when it is locked (DestinationLock): the
+// dataset's name, the first of its files for a format whose files come in a pair, the first volume for
+// a numbered volume of a set; "" for a database.
+std::string destinationKey(const FormatEntry& format, const std::string& dataset);
+
+// A side file the engine writes itself (the log file, a mapping file): false, with a message naming
+// what the file is for and the path, when it exists and is no regular file, or is a link that may not
+// be followed.
 bool sideFileMayBeWritten(const std::string& what, const std::string& path, std::string& error);
 
 // The name a file goes by whatever it is called: its folder's canonical path and its name (a link's

@@ -263,7 +263,8 @@ Geometry geometryOf(std::string_view form, const EngineFeature& schema, Definiti
     for (size_t i = 1; i < words.size(); ++i)
         result.lines.push_back("# the alternative geometry " + oneLine(words[i]) + " is written as " +
                                geometryClassName(geometry.sourceKind) + " geometry");
-    if (!alternatives.empty() && alternatives.front() != geometry.sourceKind)
+    if (!alternatives.empty() && alternatives.front() == GeometryClass::Arc &&
+        geometry.sourceKind == GeometryClass::Line)
         result.lines.push_back("# its arcs are written as lines: the writer's arcs take no straight parts");
     if (geometry.sourceKind == GeometryClass::Aggregate) {
         result.lines.push_back("# aggregate geometry has no form of this writer: written without geometry");

@@ -1,13 +1,21 @@
 #pragma once
-// The files a run writes are its own for the run: a second run that would write one of them ends
-// before it writes anything, instead of both interleaving their records in one file.
+// The files a run writes are its own for the run: a second run that would write them ends before it
+// writes anything, instead of both interleaving their records in one file or one taking away the
+// other's staged file.
 //
-// The lock is an advisory lock on a small file of the user's runtime folder ($XDG_RUNTIME_DIR, else a
-// private folder in the temporary folder), named after the destination's canonical path: nothing is
-// put beside the destination, and the lock holds whatever happens to the destination's name while the
-// run renames its new file over it. A released lock takes its file away; the system releases the lock
-// when the run's process ends, however it ends (a killed run's file stays, and is taken again by the
-// next run). Runs of other users are not seen.
+// One lock per destination, held on a small file beside it in its real folder ("plan.sqd.vkxlock"
+// beside "plan.sqd"), so that every name of the destination (a link to it, "link/../plan.sqd", a bind
+// mount of its folder) meets the one lock, whatever the environment of the run. The lock is an
+// advisory lock that the system releases when the run's process ends, however it ends; a released
+// lock takes its file away (a killed run's stays, and is taken again by the next run). Runs of other
+// users meet the lock too. In a sticky folder, where no user may replace another's files, each user
+// locks a file of his own, so that nobody else can hold a destination's lock for him.
+//
+// A destination whose folder does not exist yet (a writer may make it) is locked in the nearest folder
+// that exists, under its path from there; every lock also looks at the folders above its own for such
+// a lock, so that a run into a folder made meanwhile still meets it. A destination where this run can
+// make no file (below a plain file, in a folder it may not write to) is written by no run of it and
+// needs no lock: its writer then says what keeps it from writing.
 
 #include <string>
 #include <vector>
@@ -21,21 +29,15 @@ public:
     DestinationLock& operator=(const DestinationLock&) = delete;
     ~DestinationLock();
 
-    // Locks every file. False, with error naming the file, when one is in use by another run (the
-    // files locked so far are released), or when no lock can be taken.
-    bool lock(const std::vector<std::string>& files, std::string& error);
+    // Locks the destination (the file that stands for a dataset, destinationKey); "" locks nothing.
+    // False, with error naming the destination, when another run holds it or no lock can be taken.
+    bool lock(const std::string& destination, std::string& error);
     void release();
 
-    // The folder that holds the lock files, made private when it is missing; "" with error when it
-    // cannot be used.
-    static std::string lockFolder(std::string& error);
-
 private:
-    struct Held {
-        int fd;
-        std::string path;
-    };
-    std::vector<Held> held_;
+    int folder_ = -1; // the folder that holds the lock file
+    int fd_ = -1;     // the locked file
+    std::string name_;
 };
 
 // Removes the temporary files that writers of this user, killed before they could, left beside the

@@ -34,7 +34,8 @@ constexpr std::array kSchemaWords = {
     WordRow{"interlis_arc", C::Arc, "INTERLIS"},
     WordRow{"interlis_region", C::Area, "INTERLIS"},
     WordRow{"interlis_aggregate", C::Aggregate, "INTERLIS"},
-    // Terrova
+    // Terrova: a column of any shape says so first, then names the kinds it holds, the richest first
+    WordRow{"tv_geometry", C::Any, "TERROVA"},
     WordRow{"tv_none", C::None, "TERROVA"},
     WordRow{"tv_point", C::Point, "TERROVA"},
     WordRow{"tv_polyline", C::Line, "TERROVA"},
@@ -377,11 +378,13 @@ GeometryClass writtenClass(std::string_view form, const std::vector<GeometryClas
     const bool arcsAndLines = only(C::Arc, C::Line) && !only(C::Arc, C::Arc) && !only(C::Line, C::Line);
     if (arcsAndLines && !arcsTakeStraights(form))
         return C::Line;
-    const bool mixed = std::any_of(alternatives.begin(), alternatives.end(),
-                                   [&](C kind) { return kind != alternatives.front(); });
-    if (mixed && !arcsAndLines && !destinationWord(form, C::Any).empty())
+    if (alternatives.front() != C::Any)
+        return alternatives.front();
+    if (!destinationWord(form, C::Any).empty())
         return C::Any;
-    return alternatives.front();
+    const auto held =
+        std::find_if(alternatives.begin(), alternatives.end(), [](C kind) { return kind != C::Any; });
+    return held != alternatives.end() ? *held : C::None;
 }
 
 bool classTakes(std::string_view form, GeometryClass kind, int geometryCode)

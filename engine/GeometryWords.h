@@ -41,10 +41,11 @@ std::vector<std::string_view> sicadKinds(GeometryClass kind);
 // classed by its first two characters.
 std::optional<GeometryClass> destinationClass(std::string_view form, std::string_view word);
 
-// The class a type of several geometry alternatives is written as: that of the first, but where the
-// alternatives are arcs and lines and the form's arcs take no lines, lines (the arcs stroked), so that
-// the straight parts are not lost; and where they are of other kinds, any shape where the form has a
-// destination of any shape.
+// The class a type of several geometry alternatives is written as: that of the first, the shape the
+// source type has (a SICAD area that may come as its point is an area), but where the alternatives are
+// arcs and lines and the form's arcs take no lines, lines (the arcs stroked), so that the straight
+// parts are not lost. A source of any shape (its first alternative), which names the shapes it holds
+// after it, stays of any shape where the form has such a destination, else takes the first it holds.
 GeometryClass writtenClass(std::string_view form, const std::vector<GeometryClass>& alternatives);
 
 // Whether a feature of the engine's geometry code fits a destination of the class: points, texts,

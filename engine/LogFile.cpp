@@ -5,6 +5,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -131,13 +132,33 @@ void EngineLogFile::addSecret(std::string_view value)
 }
 
 namespace {
+
+// Letters, digits, "_" and the bytes of characters beyond ASCII make up words.
+bool wordByte(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return std::isalnum(byte) || byte == '_' || byte >= 0x80;
+}
+
+// A secret is masked where it stands as a value of its own, not where its characters are part of a
+// longer word: a password "E" must not turn "Reading" into "R********ading".
 void mask(std::string& text, const std::vector<std::string>& secrets)
 {
-    for (const std::string& secret : secrets)
-        for (size_t at = text.find(secret); at != std::string::npos;
-             at = text.find(secret, at + kMask.size()))
+    for (const std::string& secret : secrets) {
+        const bool wordStart = wordByte(secret.front()), wordEnd = wordByte(secret.back());
+        for (size_t at = text.find(secret); at != std::string::npos;) {
+            const size_t end = at + secret.size();
+            if ((wordStart && at > 0 && wordByte(text[at - 1])) ||
+                (wordEnd && end < text.size() && wordByte(text[end]))) {
+                at = text.find(secret, at + 1);
+                continue;
+            }
             text.replace(at, secret.size(), kMask);
+            at = text.find(secret, at + kMask.size());
+        }
+    }
 }
+
 } // namespace
 
 std::string EngineLogFile::filter(std::string_view text) const
@@ -263,6 +284,11 @@ int EngineLogFile::setFileName(const char* path, int append)
 void EngineLogFile::write(int level, std::string_view text)
 {
     emit(level, filter(text));
+}
+
+void EngineLogFile::writeVerdict(int level, std::string_view text)
+{
+    emit(level, text);
 }
 
 void EngineLogFile::writeOutside(int level, std::string_view text)

@@ -8,8 +8,10 @@
 // Every line passes one filter, the engine's own lines as well as the plug-ins' (an engine line can
 // echo a dataset or a file name that holds a password or a control character): line breaks become
 // blanks, so one message stays one line, other control characters are shown escaped, and every
-// secret the engine was told about (a password given as a setting or macro) is replaced by asterisks,
-// whether it holds control characters or blanks at its ends.
+// secret the engine was told about (a password given as a setting or macro) is replaced by asterisks
+// where it stands as a value (not inside a longer word), whether it holds control characters or blanks
+// at its ends. The verdict lines are the engine's own fixed words and pass unmasked: the translator
+// reads them.
 //
 // A line quotes at most kQuotedBytes of any value (a message parameter, an attribute of a dumped
 // feature), then "..." and the value's whole length, and no line is longer than kMaxLineBytes: a text
@@ -60,6 +62,9 @@ public:
     // One line; both pass the filter (the two names say where the text came from).
     void write(int level, std::string_view text);
     void writeOutside(int level, std::string_view text);
+    // A verdict line ("... was SUCCESSFUL", "... FAILED", "... ended"), taken as it stands: only the
+    // engine's fixed words go here, never a value.
+    void writeVerdict(int level, std::string_view text);
 
     // Holds back every line from now on until a log file is named (it gets them first) or release().
     void holdLines() { holding_ = true; }

@@ -13,6 +13,7 @@
 #include "Plugin.h"
 #include "StopSignals.h"
 #include "Text.h"
+#include "tvStagedFile.h"
 #include "tvvkxString.h"
 
 #include <cerrno>
@@ -73,14 +74,19 @@ std::string statusText(int status)
     return "(status " + formatNumber(status) + ")";
 }
 
-// The files of both sides, each under the name its side knows it by.
+// The files of both sides, each under the name its side knows it by, and the files that tell the run
+// what to do: nothing the run writes may be one of those it reads.
 struct RunFiles {
     std::vector<NamedFile> source, destination;
 };
 
-RunFiles runFiles(const Side& in, const Side& out)
+RunFiles runFiles(const Side& in, const Side& out, const std::string& parameterFile,
+                  const std::string& mappingFile)
 {
     RunFiles files;
+    files.source.push_back({"parameter file", parameterFile});
+    if (mappingFile != parameterFile)
+        files.source.push_back({"mapping file", mappingFile});
     for (const std::string& file : datasetFiles(*in.format, in.dataset))
         files.source.push_back({"source", file});
     for (const std::string& file : datasetFiles(*out.format, out.dataset))
@@ -136,7 +142,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     Side in("reader"), out("writer");
     const bool resolved =
         registry && resolveSide(in, mapping, *registry, error) && resolveSide(out, mapping, *registry, error);
-    const RunFiles files = resolved ? runFiles(in, out) : RunFiles{};
+    const RunFiles files = resolved ? runFiles(in, out, parameterFile, loaded.mappingFile) : RunFiles{};
     if (std::string logError; !openLogFile(log, mapping, files, logError))
         return fail(logError);
     log.release();
@@ -184,8 +190,13 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         return fail(error);
     DestinationLock lock;
     const std::vector<std::string> destinationFiles = datasetFiles(*out.format, out.dataset);
-    if (!lock.lock(destinationFiles, error))
+    if (!lock.lock(destinationKey(*out.format, out.dataset), error))
         return fail(error);
+    // A destination written through a link is named by the file it leads to, which is what changes.
+    for (const std::string& file : destinationFiles)
+        if (std::string target, refused; tvStagedFile::target(file, target, refused) && target != file)
+            log.write(VKX_LOG_INFORM,
+                      "The destination `" + file + "' is a link: the run writes `" + target + "'");
     // What a killed run of this user left beside the destination goes, now that no run of this user
     // can be writing it.
     for (const std::string& line : removeLeftStagedFiles(destinationFiles))

@@ -1,6 +1,8 @@
 #include "tvCodepage.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 constexpr unsigned char sub = 26;
@@ -88,4 +90,97 @@ tvtString& tvStripAccents(tvtString& s)
     for (std::uint32_t i = 0; i < s.length(); ++i)
         text[i] = plainLetterFor(text[i]);
     return s;
+}
+
+char32_t tvUtf8Character(std::string_view text, std::size_t at, std::size_t& length)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    length = 0;
+    if (at >= text.size())
+        return 0;
+    const unsigned char lead = byte(0);
+    std::size_t n = 0;
+    char32_t c = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3;
+        c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4;
+        c = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (at + n > text.size())
+        return 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (byte(i) & 0x3F);
+    }
+    const char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < shortest[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    length = n;
+    return c;
+}
+
+bool tvIsUtf8(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        std::size_t length = 0;
+        tvUtf8Character(text, at, length);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+bool tvLatin1ToUtf8(std::string_view latin1, std::string& utf8)
+{
+    // Most texts are ASCII: they are taken as they are, up to the first byte that is not.
+    const auto plain = std::find_if(latin1.begin(), latin1.end(), [](char c) {
+        return c == '\0' || static_cast<unsigned char>(c) >= 0x80;
+    });
+    utf8.assign(latin1.begin(), plain);
+    bool clean = true;
+    for (const char byte : latin1.substr(static_cast<std::size_t>(plain - latin1.begin()))) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c == 0) {
+            utf8 += "\xEF\xBF\xBD";
+            clean = false;
+        } else if (c < 0x80) {
+            utf8 += byte;
+        } else {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return clean;
+}
+
+std::string_view tvUtf8OrLatin1(std::string_view text, std::string& copy, bool& heldNul)
+{
+    heldNul = std::memchr(text.data(), '\0', text.size()) != nullptr;
+    if (!tvIsUtf8(text)) {
+        tvLatin1ToUtf8(text, copy);
+        return copy;
+    }
+    if (!heldNul)
+        return text;
+    copy.clear();
+    for (const char byte : text) {
+        if (byte == '\0')
+            copy += "\xEF\xBF\xBD";
+        else
+            copy += byte;
+    }
+    return copy;
 }

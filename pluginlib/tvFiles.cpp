@@ -102,6 +102,20 @@ tvtString tvTempFileName()
     return tvtString(vkxos::createTempFileName("tv", ".tmp", folder.c_str()).c_str());
 }
 
+std::string tvFolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string tvLastName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
 void tvMakeDirectories(const char* path)
 {
     if (path == nullptr)

@@ -25,6 +25,11 @@ tvtString tvMakePath(const tvtString& drive, const tvtString& folder, const tvtS
 // none could be made.
 tvtString tvTempFileName();
 
+// The folder of a path as the system takes it ("." for a bare name, "/" for a name in the root), and
+// the path's last name; only "/" separates.
+std::string tvFolderOf(const std::string& path);
+std::string tvLastName(const std::string& path);
+
 // Creates every missing folder along the path ("\" counts as "/"); what follows the last separator is a
 // file name and is not created.
 void tvMakeDirectories(const char* path);

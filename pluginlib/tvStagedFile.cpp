@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "tempfile.h"
+#include "tvFiles.h"
 
 namespace {
 
@@ -19,15 +20,8 @@ namespace {
 // characters it stays within the longest name a folder takes.
 constexpr std::size_t kNameKept = 200;
 
-// A link is written through: its target is the destination.
-std::string resolved(const std::string& destination)
-{
-    struct stat info {};
-    if (::lstat(destination.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return destination;
-    char target[PATH_MAX];
-    return ::realpath(destination.c_str(), target) != nullptr ? std::string(target) : destination;
-}
+// The most links one name may lead through, as the system counts them.
+constexpr int kMaxLinks = 40;
 
 // The mode a new file gets: what the umask leaves of 0666. The umask is read without changing it
 // where the system tells it.
@@ -70,15 +64,58 @@ bool replaceable(const std::string& path, int& errorNumber)
     return false;
 }
 
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 } // namespace
+
+bool tvStagedFile::target(const std::string& destination, std::string& file, std::string& error)
+{
+    file = destination;
+    for (int links = 0;; ++links) {
+        struct stat link {};
+        if (::lstat(file.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+            break;
+        if (links == kMaxLinks) {
+            error = "`" + destination + "': " + std::strerror(ELOOP);
+            return false;
+        }
+        const std::string folder = tvFolderOf(file);
+        struct stat holder {};
+        if (::stat(folder.c_str(), &holder) != 0) {
+            error = "`" + folder + "': " + std::strerror(errno);
+            return false;
+        }
+        // The system's protected-links rule: in a sticky folder that everybody may write to, a link is
+        // followed only when it belongs to the follower or to the folder's owner. Anybody may put a
+        // link there, under a name another user is about to write.
+        const uid_t follower = ::geteuid();
+        if ((holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0 && link.st_uid != follower &&
+            link.st_uid != holder.st_uid) {
+            error = "`" + file + "' is a link of another user (uid " + std::to_string(link.st_uid) +
+                    ") in a sticky folder that everybody may write to: it is not followed";
+            return false;
+        }
+        char text[PATH_MAX];
+        const ssize_t size = ::readlink(file.c_str(), text, sizeof text);
+        if (size < 0 || static_cast<std::size_t>(size) >= sizeof text) {
+            error = "`" + file + "': " + std::strerror(size < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        std::string next(text, static_cast<std::size_t>(size));
+        if (next.empty() || next[0] != '/')
+            next = folder + "/" + next;
+        // A link that leads nowhere stays the destination: it is no regular file and is refused.
+        struct stat led {};
+        if (::lstat(next.c_str(), &led) != 0)
+            return true;
+        file = std::move(next);
+    }
+    if (file == destination)
+        return true;
+    // The file a link leads to, by its folder's real name.
+    char real[PATH_MAX];
+    if (::realpath(tvFolderOf(file).c_str(), real) != nullptr)
+        file = std::string(real) + (std::string_view(real) == "/" ? "" : "/") + tvLastName(file);
+    return true;
+}
 
 tvStagedFile::~tvStagedFile()
 {
@@ -96,16 +133,18 @@ bool tvStagedFile::create(const std::string& destination)
     discard();
     committed_ = false;
     error_.clear();
-    destination_ = resolved(destination);
-    const std::size_t slash = destination_.rfind('/');
-    const std::string name = destination_.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (std::string refused; !target(destination, destination_, refused)) {
+        error_ = refused;
+        return false;
+    }
+    const std::string name = tvLastName(destination_);
     if (name.empty())
         return fail(destination, EISDIR);
     if (int refused = 0; !replaceable(destination_, refused)) {
         error_ = "`" + destination + "': " + (refused == EPERM ? "is no regular file" : std::strerror(refused));
         return false;
     }
-    const std::string folder = folderOf(destination_);
+    const std::string folder = tvFolderOf(destination_);
     const auto file = vkxos::createTempFile(name.substr(0, kNameKept) + kMarker, {}, folder);
     if (!file)
         return fail(folder + "/" + name + kMarker + "XXXXXX", errno);
@@ -116,14 +155,15 @@ bool tvStagedFile::create(const std::string& destination)
 
 int tvStagedFile::removeLeftovers(const std::string& destination)
 {
-    const std::string target = resolved(destination);
-    const std::size_t slash = target.rfind('/');
-    const std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::string file, refused;
+    if (!target(destination, file, refused))
+        return 0;
+    const std::string name = tvLastName(file);
     // A name cut short in its temporary names could be the start of another destination's name.
     if (name.empty() || name.size() > kNameKept)
         return 0;
     const std::string prefix = name + kMarker;
-    const std::string folder = folderOf(target);
+    const std::string folder = tvFolderOf(file);
     DIR* entries = ::opendir(folder.c_str());
     if (entries == nullptr)
         return 0;
@@ -166,7 +206,18 @@ bool tvStagedFile::finish()
         return true;
     const int fd = fd_;
     fd_ = -1;
-    bool ok = ::fchmod(fd, newFileMode()) == 0 || fail(temporary_, errno);
+    // A file replaced keeps its permissions, and its owner and group as far as this user may give
+    // them: a private file must not turn readable by everybody. Its special bits are not copied.
+    mode_t mode = newFileMode();
+    if (struct stat old {}; ::lstat(destination_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+            ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            const int ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+            (void)ignored;
+        }
+        mode = old.st_mode & 0777;
+    }
+    bool ok = ::fchmod(fd, mode) == 0 || fail(temporary_, errno);
     // Renamed before its bytes are on the disk, a crash could leave an empty destination.
     ok = ok && (::fsync(fd) == 0 || fail(temporary_, errno));
     if (::close(fd) != 0 && errno != EINTR && ok)
@@ -189,7 +240,7 @@ bool tvStagedFile::rename()
     }
     committed_ = true;
     temporary_.clear();
-    syncFolder(folderOf(destination_));
+    syncFolder(tvFolderOf(destination_));
     return true;
 }
 

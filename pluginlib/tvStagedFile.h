@@ -7,8 +7,11 @@
 //
 // Only a regular file is ever replaced: a destination that is a device, FIFO, socket or folder is
 // refused when the file is made and again before the rename. A destination that is a symbolic link is
-// written through it: the link stays and its target gets the new content. A committed file is flushed to the disk before the rename, and has the mode a new file
-// gets (0666 less the process's umask).
+// written through it (the link stays and its target gets the new content) where the system's
+// protected-links rule would follow it; a link another user put in a sticky folder open to everybody
+// is refused. A committed file is flushed to the disk before the rename. It takes the permissions,
+// owner and group of the file it replaces (owner and group as far as the user may set them); a new
+// file has the mode a new file gets (0666 less the process's umask).
 
 #include <memory>
 #include <string>
@@ -42,6 +45,13 @@ public:
     bool commit();
     // Removes the temporary file; the destination stays as it was.
     void discard();
+
+    // The file a destination names: the name itself, or the file its links lead to (by its folder's
+    // real name; a link that leads nowhere stays the name). A link is followed only where the system's
+    // protected-links rule would follow it: outside a sticky folder that everybody may write to, or
+    // when the link belongs to this user or to the folder's owner. False, with error naming the link
+    // and why, when a link may not be followed.
+    static bool target(const std::string& destination, std::string& file, std::string& error);
 
     // Removes the temporary files of the destination that a process of this user, killed before it
     // could, left beside it, and answers how many went. Call it only while no other process of this

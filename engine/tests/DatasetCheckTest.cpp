@@ -158,4 +158,37 @@ TEST_F(DatasetCheckTest, OneFileIsFoundWhateverItIsCalled)
     EXPECT_NE(sameFileIn({{"log file", log}}, {{"destination", path("out.sqd")}}).find("is the destination"),
               std::string::npos)
         << "two files that do not exist yet, by their canonical names";
+    // ".." after a link to a folder leads above the link's target, as the system takes the name.
+    std::filesystem::create_directories(folder_ / "deep/sub");
+    std::filesystem::create_symlink(folder_ / "deep/sub", folder_ / "sublink");
+    EXPECT_NE(sameFileIn({{"log file", path("sublink/../out.sqd")}}, {{"destination", path("deep/out.sqd")}})
+                  .find("is the destination"),
+              std::string::npos);
+    EXPECT_EQ(sameFileIn({{"log file", path("sublink/../out.sqd")}}, {{"destination", path("out.sqd")}}), "");
+}
+
+// One lock stands for every file a destination is made of: a transfer file and its model, the volumes
+// of a set.
+TEST_F(DatasetCheckTest, ADatasetIsLockedByOneOfItsFiles)
+{
+    const FormatEntry pair{"INTERLIS", "", "", "", "", "", DatasetKind::file, {".itf", ".ili"}};
+    const FormatEntry volumes{"SICAD", "", "", "", "", "", DatasetKind::volumes, {}};
+    FormatEntry database = volumes;
+    database.datasetKind = DatasetKind::database;
+    const struct {
+        const FormatEntry& format;
+        std::string dataset, key;
+    } cases[] = {
+        {pair, "/d/plan.itf", "/d/plan.itf"},
+        {pair, "/d/plan.ili", "/d/plan.itf"},
+        {pair, "/d/plan", "/d/plan.itf"},
+        {volumes, "/d/set.002", "/d/set.001"},
+        {volumes, "/d/set.sqd", "/d/set.sqd"},
+        {volumes, "/d/set.0a2", "/d/set.0a2"},
+        {database, "GIS", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dataset);
+        EXPECT_EQ(destinationKey(c.format, c.dataset), c.key);
+    }
 }

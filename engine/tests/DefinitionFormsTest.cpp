@@ -173,17 +173,29 @@ TEST(DefinitionFormsTest, NamesFollowTheWritersRulesAndStayUnique)
 }
 
 // A Terrova column of any shape becomes one of any shape in Terrova, its arc and ellipse values staying
-// geometry; a writer of one kind per type takes the first.
+// geometry; a writer of one kind per type takes the first shape the column holds (the richest).
 TEST(DefinitionFormsTest, AColumnOfAnyShapeKeepsEveryShapeWhereTheWriterHasSuchAColumn)
 {
-    EngineFeature mixed = schema("MIXED", "tv_point", {{"NAME", "char(8)"}});
-    const char* const words[] = {"tv_polyline", "tv_polygon", "tv_arc", "tv_ellipse"};
-    for (int i = 0; i < 4; ++i)
+    EngineFeature mixed = schema("MIXED", "tv_geometry", {{"NAME", "char(8)"}});
+    const char* const words[] = {"tv_polygon", "tv_polyline", "tv_arc", "tv_ellipse", "tv_point"};
+    for (int i = 0; i < 5; ++i)
         mixed.setAttribute(("vkx_geometry{" + std::to_string(i + 1) + "}").c_str(), words[i]);
     for (const char* value : {"tv_prim_axis", "tv_sec_axis", "tv_rotation", "tv_start", "tv_sweep"})
         mixed.setAttribute((std::string("vkx_geomattr{3}.") + value).c_str(), "double");
     EXPECT_EQ(define("TERROVA", mixed).lines.back(), "TERROVA_DEF MIXED TV_GEOMETRY TV_GEOMETRY NAME CHAR(8)");
-    EXPECT_TRUE(define("SICAD", mixed).lines.back().starts_with("SICAD_DEF PK01 sicad_etyp sicad_PK"));
+    EXPECT_TRUE(define("SICAD", mixed).lines.back().starts_with("SICAD_DEF FL01 sicad_etyp sicad_FL"))
+        << define("SICAD", mixed).lines.back();
+    EXPECT_TRUE(define("INTERLIS", mixed).lines.back().find(" interlis_region") != std::string::npos)
+        << define("INTERLIS", mixed).lines.back();
+}
+
+// A SICAD area, which comes as its point where its boundary is missing, is an area in Terrova: a polygon
+// column, not one of any shape whose first kind a later reading would take.
+TEST(DefinitionFormsTest, AnAreaThatMayComeAsItsPointIsAPolygonColumnInTerrova)
+{
+    EngineFeature area = schema("FL01", "SICAD_surface", {{"NAM", "char(10)"}});
+    area.setAttribute("vkx_geometry{1}", "SICAD_FL");
+    EXPECT_EQ(define("TERROVA", area).lines.back(), "TERROVA_DEF FL01 TV_GEOMETRY TV_POLYGON NAM CHAR(20)");
 }
 
 // A table the Terrova writer made holds its generated key: back into Terrova it stays the table's key

@@ -4,93 +4,156 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 using namespace vkxengine;
 
 namespace {
 
+namespace fs = std::filesystem;
+
 class DestinationLockTest : public testing::Test {
 protected:
-    // The locks of this test in a runtime folder of its own.
-    void SetUp() override { setenv("XDG_RUNTIME_DIR", folder_.path().c_str(), 1); }
-    void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
     std::string path(const char* name) const { return (folder_ / name).string(); }
+    // The names in a folder of the test's.
+    std::vector<std::string> names(const char* folder) const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder_ / folder))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
 
     TestFolder folder_;
 };
 
+// A variable of the environment set for the life of the object, then given back as it was.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+const std::string kInUse = "' is in use by another run: it is written by one run at a time";
+
 } // namespace
 
-// A file is locked once, however it is named; the lock holds until it is released and leaves nothing
-// beside the file.
-TEST_F(DestinationLockTest, AFileIsLockedOnceWhateverItsName)
+// A destination is locked once, however it is named and whatever the environment of the run: by its
+// name, through a link to it, through a link to its folder and "..", with other temporary and runtime
+// folders. Another destination of the folder is free, and a released lock leaves nothing beside it.
+TEST_F(DestinationLockTest, ADestinationIsLockedOnceWhateverItsName)
 {
-    std::filesystem::create_directory(folder_ / "data");
+    fs::create_directories(folder_ / "data/sub");
     std::ofstream(folder_ / "data/plan.sqd") << "x";
-    std::filesystem::create_symlink(folder_ / "data/plan.sqd", folder_ / "link.sqd");
+    fs::create_symlink(folder_ / "data/plan.sqd", folder_ / "link.sqd");
+    fs::create_symlink(folder_ / "data/sub", folder_ / "sublink");
     DestinationLock first;
     std::string error;
-    ASSERT_TRUE(first.lock({path("data/plan.sqd"), path("data/new.itf")}, error)) << error;
+    ASSERT_TRUE(first.lock(path("data/plan.sqd"), error)) << error;
+    // The environment of the second run differs.
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", path("data")), temporary("TMPDIR", path("data/sub"));
     for (const std::string& other : {path("data/plan.sqd"), path("data/../data/plan.sqd"), path("link.sqd"),
-                                     path("data/new.itf")}) {
+                                     path("sublink/../plan.sqd")}) {
         SCOPED_TRACE(other);
         DestinationLock second;
-        EXPECT_FALSE(second.lock({path("data/other.sqd"), other}, error));
-        EXPECT_EQ(error, "The destination `" + other + "' is in use by another run: it is written by one run at a time");
-        DestinationLock third;
-        EXPECT_TRUE(third.lock({path("data/other.sqd")}, error)) << "what the refused lock took is given back";
+        EXPECT_FALSE(second.lock(other, error));
+        EXPECT_EQ(error, "The destination `" + other + kInUse);
     }
+    DestinationLock other;
+    EXPECT_TRUE(other.lock(path("data/other.sqd"), error)) << error;
+    EXPECT_EQ(names("data"),
+              (std::vector<std::string>{"other.sqd.vkxlock", "plan.sqd", "plan.sqd.vkxlock", "sub"}));
     first.release();
+    other.release();
+    EXPECT_EQ(names("data"), (std::vector<std::string>{"plan.sqd", "sub"}));
     DestinationLock again;
-    EXPECT_TRUE(again.lock({path("link.sqd")}, error)) << error;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_ / "data"), {}), 1);
+    EXPECT_TRUE(again.lock(path("link.sqd"), error)) << error;
 }
 
-// A released lock leaves no file in the lock folder; the file a killed run left behind is locked again
-// by the next run and refuses a third while that one holds it.
-TEST_F(DestinationLockTest, ReleasedLocksLeaveNoFilesAndLeftFilesAreTakenAgain)
+// The lock file a killed run left is locked again by the next run, refuses a third while that one
+// holds it, and goes when it is released.
+TEST_F(DestinationLockTest, ALockFileLeftByAKilledRunIsTakenAgain)
 {
     std::string error;
-    const auto lockFiles = [&] {
-        return std::distance(std::filesystem::directory_iterator(path("vkx-locks")), {});
-    };
-    {
-        DestinationLock lock;
-        ASSERT_TRUE(lock.lock({path("a.sqd"), path("b.itf")}, error)) << error;
-        EXPECT_EQ(lockFiles(), 2);
-    }
-    EXPECT_EQ(lockFiles(), 0);
-
     DestinationLock killed;
-    ASSERT_TRUE(killed.lock({path("a.sqd")}, error)) << error;
-    const std::filesystem::path left = std::filesystem::directory_iterator(path("vkx-locks"))->path();
-    std::filesystem::copy_file(left, path("kept.lock"));
+    ASSERT_TRUE(killed.lock(path("a.sqd"), error)) << error;
+    fs::copy_file(path("a.sqd.vkxlock"), path("kept"));
     killed.release();
-    std::filesystem::rename(path("kept.lock"), left);
+    fs::rename(path("kept"), path("a.sqd.vkxlock"));
 
     DestinationLock next;
-    ASSERT_TRUE(next.lock({path("a.sqd")}, error)) << error;
+    ASSERT_TRUE(next.lock(path("a.sqd"), error)) << error;
     DestinationLock third;
-    EXPECT_FALSE(third.lock({path("a.sqd")}, error));
+    EXPECT_FALSE(third.lock(path("a.sqd"), error));
     next.release();
-    EXPECT_EQ(lockFiles(), 0);
+    EXPECT_TRUE(fs::is_empty(folder_.path()));
 }
 
-// The lock files lie in a folder only this user may write to; one that others may write to is refused.
-TEST_F(DestinationLockTest, TheLockFolderIsPrivate)
+// A destination whose folder does not exist yet is locked in the folder above; a run that comes once
+// the folder is made still meets that lock.
+TEST_F(DestinationLockTest, ADestinationInAFolderStillToBeMadeIsLockedToo)
 {
     std::string error;
-    const std::string folder = DestinationLock::lockFolder(error);
-    ASSERT_EQ(folder, path("vkx-locks")) << error;
-    struct stat info {};
-    ASSERT_EQ(stat(folder.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
-    chmod(folder.c_str(), 0777);
+    DestinationLock first;
+    ASSERT_TRUE(first.lock(path("new/deeper/plan.itf"), error)) << error;
+    fs::create_directories(folder_ / "new/deeper");
+    for (const char* name : {"new/deeper/plan.itf", "new/deeper/../deeper/plan.itf"}) {
+        SCOPED_TRACE(name);
+        DestinationLock second;
+        EXPECT_FALSE(second.lock(path(name), error));
+        EXPECT_EQ(error, "The destination `" + path(name) + kInUse);
+    }
+    DestinationLock other;
+    EXPECT_TRUE(other.lock(path("new/deeper/other.itf"), error)) << error;
+    other.release();
+    first.release();
+    EXPECT_EQ(names("."), std::vector<std::string>{"new"});
+    EXPECT_TRUE(fs::is_empty(folder_ / "new/deeper"));
+}
+
+// In a sticky folder open to everybody, where anybody may put a file under any name, a lock file of
+// another user, even one held, does not keep this user from his destination.
+TEST_F(DestinationLockTest, AnotherUsersLockFileInAStickyFolderBlocksNobody)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    fs::create_directory(folder_ / "shared");
+    ASSERT_EQ(::chmod(path("shared").c_str(), 01777), 0);
+    const std::string planted = path("shared/report.sqd.vkxlock-0");
+    const int fd = ::open(planted.c_str(), O_RDONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fchown(fd, nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     DestinationLock lock;
-    EXPECT_FALSE(lock.lock({path("x.sqd")}, error));
-    EXPECT_NE(error.find("is not a private folder of this user"), std::string::npos) << error;
+    std::string error;
+    EXPECT_TRUE(lock.lock(path("shared/report.sqd"), error)) << error;
+    ::close(fd);
 }

@@ -117,10 +117,15 @@ TEST(GeometryWordsTest, ArcsWithStraightPartsAreLinesWhereTheWritersArcsTakeNoLi
         {"TERROVA", {C::Arc, C::Line}, C::Line},
         {"SICAD", {C::Arc, C::Line}, C::Line},
         {"TERROVA", {C::Arc}, C::Arc},
-        // a Terrova column of any shape keeps its kinds in one of any shape; the others take the first
-        {"TERROVA", {C::Point, C::Line, C::Area, C::Arc, C::Ellipse}, C::Any},
-        {"SICAD", {C::Point, C::Line, C::Area, C::Arc, C::Ellipse}, C::Point},
-        {"INTERLIS", {C::Point, C::Line, C::Area, C::Arc, C::Ellipse}, C::Point},
+        // a Terrova column of any shape (named first, then the shapes it holds, the richest first) stays
+        // one of any shape; the others take the first shape it holds
+        {"TERROVA", {C::Any, C::Area, C::Line, C::Point}, C::Any},
+        {"SICAD", {C::Any, C::Area, C::Line, C::Point}, C::Area},
+        {"INTERLIS", {C::Any, C::Line, C::Point}, C::Line},
+        {"INTERLIS", {C::Any}, C::None},
+        // a type of one shape that may also come as another (a SICAD area without its boundary, as its
+        // point) keeps its own shape, in Terrova too
+        {"TERROVA", {C::Area, C::Point}, C::Area},
         {"SICAD", {}, C::None},
     };
     for (const Case& c : cases) {

@@ -120,6 +120,42 @@ TEST_F(LogFileTest, SecretsAreMaskedWhatTheyHold)
     }
 }
 
+// A secret is masked where it stands as a value, never as a piece of a longer word; the verdict
+// line passes unmasked whatever the secret.
+TEST_F(LogFileTest, SecretsAreMaskedWhereTheyStandAsValues)
+{
+    struct Case {
+        std::string secret;
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {"E", "Reading TESTFMT dataset `E.tfm' with keyword SRC",
+         "Reading TESTFMT dataset `********.tfm' with keyword SRC"},
+        {"E", "E", "********"},
+        {"E", "DSN=GIS;UID=E1;PWD=E;", "DSN=GIS;UID=E1;PWD=********;"},
+        {"E", "scott/E@ORCL", "scott/********@ORCL"},
+        {"tiger", "tigers and tiger_2 and tiger.", "tigers and tiger_2 and ********."},
+        {"pw", "\xC3\xA4pw \xC3\xA4 pw", "\xC3\xA4pw \xC3\xA4 ********"},
+        {"!x", "a!xb a!x b", "a!xb a******** b"},
+        {"x!", "bx! x!b", "bx! ********b"},
+        {"SUCCESSFUL", "Translation was SUCCESSFUL", "Translation was ********"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.secret + " in " + c.text);
+        EngineLogFile log(nullptr, out_);
+        log.addSecret(c.secret);
+        EXPECT_EQ(log.filter(c.text), c.line);
+    }
+    std::rewind(out_);
+    EngineLogFile log(nullptr, out_);
+    log.addSecret("SUCCESSFUL");
+    log.addSecret("E");
+    log.writeVerdict(VKX_LOG_INFORM, "Translation was SUCCESSFUL");
+    log.write(VKX_LOG_INFORM, "Reading mapping file...");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"|INFORM|Translation was SUCCESSFUL",
+                                                 "|INFORM|Reading mapping file..."}));
+}
+
 TEST_F(LogFileTest, ALogFileNamedLaterGetsTheHeldLinesFirst)
 {
     const TestFolder folder;
@@ -167,7 +203,7 @@ TEST_F(LogFileTest, LongValuesAreQuotedByTheirStartAndLength)
     const std::string huge(5000, 'v');
     const size_t cut = EngineLogFile::kQuotedBytes;
     // A secret across the cut, and a character of two bytes across it.
-    const std::string straddling = std::string(cut - 4, 'a') + secret + std::string(1000, 'b');
+    const std::string straddling = std::string(cut - 5, 'a') + " " + secret + " " + std::string(1000, 'b');
     const std::string wide = std::string(cut - 1, 'a') + "\xC3\xA4" + std::string(1000, 'c');
     tvvkxStringArray params;
     for (const std::string* value : {&huge, &straddling, &wide})
@@ -180,9 +216,9 @@ TEST_F(LogFileTest, LongValuesAreQuotedByTheirStartAndLength)
     const auto written = lines();
     ASSERT_EQ(written.size(), 4u);
     EXPECT_EQ(written[0], "|ERROR |Message 990000: " + std::string(cut, 'v') + "... (5000 bytes), " +
-                              std::string(cut - 4, 'a') + "****... (" + std::to_string(straddling.size()) +
-                              " bytes), " + std::string(cut - 1, 'a') + "... (" + std::to_string(wide.size()) +
-                              " bytes)");
+                              std::string(cut - 5, 'a') + " ****... (" + std::to_string(straddling.size()) +
+                              " bytes), " + std::string(cut - 1, 'a') + "... (" +
+                              std::to_string(wide.size()) + " bytes)");
     EXPECT_EQ(written[1], "|FATAL |Feature Type: `wells'");
     EXPECT_EQ(written[2], "|FATAL |Attribute: `name' has value `" + std::string(cut, 'v') + "... (5000 bytes)'");
     EXPECT_EQ(log.outsideProblems(), 3);

@@ -243,7 +243,7 @@ TEST_F(SessionTest, LastErrorSaysWhichObjectFailedAndWhy)
              vkxengine::DestinationLock run;
              std::string error;
              IVKXSessionWriter* w = session->createWriter("TESTFMT", *empty);
-             return run.lock({busy}, error) && w->open(busy.c_str(), *empty) != 0;
+             return run.lock(busy, error) && w->open(busy.c_str(), *empty) != 0;
          },
          "The destination `" + busy + "' is in use by another run: it is written by one run at a time"},
         {"writer cannot create its file", [&] {

@@ -35,9 +35,12 @@ protected:
     TestFolder folder_;
 };
 
-TEST_F(tvStagedFileTest, TheDestinationChangesOnlyAtCommitAndTakesTheModeOfANewFile)
+// A replaced file keeps the old one's permissions (a private file stays private); a new file takes the
+// mode a new file gets.
+TEST_F(tvStagedFileTest, TheDestinationChangesOnlyAtCommitAndKeepsItsModeOrTakesANewFilesMode)
 {
     write("plan.sqd", "old");
+    ASSERT_EQ(::chmod((folder_ / "plan.sqd").c_str(), 0604), 0);
     const mode_t kept = ::umask(027);
     tvStagedFile file;
     ASSERT_TRUE(file.create((folder_ / "plan.sqd").string())) << file.error();
@@ -47,12 +50,17 @@ TEST_F(tvStagedFileTest, TheDestinationChangesOnlyAtCommitAndTakesTheModeOfANewF
     ASSERT_EQ(during.size(), 2u);
     EXPECT_EQ(during[1].rfind(std::string("plan.sqd") + tvStagedFile::kMarker, 0), 0u) << during[1];
     EXPECT_TRUE(file.commit()) << file.error();
+    tvStagedFile added;
+    ASSERT_TRUE(added.create((folder_ / "new.sqd").string())) << added.error();
+    EXPECT_TRUE(added.commit()) << added.error();
     ::umask(kept);
     EXPECT_TRUE(file.committed());
     EXPECT_EQ(fileText(folder_ / "plan.sqd"), "new and longer");
-    EXPECT_EQ(names(), std::vector<std::string>{"plan.sqd"});
+    EXPECT_EQ(names(), (std::vector<std::string>{"new.sqd", "plan.sqd"}));
     struct stat info {};
     ASSERT_EQ(::stat((folder_ / "plan.sqd").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0604u);
+    ASSERT_EQ(::stat((folder_ / "new.sqd").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 

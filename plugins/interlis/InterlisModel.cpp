@@ -152,12 +152,21 @@ bool InterlisModel::readModelFile(const tvtString& transferPath, const tvtString
         return read;
     }
     if (!fileIsReadable(modelPath_)) {
-        modelFromFile_ = 0;
-        tvMakeDirectories(modelPath_.c_str());
+        startNewModel(transferPath);
         return true;
     }
     modelFromFile_ = 1;
     return openModelFile(modelPath_) && parse();
+}
+
+void InterlisModel::startNewModel(const tvtString& transferPath)
+{
+    lineAttributesFollow_ = 0;
+    tvtString drive, folder, name;
+    tvSplitPath(transferPath, &drive, &folder, &name, nullptr);
+    modelPath_ = tvMakePath(drive, folder, name, ".ili");
+    modelFromFile_ = 0;
+    tvMakeDirectories(modelPath_.c_str());
 }
 
 bool InterlisModel::ensureElement(InterlisElement& element, const char* kindName, std::int32_t kind,

@@ -201,7 +201,8 @@ bool InterlisModel::writeModelFile(CheckedFile& out)
         logMessage(kNoElement, {"TRANSFER", "\n"});
         return false;
     }
-    std::string text = "TRANSFER " + std::string(transfer->name().c_str()) + ";" + kLineEnd + kLineEnd;
+    std::string text = std::string(kGeneratedModelLine) + kLineEnd;
+    text += "TRANSFER " + std::string(transfer->name().c_str()) + ";" + kLineEnd + kLineEnd;
     const InterlisElement* model = dictionary_.element(modelId_);
     if (model == nullptr) {
         logMessage(kNoElement, {"MODEL", "\n"});

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@ constexpr int kCannotWrite = 702100;
 constexpr int kCannotCopyModel = 702105;
 constexpr int kModelUnreadable = 702106;
 constexpr int kNoDestination = 702107;
+constexpr int kModelDoesNotFit = 702170;
 
 bool exists(const std::string& path)
 {
@@ -32,6 +34,29 @@ std::string modelPathOf(const std::string& transferPath)
     tvtString base;
     tvSplitPath(transferPath.c_str(), &drive, &folder, &base, nullptr);
     return tvMakePath(drive, folder, base, ".ili").c_str();
+}
+
+// Whether the model file is one the writer generated: its first line is the writer's mark. Only a
+// regular file is opened, and never so that the opening could block.
+bool generatedByWriter(const std::string& path)
+{
+    if (!exists(path) || !tvNotRegularFile(path.c_str()).empty())
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const std::size_t size = std::strlen(kGeneratedModelMark);
+    std::string head(size, '\0');
+    std::size_t got = 0;
+    for (ssize_t n = 0; got < size && (n = ::read(fd, head.data() + got, size - got)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return got == size && head == kGeneratedModelMark;
 }
 
 } // namespace
@@ -79,12 +104,12 @@ std::string InterlisWriter::lastValue(const char* suffix)
 }
 
 // Stages a copy of the original model beside the destination, to be read as the model and committed
-// with the transfer file; a model already there is kept and used. The original must be a regular
-// file: a FIFO would block the run, a device never end.
-bool InterlisWriter::copyOriginalModel(const std::string& from, const std::string& destination)
+// with the transfer file; a model already there is kept and used, unless the writer generated it. The
+// original must be a regular file: a FIFO would block the run, a device never end.
+bool InterlisWriter::copyOriginalModel(const std::string& from, const std::string& destination, bool replace)
 {
     const std::string to = modelPathOf(destination);
-    if (exists(to))
+    if (exists(to) && !replace)
         return true;
     if (const std::string kind = tvNotRegularFile(from.c_str()); !kind.empty()) {
         logMessage(kCannotCopyModel, {from, to, "it is " + kind, "\n"}, VKX_LOG_FATAL);
@@ -103,13 +128,18 @@ bool InterlisWriter::copyOriginalModel(const std::string& from, const std::strin
     return true;
 }
 
-// A model beside the destination is used when it can be read, and fails the open when it cannot. A
-// destination folder that cannot take the files fails the open too, before any feature is translated.
-bool InterlisWriter::readDestinationModel(const std::string& destination)
+// A model beside the destination is used when it can be read, and fails the open when it cannot;
+// one the writer generated is generated anew (generateNew). A destination folder that cannot take the
+// files fails the open too, before any feature is translated.
+bool InterlisWriter::readDestinationModel(const std::string& destination, bool generateNew)
 {
-    const bool ok = model_.readModelFile(destination.c_str(), copiedModel_.c_str());
+    bool ok = true;
+    if (generateNew && copiedModel_.empty())
+        model_.startNewModel(destination.c_str());
+    else
+        ok = model_.readModelFile(destination.c_str(), copiedModel_.c_str());
     const std::string path = model_.modelPath().c_str();
-    if (!ok || (exists(path) && !model_.modelFromFile())) {
+    if (!ok || (exists(path) && !model_.modelFromFile() && !generateNew)) {
         logMessage(kModelUnreadable, {path, "\n"});
         return false;
     }
@@ -126,7 +156,7 @@ bool InterlisWriter::readDestinationModel(const std::string& destination)
     return true;
 }
 
-bool InterlisWriter::generateModel()
+bool InterlisWriter::eachDefinition(const std::function<bool(const tvvkxStringArray&)>& take)
 {
     IVKXMappingFile* mapping = writerSet().mapping;
     if (mapping == nullptr)
@@ -135,9 +165,19 @@ bool InterlisWriter::generateModel()
     tvvkxStringArray words;
     mapping->startScan();
     while (mapping->nextLine(words))
-        if (words.entries() >= 1 && key == words.elementAt(0) && !model_.generate(words))
+        if (words.entries() >= 1 && key == words.elementAt(0) && !take(words))
             return false;
     return true;
+}
+
+bool InterlisWriter::generateModel()
+{
+    return eachDefinition([this](const tvvkxStringArray& words) { return model_.generate(words); });
+}
+
+bool InterlisWriter::hasDefinitions()
+{
+    return !eachDefinition([](const tvvkxStringArray&) { return false; });
 }
 
 int InterlisWriter::open(const char*, IVKXStringArray&)
@@ -154,10 +194,21 @@ int InterlisWriter::openFromMapping()
         logMessage(kNoDestination, {keyword_.c_str(), "\n"});
         return kFailed;
     }
-    if (!original.empty() && !copyOriginalModel(original, destination))
+    // A model the writer generated for an earlier translation (or left by a commit that was stopped
+    // between the model and the transfer file) is no model of the user's: a run that generates one
+    // makes it anew, instead of checking its definitions against another source's tables.
+    const bool replaceGenerated = generatedByWriter(modelPathOf(destination)) && hasDefinitions();
+    if (!original.empty() && !copyOriginalModel(original, destination, replaceGenerated))
         return kFailed;
-    if (!readDestinationModel(destination) || !generateModel())
+    if (!readDestinationModel(destination, replaceGenerated))
         return kFailed;
+    if (!generateModel()) {
+        // The user's model, used as it stands: the failure says which file it was.
+        if (model_.modelFromFile())
+            logMessage(kModelDoesNotFit, {copiedModel_.empty() ? model_.modelPath().c_str() : original, "\n"},
+                       VKX_LOG_FATAL);
+        return kFailed;
+    }
     opened_ = true;
     return 0;
 }

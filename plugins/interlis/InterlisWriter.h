@@ -5,11 +5,20 @@
 // when a model lies beside the destination, is checked against it. write adds one transfer object per
 // feature; close writes the model file (for a generated model) and the transfer file.
 //
+// A model beside the destination that the writer generated itself (its first line says so) is the
+// user's model no more than the destination is: a run with "_DEF" lines generates the model anew and
+// replaces it, where another run's tables would not fit. A model the user put there is used as it
+// stands, and when the definitions do not fit it the failure names its file.
+//
 // The files are complete or absent: the model copied at open, the generated model and the transfer
-// file are staged beside the destination and take their names together when close succeeds. Abort,
-// a failure (a failing close too) and destruction without close remove them and leave the files that
-// were there before as they were; the temporary table files go with the writer.
+// file are staged beside the destination and take their names together when close succeeds, the
+// model first: the transfer file, the name the user gave, appears only beside the model it was
+// written for. A commit stopped between the two renames leaves a new generated model beside the old
+// transfer file, which the next run into it generates anew. Abort, a failure (a failing close too)
+// and destruction without close remove them and leave the files that were there before as they were;
+// the temporary table files go with the writer.
 
+#include <functional>
 #include <string>
 
 #include "InterlisModel.h"
@@ -50,9 +59,14 @@ private:
     void logMessage(int number, std::initializer_list<std::string> params, int level = VKX_LOG_INFORM);
     // The second word of the last mapping-file line whose first word is the keyword and the suffix.
     std::string lastValue(const char* suffix);
-    bool copyOriginalModel(const std::string& from, const std::string& destination);
-    bool readDestinationModel(const std::string& destination);
+    bool copyOriginalModel(const std::string& from, const std::string& destination, bool replace);
+    bool readDestinationModel(const std::string& destination, bool generateNew);
+    // Hands take every "_DEF" line of the writer's keyword, in file order, until it answers false
+    // (false then).
+    bool eachDefinition(const std::function<bool(const tvvkxStringArray&)>& take);
     bool generateModel();
+    // Whether the mapping file has a "_DEF" line of the writer's keyword.
+    bool hasDefinitions();
 
     tvtString attributeNames_[tvuFeature::attributeNameCount];
     tvvkxFeature feature_;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tvCodepage.h"
 #include "tvNumbers.h"
 
 namespace {
@@ -177,65 +178,8 @@ bool itfIsDate(std::string_view value)
 
 bool itfLatin1ToUtf8(std::string_view latin1, std::string& utf8)
 {
-    // Most texts are ASCII: they are taken as they are, up to the first byte that is not.
-    const auto plain = std::find_if(latin1.begin(), latin1.end(), [](char c) {
-        return c == '\0' || static_cast<unsigned char>(c) >= 0x80;
-    });
-    utf8.assign(latin1.begin(), plain);
-    bool clean = true;
-    for (const char byte : latin1.substr(static_cast<std::size_t>(plain - latin1.begin()))) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (c == 0) {
-            utf8 += "\xEF\xBF\xBD";
-            clean = false;
-        } else if (c < 0x80) {
-            utf8 += byte;
-        } else {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return clean;
+    return tvLatin1ToUtf8(latin1, utf8);
 }
-
-namespace {
-
-// The code point of the UTF-8 character at text[at] and its length in bytes; length 0 when the bytes
-// there are no valid, shortest-form character.
-char32_t utf8Character(std::string_view text, std::size_t at, std::size_t& length)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char lead = byte(0);
-    length = 0;
-    std::size_t n = 0;
-    char32_t c = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        n = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        n = 3;
-        c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        n = 4;
-        c = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (at + n > text.size())
-        return 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (byte(i) & 0x3F);
-    }
-    const char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < shortest[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return 0;
-    length = n;
-    return c;
-}
-
-} // namespace
 
 bool itfUtf8ToLatin1(std::string_view utf8, std::string& latin1, std::string& problem)
 {
@@ -250,7 +194,7 @@ bool itfUtf8ToLatin1(std::string_view utf8, std::string& latin1, std::string& pr
             continue;
         }
         std::size_t length = 0;
-        const char32_t c = utf8Character(utf8, at, length);
+        const char32_t c = tvUtf8Character(utf8, at, length);
         if (length != 0 && c <= 0xFF) {
             latin1 += static_cast<char>(c);
             at += length;

@@ -111,7 +111,8 @@ bool headerType(std::string_view line, bool& typeRecord, std::string_view& type,
         ++q;
     type = std::string_view(typeStart, static_cast<std::size_t>(q - typeStart));
     rest = std::string_view(q, static_cast<std::size_t>(end - q));
-    return isUsableType(type);
+    // A word followed by "=" is the first field of a header without its type ("ETYP= STU=1").
+    return isUsableType(type) && !(q < end && *q == '=');
 }
 
 // The NAME=VALUE fields of a header line, separated by blanks, each handed to field; a word without
@@ -169,13 +170,21 @@ bool sicadParseHeader(std::string_view line, SICADElement& element)
     }
     element.kind = type.substr(0, 2);
     element.kindCode = sicadKindCode(element.type);
+    // False for a field whose value is no number where its attribute is numeric: it is left out.
     const auto take = [&](std::string_view name, std::string_view value) {
+        double number = 0.0;
+        if (!value.empty() && sicadIsNumericName(name) && !sicadReadNumber(value, number)) {
+            element.damage.push_back(
+                {SICADDamage::Kind::notANumber, element.line, std::string(name), std::string(value)});
+            return false;
+        }
         if (sicadIs(name, "STU")) {
             element.level = levelOf(value);
         } else if (sicadIs(name, "ENUM")) {
             element.hasEnum = !value.empty();
             element.enumText.assign(value);
         }
+        return true;
     };
     // Usually the entries are cut out of one copy of the line: the "=" and the blank after each
     // value become NULs.
@@ -183,8 +192,8 @@ bool sicadParseHeader(std::string_view line, SICADElement& element)
     if (!plain) {
         element.fields.add("ETYP", type);
         walkFields(fields, [&](std::string_view name, std::string_view value) {
-            take(name, value);
-            element.fields.add(name, value);
+            if (take(name, value))
+                element.fields.add(name, value);
         });
         return true;
     }
@@ -198,7 +207,8 @@ bool sicadParseHeader(std::string_view line, SICADElement& element)
     cut(type);
     element.fields.addInLine(copy, inCopy(keyword), inCopy(type));
     walkFields(fields, [&](std::string_view name, std::string_view value) {
-        take(name, value);
+        if (!take(name, value))
+            return;
         cut(name);
         cut(value);
         element.fields.addInLine(copy, inCopy(name), inCopy(value));
@@ -223,8 +233,7 @@ void SICADElement::clear()
     offset = 0;
     line = 0;
     damage.clear();
-    cut = false;
-    cutLine = 0;
+    endedByVolume = false;
 }
 
 bool sicadDecodesValue(std::string_view name, std::string_view raw)
@@ -241,20 +250,6 @@ std::string sicadAttributeValue(std::string_view name, std::string_view raw)
     if (sicadDecodesValue(name, raw))
         return sicadFormat(sicadNumberValue(raw));
     return std::string(sicadUnquoted(raw));
-}
-
-std::string_view sicadWithoutNul(std::string_view line, std::string& copy)
-{
-    if (line.empty() || std::memchr(line.data(), '\0', line.size()) == nullptr)
-        return line;
-    copy.clear();
-    for (char c : line) {
-        if (c == '\0')
-            copy += "\xEF\xBF\xBD";
-        else
-            copy += c;
-    }
-    return copy;
 }
 
 void SICADBlockParser::damage(SICADDamage::Kind kind, std::string_view name, std::string_view value)
@@ -364,10 +359,14 @@ void SICADBlockParser::attributeLine(std::string_view line)
             damage(SICADDamage::Kind::notANumber, name, raw);
         return;
     }
-    if (element_.kindCode == sicadBO && (sicadIs(name, "R") || sicadIs(name, "W")) &&
-        !sicadReadNumber(sicadUnquoted(raw), number)) {
+    // A number is looked for first: most values of numeric attributes are one, and text values are
+    // then looked up by name.
+    const std::string_view value = sicadUnquoted(raw);
+    const bool arcValue = element_.kindCode == sicadBO && (sicadIs(name, "R") || sicadIs(name, "W"));
+    if ((arcValue || !value.empty()) && !sicadReadNumber(value, number) &&
+        (arcValue || sicadIsNumericName(name))) {
         damage(SICADDamage::Kind::notANumber, name, raw);
         return;
     }
-    element_.attributes.add(name, sicadUnquoted(raw));
+    element_.attributes.add(name, value);
 }

@@ -19,9 +19,9 @@ struct SICADPoint {
     bool operator==(const SICADPoint& other) const { return x == other.x && y == other.y; }
 };
 
-
-// Text of a record that cannot be taken as what it stands for: a number that is none, a coordinate
-// line without its partner, a NUL byte. The reader names each; nothing of it becomes data.
+// Text of a record that cannot be taken as what it stands for: a number that is none (in a numeric
+// attribute line or header field), a coordinate line without its partner, a NUL byte. The reader
+// names each; nothing of it becomes data.
 struct SICADDamage {
     enum class Kind { notANumber, noPartner, nulByte };
     Kind kind = Kind::notANumber;
@@ -46,8 +46,9 @@ struct SICADElement {
     std::int64_t offset = 0;     // where the header line starts (in the volume)
     std::uint64_t line = 0;      // its line number in the volume, from 1
     std::vector<SICADDamage> damage;
-    bool cut = false;            // the end of the volume cut its last line off before the line end
-    std::uint64_t cutLine = 0;   // that line
+    // No separator line or next record ended its block: the end of the volume did, and may have cut
+    // the record short.
+    bool endedByVolume = false;
 
     // Empties the element and keeps the room its lists have, for the next record.
     void clear();
@@ -74,10 +75,12 @@ struct SICADHeaderView {
     }
 };
 
-// False when the line holds no usable type (none, or one with control characters).
+// False when the line holds no usable type: none ("ETYP= STU=1" names none: the type is no field),
+// or one with control characters.
 bool sicadScanHeader(std::string_view line, SICADHeaderView& header);
 // Parses the header line into the element (type, kind, level, ENUM, fields); false when the line
-// holds no type.
+// holds no type. A field of a numeric attribute whose value is no number is left out, as damage of
+// the element's line.
 bool sicadParseHeader(std::string_view line, SICADElement& element);
 
 // Collects the attribute block line by line; feed() answers false when the line ends the block
@@ -107,9 +110,6 @@ private:
     std::string xValue_;
     std::uint64_t line_ = 0;
 };
-
-// The line with every NUL byte replaced by U+FFFD, in copy when there is one; the line itself else.
-std::string_view sicadWithoutNul(std::string_view line, std::string& copy);
 
 // The decoded value of an attribute line: a "Z" form is decoded for the names whose column type is
 // numeric, and for names the catalogue lacks when all after the "Z" are two or more hexadecimal

@@ -11,6 +11,13 @@ std::string SICADFileSet::volumeName(const std::string& first, std::uint32_t n)
     return first.substr(0, first.size() - 3) + number;
 }
 
+bool SICADFileSet::isFirstVolume(const std::string& name)
+{
+    tvtString extension;
+    tvSplitPath(name.c_str(), nullptr, nullptr, nullptr, &extension);
+    return extension == ".001";
+}
+
 std::uint32_t SICADFileSet::buildList(const std::string& datasetName, const std::string& firstExtension)
 {
     tvtString extension;

@@ -42,6 +42,8 @@ public:
 
     // The name of volume n (from 1) of a set whose first volume is named first (".001").
     static std::string volumeName(const std::string& first, std::uint32_t n);
+    // Whether the name is that of a first volume (its extension is ".001"), which further volumes follow.
+    static bool isFirstVolume(const std::string& name);
 
 private:
     std::map<std::uint32_t, SICADFileEntry> entries_;

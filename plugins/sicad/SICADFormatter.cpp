@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "SICADArc.h"
 #include "SICADElement.h"
+#include "SICADFileSet.h"
 #include "SICADMessages.h"
 #include "SICADText.h"
 #include "tvNumbers.h"
@@ -150,8 +152,8 @@ bool isCoordinateName(std::string_view shortName)
     return sicadIs(shortName, "X") || sicadIs(shortName, "Y") || sicadIs(shortName, "XD") || sicadIs(shortName, "YD");
 }
 
-// The text with CR and LF as blanks, so that a value never breaks its line.
-void appendOneLine(std::string& out, std::string_view text)
+// The text with CR and LF as blanks, so that a value never breaks its line; true when it held one.
+bool appendOneLine(std::string& out, std::string_view text)
 {
     // Values mostly hold no line break: they are looked for eight bytes at a time.
     constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
@@ -175,6 +177,7 @@ void appendOneLine(std::string& out, std::string_view text)
         for (std::size_t i = at; i < out.size(); ++i)
             if (out[i] == '\r' || out[i] == '\n')
                 out[i] = ' ';
+    return breaks;
 }
 
 // Whether the value stands on its line as it is for the reader to take it back unchanged; else it is
@@ -189,15 +192,17 @@ bool keptAsItIs(std::string_view shortName, std::string_view value)
     return value.front() != 'Z' || !sicadDecodesValue(shortName, value);
 }
 
-// The value on its line, with CR and LF as blanks, between apostrophes where it must be.
-void appendLineValue(std::string& out, std::string_view shortName, std::string_view value)
+// The value on its line, with CR and LF as blanks, between apostrophes where it must be; true when it
+// held a line break.
+bool appendLineValue(std::string& out, std::string_view shortName, std::string_view value)
 {
     const std::size_t at = out.size();
-    appendOneLine(out, value);
+    const bool breaks = appendOneLine(out, value);
     if (!keptAsItIs(shortName, std::string_view(out).substr(at))) {
         out.insert(at, 1, '\'');
         out.push_back('\'');
     }
+    return breaks;
 }
 
 std::vector<SICADPoint> plainPoints(const std::vector<tvtCoordinate>& vertices)
@@ -240,6 +245,10 @@ bool SICADFormatter::close()
 {
     if (!output_)
         return false;
+    // A reader takes a file that ends inside an element for one that may have been cut short.
+    if (endsInsideElement_)
+        output_->write("*\r\n");
+    endsInsideElement_ = false;
     bool ok = output_->close() && !output_->hasError() && !failed_;
     if (!ok && !failed_) {
         const tvtString& reason = output_->errorText();
@@ -251,13 +260,33 @@ bool SICADFormatter::close()
         messages_.setError(sicadNoteWriteFailed, fileName_.c_str(), staged_.error().c_str());
     }
     staged_.discard();
-    return ok;
+    return ok && removeFurtherVolumes();
+}
+
+// A first volume replaces the set it began: the old set's further volumes, which a reader would take
+// for the new one's, go once the new volume stands. Until then a failed run leaves the old set whole.
+bool SICADFormatter::removeFurtherVolumes()
+{
+    if (!SICADFileSet::isFirstVolume(fileName_))
+        return true;
+    for (std::uint32_t n = 2;; ++n) {
+        const std::string volume = SICADFileSet::volumeName(fileName_, n);
+        struct stat status;
+        if (::lstat(volume.c_str(), &status) != 0)
+            return true;
+        if (::unlink(volume.c_str()) != 0) {
+            messages_.setError(sicadNoteVolumeKept, volume.c_str(), fileName_.c_str(), std::strerror(errno));
+            return false;
+        }
+        messages_.setNote(sicadNoteVolumeRemoved, volume.c_str(), fileName_.c_str());
+    }
 }
 
 void SICADFormatter::discard()
 {
     output_.reset();
     staged_.discard();
+    endsInsideElement_ = false;
 }
 
 // The feature's text is gathered and handed to the file writer whole.
@@ -596,11 +625,14 @@ void appendVertex(std::string& out, std::string_view lead, const tvtCoordinate& 
     appendText(out, "\r\n");
 }
 
-// The text with CR and LF as blanks at p, which has room for it.
-char* putOneLine(char* p, std::string_view text)
+// The text with CR and LF as blanks at p, which has room for it; breaks is set when it held one.
+char* putOneLine(char* p, std::string_view text, bool& breaks)
 {
-    for (const char c : text)
-        *p++ = c == '\r' || c == '\n' ? ' ' : c;
+    for (const char c : text) {
+        const bool lineEnd = c == '\r' || c == '\n';
+        breaks = breaks || lineEnd;
+        *p++ = lineEnd ? ' ' : c;
+    }
     return p;
 }
 
@@ -608,6 +640,7 @@ char* putOneLine(char* p, std::string_view text)
 
 void SICADFormatter::elementHeader(std::string_view type)
 {
+    bool breaks = false;
     // Mostly short fields: the line is made in one piece.
     char text[160];
     if (type.size() + header_.eb.size() + header_.sm.size() + header_.st.size() + 64 <= sizeof text) {
@@ -617,34 +650,36 @@ void SICADFormatter::elementHeader(std::string_view type)
             p += literal.size();
         };
         put("ETYP=");
-        p = putOneLine(p, type);
+        p = putOneLine(p, type, breaks);
         put(" STU=");
         p = std::to_chars(p, p + 12, level_).ptr;
         put(" ENUM=");
         p = std::to_chars(p, p + 12, enumCounter_).ptr;
         put(" EB=");
-        p = putOneLine(p, header_.eb);
+        p = putOneLine(p, header_.eb, breaks);
         put(" SM=");
-        p = putOneLine(p, header_.sm);
+        p = putOneLine(p, header_.sm, breaks);
         put(" ST=");
-        p = putOneLine(p, header_.st);
+        p = putOneLine(p, header_.st, breaks);
         put("\r\n");
         out_.append(text, static_cast<std::size_t>(p - text));
-        return;
+    } else {
+        appendText(out_, "ETYP=");
+        breaks = appendOneLine(out_, type);
+        appendText(out_, " STU=");
+        appendNumber(out_, level_);
+        appendText(out_, " ENUM=");
+        appendNumber(out_, enumCounter_);
+        appendText(out_, " EB=");
+        breaks = appendOneLine(out_, header_.eb) || breaks;
+        appendText(out_, " SM=");
+        breaks = appendOneLine(out_, header_.sm) || breaks;
+        appendText(out_, " ST=");
+        breaks = appendOneLine(out_, header_.st) || breaks;
+        appendText(out_, "\r\n");
     }
-    appendText(out_, "ETYP=");
-    appendOneLine(out_, type);
-    appendText(out_, " STU=");
-    appendNumber(out_, level_);
-    appendText(out_, " ENUM=");
-    appendNumber(out_, enumCounter_);
-    appendText(out_, " EB=");
-    appendOneLine(out_, header_.eb);
-    appendText(out_, " SM=");
-    appendOneLine(out_, header_.sm);
-    appendText(out_, " ST=");
-    appendOneLine(out_, header_.st);
-    appendText(out_, "\r\n");
+    if (breaks)
+        lineBreak("the element header");
 }
 
 void SICADFormatter::takeHeader(const SICADFill& record, std::string_view prefix)
@@ -691,13 +726,14 @@ void SICADFormatter::attributeLines(const SICADFill& record, std::string_view pr
             continue;
         }
         const bool pointer = sicadIs(shortName, "POINTER");
+        bool breaks = false;
         char text[256];
         if (!pointer && shortName.size() + entry.value.size() + 8 <= sizeof text) {
             // Mostly a short name and value: the line is made in one piece.
-            char* p = putOneLine(text, shortName);
+            char* p = putOneLine(text, shortName, breaks);
             *p++ = ' ';
             char* const value = p;
-            p = putOneLine(p, entry.value);
+            p = putOneLine(p, entry.value, breaks);
             if (!keptAsItIs(shortName, std::string_view(value, static_cast<std::size_t>(p - value)))) {
                 std::memmove(value + 1, value, static_cast<std::size_t>(p - value));
                 *value = '\'';
@@ -707,13 +743,16 @@ void SICADFormatter::attributeLines(const SICADFill& record, std::string_view pr
             *p++ = '\r';
             *p++ = '\n';
             out_.append(text, static_cast<std::size_t>(p - text));
+            if (breaks)
+                lineBreak(shortName);
             continue;
         }
         appendOneLine(out_, shortName);
         out_.push_back(' ');
         if (pointer) {
             const std::size_t at = out_.size();
-            appendOneLine(out_, entry.value);
+            if (appendOneLine(out_, entry.value))
+                lineBreak(shortName);
             pointer_.assign(out_, at);
             const std::int32_t wanted = tvParseInt(std::string(satz.value("satz_key")).c_str());
             std::int32_t taken = 0;
@@ -724,11 +763,13 @@ void SICADFormatter::attributeLines(const SICADFill& record, std::string_view pr
                 if (field.name == "satz_key")
                     continue;
                 out_.push_back(' ');
-                appendOneLine(out_, field.value);
+                if (appendOneLine(out_, field.value))
+                    lineBreak(
+                        std::string_view(field.name).substr(std::min<std::size_t>(field.name.size(), 5)));
                 ++taken;
             }
-        } else {
-            appendLineValue(out_, shortName, entry.value);
+        } else if (appendLineValue(out_, shortName, entry.value)) {
+            lineBreak(shortName);
         }
         appendText(out_, "\r\n");
     }
@@ -747,7 +788,8 @@ void SICADFormatter::closingBlock(const SICADFill& satz)
         appendOneLine(out_, field.name.size() > 5 ? std::string_view(field.name).substr(5) : std::string_view());
         const std::string shortName = out_.substr(at);
         out_.push_back(' ');
-        appendLineValue(out_, shortName, field.value);
+        if (appendLineValue(out_, shortName, field.value))
+            lineBreak(shortName);
         appendText(out_, "\r\n");
     }
 }
@@ -848,22 +890,34 @@ void SICADFormatter::lineEnds(const tvtCoordinate& start, const tvtCoordinate& e
 // ---------------------------------------------------------------------------------------------
 // Features
 
+// A warning to the sink, else a note of the message.
+void SICADFormatter::tell(int note, const std::vector<std::string>& arguments)
+{
+    if (warning_) {
+        warning_(note, arguments);
+        return;
+    }
+    std::vector<tvtString> list;
+    for (const std::string& argument : arguments)
+        list.emplace_back(argument.c_str());
+    messages_.setNote(note, list);
+}
+
 void SICADFormatter::dropped(const std::string& type, const char* what)
 {
-    if (warning_)
-        warning_(sicadNoteGeometryDropped, {type, what});
-    else
-        messages_.setNote(sicadNoteGeometryDropped, type.c_str(), what);
+    tell(sicadNoteGeometryDropped, {type, what});
+}
+
+// A value that held a line break, written with a blank in its place.
+void SICADFormatter::lineBreak(std::string_view name)
+{
+    tell(sicadNoteLineBreak, {std::to_string(enumCounter_), written_, std::string(name)});
 }
 
 // Part of the geometry that the element kind cannot hold.
 void SICADFormatter::notHeld(const std::string& what)
 {
-    const std::string number = std::to_string(enumCounter_);
-    if (warning_)
-        warning_(sicadNoteNotHeld, {number, written_, what});
-    else
-        messages_.setNote(sicadNoteNotHeld, number.c_str(), written_.c_str(), what.c_str());
+    tell(sicadNoteNotHeld, {std::to_string(enumCounter_), written_, what});
 }
 
 // The reader keeps the full element type ("PK01") in ETYP and makes its kind ("PK") the feature type:
@@ -878,6 +932,19 @@ std::string SICADFormatter::elementType(const std::string& type)
                       full.find_first_of(" \t=*\r\n") == std::string::npos &&
                       std::none_of(full.begin(), full.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
     return fits ? full : type;
+}
+
+// A feature read from SICAD carries its element type: written as another kind (an element of a kind
+// the writer cannot write, made an object by the mapping), it is no longer that element, and says so.
+void SICADFormatter::kindChanged()
+{
+    std::string& source = value_;
+    if (!carriedText(carriedETYP, "ETYP", source) || source.size() < 2 ||
+        written_.compare(0, 2, source, 0, 2) == 0 || source.find_first_of(" \t=*") != std::string::npos ||
+        std::any_of(source.begin(), source.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        return;
+    tell(sicadNoteKindChanged, {std::to_string(enumCounter_), written_, source});
 }
 
 // A level or element number the feature carries as it was read from SICAD ("STU", "ENUM"): decimal
@@ -989,6 +1056,8 @@ bool SICADFormatter::write(tvuFeature& feature)
             ++level_;
         // An object's parts name their own types; the object itself keeps its full element type.
         written_ = object && i > 0 ? types[i] : elementType(types[i]);
+        if (i == 0)
+            kindChanged();
         elementHeader(written_);
         if (object && i == 0) {
             attributeLines(filled.main, "sicad", filled.satz, {});
@@ -1009,6 +1078,10 @@ bool SICADFormatter::write(tvuFeature& feature)
     level_ = 1;
     if (satz.count() > 0)
         closingBlock(satz);
+    if (out_.size() >= 2) {
+        const std::size_t lastLine = out_.rfind('\n', out_.size() - 2);
+        endsInsideElement_ = out_[lastLine == std::string::npos ? 0 : lastLine + 1] != '*';
+    }
     if (output_) {
         for (std::size_t at = 0; at < out_.size();) {
             const std::size_t piece = std::min<std::size_t>(out_.size() - at, 1u << 30);

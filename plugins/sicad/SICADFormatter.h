@@ -6,10 +6,12 @@
 // layouts name it: the point, every vertex, a circle's radius, an arc's radius, start angle and
 // sweep; and the feature's full element type (its "ETYP") heads the element when the feature type is
 // the bare kind ("PK") and the element type is of that kind. Every value is written so that it reads
-// back as the same value. Every line ends in CR LF. Problems are reported through the message the
-// writer hands in: definition refusals as notes 101-105, a file that cannot be created as note 22, a
-// failed write as note 23; geometry that cannot be placed (note 106) or that the element kind cannot
-// hold (note 107) goes to the warning sink.
+// back as the same value, but for a line break, which becomes a blank. Every line ends in CR LF, and
+// the file with a separator line. Problems are reported through the message the writer hands in:
+// definition refusals as notes 101-105, a file that cannot be created as note 22, a failed write as
+// note 23; geometry that cannot be placed (note 106) or that the element kind cannot hold (note 107), a
+// line break written as a blank (note 113) and an element written as a kind other than its source's
+// (note 115) go to the warning sink.
 
 #include <cstdint>
 #include <functional>
@@ -86,10 +88,13 @@ public:
     // commits; false with note 22 when it cannot be made.
     bool openOutput(const std::string& fileName);
     // Writes what is buffered and gives the output the file's name; false (note 23), the file as it
-    // was, when the data could not all be written.
+    // was, when the data could not all be written. A first volume ("name.001") then removes the
+    // further volumes of the set it replaced (note 116; note 117 and false when one cannot go).
     bool close();
     // Drops the output; the file stays as it was.
     void discard();
+    // Whether a definition line gave the type its layouts.
+    bool defines(const std::string& type) const { return definitions_.record(type) != nullptr; }
     bool addDefinition(const std::vector<std::string>& words);
     bool addMapping(const std::vector<std::string>& words);
     // False (note 23) when the output could not be written.
@@ -130,6 +135,7 @@ private:
     };
 
     bool refuse(int note, const std::vector<std::string>& arguments);
+    bool removeFurtherVolumes();
     TypePlan& plan(const std::string& type);
     // Lists the engine feature's names into the plan and works out anew what they hold when they changed.
     void resolve(TypePlan& plan);
@@ -156,6 +162,7 @@ private:
                   const SICADFill& satz);
 
     std::string elementType(const std::string& type);
+    void kindChanged();
     // The level the feature is written at; carriedLevel becomes the level it carries from its source.
     std::uint32_t memberLevel(std::uint64_t& carriedLevel);
     std::optional<std::uint64_t> carriedNumber(Carried which, const char* name);
@@ -167,8 +174,10 @@ private:
     void writeStrokedArc(const std::vector<tvtCoordinate>& vertices, Filled& filled);
     tvtCoordinate strokedArcCentre(const SICADArcFit& fit, const tvtCoordinate& start, const tvtCoordinate& end);
     void writePolygon(const tvtShape& shape, Filled& filled);
+    void tell(int note, const std::vector<std::string>& arguments);
     void dropped(const std::string& type, const char* what);
     void notHeld(const std::string& what);
+    void lineBreak(std::string_view name);
 
     tvuMessage& messages_;
     Warning warning_;
@@ -177,6 +186,7 @@ private:
     std::unique_ptr<tvuFileWriter> output_;
     tvStagedFile staged_;
     bool failed_ = false;
+    bool endsInsideElement_ = false; // the last line written is no separator line
     std::uint32_t enumCounter_ = 0;
     std::uint32_t level_ = 1;
     Header header_;

@@ -19,18 +19,20 @@ constexpr int sicadMsgVolumeOpened = 709328;      // volume name
 constexpr int sicadMsgNextVolume = 709329;        // volume name
 constexpr int sicadMsgVolumeIndexed = 709330;     // volume name, record count
 constexpr int sicadMsgReadError = 709331;         // volume name, line number, status code
-constexpr int sicadMsgLineSkipped = 709332;       // volume name, line number
 constexpr int sicadMsgSetIndexed = 709333;        // volume count, total record count
 constexpr int sicadMsgNotSicad = 709334;          // dataset name: no line of the set is a record header
-constexpr int sicadMsgMoreSkipped = 709335;       // number of skipped lines not told one by one
-constexpr int sicadMsgBadHeader = 709336;         // volume name, line number: a header without a usable type
-// Damaged input, logged as warnings: nothing of it becomes data.
+// What the input loses, logged as warnings: the first three per message and element type, each
+// ending in a last parameter that says when further ones are only counted; then the counts as
+// statistics.
+constexpr int sicadMsgLineSkipped = 709332;       // volume, line, its start, the lines skipped with it
+constexpr int sicadMsgBadHeader = 709336;         // volume, line, its start: a header without a usable type
 constexpr int sicadMsgNotANumber = 709337;        // volume, line, value, attribute name, element
-constexpr int sicadMsgNulByte = 709338;           // volume, line
+constexpr int sicadMsgNulByte = 709338;           // volume, line, element
 constexpr int sicadMsgNoPartner = 709339;         // volume, line, coordinate name, value, element, the other name
-constexpr int sicadMsgRecordCut = 709340;         // volume, line cut off, element, its header line
-constexpr int sicadMsgCompositeCut = 709341;      // volume, element, its header line
-constexpr int sicadMsgMoreDamage = 709342;        // number of damaged values not told one by one
+constexpr int sicadMsgEndsInsideElement = 709340; // volume, element, its header line
+constexpr int sicadMsgArcNotDrawn = 709341;       // volume, line, element, radius, sweep, what is read
+constexpr int sicadMsgWarningsCounted = 709335;   // statistics: message number, count
+constexpr int sicadMsgWarningsByType = 709342;    // statistics: message number, element type, count
 constexpr int sicadMsgFrame = 709397;
 constexpr int sicadSchemaFailed = 709398;         // readSchema's status when the schema pass failed
 constexpr int sicadDefinitionRefused = 709399;    // writer open's status when a definition line was refused
@@ -55,3 +57,8 @@ constexpr int sicadNoteHeightsLost = 108;        // element number, feature type
 constexpr int sicadNoteHeightsTotal = 111;       // statistics: features whose heights were left out
 constexpr int sicadNoteHeightsByType = 112;      // statistics: feature type, features of it whose heights were left out
 constexpr int sicadNoteDefinitionCount = 110;    // number of definition lines
+constexpr int sicadNoteLineBreak = 113;          // element number, element type, attribute name
+constexpr int sicadNoteNoDefinition = 114;       // feature type, the keyword + "_DEF" setting
+constexpr int sicadNoteKindChanged = 115;        // element number, element type, the source's element type
+constexpr int sicadNoteVolumeRemoved = 116;      // volume name, the first volume's name
+constexpr int sicadNoteVolumeKept = 117;         // volume name, the first volume's name, system error text

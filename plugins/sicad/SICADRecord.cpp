@@ -2,6 +2,7 @@
 
 #include <array>
 #include <iterator>
+#include <set>
 #include <string_view>
 
 namespace {
@@ -197,4 +198,16 @@ std::string sicadColumnType(SICADCatalogue& catalogue, const std::string& name)
 bool sicadIsNumericColumn(const std::string& columnType)
 {
     return columnType == "float" || columnType == "integer" || columnType.starts_with("number(");
+}
+
+bool sicadIsNumericName(std::string_view name)
+{
+    static const std::set<std::string, std::less<>> names = [] {
+        std::set<std::string, std::less<>> numeric;
+        for (const auto& [attribute, columnType] : sicadAttributeCatalogue())
+            if (sicadIsNumericColumn(columnType))
+                numeric.insert(attribute);
+        return numeric;
+    }();
+    return names.find(name) != names.end();
 }

@@ -91,3 +91,5 @@ const SICADCatalogue& sicadAttributeCatalogue();
 std::string sicadColumnType(SICADCatalogue& catalogue, const std::string& name);
 // float, integer and number(...) columns hold numbers.
 bool sicadIsNumericColumn(const std::string& columnType);
+// Whether the catalogue gives the name a numeric column.
+bool sicadIsNumericName(std::string_view name);

@@ -7,6 +7,7 @@
 
 #include "SICADMessages.h"
 #include "SICADText.h"
+#include "tvCodepage.h"
 
 namespace {
 
@@ -15,20 +16,12 @@ bool isLineKind(int kind)
     return kind == sicadLI || kind == sicadLY || kind == sicadSN;
 }
 
-// The geometry code of a simple element of each kind (FL and BO are decided elsewhere).
+// The geometry code of a simple element of each kind (FL and BO are decided elsewhere): a line, or the
+// point its coordinate pair gives (an object, and an element of a kind without a geometry of its own,
+// stand at theirs).
 int kindGeometry(int kind)
 {
-    switch (kind) {
-    case sicadLI: case sicadLY: case sicadSN:
-        return VKX_GEOM_LINE;
-    case sicadTX: case sicadKR: case sicadPG: case sicadSY: case sicadFR: case sicadTP: case sicadTF: case sicadTA:
-    case sicadMT: case sicadMM: case sicadPA: case sicadPI: case sicadPR: case sicadPM: case sicadQD:
-    case sicadFI: case sicadGE: case sicadPK:
-    case sicadOB: // an object stands at its position
-        return VKX_GEOM_POINT;
-    default:
-        return VKX_GEOM_UNDEFINED;
-    }
+    return isLineKind(kind) ? VKX_GEOM_LINE : VKX_GEOM_POINT;
 }
 
 const char* const kGeometryAttributes[] = {"W", "TXT", "H", "M", "R"};
@@ -105,26 +98,55 @@ void SICADScanner::log(int number, std::initializer_list<std::string> params, in
     log_->logMessage(number, params_, level);
 }
 
-void SICADScanner::skipped(int number, std::uint64_t line)
+void SICADScanner::log(int number, const std::vector<std::string>& params, int level)
 {
-    constexpr unsigned kToldOneByOne = 10;
-    if (skippedTold_ < kToldOneByOne) {
-        ++skippedTold_;
-        log(number, {fileSet_.currentName(), std::to_string(line)});
-    } else {
-        ++skippedMore_;
-    }
+    if (!log_)
+        return;
+    params_.clear();
+    for (const std::string& param : params)
+        params_.append(param.c_str());
+    log_->logMessage(number, params_, level);
 }
 
-void SICADScanner::endSkipped()
+void SICADScanner::warn(int number, const std::string& type, std::vector<std::string> params)
 {
-    if (skippedMore_ > 0)
-        log(sicadMsgMoreSkipped, {std::to_string(skippedMore_)});
-    skippedTold_ = 0;
-    skippedMore_ = 0;
+    constexpr std::uint64_t kToldPerType = 3;
+    const std::uint64_t count = ++warnings_[{number, type}];
+    if (count > kToldPerType)
+        return;
+    // Each warning's text ends in what this says.
+    params.push_back(count < kToldPerType ? ""
+                     : type.empty()       ? " (further ones are only counted)"
+                                          : " (further ones about type `" + type + "' are only counted)");
+    log(number, params, VKX_LOG_WARN);
+}
+
+void SICADScanner::reportWarnings()
+{
+    for (const auto& [key, count] : warnings_) {
+        const auto& [number, type] = key;
+        if (type.empty())
+            log(sicadMsgWarningsCounted, {std::to_string(number), std::to_string(count)}, VKX_LOG_STATISTICS);
+        else
+            log(sicadMsgWarningsByType, {std::to_string(number), type, std::to_string(count)},
+                VKX_LOG_STATISTICS);
+    }
+    warnings_.clear();
 }
 
 namespace {
+
+// The start of a line for a message: its first 60 bytes, between two UTF-8 characters.
+std::string lineStart(std::string_view text)
+{
+    constexpr std::size_t kShown = 60;
+    if (text.size() <= kShown)
+        return std::string(text);
+    std::size_t end = kShown;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end)) + "...";
+}
 
 // "PK01 ENUM=7", "SATZTYP AB": which element a message is about.
 std::string elementName(const SICADElement& element)
@@ -134,70 +156,70 @@ std::string elementName(const SICADElement& element)
     return element.hasEnum ? element.type + " ENUM=" + element.enumText : element.type;
 }
 
+// The type of the feature an element becomes, under which its warnings are counted.
+const std::string& featureType(const SICADElement& element)
+{
+    return element.isTypeRecord ? element.type : element.kind;
+}
+
 } // namespace
 
-// Damaged text is told a few times one by one, then only counted; nothing of it became data.
+void SICADScanner::skipLine(std::uint64_t line, std::string_view text)
+{
+    if (skipRun_.line == 0) {
+        skipRun_.line = line;
+        skipRun_.text = lineStart(text);
+        skipRun_.lines = 0;
+    }
+    ++skipRun_.lines;
+}
+
+void SICADScanner::endSkipRun()
+{
+    if (skipRun_.line == 0)
+        return;
+    const std::uint64_t more = skipRun_.lines - 1;
+    warn(sicadMsgLineSkipped, "",
+         {fileSet_.currentName(), std::to_string(skipRun_.line), skipRun_.text,
+          more == 0   ? ""
+          : more == 1 ? " with the line after it"
+                      : " with the " + std::to_string(more) + " lines after it"});
+    skipRun_.line = 0;
+}
+
+void SICADScanner::badHeader(std::uint64_t line, std::string_view text)
+{
+    endSkipRun();
+    warn(sicadMsgBadHeader, "", {fileSet_.currentName(), std::to_string(line), lineStart(text)});
+}
+
+// Damaged text is told and counted; nothing of it became data.
 void SICADScanner::tellDamage(const SICADElement& element)
 {
-    constexpr unsigned kToldOneByOne = 10;
     for (const SICADDamage& d : element.damage) {
-        if (damageTold_ >= kToldOneByOne) {
-            ++damageMore_;
-            continue;
-        }
-        ++damageTold_;
         const std::string volume = fileSet_.currentName(), line = std::to_string(d.line);
         switch (d.kind) {
         case SICADDamage::Kind::notANumber:
-            log(sicadMsgNotANumber, {volume, line, d.value, d.name, elementName(element)}, VKX_LOG_WARN);
+            warn(sicadMsgNotANumber, featureType(element),
+                 {volume, line, d.value, d.name, elementName(element)});
             break;
         case SICADDamage::Kind::noPartner:
-            log(sicadMsgNoPartner, {volume, line, d.name, d.value, elementName(element), d.name[0] == 'X' ? "Y" : "X"},
-                VKX_LOG_WARN);
+            warn(sicadMsgNoPartner, featureType(element),
+                 {volume, line, d.name, d.value, elementName(element), d.name[0] == 'X' ? "Y" : "X"});
             break;
         case SICADDamage::Kind::nulByte:
-            log(sicadMsgNulByte, {volume, line}, VKX_LOG_WARN);
+            warn(sicadMsgNulByte, featureType(element), {volume, line, elementName(element)});
             break;
         }
     }
 }
 
-void SICADScanner::endDamage()
+std::string_view SICADScanner::asText(const tvuFileReader& reader, std::string_view line, bool& nul)
 {
-    if (damageMore_ > 0)
-        log(sicadMsgMoreDamage, {std::to_string(damageMore_)}, VKX_LOG_WARN);
-    damageTold_ = 0;
-    damageMore_ = 0;
-}
-
-// A record whose last line the end of its volume cut off (a write that was stopped leaves one) is
-// left out, and so is every composite it is a member of: what it would have held is not known.
-void SICADScanner::leaveOutCut(SICADElement& element)
-{
-    log(sicadMsgRecordCut,
-        {fileSet_.currentName(), std::to_string(element.cutLine), elementName(element), std::to_string(element.line)},
-        VKX_LOG_WARN);
-    // A point beside a line without records below it is that line's end: the line is cut too.
-    const bool lineEnd = line_ && !line_->hasChildren && element.kindCode == sicadPG &&
-                         element.level == line_->element.level;
-    if (!lineEnd)
-        closeComposites(element.level);
-    const auto leaveOut = [&](const SICADElement& composite) {
-        log(sicadMsgCompositeCut, {fileSet_.currentName(), elementName(composite), std::to_string(composite.line)},
-            VKX_LOG_WARN);
-    };
-    if (arc_) {
-        leaveOut(arc_->element);
-        arc_.reset();
-    }
-    if (line_) {
-        leaveOut(line_->element);
-        line_.reset();
-    }
-    if (surface_) {
-        leaveOut(surface_->element);
-        surface_.reset();
-    }
+    nul = false;
+    if (!reader.heldNul() && !reader.heldHigh())
+        return line;
+    return tvUtf8OrLatin1(line, textCopy_, nul);
 }
 
 bool SICADScanner::openFileSet(const std::string& datasetName)
@@ -222,6 +244,8 @@ bool SICADScanner::closeFileSet()
     }
     for (std::uint32_t n = 0; n < fileSet_.count(); ++n)
         log(sicadMsgVolumeClosed, {fileSet_.fileName(n)});
+    // What a pass that did not read to its end counted.
+    reportWarnings();
     return true;
 }
 
@@ -274,37 +298,38 @@ bool SICADScanner::readElement(SICADElement& element)
     for (;;) {
         element.clear();
         bool nul = false;
-        bool cut = false;
         if (hasHeader_) {
             hasHeader_ = false;
             line = header_;
             element.offset = headerOffset_;
             element.line = headerLine_;
             nul = headerNul_;
-            cut = headerCut_;
         } else {
             element.offset = reader->position();
-            if (!reader->readTextLine(line, scratch_))
+            if (!reader->readTextLine(line, scratch_)) {
+                endSkipRun();
                 return false;
-            element.line = ++lineNumber_;
-            cut = !reader->lineEnded();
-            if (reader->heldNul()) {
-                const std::string_view text = sicadWithoutNul(line, nulFree_);
-                nul = text.data() != line.data();
-                line = text;
             }
+            element.line = ++lineNumber_;
+            line = asText(*reader, line, nul);
         }
         const SICADLineKind kind = sicadLineKind(line);
-        if (kind == SICADLineKind::blank || kind == SICADLineKind::separator)
+        if (kind == SICADLineKind::blank)
             continue;
-        if (kind == SICADLineKind::other) {
-            if (!schemaScanned_)
-                skipped(sicadMsgLineSkipped, element.line);
+        if (kind == SICADLineKind::separator) {
+            endSkipRun();
             continue;
         }
+        // What the schema pass read, it told.
+        if (kind == SICADLineKind::other) {
+            if (!schemaScanned_)
+                skipLine(element.line, line);
+            continue;
+        }
+        endSkipRun();
         if (!sicadParseHeader(line, element)) {
             if (!schemaScanned_)
-                skipped(sicadMsgBadHeader, element.line);
+                badHeader(element.line, line);
             // The record's attribute lines go with its header.
             SICADElement ignored;
             readBlock(*reader, ignored, true);
@@ -312,11 +337,6 @@ bool SICADScanner::readElement(SICADElement& element)
         }
         if (nul)
             element.damage.push_back({SICADDamage::Kind::nulByte, element.line, {}, {}});
-        if (cut) {
-            element.cut = true;
-            element.cutLine = element.line;
-            return true;
-        }
         readBlock(*reader, element, true);
         return true;
     }
@@ -330,12 +350,12 @@ void SICADScanner::readBlock(tvuFileReader& reader, SICADElement& element, bool 
         const std::int64_t offset = reader.position();
         if (!reader.readTextLine(line, scratch_)) {
             parser.finish();
+            element.endedByVolume = reader.state() == tvsEndOfFile;
             return;
         }
         ++lineNumber_;
-        const bool cut = !reader.lineEnded();
-        const std::string_view text = reader.heldNul() ? sicadWithoutNul(line, nulFree_) : line;
-        const bool nul = text.data() != line.data();
+        bool nul = false;
+        const std::string_view text = asText(reader, line, nul);
         bool consumed = true;
         if (!parser.feed(text, lineNumber_, consumed)) {
             if (!consumed && keepNext) {
@@ -344,19 +364,11 @@ void SICADScanner::readBlock(tvuFileReader& reader, SICADElement& element, bool 
                 headerOffset_ = offset;
                 headerLine_ = lineNumber_;
                 headerNul_ = nul;
-                headerCut_ = cut;
             }
             return;
         }
         if (nul)
             element.damage.push_back({SICADDamage::Kind::nulByte, lineNumber_, {}, {}});
-        // A cut blank line or separator loses nothing.
-        if (cut && !text.empty() && text[0] != '*' && !withoutBlanks(text).empty()) {
-            parser.finish();
-            element.cut = true;
-            element.cutLine = lineNumber_;
-            return;
-        }
     }
 }
 
@@ -505,8 +517,8 @@ bool SICADScanner::scanSchemaVolume(std::uint64_t& records)
     };
     while (reader && reader->readTextLine(line, scratch_)) {
         ++lineNumber_;
-        if (reader->heldNul())
-            line = sicadWithoutNul(line, nulFree_);
+        bool nul = false;
+        line = asText(*reader, line, nul);
         if (inList) {
             if (isListValue(line))
                 continue;
@@ -517,10 +529,11 @@ bool SICADScanner::scanSchemaVolume(std::uint64_t& records)
         const SICADLineKind lineKind = sicadLineKind(line);
         if (lineKind == SICADLineKind::element || lineKind == SICADLineKind::typeRecord) {
             flush();
+            endSkipRun();
             ++records;
             skipping = !sicadScanHeader(line, header);
             if (skipping) {
-                skipped(sicadMsgBadHeader, lineNumber_);
+                badHeader(lineNumber_, line);
                 continue;
             }
             typeRecord = header.isTypeRecord;
@@ -539,12 +552,13 @@ bool SICADScanner::scanSchemaVolume(std::uint64_t& records)
         }
         if (lineKind == SICADLineKind::separator) {
             flush();
+            endSkipRun();
             skipping = false;
             continue;
         }
         if (kind.empty()) {
             if (lineKind == SICADLineKind::other && !skipping)
-                skipped(sicadMsgLineSkipped, lineNumber_);
+                skipLine(lineNumber_, line);
             continue;
         }
         const std::string_view name = lineName(withoutBlanks(line));
@@ -556,6 +570,7 @@ bool SICADScanner::scanSchemaVolume(std::uint64_t& records)
             note(name);
     }
     flush();
+    endSkipRun();
     return true;
 }
 
@@ -572,7 +587,7 @@ bool SICADScanner::scanSchema()
         startVolume(n);
         std::uint64_t records = 0;
         if (!scanSchemaVolume(records)) {
-            endSkipped();
+            reportWarnings();
             return false;
         }
         if (readFailed())
@@ -583,7 +598,6 @@ bool SICADScanner::scanSchema()
             start += reader->position();
     }
     logSetIndexed(total);
-    endSkipped();
     counted_ = true;
     indexOk_ = ok;
     // The data pass reads the same lines again; what was skipped is told once.
@@ -659,13 +673,13 @@ const SICADFeature* SICADScanner::nextFeature(int& status)
         ready_.head = ready_.tail = 0;
     while (ready_.head == ready_.tail && !dataEnded_) {
         if (readElement(element_)) {
-            // A record cut off is left out whole, and named so; what it holds is not told line by line.
-            if (element_.cut) {
-                leaveOutCut(element_);
-            } else {
-                tellDamage(element_);
-                process(element_);
-            }
+            // The end of a volume ends the record: it is read as it stands, and named, for it may have
+            // been cut short.
+            if (element_.endedByVolume)
+                warn(sicadMsgEndsInsideElement, featureType(element_),
+                     {fileSet_.currentName(), elementName(element_), std::to_string(element_.line)});
+            tellDamage(element_);
+            process(element_);
             continue;
         }
         if (readFailed())
@@ -677,8 +691,7 @@ const SICADFeature* SICADScanner::nextFeature(int& status)
         }
         closeComposites(0);
         dataEnded_ = true;
-        endSkipped();
-        endDamage();
+        reportWarnings();
     }
     if (ready_.head == ready_.tail)
         return nullptr;
@@ -910,7 +923,7 @@ void SICADScanner::emitSimple(SICADElement& element)
         if (feature.coordinates.empty())
             feature.geometry = VKX_GEOM_UNDEFINED;
     }
-    addDefaults(feature);
+    addDefaults(feature, element);
 }
 
 void SICADScanner::finishLine()
@@ -938,7 +951,7 @@ void SICADScanner::finishLine()
         SICADFeature& feature = newFeature(line.element, line.element.kind);
         linePoints(feature.coordinates);
         feature.geometry = feature.coordinates.empty() ? VKX_GEOM_UNDEFINED : VKX_GEOM_LINE;
-        addDefaults(feature);
+        addDefaults(feature, line.element);
     }
     for (SICADElement& point : line.followers)
         emitSimple(point);
@@ -948,31 +961,53 @@ void SICADScanner::finishArc()
 {
     arc_.reset();
     OpenArc& open = *arc_;
-    const SICADArcGeometry geometry = sicadArcGeometry(open.arc, strokeArcs_, deviation_);
-    if (surface_ && open.element.level > surface_->element.level) {
+    const SICADArc& arc = open.arc;
+    const SICADArcGeometry geometry = sicadArcGeometry(arc, strokeArcs_, deviation_);
+    const bool startKnown = arc.centre && arc.radius && arc.ends.size() == 2 &&
+                            sicadStartAngle(*arc.centre, *arc.radius, arc.ends[0]);
+    const bool radiusUsable = arc.radius && *arc.radius > 0.0 && std::isfinite(*arc.radius);
+    const bool inSurface = surface_ && open.element.level > surface_->element.level;
+    // An arc kept as its centre, radius and angles is drawn from them; one to be stroked (and a member
+    // of a surface) from its points.
+    const bool drawn = geometry.stroked || (!strokeArcs_ && !inSurface && radiusUsable && startKnown);
+    // An arc that cannot be drawn keeps what its records give: the line between its end points where
+    // a line is asked for (or there is no centre), else its centre.
+    const bool chord = !drawn && arc.ends.size() == 2 && (strokeArcs_ || inSurface || !arc.centre);
+    if (!drawn && !arc.ends.empty()) {
+        const auto value = [&](const char* name) {
+            const char* text = open.element.attributes.find(name);
+            return std::string(text && *text ? text : "none");
+        };
+        warn(sicadMsgArcNotDrawn, featureType(open.element),
+             {fileSet_.currentName(), std::to_string(open.element.line), elementName(open.element),
+              value("R"), value("W"),
+              chord        ? "it is read as the straight line between its end points"
+              : inSurface  ? "the surface is read without it"
+              : arc.centre ? "it is read as its centre, without its end points"
+                           : "it is read as its one end point"});
+    }
+    if (inSurface) {
         if (geometry.stroked)
             addMember(geometry.points);
-        else if (open.arc.ends.size() == 2)
-            addMember(open.arc.ends);
+        else if (arc.ends.size() == 2)
+            addMember(arc.ends);
         return;
     }
     SICADFeature& feature = newFeature(open.element, open.element.kind);
-    if (open.arc.centre && open.arc.radius && open.arc.ends.size() == 2 &&
-        sicadStartAngle(*open.arc.centre, *open.arc.radius, open.arc.ends[0]))
+    if (startKnown)
         feature.startAngle = geometry.startAngle;
     feature.attributes.add("SICAD_ROT", "0");
     if (geometry.stroked) {
         feature.geometry = VKX_GEOM_LINE;
         feature.coordinates = geometry.points;
-    } else if (open.arc.centre) {
+    } else if (arc.centre && !chord) {
         feature.geometry = VKX_GEOM_POINT;
-        feature.coordinates.push_back(*open.arc.centre);
-    } else if (!open.arc.ends.empty()) {
-        // Without its centre the arc cannot be drawn; its end points are still what the records say.
-        feature.geometry = open.arc.ends.size() > 1 ? VKX_GEOM_LINE : VKX_GEOM_POINT;
-        feature.coordinates = open.arc.ends;
+        feature.coordinates.push_back(*arc.centre);
+    } else if (!arc.ends.empty()) {
+        feature.geometry = arc.ends.size() > 1 ? VKX_GEOM_LINE : VKX_GEOM_POINT;
+        feature.coordinates = arc.ends;
     }
-    addDefaults(feature);
+    addDefaults(feature, open.element);
 }
 
 // Chains the new member to the one before it in the same ring: members that meet start to start,
@@ -1022,15 +1057,27 @@ void SICADScanner::finishSurface()
                                                    : VKX_GEOM_DONUT;
     for (const auto& ring : surface.rings)
         feature.coordinates.insert(feature.coordinates.end(), ring.begin(), ring.end());
-    addDefaults(feature);
+    addDefaults(feature, surface.element);
 }
 
 // Attributes that the schema lists and the element did not carry get the column's default (never
-// the coordinates).
-void SICADScanner::addDefaults(SICADFeature& feature)
+// the coordinates). A value left unset for damage stays unset: a default would pass for what stood there.
+void SICADScanner::addDefaults(SICADFeature& feature, const SICADElement& element)
 {
-    if (const SICADValues* defaults = missingDefaults(feature))
+    const SICADValues* defaults = missingDefaults(feature);
+    if (!defaults)
+        return;
+    if (element.damage.empty()) {
         feature.attributes.append(*defaults);
+        return;
+    }
+    for (std::size_t i = 0; i < defaults->size(); ++i) {
+        const std::string_view name = defaults->name(i);
+        if (std::none_of(element.damage.begin(), element.damage.end(), [&](const SICADDamage& d) {
+                return d.kind == SICADDamage::Kind::notANumber && d.name == name;
+            }))
+            feature.attributes.add(name, defaults->value(i));
+    }
 }
 
 // Features of a type mostly carry the same names: the defaults are worked out again only when the

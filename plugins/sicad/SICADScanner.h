@@ -9,6 +9,7 @@
 // their member lines and arcs.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -113,13 +114,19 @@ private:
     using NameLists = std::unordered_map<std::string, std::vector<std::string>>;
 
     void log(int number, std::initializer_list<std::string> params = {}, int level = VKX_LOG_INFORM);
-    // Unreadable lines and headers are told one by one up to a few; endSkipped tells how many more.
-    void skipped(int number, std::uint64_t line);
-    void endSkipped();
+    void log(int number, const std::vector<std::string>& params, int level);
+    // What the input loses: a warning, the first few per message and element type told (type "" for
+    // lines of no element), all of them counted; reportWarnings gives the counts as statistics.
+    void warn(int number, const std::string& type, std::vector<std::string> params);
+    void reportWarnings();
+    // Lines that begin no record where one is expected are skipped; a run of them is told as one.
+    void skipLine(std::uint64_t line, std::string_view text);
+    void endSkipRun();
+    void badHeader(std::uint64_t line, std::string_view text);
     void tellDamage(const SICADElement& element);
-    void endDamage();
-    void leaveOutCut(SICADElement& element);
     void startVolume(std::uint32_t number);
+    // The line as UTF-8, read as ISO 8859-1 where it is no UTF-8, NUL bytes as U+FFFD.
+    std::string_view asText(const tvuFileReader& reader, std::string_view line, bool& nul);
     // The next record of the current volume; false at its end or on a read failure.
     bool readElement(SICADElement& element);
     void readBlock(tvuFileReader& reader, SICADElement& element, bool keepNext);
@@ -149,7 +156,7 @@ private:
     void emitSimple(SICADElement& element);
     SICADFeature& newFeature(SICADElement& element, const std::string& type);
     // Appends the schema defaults of the attributes the feature lacks.
-    void addDefaults(SICADFeature& feature);
+    void addDefaults(SICADFeature& feature, const SICADElement& element);
     const SICADValues* missingDefaults(const SICADFeature& feature);
     std::optional<SICADPoint> pointOf(const SICADElement& element);
     std::optional<SICADElement> referencedRecord(const std::string& enumText);
@@ -166,8 +173,7 @@ private:
     std::string header_; // a header line read while ending the previous block
     bool hasHeader_ = false;
     bool headerNul_ = false; // it held NUL bytes, replaced in header_
-    bool headerCut_ = false; // the end of the volume cut it off
-    std::string nulFree_;
+    std::string textCopy_;   // a line made UTF-8
     std::int64_t headerOffset_ = 0;
     std::uint64_t headerLine_ = 0;
     SICADElement element_; // the record being read
@@ -180,10 +186,12 @@ private:
     Defaults* lastDefaults_ = nullptr;                   // those of the type met last
     std::string lastDefaultsType_;
     Queue ready_;
-    unsigned skippedTold_ = 0;
-    std::uint64_t skippedMore_ = 0;
-    unsigned damageTold_ = 0;
-    std::uint64_t damageMore_ = 0;
+    std::map<std::pair<int, std::string>, std::uint64_t> warnings_; // (message, element type) -> count
+    struct SkipRun {
+        std::uint64_t line = 0;  // its first line; 0: no run
+        std::string text;        // the start of that line
+        std::uint64_t lines = 0; // how many
+    } skipRun_;
 
     bool strokeArcs_ = true;
     bool complexHandling_ = true;

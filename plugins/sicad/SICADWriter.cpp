@@ -137,6 +137,15 @@ int SICADWriter::writeFeature(const IVKXFeature& feature)
     }
     if (!opened_)
         return sicadWriterBase + sicadNoteWriteFailed;
+    // A type without its layouts would lose every value but its geometry: the feature is refused, as
+    // the mapping file must be mended.
+    tvvkxString type;
+    feature.getFeatureType(type);
+    if (!formatter_.defines(type.c_str())) {
+        messages_.setError(sicadNoteNoDefinition, type.c_str(),
+                           (std::string(keyword_.c_str()) + "_DEF").c_str());
+        return sicadWriterBase + sicadNoteNoDefinition;
+    }
     countHeights(feature);
     feature_.attachForReading(feature);
     return formatter_.write(feature_) ? 0 : sicadWriterBase + sicadNoteWriteFailed;

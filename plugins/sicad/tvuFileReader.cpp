@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +14,20 @@
 namespace {
 constexpr int tvsInvalidPointer = 51;
 constexpr int tvsDoesNotExist = 61;
+
+// Whether any of the bytes lies above ASCII, eight bytes at a time.
+bool holdsHighByte(const char* p, std::size_t n)
+{
+    std::uint64_t any = 0;
+    for (; n >= 8; n -= 8, p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        any |= word;
+    }
+    for (; n > 0; --n, ++p)
+        any |= static_cast<unsigned char>(*p);
+    return (any & 0x8080808080808080ULL) != 0;
+}
 
 // The first LF or CR in [p, end), sixteen characters at a time where the processor compares them
 // so, else eight.
@@ -96,6 +111,7 @@ bool tvuFileReader::fill()
         return false;
     }
     heldNul_ = heldNul_ || std::memchr(buffer_.get(), '\0', static_cast<std::size_t>(n)) != nullptr;
+    heldHigh_ = heldHigh_ || holdsHighByte(buffer_.get(), static_cast<std::size_t>(n));
     return true;
 }
 
@@ -158,7 +174,6 @@ bool tvuFileReader::readTextLine(std::string_view& line, std::string& scratch)
         if (end - stop >= 2) {
             line = std::string_view(begin, static_cast<std::size_t>(stop - begin));
             offset_ = static_cast<std::int32_t>(stop - buffer_.get()) + (stop[0] == '\r' && stop[1] == '\n' ? 2 : 1);
-            lineEnded_ = true;
             return true;
         }
     }
@@ -176,7 +191,6 @@ bool tvuFileReader::readTextLine(std::string_view& line, std::string& scratch)
                 return false;
             state_ = tvsGood;
             line = scratch;
-            lineEnded_ = false;
             return true;
         }
         const char* begin = buffer_.get() + offset_;
@@ -198,7 +212,6 @@ bool tvuFileReader::readTextLine(std::string_view& line, std::string& scratch)
         }
         const char first = *stop;
         ++offset_;
-        lineEnded_ = true;
         // The partner of a CR may lie in the next piece: the line is copied out of the buffer before
         // the buffer is filled again.
         if (first == '\r' && offset_ >= count_) {

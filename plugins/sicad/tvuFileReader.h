@@ -28,15 +28,15 @@ public:
     // The same without copying where it can: the view points into the buffer (or into scratch when
     // the line crosses the buffer's end) and stays valid until the next read.
     bool readTextLine(std::string_view& line, std::string& scratch);
-    // Whether the last line read ended in a line end; false for a last line that the end of the file
-    // cut off (as a write that was stopped leaves one).
-    bool lineEnded() const { return lineEnded_; }
     // Whether any part of the file read so far held a NUL byte: only then need lines be looked at for
     // one.
     bool heldNul() const { return heldNul_; }
+    // Whether any part of the file read so far held a byte above ASCII: only then need lines be
+    // looked at for UTF-8 or ISO 8859-1.
+    bool heldHigh() const { return heldHigh_; }
 
 private:
     int fd_ = -1;
-    bool lineEnded_ = true;
     bool heldNul_ = false;
+    bool heldHigh_ = false;
 };

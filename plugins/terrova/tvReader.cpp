@@ -27,6 +27,7 @@ tvReader::tvReader(const char* typeName, const char* keyword)
 
 tvReader::~tvReader()
 {
+    tvvkxReading(this, {});
     tables.release();
 }
 
@@ -61,6 +62,8 @@ bool tvReader::connectionSettings()
     }
     if (!tables.connect(login.server.c_str(), login.user.c_str(), login.password.c_str()))
         return false;
+    dataSource = login.server;
+    dataSource.toUpper();
     if (!lookUp("SCHEMA", schema)) {
         if (message.code() != 13)
             message.setNote(262);
@@ -96,7 +99,15 @@ bool tvReader::tableSelection()
         message.setError(11);
         return false;
     }
-    return tables.describeTables(schema, names);
+    if (!tables.describeTables(schema, names))
+        return false;
+    std::vector<tvvkxSourceTable> reading;
+    for (std::int32_t i = 0; i < tables.tableCount(); ++i) {
+        const tvdTableRead& table = tables.tableAt(i);
+        reading.push_back({dataSource, table.schema(), table.name, table.qualifiedName()});
+    }
+    tvvkxReading(this, std::move(reading));
+    return true;
 }
 
 int tvReader::open(const char*, IVKXStringArray& params)
@@ -115,6 +126,7 @@ int tvReader::abort()
 
 int tvReader::close()
 {
+    tvvkxReading(this, {});
     tables.release();
     return 0;
 }

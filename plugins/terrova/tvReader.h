@@ -3,7 +3,8 @@
 // SCHEMA and TABLES (names separated by ":"), and SQL_STATEMENT, which must be empty, come from the open parameters (names at positions 1, 3, 5 …, the value after each)
 // whenever more than the keyword (position 0) was given, else from the mapping file ("<keyword>_<NAME>").
 // The data pass starts at the first table even after a complete schema pass (the engine asks for the
-// schema first). Failures return 707002 after a logged message; a failed
+// schema first). From open to close the tables it reads are known to the plug-in's writers, which
+// refuse to write into them. Failures return 707002 after a logged message; a failed
 // fetch or conversion is a read error, never the end of a table.
 
 #include "tvvkxFeature.h"
@@ -37,6 +38,7 @@ private:
     tvtString typeName;
     tvtString keyword;
     tvtString schema;
+    tvtString dataSource;
     std::vector<tvtString> parameters;
     tvvkxMessage message;
     tvvkxFeature feature;

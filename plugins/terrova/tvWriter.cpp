@@ -23,6 +23,7 @@ constexpr int roundedValue = 28;
 constexpr int geometryLeftOut = 29;
 constexpr int roundedValues = 34;
 constexpr int geometriesLeftOut = 35;
+constexpr int rowsKept = 40;
 
 std::vector<tvtString> wordsOf(const IVKXStringArray& array)
 {
@@ -226,6 +227,9 @@ bool tvWriter::tableDefinitions()
         message.setNote(3, decimal(static_cast<std::int64_t>(definitions.size())).c_str());
 
     tables.setStrictGeometry(!continueOnError);
+    // Under ROLLBACK the run is one transaction: a table emptied or part-written by a run that fails,
+    // is aborted or is killed comes back as it was. Under COMMIT the rows are committed as they go.
+    tables.setCommitsAsWritten(commitOnError);
     if (replaceMode)
         tables.setReplaceMode();
     else if (updateMode)
@@ -262,15 +266,29 @@ int tvWriter::open(const char*, IVKXStringArray&)
     });
 }
 
+// ON_ERROR COMMIT: the rows written before the run failed stay, each table's counted in the log.
+void tvWriter::keepWritten()
+{
+    if (!tables.commit())
+        return;
+    tables.forEachTable([&](const tvdTableWrite& table) {
+        if (table.rowsWritten() > 0)
+            warn(rowsKept, {table.qualifiedName(), decimal(table.rowsWritten())});
+    });
+}
+
 int tvWriter::abort()
 {
     // ON_ERROR COMMIT keeps the rows written before the run was abandoned, those of an unfinished
-    // batch among them (up to a row the database refuses).
-    if (commitOnError && tables.handle()) {
-        tables.finish();
-        tables.commit();
-    }
-    return 0;
+    // batch among them (up to a row the database refuses); under ROLLBACK the end of the connection
+    // undoes the whole run.
+    return tvvkxGuarded(message, 0, [&] {
+        if (commitOnError && tables.handle()) {
+            tables.finish();
+            keepWritten();
+        }
+        return 0;
+    });
 }
 
 int tvWriter::close()
@@ -280,7 +298,7 @@ int tvWriter::close()
         // ON_ERROR COMMIT with the rows before it kept.
         if (!tables.finish()) {
             if (commitOnError)
-                tables.commit();
+                keepWritten();
             return failure;
         }
         tellCounts();

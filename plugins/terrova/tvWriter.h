@@ -4,9 +4,12 @@
 // of CONTINUE/ABORT and COMMIT/ROLLBACK), STRONG_TYPES, MI_COMPAT, and per table _DEF, _PRIMARY_KEY,
 // _AUTO_PK, _SRID and _PRECISION lines. Failures return 707001 after a logged message.
 //
-// close writes the rows not yet written, commits and answers the outcome; abort rolls back, or commits
-// the rows written so far under ON_ERROR COMMIT. REPLACE (and DELETE, the Output Settings box's word
-// for it) deletes a table's rows just before its first new row, in the same transaction.
+// close writes the rows not yet written, commits and answers the outcome. Under ON_ERROR ROLLBACK (the
+// default) the whole run is one transaction, so a run that fails, is aborted or is killed leaves every
+// table as it was; under ON_ERROR COMMIT rows are committed as they are written (every 100 rows, and
+// a new table with its registration), and abort, or a close that fails, commits those written so far
+// and counts them per table. REPLACE (and DELETE, the Output Settings box's word for it) deletes a
+// table's rows just before its first new row, in the same transaction.
 //
 // Every refused feature has a FATAL or ERROR line of its own (a type without a table is named once);
 // a value rounded to its column's scale and a geometry left out of a written row are WARN lines (the
@@ -55,6 +58,7 @@ private:
     bool columnSetting(const std::vector<tvtString>& words, int code, std::map<std::string, TableSettings>& settings,
                        bool precision);
     int rowFailed();
+    void keepWritten();
     // A WARN line of the writer's own (the library's messages know no warnings).
     void warn(int code, const std::vector<tvtString>& arguments, int level = VKX_LOG_WARN);
     void tell(const tvvkxTableOut& table, const std::vector<tvdRowNote>& notes);

@@ -244,9 +244,10 @@ bool tvdColumnShape::toFeature(tvuFeature& feature)
     const char* text = tvTypeText(tvType);
     if (text != nullptr)
         feature.setAttribute("tv_type", tvtString(text));
-    // A value the CLI could not deliver is reported as the CLI's failure.
+    // A value the CLI could not deliver is reported as the CLI's failure. The column's failures are its
+    // own: its table names the column and the row.
     if (!fetchValue()) {
-        feature.message().setError(decodeStream.state(), decodeStream.name().c_str());
+        message.setError(decodeStream.state(), decodeStream.name().c_str());
         return false;
     }
     if (isNull()) {
@@ -258,7 +259,7 @@ bool tvdColumnShape::toFeature(tvuFeature& feature)
     const char* stored = tvTypeText(codec->type());
     if (tvType == tvTypeGeometry && stored != nullptr)
         feature.setAttribute("tv_type", tvtString(stored));
-    return readGeometry(feature, *codec);
+    return readGeometry(feature, *codec, message);
 }
 
 bool tvdColumnShape::getValue(void* value)
@@ -383,17 +384,17 @@ bool giveArc(tvuFeature& feature, const tvtCArc& arc)
 
 const char* const tvdArcAttributeNames[5] = {"tv_prim_axis", "tv_sec_axis", "tv_rotation", "tv_start", "tv_sweep"};
 
-bool readGeometry(tvuFeature& feature, ItvfOBR& codec)
+bool readGeometry(tvuFeature& feature, ItvfOBR& codec, tvuMessage& failures)
 {
     const std::int32_t type = codec.type();
     tvtShape* shape = feature.scratchShape(type);
     if (shape == nullptr) {
-        feature.message().setError(151, tvTypeName(type).c_str());
+        failures.setError(151, tvTypeName(type).c_str());
         return false;
     }
     shape->clear();
     if (!codec.readShape(*shape)) {
-        feature.message().setError(codec.errorCode);
+        failures.setError(codec.errorCode);
         return false;
     }
     if (type == tvTypeCircularArc)

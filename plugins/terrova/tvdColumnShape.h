@@ -77,6 +77,6 @@ private:
 extern const char* const tvdArcAttributeNames[5];
 
 // Fills the feature's geometry from a codec whose header has been read, through the feature's scratch
-// shape of the stored type; other types (collections among them) give the feature 151 with the type's
-// name. Answers whether the feature got its geometry.
-bool readGeometry(tvuFeature& feature, ItvfOBR& codec);
+// shape of the stored type; other types (collections among them) give `failures` 151 with the type's
+// name, a value that cannot be decoded the codec's code. Answers whether the feature got its geometry.
+bool readGeometry(tvuFeature& feature, ItvfOBR& codec, tvuMessage& failures);

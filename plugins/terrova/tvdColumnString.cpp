@@ -174,8 +174,9 @@ bool tvdColumnString::toFeature(tvuFeature& feature)
 {
     const char* value = isNull() ? "" : text();
     auto length = static_cast<int>(std::strlen(value));
-    // A CHAR column pads its texts with blanks to its width: they are the database's, not the text's.
-    if (tvType == tvTypeString)
+    // A CHAR column pads its texts with blanks to its width: they are the database's, not the text's. A
+    // VARCHAR column keeps a text as it was stored, its trailing blanks too.
+    if (tvType == tvTypeString && sqlType == SQL_CHAR)
         while (length > 0 && value[length - 1] == ' ')
             --length;
     feature.setAttribute(attributeName.c_str(), tvtString(value, static_cast<std::uint32_t>(length)));

@@ -37,6 +37,7 @@ public:
     // Each name upper-cased must be a table of the schema; one described table per name.
     bool describeTables(const tvtString& schema, const std::vector<tvtString>& names);
     std::int32_t tableCount() const { return static_cast<std::int32_t>(tables.size()); }
+    tvdTableRead& tableAt(std::int32_t index) const { return *tables.at(static_cast<std::size_t>(index)); }
     tvdTableRead* currentTable() const;
     tvdTableRead* nextTable();
     // Back to the first table (after a schema pass); none before describeTables succeeded.

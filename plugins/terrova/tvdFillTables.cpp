@@ -21,6 +21,7 @@ void tvdFillTables::file(const tvtString& tableName, std::unique_ptr<tvdTableWri
 {
     table->setTypedGeometry(typedGeometry);
     table->setCompanionGeometry(companionGeometry);
+    table->setCommitsAsWritten(commitsAsWritten);
     table->message.delegateTo(message);
     table->shareLedger(ledger);
     lastTable = table.get();

@@ -28,8 +28,12 @@ public:
 
     bool connect(const char* server, const char* user, const char* password)
     {
+        dataSource_ = server;
+        dataSource_.toUpper();
         return connection.connect(server, user, password, message);
     }
+    // The data source of the last connect, upper case.
+    const tvtString& dataSource() const { return dataSource_; }
     void attach(tvdConnection& other) { connection.attach(other); }
     db2cli::SQLHDBC handle() const { return connection.handle(); }
     void release() { connection.release(); }
@@ -40,6 +44,9 @@ public:
     void setReplaceMode() { mode = Mode::replace; }
     void setTypedGeometry(bool flag) { typedGeometry = flag; }
     void setCompanionGeometry(bool flag) { companionGeometry = flag; }
+    // Whether each new table commits as it writes (every 100 rows, after a registration); off, the
+    // tables leave every commit to the end of the connection's transaction.
+    void setCommitsAsWritten(bool flag) { commitsAsWritten = flag; }
     void setCommitOnClose();
     // Commits the connection now; a refusal is 200 with the CLI text on the message, a lost connection
     // 18 with the rows committed before (nothing once the loss is reported).
@@ -48,6 +55,13 @@ public:
     // are left, as the run ends).
     bool finish();
     bool isReady() const { return true; }
+    // Every table, in name order.
+    template <typename Visit>
+    void forEachTable(Visit visit) const
+    {
+        for (const auto& [tableName, table] : tables)
+            visit(*table);
+    }
 
     tvuMessage message;
 
@@ -60,6 +74,8 @@ protected:
     Mode mode = Mode::insert;
     bool typedGeometry = true;
     bool companionGeometry = false;
+    bool commitsAsWritten = true;
+    tvtString dataSource_;
 
     // Files a made table and gives it the set's flags and message.
     void file(const tvtString& tableName, std::unique_ptr<tvdTableWrite> table);

@@ -64,6 +64,15 @@ tvdColumn* tvdTable::adopt(std::unique_ptr<tvdColumn> column, Columns& list)
     return lastColumn;
 }
 
+bool tvdTable::tellColumnFailure(tvuMessage& reports, tvtString sentence, std::int32_t fallback)
+{
+    const std::int32_t code = reports.code() != 0 ? reports.code() : fallback;
+    sentence.append(": ").append(reports.text());
+    reports.clear();
+    message.setError(code, sentence);
+    return false;
+}
+
 void tvdTable::addColumn(std::int32_t tvType, bool key)
 {
     lastColumn = nullptr;

@@ -79,4 +79,8 @@ protected:
     virtual tvuMessage& columnReports() { return message; }
     // Makes the column's message report into columnReports() and appends the column to the list.
     tvdColumn* adopt(std::unique_ptr<tvdColumn> column, Columns& list);
+    // A column's failure, as `reports` holds it, on the table's message under the column's code (else
+    // `fallback`): the sentence, which names the column and the table, then the column's own text.
+    // `reports` is cleared; false.
+    bool tellColumnFailure(tvuMessage& reports, tvtString sentence, std::int32_t fallback);
 };

@@ -3,9 +3,13 @@
 #include "tvdCatalog.h"
 #include "tvdColumn.h"
 #include "tvdConnection.h"
+#include "tvdDB2CLIInputStream.h"
 #include "tvdIdentifier.h"
+#include "tvfOBR100.h"
 #include "tvtCoordinate.h"
 #include "tvuFeature.h"
+
+#include <string>
 
 using namespace db2cli;
 
@@ -85,6 +89,7 @@ bool tvdTableRead::describe(SQLHDBC connection, const tvtString& schemaName, con
     }
     setName(tableName);
     setSchema(schemaName);
+    describedOn = connection;
 
     // The schema as the SELECT names it (its first 8 characters, upper case, as the writer writes it),
     // so that a table is found where the writer put it and selected where it was found.
@@ -159,6 +164,19 @@ bool tvdTableRead::fetchRow()
     return false;
 }
 
+bool tvdTableRead::columnFailed(const tvdColumn& column, const char* what)
+{
+    tvtString sentence(what);
+    sentence.append(" in the column ")
+        .append(column.sqlName)
+        .append(" of the row ")
+        .append(std::to_string(rowCount).c_str())
+        .append(" of the table ")
+        .append(qualifiedName())
+        .append(" cannot be read");
+    return tellColumnFailure(columnMessages, sentence, 83);
+}
+
 bool tvdTableRead::nextFeature(tvuFeature& feature)
 {
     const auto geometries = static_cast<std::int32_t>(geometryColumns.size());
@@ -176,18 +194,20 @@ bool tvdTableRead::nextFeature(tvuFeature& feature)
         for (const auto* columns : {&valueColumns, &keyColumns})
             for (const auto& column : *columns)
                 if (!column->toFeature(feature))
-                    return false;
+                    return columnFailed(*column, "The value");
     if (geometries == 0)
         return true;
     if (geometries == 1)
-        return geometryColumns.front()->toFeature(feature);
+        return geometryColumns.front()->toFeature(feature) ||
+               columnFailed(*geometryColumns.front(), "The geometry");
     feature.setAttribute("GEOM_KEY", static_cast<std::int32_t>(rowCount));
     if (newRow) {
         geometryIndex = 0;
         return true;
     }
-    if (!geometryColumns.at(static_cast<std::size_t>(geometryIndex))->toFeature(feature))
-        return false;
+    tvdColumn& geometry = *geometryColumns.at(static_cast<std::size_t>(geometryIndex));
+    if (!geometry.toFeature(feature))
+        return columnFailed(geometry, "The geometry");
     ++geometryIndex;
     return true;
 }
@@ -212,6 +232,44 @@ std::int32_t tvdTableRead::countRows(SQLHDBC connection)
         return 0;
     }
     return count;
+}
+
+bool tvdTableRead::storedGeometryTypes(std::int32_t geometryColumn, std::set<std::int32_t>& types)
+{
+    // The header is 34 bytes as this plug-in writes it; room for tags of other writers.
+    constexpr int headerBytes = 256;
+    if (!describedOn || geometryColumn < 0 ||
+        geometryColumn >= static_cast<std::int32_t>(geometryColumns.size()))
+        return false;
+    tvdStatement query;
+    if (!query.allocate(describedOn))
+        return false;
+    const tvtString column = tvdIdentifier(geometryColumns[geometryColumn]->sqlName);
+    const tvtString sql = tvtString("SELECT SUBSTR(TERROVA.BLOB(")
+                              .append(column)
+                              .append("), 1, ")
+                              .append(std::to_string(headerBytes).c_str())
+                              .append(") FROM ")
+                              .append(tvdQualifiedName(schema_, name))
+                              .append(" WHERE ")
+                              .append(column)
+                              .append(" IS NOT NULL for read only");
+    if (!SQL_SUCCEEDED(SQLExecDirect(query.handle(), reinterpret_cast<const SQLCHAR*>(sql.c_str()), SQL_NTS)))
+        return false;
+    tvdDB2CLIInputStream value;
+    tvfOBR100 codec;
+    for (;;) {
+        const SQLRETURN fetched = SQLFetch(query.handle());
+        if (fetched == SQL_NO_DATA)
+            return true;
+        if (fetched != SQL_SUCCESS)
+            return false;
+        value.open(query.handle(), 1);
+        // The header may end past the bytes fetched: its type is known once it was read.
+        codec.readHeader(&value);
+        if (codec.type() != 0)
+            types.insert(codec.type());
+    }
 }
 
 bool tvdTableRead::extent(std::int32_t geometryColumn, tvtBoundingBox& box)

@@ -6,12 +6,14 @@
 // row number as "GEOM_KEY". The read transaction is committed before the fetch after every 100th row.
 //
 // The end of the rows is no failure: fetchRow clears the message and answers false, so the caller
-// tells the end (code 0) from an error (code set).
+// tells the end (code 0) from an error (code set). A value a column cannot read fails the row in a
+// message that names the column, the row (its number in the order read) and the table.
 
 #include "tvdStatement.h"
 #include "tvdTable.h"
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 class tvtBoundingBox;
@@ -34,6 +36,11 @@ public:
     std::int32_t countRows(db2cli::SQLHDBC connection);
     // An empty box (and true) when the column holds no value.
     bool extent(std::int32_t geometryColumn, tvtBoundingBox& box);
+    // The type codes of the values the geometry column holds, each once, taken from the header at the
+    // start of each value (only those bytes are fetched): which shapes a column of any shape holds.
+    // Values whose header cannot be read are left out. False when the column cannot be looked at, which
+    // is reported nowhere: the caller knows less, nothing fails.
+    bool storedGeometryTypes(std::int32_t geometryColumn, std::set<std::int32_t>& types);
 
     const tvtString& sqlTableName() const { return sqlTableName_; }
     const tvtString& schema() const { return schema_; }
@@ -49,10 +56,14 @@ public:
     std::int32_t geometryIndex = 0;
 
 protected:
+    tvuMessage& columnReports() override { return columnMessages; }
+
     tvdStatement statement;
     db2cli::SQLHDBC connectionHandle = nullptr;
 
 private:
+    // The column's failure on the table's message, naming the column, the row and the table; false.
+    bool columnFailed(const tvdColumn& column, const char* what);
     bool failWithStatement(const tvdStatement& failed);
     // False (19: the column and schema.table) for a column the SELECT could not name.
     bool isSelectable(const tvdColumn& column);
@@ -61,4 +72,7 @@ private:
     tvtString schema_;
     tvtString sqlTableName_;
     tvtString selectText_;
+    tvuMessage columnMessages;
+    // The connection the table was described on.
+    db2cli::SQLHDBC describedOn = nullptr;
 };

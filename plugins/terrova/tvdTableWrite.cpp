@@ -309,7 +309,7 @@ bool tvdTableWrite::registerSpatialTable()
     }
     admin->setConnection(nullptr);
     registered = true;
-    return commit();
+    return !commitsAsWritten || commit();
 }
 
 bool tvdTableWrite::readMaxKey()
@@ -455,17 +455,12 @@ bool tvdTableWrite::storeRow(std::int32_t row)
 
 bool tvdTableWrite::columnFailed(const tvdColumn& column, const char* what)
 {
-    const int code = columnMessages.code() != 0 ? columnMessages.code() : 166;
     tvtString text(what);
     text.append(" cannot be written into the column ")
         .append(column.sqlName)
         .append(" of the table ")
-        .append(qualifiedName())
-        .append(": ")
-        .append(columnMessages.text());
-    columnMessages.clear();
-    message.setError(code, text);
-    return false;
+        .append(qualifiedName());
+    return tellColumnFailure(columnMessages, text, 166);
 }
 
 bool tvdTableWrite::writeRow(tvuFeature& feature)
@@ -506,9 +501,13 @@ bool tvdTableWrite::writeRow(tvuFeature& feature)
     ++pending;
     ++rowCount;
     ++nextKey;
-    if (pending == rowsPerBatch || rowCount % commitInterval == commitInterval - 1)
-        return flush();
-    return true;
+    return !batchEnds() || flush();
+}
+
+// A batch is written when it is full, and at each commit point.
+bool tvdTableWrite::batchEnds() const
+{
+    return pending == rowsPerBatch || (commitsAsWritten && rowCount % commitInterval == commitInterval - 1);
 }
 
 bool tvdTableWrite::failedRow(std::int32_t row, SQLHSTMT handle)
@@ -536,6 +535,7 @@ bool tvdTableWrite::flush()
         written = SQL_SUCCEEDED(result);
         if (written) {
             ledger->written += pending;
+            writtenRows += pending;
         } else if (tvdConnectionLost(connectionHandle)) {
             pending = 0;
             return failedRow(0, batch->statement.handle());
@@ -547,9 +547,10 @@ bool tvdTableWrite::flush()
             for (std::int32_t row = 0; row < pending && written; ++row) {
                 single = batchStatement(1, row);
                 written = single != nullptr && SQL_SUCCEEDED(SQLExecute(single->statement.handle()));
-                if (written)
+                if (written) {
                     ++ledger->written;
-                else {
+                    ++writtenRows;
+                } else {
                     handed = row + 1;
                     if (single != nullptr)
                         failedRow(row, single->statement.handle());
@@ -559,7 +560,8 @@ bool tvdTableWrite::flush()
     }
     pending = 0;
     // The commit after the 99th, 199th ... row handed to the database, as when rows go one at a time.
-    if (batch != nullptr && (before + handed) % commitInterval == commitInterval - 1 && !ledger->lost && !commit())
+    if (commitsAsWritten && batch != nullptr && (before + handed) % commitInterval == commitInterval - 1 &&
+        !ledger->lost && !commit())
         return false;
     return written;
 }
@@ -582,7 +584,7 @@ bool tvdTableWrite::writeCollectedRows()
             column.dropCollectedValue();
             return true;
         });
-        if ((pending == rowsPerBatch || rowCount % commitInterval == commitInterval - 1) && !flush())
+        if (batchEnds() && !flush())
             return false;
     }
     return flush();

@@ -14,7 +14,9 @@
 //
 // Statements queued (CREATE TABLE, DELETE FROM) run once, in queue order, before the first row;
 // registration runs once. The connection is in manual-commit mode: a commit follows the 99th, 199th …
-// row and the registration, each checked; the rest is the connection's transaction end.
+// row and the registration, each checked, unless the table is told to leave every commit to the
+// connection's transaction end (a run that is one transaction: what it does stays only when it
+// succeeds).
 //
 // A column's failure reaches the table's message once, naming the column and the table, with the
 // column's own code (so that its caller still tells a feature's own faults, 150 to 199, from the
@@ -71,6 +73,8 @@ public:
     bool setConnectionHandle(db2cli::SQLHDBC handle);
     // Counts into the set's ledger instead of the table's own.
     void shareLedger(tvdCommitLedger& shared) { ledger = &shared; }
+    // Whether the table commits as it writes (after every 100 rows and the registration), as by default.
+    void setCommitsAsWritten(bool flag) { commitsAsWritten = flag; }
     void useAutoKey(const tvtString& keyName);
     bool setServer(const tvtString& text);
     void setDeleteMark() { deleteMark = true; }
@@ -97,6 +101,8 @@ public:
     const std::deque<tvtString>& queue() const { return queuedStatements; }
     // Rows taken and not yet executed.
     std::int32_t pendingRows() const { return pending; }
+    // Rows the database took.
+    std::int64_t rowsWritten() const { return writtenRows; }
 
 protected:
     tvuMessage& columnReports() override { return columnMessages; }
@@ -134,6 +140,7 @@ private:
     // null after a logged failure.
     BatchStatement* batchStatement(std::int32_t rows, std::int32_t firstRow = 0);
     bool bindCell(BatchStatement& batch, std::int32_t row, std::size_t column);
+    bool batchEnds() const;
     // Copies the columns' current values (and the generated key) into the row's cells.
     bool storeRow(std::int32_t row);
     // The pending row the database refused, by its number in the table, or the lost connection; false.
@@ -152,6 +159,8 @@ private:
     const tvdColumn* generatedKey_ = nullptr;
     bool registered = false;
     bool deleteMark = false;
+    bool commitsAsWritten = true;
+    std::int64_t writtenRows = 0;
     // Wider than the key: a key past the largest 32-bit value is refused, never wrapped.
     std::int64_t nextKey = 0;
     tvdCommitLedger ownLedger;

@@ -2,6 +2,8 @@
 
 #include "tvvkxString.h"
 
+#include <map>
+
 tvvkxModule& tvvkxReaderModule()
 {
     static tvvkxModule module;
@@ -22,6 +24,36 @@ void tvvkxSetModule(tvvkxModule& module, IVKXLogFile* log, IVKXMappingFile* mapp
     const char* names[] = {"tv_prim_axis", "tv_sec_axis", "tv_rotation", "tv_start", "tv_sweep"};
     for (int i = 0; i < 5; ++i)
         module.attributeNames[i].assign(names[i]);
+}
+
+namespace {
+
+std::map<const void*, std::vector<tvvkxSourceTable>>& sourceTables()
+{
+    static std::map<const void*, std::vector<tvvkxSourceTable>> tables;
+    return tables;
+}
+
+} // namespace
+
+void tvvkxReading(const void* reader, std::vector<tvvkxSourceTable> tables)
+{
+    if (tables.empty())
+        sourceTables().erase(reader);
+    else
+        sourceTables()[reader] = std::move(tables);
+}
+
+const tvvkxSourceTable* tvvkxTableBeingRead(const tvtString& dataSource, const tvtString& schema,
+                                            const tvtString& table)
+{
+    tvtString source(dataSource);
+    source.toUpper();
+    for (const auto& [reader, tables] : sourceTables())
+        for (const tvvkxSourceTable& read : tables)
+            if (read.dataSource == source && read.schema == schema && read.table == table)
+                return &read;
+    return nullptr;
 }
 
 bool tvvkxMappingValue(IVKXMappingFile* mapping, const tvtString& key, tvtString& value)

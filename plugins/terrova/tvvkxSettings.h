@@ -21,6 +21,21 @@ tvvkxModule& tvvkxWriterModule();
 // Stores the engine objects and (again) the five attribute names.
 void tvvkxSetModule(tvvkxModule& module, IVKXLogFile* log, IVKXMappingFile* mapping, IVKXCoordSysManager* coordSys);
 
+// The tables the open readers of the plug-in read, as the database names them (the data source upper
+// case, the schema and table as the SELECT names them): a writer in the same process refuses to write
+// into one of them, which would write over what the run reads.
+struct tvvkxSourceTable {
+    tvtString dataSource;
+    tvtString schema;
+    tvtString table;
+    tvtString shownName; // as the reader's messages name it
+};
+// Replaces what the reader reads (nothing: it reads no table any more).
+void tvvkxReading(const void* reader, std::vector<tvvkxSourceTable> tables);
+// The table an open reader reads under these names, or null.
+const tvvkxSourceTable* tvvkxTableBeingRead(const tvtString& dataSource, const tvtString& schema,
+                                            const tvtString& table);
+
 // The mapping-file line whose first word is `key`: true with its further words joined by ":".
 bool tvvkxMappingValue(IVKXMappingFile* mapping, const tvtString& key, tvtString& value);
 // A value split at colons, searched from its second character: empty pieces stay.

@@ -5,6 +5,7 @@
 #include "tvuFeature.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 namespace {
@@ -15,9 +16,13 @@ struct GeometryKind {
     int axes; // arc and ellipse parameters declared beside it: 0, 3 (ellipse) or 5 (arc)
 };
 
+// The richest first: a destination of one shape per type takes the first kind a column of any shape
+// holds, so that areas go before lines, lines before arcs and ellipses, and these before points.
 constexpr GeometryKind singleKinds[] = {
-    {32, "tv_point", 0}, {52, "tv_polyline", 0}, {80, "tv_polygon", 0}, {56, "tv_arc", 5}, {68, "tv_ellipse", 3},
+    {80, "tv_polygon", 0}, {52, "tv_polyline", 0}, {56, "tv_arc", 5},
+    {68, "tv_ellipse", 3}, {32, "tv_point", 0},
 };
+constexpr GeometryKind anyKind{16, "tv_geometry", 0};
 
 void declareKind(tvuFeature& feature, int index, const GeometryKind& kind)
 {
@@ -71,11 +76,22 @@ bool tvvkxTableIn::declareColumns(tvuFeature& feature)
     return true;
 }
 
-bool tvvkxTableIn::declareGeometry(tvuFeature& feature, const tvdColumn& column)
+// A column of any shape is declared so, then with the kinds of the shapes it holds, the richest first;
+// one that holds none (or whose values cannot be looked at) with every kind.
+bool tvvkxTableIn::declareGeometry(tvuFeature& feature, const tvdColumn& column, std::int32_t geometryColumn)
 {
     if (column.tvType == 16) {
-        for (int i = 0; i < 5; ++i)
-            declareKind(feature, i, singleKinds[i]);
+        std::set<std::string> held;
+        std::set<std::int32_t> types;
+        if (storedGeometryTypes(geometryColumn, types))
+            for (const std::int32_t type : types)
+                if (const char* text = tvdColumnShape::tvTypeText(type))
+                    held.insert(text);
+        int slot = 0;
+        declareKind(feature, slot++, anyKind);
+        for (const GeometryKind& kind : singleKinds)
+            if (held.empty() || held.count(kind.kind) > 0)
+                declareKind(feature, slot++, kind);
         return true;
     }
     for (const GeometryKind& kind : singleKinds)
@@ -106,7 +122,7 @@ bool tvvkxTableIn::buildSchemaFeature(tvuFeature& feature, bool& last)
     }
     if (geometries == 1) {
         last = true;
-        return declareGeometry(feature, *geometryColumns.front());
+        return declareGeometry(feature, *geometryColumns.front(), 0);
     }
     feature.setAttribute("GEOM_KEY", tvtString("integer"));
     if (p == geometries) {
@@ -115,7 +131,7 @@ bool tvvkxTableIn::buildSchemaFeature(tvuFeature& feature, bool& last)
         last = false;
         return true;
     }
-    if (!declareGeometry(feature, *geometryColumns[static_cast<std::size_t>(p)]))
+    if (!declareGeometry(feature, *geometryColumns[static_cast<std::size_t>(p)], p))
         return false;
     geometryIndex = p + 1;
     last = geometryIndex == geometries;

@@ -16,7 +16,7 @@ public:
 
 private:
     bool declareColumns(tvuFeature& feature);
-    bool declareGeometry(tvuFeature& feature, const tvdColumn& column);
+    bool declareGeometry(tvuFeature& feature, const tvdColumn& column, std::int32_t geometryColumn);
 };
 
 class tvvkxFetchTables : public tvdFetchTables

@@ -3,6 +3,7 @@
 #include "tvdColumnShape.h"
 #include "tvtShape.h"
 #include "tvuFeature.h"
+#include "tvvkxSettings.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ constexpr int geometryClash = 15;
 constexpr int generatedKeyClash = 16;
 constexpr int tablesClash = 17;
 constexpr int colonInTableName = 20;
+constexpr int tableOfTheSource = 43;
 
 struct GeometryKind {
     const char* word;
@@ -216,7 +218,7 @@ bool tvvkxFillTables::defineTable(const tvtString& schema, const std::vector<tvt
     table.setStrictGeometry(strictGeometry);
     if (mode == Mode::update)
         table.setDeleteMark();
-    if (!table.parseDefinition(words, settings, keys) || !checkTableName(table))
+    if (!table.parseDefinition(words, settings, keys) || !checkTableName(table) || !checkNotRead(table))
         return false;
     if (autoKey)
         table.useAutoKey(*autoKey);
@@ -244,6 +246,18 @@ bool tvvkxFillTables::checkTableName(const tvvkxTableOut& table)
             return false;
         }
     return true;
+}
+
+// A table the run reads (through a reader of this plug-in, open in this process) is refused before
+// anything is written into it: emptied or written while it is read, it would lose its rows.
+bool tvvkxFillTables::checkNotRead(const tvvkxTableOut& table)
+{
+    const tvvkxSourceTable* read = tvvkxTableBeingRead(dataSource(), table.schema(), table.sqlTableName());
+    if (read == nullptr)
+        return true;
+    message.setError(tableOfTheSource, table.qualifiedName().c_str(), read->shownName.c_str(),
+                     dataSource().c_str());
+    return false;
 }
 
 tvvkxTableOut* tvvkxFillTables::tableForFeature(tvuFeature& feature) const

@@ -53,4 +53,6 @@ public:
 
 private:
     bool checkTableName(const tvvkxTableOut& table);
+    // False (43, after a logged message) for a table that a reader of the run reads.
+    bool checkNotRead(const tvvkxTableOut& table);
 };

@@ -5,6 +5,8 @@
 // was, and "SUCCESSFUL" is said only when nothing was lost unnamed.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <thread>
@@ -116,11 +119,14 @@ protected:
         return read("gen.vkx");
     }
 
-    StartedVkx start(const std::vector<std::string>& args) const
+    StartedVkx start(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) const
     {
-        return startVkx(kBuild + "/bin/vkx", dir_ + "/home/", args);
+        return startVkx(kBuild + "/bin/vkx", dir_ + "/home/", args, env);
     }
-    EngineOutput vkx(const std::vector<std::string>& args) const { return finishVkx(start(args), kPatienceMs); }
+    EngineOutput vkx(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) const
+    {
+        return finishVkx(start(args, env), kPatienceMs);
+    }
     // Waits until a held run has reached its hold.
     bool held() const
     {
@@ -140,6 +146,20 @@ protected:
 
     std::string dir_;
 };
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The unprivileged user that tests running as root give files to; null (the test then skips) when
+// the test cannot act for another user.
+const passwd* otherUser()
+{
+    return geteuid() == 0 ? getpwnam("nobody") : nullptr;
+}
 
 } // namespace
 
@@ -201,8 +221,8 @@ TEST_F(DestinationRunTest, AFailingRunLeavesTheOldDestinationWhole)
 
 // Stopped mid-run by SIGTERM (the translator's Abort) the run aborts its writer: the old file stays
 // whole, no temporary file is left, and the verdict is FAILED. Killed by SIGKILL it cannot clean up,
-// yet the old file stays whole; what stays beside it is a temporary file named for it, which the next
-// run into that destination takes away (another destination's stays).
+// yet the old file stays whole; what stays beside it is a temporary file and a lock file named for it,
+// which the next run into that destination takes away (another destination's stays).
 TEST_F(DestinationRunTest, StoppedOrKilledMidRunTheOldDestinationStaysWhole)
 {
     writeFile("first.tfm", points(2));
@@ -229,10 +249,12 @@ TEST_F(DestinationRunTest, StoppedOrKilledMidRunTheOldDestinationStaysWhole)
             EXPECT_EQ(names("out"), std::vector<std::string>{"plan.sqd"});
         } else {
             EXPECT_EQ(output.signal, SIGKILL);
+            // The lock file stays too; the system released its lock with the process.
             const std::vector<std::string> left = names("out");
-            ASSERT_EQ(left.size(), 2u);
+            ASSERT_EQ(left.size(), 3u);
             EXPECT_EQ(left[0], "plan.sqd");
-            EXPECT_EQ(left[1].rfind("plan.sqd.vkxtmp-", 0), 0u) << left[1];
+            EXPECT_EQ(left[1], "plan.sqd.vkxlock");
+            EXPECT_EQ(left[2].rfind("plan.sqd.vkxtmp-", 0), 0u) << left[2];
         }
     }
     writeFile("out/plan.sqd2.vkxtmp-abcdef", "another destination's");
@@ -476,4 +498,241 @@ TEST_F(DestinationRunTest, FeaturesTheWriterRejectsAreCountedAndFailTheRun)
     EXPECT_TRUE(run.has("|ERROR |The test writer rejects wells `" + std::string(300, 'x') +
                         "... (104857600 bytes)'"));
     EXPECT_TRUE(run.has("|FATAL |Attribute: `name' has value `xxxx"));
+}
+
+// A model that the INTERLIS writer generated gives way to the model of the next run that generates one:
+// a different source translated into the transfer file of an earlier translation, and a run into a
+// transfer file beside which a commit stopped between its two renames left the new model. A model
+// of the user's is used as it stands; when the definitions do not fit it, the failure names it.
+TEST_F(DestinationRunTest, AGeneratedModelIsMadeAnewAUsersModelIsNamed)
+{
+    writeFile("pk.tfm", points(2));
+    writeFile("bo.tfm", replaced(points(3, 20), "PK01", "BO"));
+    const std::string pkMapping = pointMapping("INTERLIS");
+    const std::string boMapping = replaced(pkMapping, "PK01", "BO");
+    const auto run = [&](const std::string& mapping, const std::string& source,
+                         const std::string& destination) {
+        return vkx({parameters("run", mapping, path(source), path(destination))});
+    };
+    // An earlier translation of another source.
+    ASSERT_TRUE(engineSucceeded(run(boMapping, "bo.tfm", "out/a.itf")));
+    const EngineOutput different = run(pkMapping, "pk.tfm", "out/a.itf");
+    EXPECT_TRUE(engineSucceeded(different)) << different.all();
+    EXPECT_NE(read("out/a.ili").find("TABLE PK01 ="), std::string::npos) << read("out/a.ili");
+
+    // The new model of a stopped commit beside the old transfer file.
+    ASSERT_TRUE(engineSucceeded(run(boMapping, "bo.tfm", "out/b.itf")));
+    const std::string oldTransfer = read("out/a.itf");
+    fs::copy_file(path("out/b.ili"), path("out/a.ili"), fs::copy_options::overwrite_existing);
+    const EngineOutput next = run(pkMapping, "pk.tfm", "out/a.itf");
+    EXPECT_TRUE(engineSucceeded(next)) << next.all();
+    EXPECT_NE(read("out/a.ili").find("TABLE PK01 ="), std::string::npos) << read("out/a.ili");
+    EXPECT_EQ(read("out/a.itf"), oldTransfer);
+
+    // The user's model: the generated one without its first line.
+    const std::string model = read("out/b.ili");
+    writeFile("out/u.ili", model.substr(model.find('\n') + 1));
+    const EngineOutput user = run(pkMapping, "pk.tfm", "out/u.itf");
+    EXPECT_TRUE(engineFailed(user)) << user.all();
+    EXPECT_TRUE(hasFatal(user, "the definition lines do not fit the model " + path("out/u.ili")))
+        << user.all();
+    EXPECT_EQ(read("out/u.ili"), model.substr(model.find('\n') + 1));
+    EXPECT_FALSE(fs::exists(path("out/u.itf")));
+}
+
+// The run's own mapping and parameter files are refused as its destination and as its log file, like
+// a source, before anything is written: each stays as it was, its mode too.
+TEST_F(DestinationRunTest, ARunsOwnMappingAndParameterFilesAreNeverWritten)
+{
+    writeFile("points.tfm", points(2));
+    const struct {
+        const char* name;
+        std::string destination;
+        std::vector<std::string> extra;
+        std::string message;
+    } cases[] = {
+        {"the mapping file as destination",
+         path("run.vkx"),
+         {},
+         "The destination `" + path("run.vkx") + "' is the mapping file `" + path("run.vkx") + "'"},
+        {"the parameter file as destination",
+         path("out/../run.par"),
+         {},
+         "The destination `" + path("out/../run.par") + "' is the parameter file `" + path("run.par") + "'"},
+        {"the mapping file as log file",
+         path("out/a.sqd"),
+         {"LOG_FILENAME " + path("run.vkx")},
+         "The log file `" + path("run.vkx") + "' is the mapping file"},
+        {"the parameter file as log file",
+         path("out/a.sqd"),
+         {"LOG_FILENAME " + path("run.par")},
+         "The log file `" + path("run.par") + "' is the parameter file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string parameterFile =
+            parameters("run", pointMapping("SICAD"), path("points.tfm"), c.destination, c.extra);
+        ASSERT_EQ(chmod(path("run.vkx").c_str(), 0600), 0);
+        const std::string mapping = read("run.vkx"), parameterText = read("run.par");
+        const EngineOutput run = vkx({parameterFile});
+        EXPECT_TRUE(engineFailed(run)) << run.all();
+        EXPECT_TRUE(hasFatal(run, c.message)) << run.all();
+        EXPECT_EQ(read("run.vkx"), mapping);
+        EXPECT_EQ(read("run.par"), parameterText);
+        EXPECT_EQ(fs::status(path("run.vkx")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+    EXPECT_TRUE(fs::is_empty(path("out")));
+}
+
+// A replaced destination keeps its permissions, and (where the run may give them: as root) its owner
+// and group: a private file does not turn readable by everybody.
+TEST_F(DestinationRunTest, AReplacedDestinationKeepsItsModeOwnerAndGroup)
+{
+    writeFile("points.tfm", points(2));
+    const passwd* other = otherUser();
+    for (const fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0604), fs::perms(0660)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        writeFile("out/kept.sqd", "old bytes\r\n");
+        fs::permissions(path("out/kept.sqd"), mode);
+        if (other) {
+            ASSERT_EQ(chown(path("out/kept.sqd").c_str(), other->pw_uid, other->pw_gid), 0);
+        }
+        const EngineOutput run =
+            vkx({parameters("run", pointMapping("SICAD"), path("points.tfm"), path("out/kept.sqd"))});
+        ASSERT_TRUE(engineSucceeded(run)) << run.all();
+        EXPECT_NE(read("out/kept.sqd"), "old bytes\r\n");
+        struct stat info {};
+        ASSERT_EQ(stat(path("out/kept.sqd").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, static_cast<unsigned>(mode));
+        if (other) {
+            EXPECT_EQ(info.st_uid, other->pw_uid);
+            EXPECT_EQ(info.st_gid, other->pw_gid);
+        }
+    }
+    if (!other)
+        std::cout << "[  NOTE    ] owner and group not tried: giving a file to another user needs root\n";
+}
+
+// A link is followed as the system's protected-links rule would follow it: in a sticky folder that
+// everybody may write to, only a link of the run's user or of the folder's owner. Another user's link
+// there is refused before anything is written, and the file it leads to stays as it was; a link that
+// is followed is named in the log with the file it leads to.
+TEST_F(DestinationRunTest, AnotherUsersLinkInAStickyFolderIsNotFollowed)
+{
+    const passwd* other = otherUser();
+    if (!other)
+        GTEST_SKIP() << "a link of another user needs root to make";
+    writeFile("points.tfm", points(2));
+    fs::create_directories(path("victim"));
+    for (const char* folder : {"sticky", "owned", "open"})
+        fs::create_directories(path(folder));
+    ASSERT_EQ(chmod(path("sticky").c_str(), 01777), 0);
+    ASSERT_EQ(chmod(path("owned").c_str(), 01777), 0);
+    ASSERT_EQ(chown(path("owned").c_str(), other->pw_uid, other->pw_gid), 0);
+    ASSERT_EQ(chmod(path("open").c_str(), 0755), 0);
+    const struct {
+        const char* name;
+        std::string link;
+        bool othersLink;
+        bool followed;
+    } cases[] = {
+        {"another user's link in a sticky folder", "sticky/report.sqd", true, false},
+        {"the user's own link in a sticky folder", "sticky/mine.sqd", false, true},
+        {"the folder owner's link in his sticky folder", "owned/report.sqd", true, true},
+        {"another user's link in a folder that is not sticky", "open/report.sqd", true, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = "victim/important" + std::to_string(++n) + ".txt";
+        writeFile(target, "private\n");
+        ASSERT_EQ(chmod(path(target).c_str(), 0600), 0);
+        fs::create_symlink(path(target), path(c.link));
+        if (c.othersLink) {
+            ASSERT_EQ(lchown(path(c.link).c_str(), other->pw_uid, other->pw_gid), 0);
+        }
+        const EngineOutput run =
+            vkx({parameters("run", pointMapping("SICAD"), path("points.tfm"), path(c.link))});
+        EXPECT_TRUE(fs::is_symlink(path(c.link)));
+        if (c.followed) {
+            EXPECT_TRUE(engineSucceeded(run)) << run.all();
+            EXPECT_NE(read(target), "private\n");
+            EXPECT_TRUE(run.has("|INFORM|The destination `" + path(c.link) + "' is a link: the run writes `" +
+                                fs::canonical(path(target)).string() + "'"))
+                << run.all();
+        } else {
+            EXPECT_TRUE(engineFailed(run)) << run.all();
+            EXPECT_TRUE(
+                hasFatal(run, "`" + path(c.link) + "' is a link of another user (uid " +
+                                  std::to_string(other->pw_uid) +
+                                  ") in a sticky folder that everybody may write to: it is not followed"))
+                << run.all();
+            EXPECT_FALSE(run.has("Writing ")) << run.all();
+            EXPECT_EQ(read(target), "private\n");
+        }
+        EXPECT_EQ(fs::status(path(target)).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+    EXPECT_EQ(names("victim").size(), 4u) << "nothing is left beside the files";
+}
+
+// Two runs into one destination meet one lock, however the second names it (through a link to a folder
+// and "..", through a bind mount of its folder) and whatever its environment (another runtime or
+// temporary folder): the second ends at once, and the first one's staged file stays its own. A lock
+// folder that another user made where this user's would be blocks nothing.
+TEST_F(DestinationRunTest, OneLockWhateverTheSpellingMountOrEnvironment)
+{
+    writeFile("first.tfm", points(4));
+    writeFile("second.tfm", points(4, 50));
+    fs::create_directories(path("out/sub"));
+    fs::create_symlink(path("out/sub"), path("sublink"));
+    for (const char* folder : {"runtime", "tmp", "mnt"})
+        fs::create_directories(path(folder));
+    const bool mounted = mount(path("out").c_str(), path("mnt").c_str(), nullptr, MS_BIND, nullptr) == 0;
+    const StartedVkx first =
+        start({parameters("first", pointMapping("SICAD", 2), path("first.tfm"), path("out/plan.sqd"))},
+              {"XDG_RUNTIME_DIR="});
+    ASSERT_TRUE(held());
+    const struct {
+        const char* name;
+        std::string destination;
+        std::vector<std::string> env;
+    } cases[] = {
+        {"through a link to a folder and ..", path("sublink/../plan.sqd"), {}},
+        {"with a runtime folder", path("out/plan.sqd"), {"XDG_RUNTIME_DIR=" + path("runtime")}},
+        {"with another temporary folder",
+         path("out/plan.sqd"),
+         {"XDG_RUNTIME_DIR=", "TMPDIR=" + path("tmp")}},
+        {"through a bind mount", path("mnt/plan.sqd"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!mounted && c.destination == path("mnt/plan.sqd")) {
+            std::cout << "[  NOTE    ] no bind mount here: that spelling is not tried\n";
+            continue;
+        }
+        const EngineOutput second =
+            vkx({parameters("second", pointMapping("SICAD"), path("second.tfm"), c.destination)}, c.env);
+        EXPECT_TRUE(engineFailed(second)) << second.all();
+        EXPECT_TRUE(hasFatal(second, "The destination `" + c.destination + "' is in use by another run"))
+            << second.all();
+    }
+    letGo();
+    const EngineOutput firstOutput = finishVkx(first, kPatienceMs);
+    if (mounted)
+        umount2(path("mnt").c_str(), MNT_DETACH);
+    EXPECT_TRUE(engineSucceeded(firstOutput)) << firstOutput.all();
+    EXPECT_EQ(names("out"), (std::vector<std::string>{"plan.sqd", "sub"}));
+
+    // Where the runtime folder is not set, a folder of another user (or one everybody may write to)
+    // under the lock folder's old name in the temporary folder is nobody's concern.
+    const std::string squatted = path("tmp/vkx-locks-" + std::to_string(geteuid()));
+    fs::create_directories(squatted);
+    ASSERT_EQ(chmod(squatted.c_str(), 0777), 0);
+    if (const passwd* other = otherUser()) {
+        ASSERT_EQ(chown(squatted.c_str(), other->pw_uid, other->pw_gid), 0);
+    }
+    const EngineOutput alone =
+        vkx({parameters("alone", pointMapping("SICAD"), path("first.tfm"), path("out/alone.sqd"))},
+            {"XDG_RUNTIME_DIR=", "TMPDIR=" + path("tmp")});
+    EXPECT_TRUE(engineSucceeded(alone)) << alone.all();
 }

@@ -237,6 +237,22 @@ TEST_F(EngineRunTest, PasswordGivenAsSettingNeverReachesTheLog)
     EXPECT_FALSE(generation.has(secret)) << generation.all();
 }
 
+// A one-letter password, and one that is a word of the verdict, mask neither the words that hold it
+// nor the verdict: the translator still reads the run as successful.
+TEST_F(EngineRunTest, APasswordMasksNoWordAndNoVerdict)
+{
+    writeFile("map.vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
+                         "SRC_DATASET \"$(SourceDataset)\"\nDST_DATASET \"$(DestDataset)\"\n");
+    for (const std::string secret : {"E", "SUCCESSFUL"}) {
+        SCOPED_TRACE(secret);
+        const EngineOutput run = vkx({parameterFile("map.vkx", {"MACRO Dest_Password " + secret})});
+        EXPECT_TRUE(succeeded(run)) << run.all();
+        EXPECT_TRUE(run.has("|INFORM|Translation was SUCCESSFUL")) << run.all();
+        EXPECT_TRUE(run.has("Reading TESTFMT dataset")) << run.all();
+        EXPECT_FALSE(run.has("R********ading")) << run.all();
+    }
+}
+
 // Whatever goes wrong, the run ends in the verdict lines the translator reads: "... FAILED" in one of
 // the last two lines, the second of them "... ended".
 namespace {

@@ -2,7 +2,9 @@
 // the way a new user translates. vkx generates a mapping file from the source (the translator's
 // "Generate" parameter file), translates with it, and the destination is read back in process through
 // an engine session, as the viewer reads it. Each cell must end both runs SUCCESSFUL and keep every
-// feature with geometry, every source vertex and every source value.
+// feature with geometry, every source vertex and every source value. The cells through Terrova take
+// each file format into the database and what it wrote there on into each file format, by the same
+// two steps each time: the second step must lose no geometry the first one kept.
 //
 // Built twice: the cells with the Terrova database need it running (labels e2e and db), the others
 // need nothing but the build.
@@ -73,16 +75,33 @@ const SourceSet kObjects{"_3", "matrix3/", "objekte.sqd", "objekte.itf", "MXSRC3
 const SourceSet kCadastre{"_4", "matrix4/", "kataster.001", "kataster.itf", "MXSRC4", "LEER:MESSPUNKTE:KANTEN",
                           9, 7, 7};
 
+// A SICAD file written in ISO 8859-1 (texts and a header field with umlauts, accents and signs), read
+// into every format; it has no counterpart in the other formats, which hold UTF-8 or say what they hold.
+const SourceSet kLatin1{"_5", "matrix5/", "latin1.sqd", "", "", "", 4, 0, 0};
+
 struct Cell {
     const Format* source;
     const Format* destination;
     const SourceSet* set;
+    const Format* through = nullptr; // the format written and read in between
 
     std::string name() const
     {
-        return std::string(source->name) + "_to_" + destination->name + set->suffix;
+        return std::string(source->name) + "_to_" + destination->name +
+               (through ? std::string("_through_") + through->name : std::string()) + set->suffix;
     }
-    bool usesDatabase() const { return source == &kTerrova || destination == &kTerrova; }
+    bool usesDatabase() const
+    {
+        return source == &kTerrova || destination == &kTerrova || through == &kTerrova;
+    }
+    // Whether the set has a source of the cell's format.
+    bool hasSource() const
+    {
+        const char* const named = source == &kSicad      ? set->sicad
+                                  : source == &kInterlis ? set->interlis
+                                                         : set->schema;
+        return *named != '\0';
+    }
     const char* fixture() const { return source == &kSicad ? set->sicad : set->interlis; }
     int fixtureGeometries() const
     {
@@ -97,7 +116,7 @@ void PrintTo(const Cell& cell, std::ostream* out)
 }
 
 const Format* const kFormats[] = {&kSicad, &kInterlis, &kTerrova};
-const SourceSet* const kSets[] = {&kSurvey, &kPlan, &kObjects, &kCadastre};
+const SourceSet* const kSets[] = {&kSurvey, &kPlan, &kObjects, &kCadastre, &kLatin1};
 
 std::string quoted(const std::string& value)
 {
@@ -132,11 +151,12 @@ protected:
         std::ofstream(path(name), std::ios::binary) << text;
     }
 
-    // A schema of the cell's own for Terrova destinations, at most 8 characters.
+    // A schema of the cell's own for Terrova destinations (for a cell through Terrova, the one in
+    // between), at most 8 characters.
     std::string destinationSchema() const
     {
-        return std::string("MX") + GetParam().source->code + GetParam().destination->code +
-               GetParam().set->suffix;
+        return std::string(GetParam().through ? "MT" : "MX") + GetParam().source->code +
+               GetParam().destination->code + GetParam().set->suffix;
     }
     std::string sourceDataset() const
     {
@@ -150,36 +170,60 @@ protected:
     }
 
     // The translator's "--Source_X" and "--Dest_X" settings of a Terrova dataset.
-    std::string terrovaSettings(const char* side, const std::string& schema, bool withTables) const
+    std::string terrovaSettings(const char* side, const std::string& schema, const std::string& tables) const
     {
         const std::string prefix = std::string(" --") + side + "_";
         std::string text = prefix + "SERVER " + quoted(database_.dsn) + prefix + "USERID " +
                            quoted(database_.user) + prefix + "PASSWORD " + quoted(database_.password) +
                            prefix + "SCHEMA " + quoted(schema);
-        return withTables ? text + prefix + "TABLES " + quoted(GetParam().set->tables) : text;
+        return tables.empty() ? text : text + prefix + "TABLES " + quoted(tables);
     }
 
-    EngineOutput generate() const
+    // One translation: a mapping file generated from the source, then the run with it. A Terrova
+    // source is named by its schema and tables, a Terrova destination by its schema.
+    struct Step {
+        const Format* from;
+        const Format* to;
+        std::string source, destination; // datasets
+        std::string sourceSchema, sourceTables, destinationSchema;
+        std::string name; // of its files
+    };
+
+    // The cell as one step, or as the two steps through the format in between.
+    std::vector<Step> steps(const std::string& throughTables = {}) const
     {
         const Cell& cell = GetParam();
-        std::string line = std::string("Generate ") + cell.source->name + " " + cell.destination->name + " " +
-                           quoted(sourceDataset()) + " " + quoted(path("generated.vkx")) +
-                           " LOG_STANDARDOUT YES";
-        if (cell.source->arcSetting && !cell.set->readerDefaults)
-            line += " --Source_STROKE_ARCS \"no\"";
-        if (cell.source == &kTerrova)
-            line += terrovaSettings("Source", cell.set->schema, true);
-        if (cell.destination == &kTerrova)
-            line += terrovaSettings("Dest", destinationSchema(), false);
-        write("generate.par", line + "\r\n");
-        return runVkx(kBuild + "/bin/vkx", home(), {"PARAMETER_FILE", path("generate.par")});
+        if (!cell.through)
+            return {{cell.source, cell.destination, sourceDataset(), destinationDataset(), cell.set->schema,
+                     cell.set->tables, destinationSchema(), "generated"}};
+        return {
+            {cell.source, cell.through, sourceDataset(), database_.dsn, "", "", destinationSchema(), "into"},
+            {cell.through, cell.destination, database_.dsn, destinationDataset(), destinationSchema(),
+             throughTables, "", "onward"}};
     }
 
-    EngineOutput translate() const
+    EngineOutput generate(const Step& step) const
     {
-        write("translate.par", "MACRO SourceDataset " + sourceDataset() + "\r\nMACRO DestDataset " +
-                                   destinationDataset() + "\r\nINCLUDE " + path("generated.vkx") + "\r\n");
-        return runVkx(kBuild + "/bin/vkx", home(), {path("translate.par"), "LOG_STANDARDOUT", "YES"});
+        std::string line = std::string("Generate ") + step.from->name + " " + step.to->name + " " +
+                           quoted(step.source) + " " + quoted(path(step.name + ".vkx")) +
+                           " LOG_STANDARDOUT YES";
+        if (step.from->arcSetting && !GetParam().set->readerDefaults)
+            line += " --Source_STROKE_ARCS \"no\"";
+        if (step.from == &kTerrova)
+            line += terrovaSettings("Source", step.sourceSchema, step.sourceTables);
+        if (step.to == &kTerrova)
+            line += terrovaSettings("Dest", step.destinationSchema, "");
+        write(step.name + "-generate.par", line + "\r\n");
+        return runVkx(kBuild + "/bin/vkx", home(), {"PARAMETER_FILE", path(step.name + "-generate.par")});
+    }
+
+    EngineOutput translate(const Step& step) const
+    {
+        write(step.name + "-translate.par", "MACRO SourceDataset " + step.source + "\r\nMACRO DestDataset " +
+                                                step.destination + "\r\nINCLUDE " + path(step.name + ".vkx") +
+                                                "\r\n");
+        return runVkx(kBuild + "/bin/vkx", home(),
+                      {path(step.name + "-translate.par"), "LOG_STANDARDOUT", "YES"});
     }
 
     static std::string home()
@@ -241,17 +285,34 @@ protected:
         if (source.withGeometry() != cell.fixtureGeometries())
             return {"the source reads as " + std::to_string(source.withGeometry()) +
                     " features with geometry, not " + std::to_string(cell.fixtureGeometries())};
-        if (cell.destination == &kTerrova && !schemas_.dropSchema(destinationSchema(), error))
+        if ((cell.destination == &kTerrova || cell.through == &kTerrova) &&
+            !schemas_.dropSchema(destinationSchema(), error))
             return {"cannot empty the destination schema: " + error};
-        const EngineOutput generation = generate();
-        if (!engineSucceeded(generation))
-            return {"the generation did not end SUCCESSFUL:\n" + generation.all()};
-        const EngineOutput translation = translate();
-        if (!engineSucceeded(translation))
-            return {"the translation did not end SUCCESSFUL:\n" + translation.all()};
+        // What every step said, for what the cell may have lost; of geometry, a cell through another format
+        // may lose only what it lost on its way there: what a writer keeps, its reader gives back whole.
+        std::vector<std::string> said;
+        e2e::AnnouncedLosses geometryLost;
+        for (size_t i = 0; i < steps().size(); ++i) {
+            std::string tables;
+            if (i > 0)
+                for (const std::string& table : schemas_.tables(destinationSchema(), error))
+                    tables += (tables.empty() ? "" : ":") + table;
+            const Step step = steps(tables)[i];
+            const EngineOutput generation = generate(step);
+            if (!engineSucceeded(generation))
+                return {"the generation " + step.name + " did not end SUCCESSFUL:\n" + generation.all()};
+            const EngineOutput translation = translate(step);
+            if (!engineSucceeded(translation))
+                return {"the translation " + step.name + " did not end SUCCESSFUL:\n" + translation.all()};
+            said.insert(said.end(), translation.lines.begin(), translation.lines.end());
+            if (i == 0)
+                geometryLost = e2e::announcedGeometryLosses(translation.lines);
+        }
         if (!readDestination(destination, error))
             return {"the destination cannot be read back: " + error};
-        return e2e::translationLosses(source, destination, e2e::runReport(translation.lines));
+        e2e::RunReport report = e2e::runReport(said);
+        report.geometry = geometryLost;
+        return e2e::translationLosses(source, destination, report);
     }
 
     std::string dir_;
@@ -273,8 +334,15 @@ INSTANTIATE_TEST_SUITE_P(Cells, MatrixTest, testing::ValuesIn([] {
                                  for (const Format* source : kFormats)
                                      for (const Format* destination : kFormats)
                                          if (Cell cell{source, destination, set};
+                                             cell.hasSource() &&
                                              cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS))
                                              cells.push_back(cell);
+                             if (VKX_MATRIX_DATABASE_CELLS)
+                                 for (const SourceSet* set : kSets)
+                                     for (const Format* source : {&kSicad, &kInterlis})
+                                         for (const Format* destination : {&kSicad, &kInterlis})
+                                             if (Cell cell{source, destination, set, &kTerrova}; cell.hasSource())
+                                                 cells.push_back(cell);
                              return cells;
                          }()),
                          [](const testing::TestParamInfo<Cell>& info) { return info.param.name(); });

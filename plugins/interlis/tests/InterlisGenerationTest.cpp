@@ -9,6 +9,12 @@ namespace {
 const std::string kMin = "-2147483648.000 ";
 const std::string kMax = "2147483647.000 ";
 
+// The first line, by which the writer knows a model it generated.
+std::string mark()
+{
+    return std::string(kGeneratedModelLine) + "\r\n";
+}
+
 std::string tail()
 {
     return "FORMAT FREE;\r\n\r\n"
@@ -24,7 +30,7 @@ TEST_F(GenerationTest, OneTableWithATextAndALine)
 {
     ASSERT_EQ(open({"INTERLIS_DEF R interlis_type interlis_polyline A char(40)"}), 0);
     ASSERT_EQ(writer->close(), 0);
-    EXPECT_EQ(text("out.ili"), "TRANSFER Transfer;\r\n\r\n"
+    EXPECT_EQ(text("out.ili"), mark() + "TRANSFER Transfer;\r\n\r\n"
                                "MODEL Model\r\n\r\n"
                                "TOPIC GeneratedTopic =\r\n\r\n"
                                "  TABLE R =\r\n"
@@ -52,7 +58,7 @@ TEST_F(GenerationTest, EveryAttributeTypeAndGeometry)
     ASSERT_EQ(writer->close(), 0);
     const std::string pad22(22, ' ');
     EXPECT_EQ(text("out.ili"),
-              "TRANSFER Transfer;\r\n\r\n"
+              mark() + "TRANSFER Transfer;\r\n\r\n"
               "MODEL Model\r\n\r\n"
               "TOPIC GeneratedTopic =\r\n\r\n"
               "  TABLE wells =\r\n"
@@ -223,9 +229,9 @@ TEST_F(GenerationTest, DefinitionsAreCheckedAgainstAModelBesideTheDestination)
     }
 }
 
-// A second run into the folder of the first finds the model the first generated and writes the same
-// transfer file, whatever its feature types look like: each is a table of its own under GeneratedTopic.
-TEST_F(GenerationTest, ASecondRunUsesTheModelTheFirstGenerated)
+// A second run into the folder of the first generates the model anew and writes the same transfer
+// file, whatever its feature types look like: each is a table of its own under GeneratedTopic.
+TEST_F(GenerationTest, ASecondRunWritesWhatTheFirstWrote)
 {
     const std::vector<std::string> lines = {"INTERLIS_DEF LY interlis_type interlis_polyline NAM char(8)",
                                             "INTERLIS_DEF GeneratedTopic_PK interlis_type interlis_point HO float",
@@ -254,3 +260,44 @@ TEST_F(GenerationTest, ASecondRunUsesTheModelTheFirstGenerated)
 }
 
 } // namespace
+
+// A model the writer generated (its first line says so) gives way to the one a run with definition
+// lines generates, whether an earlier translation of another source left it or a commit stopped
+// between the model and the transfer file; a run without definition lines uses it. A model of the
+// user's is used as it stands, and when the definitions do not fit it the failure names its file.
+TEST_F(GenerationTest, AGeneratedModelBesideTheDestinationIsMadeAnewAUsersIsKept)
+{
+    const std::string roads = "INTERLIS_DEF BO interlis_type interlis_polyline NAM char(8)";
+    // The model of another source's translation, beside the destination.
+    ASSERT_EQ(open({"INTERLIS_DEF wells interlis_type interlis_point depth integer"}), 0);
+    ASSERT_EQ(writer->close(), 0);
+    const std::string wells = text("out.ili");
+    ASSERT_EQ(wells.rfind(kGeneratedModelMark, 0), 0u);
+    const std::string user = wells.substr(wells.find("\r\n") + 2);
+    const struct {
+        const char* name;
+        std::string model;
+        std::vector<std::string> lines;
+        bool ok;
+        std::string table;     // a table the written model holds
+        std::string logged;    // the parameters of 702170 ("" when not logged)
+    } cases[] = {
+        {"generated, with definition lines", wells, {roads}, true, "TABLE BO =", ""},
+        {"generated, with the original model", wells, {"INTERLIS_ORIGINAL_MODEL " + path("user.ili"), "INTERLIS_DEF Base_Road interlis_type interlis_polyline Name char(20)"}, true, "TABLE Road =", ""},
+        {"generated, without definition lines", wells, {}, true, "TABLE wells =", ""},
+        {"the user's", user, {roads}, false, "TABLE wells =", path("out.ili") + "|\n|"},
+    };
+    std::ofstream(dir / "user.ili", std::ios::binary) << kModel;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / "out.ili", std::ios::binary) << c.model;
+        log.entries.clear();
+        ASSERT_EQ(open(c.lines), c.ok ? 0 : InterlisWriter::kFailed) << log.text();
+        if (c.ok) {
+            ASSERT_EQ(writer->close(), 0) << log.text();
+        }
+        writer.reset();
+        EXPECT_NE(text("out.ili").find(c.table), std::string::npos) << text("out.ili");
+        EXPECT_EQ(params(702170), c.logged);
+    }
+}

@@ -452,14 +452,15 @@ TEST_F(ItfOutputTest, ATextIsNeverTheUndefinedCharacterOfAGeneratedModel)
     EXPECT_EQ(textOf(back[1], "a"), "#");
     EXPECT_EQ(textOf(back[0], "b"), "<unset>");
 
-    // the second run into the folder keeps the model and its undefined character
+    // the second run into the folder generates its model anew, with an undefined character that no
+    // text of its own is
     ItfOutput::resetObjectCounter();
     ASSERT_EQ(open({"INTERLIS_DEF T interlis_type interlis_none a char(5) b char(5)"}), 0);
     MemoryFeature at = typed("T");
     at.setAttribute("a", "@");
     EXPECT_EQ(write(at), 0);
     ASSERT_EQ(writer->close(), 0);
-    EXPECT_EQ(table("T"), "TABL T\r\nOBJE 1 @ % \r\nETAB\r\n");
+    EXPECT_EQ(table("T"), "TABL T\r\nOBJE 1 @ # \r\nETAB\r\n");
     EXPECT_FALSE(logged(702145));
 
     // a model of the user's, whose undefined character is "@"

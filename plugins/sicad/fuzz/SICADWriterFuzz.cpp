@@ -39,14 +39,21 @@ public:
             reinterpret_cast<uint8_t*>(&value)[i] = byte();
         return value;
     }
-    // Up to 31 bytes; without NUL (texts end there) and, when clean, without line ends.
+    // Up to 31 bytes; without NUL (texts end there) and, when clean, without line ends and in UTF-8, as
+    // features carry texts (a byte above ASCII is that Latin-1 character).
     std::string text(bool clean)
     {
         std::string value;
         for (size_t n = byte() % 32; n > 0 && !empty(); --n) {
-            const char c = static_cast<char>(byte());
-            if (c != '\0' && !(clean && (c == '\r' || c == '\n')))
-                value.push_back(c);
+            const auto c = static_cast<unsigned char>(byte());
+            if (c == '\0' || (clean && (c == '\r' || c == '\n')))
+                continue;
+            if (clean && c >= 0x80) {
+                value.push_back(static_cast<char>(0xC0 | (c >> 6)));
+                value.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            } else {
+                value.push_back(static_cast<char>(c));
+            }
         }
         return value;
     }

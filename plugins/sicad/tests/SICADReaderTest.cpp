@@ -8,6 +8,7 @@
 #include "SICADMessages.h"
 #include "SICADReader.h"
 #include "SICADTestSupport.h"
+#include "tvCodepage.h"
 
 namespace {
 
@@ -328,7 +329,7 @@ TEST(SICADReaderTest, MalformedLinesAreSkippedOrReadSafely)
     EXPECT_EQ(text(r.features[0], "STU"), "1");
     EXPECT_EQ(coords(r.features[1]), Coords{}) << "text where a number stands gives no point";
     EXPECT_EQ(r.features[1].geometryType, VKX_GEOM_UNDEFINED);
-    EXPECT_EQ(text(r.features[1], "STU"), "x");
+    EXPECT_FALSE(r.features[1].has("STU")) << "a level that is no number is left unset";
     for (const MemoryFeature& f : r.features)
         for (const auto& c : f.coords)
             EXPECT_TRUE(std::isfinite(c.x) && std::isfinite(c.y)) << f.featureType;
@@ -340,45 +341,72 @@ TEST(SICADReaderTest, MalformedLinesAreSkippedOrReadSafely)
     for (const LoggedMessage& m : log.messages)
         if (m.number == sicadMsgNotANumber)
             damaged.push_back(m.params.at(2) + " " + m.params.at(3));
-    EXPECT_EQ(damaged, (std::vector<std::string>{" Y", "abc X", "1e400 W", "Z4 X", "ZZZZ Y"}));
+    EXPECT_EQ(damaged, (std::vector<std::string>{" Y", "x STU", "abc X", "1e400 W", "Z4 X", "ZZZZ Y"}));
 }
 
-// Values that are no numbers, coordinate lines without their partners, NUL bytes and records that the
-// end of the file cut off: each is named in a warning, and none of it becomes data.
+// Values that are no numbers, coordinate lines without their partners, NUL bytes, headers that name no
+// type, lines that begin no record and arcs that cannot be drawn: each is named in a warning with its
+// element and line, and none of it becomes data. A record that the end of the file ends is read as it
+// stands, and named, for it may have been cut short.
 TEST(SICADReaderTest, DamagedInputIsNamedAndNeverBecomesData)
 {
     const std::string point = "ETYP=PK01 STU=1 ENUM=1\nX 1\nY 2\n*\n";
+    const std::string arcEnds = "ETYP=PG01 STU=2 ENUM=3\nX 10\nY 0\n*\nETYP=PG01 STU=2 ENUM=4\nX 0\nY 10\n*\n";
     const struct Case {
         const char* name;
         std::string text;
         Coords firstPoints;                 // of the first feature that is not the leading point
         std::size_t features;               // delivered
         std::vector<int> warnings;          // logged, in order
-        std::vector<std::string> firstArgs; // of the first warning, from the value on (or volume, line)
+        std::vector<std::string> firstArgs; // of the first warning, after the volume
+        const char* unset = nullptr;        // an attribute the first feature after the point lacks
     } cases[] = {
         {"a text for x", point + "ETYP=PK01 STU=1 ENUM=2\nX abc\nY 2\n*\n", {}, 2, {sicadMsgNotANumber},
-         {"abc", "X", "PK01 ENUM=2"}},
+         {"6", "abc", "X", "PK01 ENUM=2", ""}},
         {"y beyond a double", point + "ETYP=PK01 STU=1 ENUM=2\nX 1\nY 1e309\n*\n", {}, 2, {sicadMsgNotANumber},
-         {"1e309", "Y", "PK01 ENUM=2"}},
+         {"7", "1e309", "Y", "PK01 ENUM=2", ""}},
         {"a decimal comma", point + "ETYP=PK01 STU=1 ENUM=2\nX 600000,5\nY 200000\n*\n", {}, 2, {sicadMsgNotANumber},
-         {"600000,5", "X", "PK01 ENUM=2"}},
+         {"6", "600000,5", "X", "PK01 ENUM=2", ""}},
         {"a field value", point + "ETYP=LY01 STU=1 ENUM=2\nFLD 0\n    0\n    1,5\n    1\n    2\n    2\n\n*\n",
-         {{0, 0}, {2, 2}}, 2, {sicadMsgNotANumber}, {"1,5", "FLD", "LY01 ENUM=2"}},
+         {{0, 0}, {2, 2}}, 2, {sicadMsgNotANumber}, {"8", "1,5", "FLD", "LY01 ENUM=2", ""}},
         {"an arc radius", point + "ETYP=BO01 STU=1 ENUM=2\nX 0\nY 0\nR zehn\nW 90\n*\n", {{0, 0}}, 2,
-         {sicadMsgNotANumber}, {"zehn", "R", "BO01 ENUM=2"}},
+         {sicadMsgNotANumber}, {"8", "zehn", "R", "BO01 ENUM=2", ""}, "R"},
         {"a broken Z form of a number", point + "ETYP=TX01 STU=1 ENUM=2\nX 5\nY 6\nH Z4G\n*\n", {{5, 6}}, 2,
-         {sicadMsgNotANumber}, {"Z4G", "H", "TX01 ENUM=2"}},
+         {sicadMsgNotANumber}, {"8", "Z4G", "H", "TX01 ENUM=2", ""}, "H"},
+        {"letters after a number", point + "ETYP=PG01 STU=1 ENUM=2\nX 5\nY 6\nHO 12abc\n*\n", {{5, 6}}, 2,
+         {sicadMsgNotANumber}, {"8", "12abc", "HO", "PG01 ENUM=2", ""}, "HO"},
+        {"a hexadecimal integer", point + "ETYP=PG01 STU=1 ENUM=2\nX 5\nY 6\nPNR 0x1F\n*\n", {{5, 6}}, 2,
+         {sicadMsgNotANumber}, {"8", "0x1F", "PNR", "PG01 ENUM=2", ""}, "PNR"},
+        {"a header field", point + "ETYP=PK01 STU=1 ENUM=2 HO=abc\nX 5\nY 6\n*\n", {{5, 6}}, 2,
+         {sicadMsgNotANumber}, {"5", "abc", "HO", "PK01 ENUM=2", ""}, "HO"},
         {"an x without its y", point + "ETYP=PK01 STU=1 ENUM=2\nX 7\nNAM a\n*\n", {}, 2, {sicadMsgNoPartner},
-         {"X", "7", "PK01 ENUM=2", "Y"}},
+         {"6", "X", "7", "PK01 ENUM=2", "Y", ""}},
         {"a NUL in a text", point + "ETYP=TX01 STU=1 ENUM=2\nX 5\nY 6\nTXT ab\0cd\n*\n"s, {{5, 6}},
-         2, {sicadMsgNulByte}, {}},
-        {"cut inside the y line", point + "ETYP=PK01 STU=1 ENUM=2\nX 12\nY 4", {}, 1, {sicadMsgRecordCut},
-         {"PK01 ENUM=2", "5"}},
-        {"cut inside a header", point + "ETYP=PK01 STU=1 EN", {}, 1, {sicadMsgRecordCut}, {"PK01", "5"}},
-        {"cut inside a line's end point",
+         2, {sicadMsgNulByte}, {"8", "TX01 ENUM=2", ""}},
+        {"a header without its type", point + "ETYP= STU=1 ENUM=3\nX 5\nY 6\n*\n", {}, 1, {sicadMsgBadHeader},
+         {"5", "ETYP= STU=1 ENUM=3", ""}},
+        {"a misspelt header", point + "ETYQ=PK01 STU=1 ENUM=3\nX 5\nY 6\n*\n", {}, 1, {sicadMsgLineSkipped},
+         {"5", "ETYQ=PK01 STU=1 ENUM=3", " with the 2 lines after it", ""}},
+        {"an arc of radius 0", point + "ETYP=BO01 STU=1 ENUM=2\nX 0\nY 0\nR 0\nW 90\n*\n" + arcEnds,
+         {{10, 0}, {0, 10}}, 2, {sicadMsgArcNotDrawn},
+         {"5", "BO01 ENUM=2", "0", "90", "it is read as the straight line between its end points", ""}},
+        {"an arc of a negative radius", point + "ETYP=BO01 STU=1 ENUM=2\nX 0\nY 0\nR -5\nW 90\n*\n" + arcEnds,
+         {{10, 0}, {0, 10}}, 2, {sicadMsgArcNotDrawn},
+         {"5", "BO01 ENUM=2", "-5", "90", "it is read as the straight line between its end points", ""}},
+        {"an arc of a huge radius", point + "ETYP=BO01 STU=1 ENUM=2\nX 0\nY 0\nR 1e300\nW 90\n*\n" + arcEnds,
+         {{10, 0}, {0, 10}}, 2, {sicadMsgArcNotDrawn},
+         {"5", "BO01 ENUM=2", "1e300", "90", "it is read as the straight line between its end points", ""}},
+        {"ends inside the y line", point + "ETYP=PK01 STU=1 ENUM=2\nX 20.0\nY 21.0", {{20, 21}}, 2,
+         {sicadMsgEndsInsideElement}, {"PK01 ENUM=2", "5", ""}},
+        {"ends at a line end inside an element", point + "ETYP=LI01 STU=1 ENUM=2\nBR 5\nNAM Weg\n", {}, 2,
+         {sicadMsgEndsInsideElement}, {"LI01 ENUM=2", "5", ""}},
+        {"ends inside a header", point + "ETYP=PK01 STU=1 EN", {}, 2, {sicadMsgEndsInsideElement}, {"PK01", "5", ""}},
+        {"ends after an x", point + "ETYP=PK01 STU=1 ENUM=2\nX 12.0", {}, 2,
+         {sicadMsgEndsInsideElement, sicadMsgNoPartner}, {"PK01 ENUM=2", "5", ""}},
+        {"ends inside a line's end point",
          point + "ETYP=LY01 STU=1 ENUM=2\nFLD 0\n    0\n\n*\nETYP=PG STU=2 ENUM=3\nX 1\nY 1\n*\nETYP=PG STU=2 ENUM=4\nX 2",
-         {}, 1, {sicadMsgRecordCut, sicadMsgCompositeCut}, {"PG ENUM=4", "14"}},
-        {"cut in a blank line", point + "   ", {}, 1, {}, {}},
+         {{1, 1}, {0, 0}}, 2, {sicadMsgEndsInsideElement, sicadMsgNoPartner}, {"PG ENUM=4", "14", ""}},
+        {"ends in a blank line", point + "   ", {}, 1, {}, {}},
         {"whole, without a last line end", point + "ETYP=PK01 STU=1 ENUM=2\nX 3\nY 4\n*", {{3, 4}}, 2, {}, {}},
     };
     for (const Case& c : cases) {
@@ -394,6 +422,9 @@ TEST(SICADReaderTest, DamagedInputIsNamedAndNeverBecomesData)
             if (c.features > 1) {
                 EXPECT_EQ(coords(r.features[1]), c.firstPoints);
                 EXPECT_EQ(r.features[1].geometryType == VKX_GEOM_UNDEFINED, c.firstPoints.empty());
+                if (c.unset) {
+                    EXPECT_FALSE(r.features[1].has(c.unset)) << "no default stands for the damaged value";
+                }
             }
             std::vector<int> warnings;
             const LoggedMessage* first = nullptr;
@@ -405,9 +436,37 @@ TEST(SICADReaderTest, DamagedInputIsNamedAndNeverBecomesData)
             }
             EXPECT_EQ(warnings, c.warnings);
             if (first && !c.firstArgs.empty()) {
-                EXPECT_EQ(std::vector<std::string>(first->params.begin() + 2, first->params.end()), c.firstArgs);
+                EXPECT_EQ(std::vector<std::string>(first->params.begin() + 1, first->params.end()), c.firstArgs);
             }
+            // Each warning is counted in the statistics, under the type of the element's feature.
+            int counted = 0;
+            for (const LoggedMessage& m : log.messages)
+                if (m.level == VKX_LOG_STATISTICS)
+                    counted += std::stoi(m.params.back());
+            EXPECT_EQ(counted, static_cast<int>(c.warnings.size()));
         }
+    }
+}
+
+// Files written in ISO 8859-1: a text that is no UTF-8 is read as ISO 8859-1, one that is stays as it
+// is; what the log quotes of a line is UTF-8 too.
+TEST(SICADReaderTest, TextsThatAreNoUtf8AreReadAsLatin1)
+{
+    TestFolder folder;
+    writeFile(folder / "latin1.sqd", "ETYP=TX01 STU=1 ENUM=1 NAM=M\xFCller\nX 1\nY 2\nTXT 'B\xE4renplatz Z\xFCrich'\n*\n"
+                                     "ETYP=TX01 STU=1 ENUM=2\nX 3\nY 4\nTXT 'B\xC3\xA4renplatz'\nHO 12\xE4\n*\n");
+    for (const bool schemaFirst : {true, false}) {
+        RecordingLog log;
+        const ReadResult r = readAll((folder / "latin1.sqd").string(), log, LineMapping(), {}, schemaFirst);
+        ASSERT_EQ(r.features.size(), 2u);
+        EXPECT_EQ(text(r.features[0], "TXT"), "B\xC3\xA4renplatz Z\xC3\xBCrich");
+        EXPECT_EQ(text(r.features[0], "NAM"), "M\xC3\xBCller");
+        EXPECT_EQ(text(r.features[1], "TXT"), "B\xC3\xA4renplatz") << "UTF-8 stays UTF-8";
+        ASSERT_EQ(log.count(sicadMsgNotANumber), 1);
+        EXPECT_EQ(log.find(sicadMsgNotANumber)->params.at(2), "12\xC3\xA4");
+        for (const LoggedMessage& m : log.messages)
+            for (const std::string& param : m.params)
+                EXPECT_TRUE(tvIsUtf8(param)) << m.number << ": " << param;
     }
 }
 
@@ -421,24 +480,34 @@ TEST(SICADReaderTest, NulBytesAreReadAsReplacementCharacters)
     EXPECT_EQ(text(r.features[0], "TXT"), "ab\xEF\xBF\xBD" "cd\xEF\xBF\xBD");
     EXPECT_EQ(text(r.features[0], "NAM"), "a\xEF\xBF\xBD" "b");
     ASSERT_EQ(log.count(sicadMsgNulByte), 2);
-    EXPECT_EQ(log.find(sicadMsgNulByte)->params, (std::vector<std::string>{(folder / "nul.sqd").string(), "1"}));
+    EXPECT_EQ(log.find(sicadMsgNulByte)->params,
+              (std::vector<std::string>{(folder / "nul.sqd").string(), "1", "TX01 ENUM=1", ""}));
 }
 
-// A set with much damage names the first few values, then counts the rest.
+// A set with much damage names the first three values of a type, then counts them all.
 TEST(SICADReaderTest, DamagedValuesAreToldAFewThenCounted)
 {
     TestFolder folder;
     std::string text;
     for (int i = 0; i < 25; ++i)
         text += "ETYP=PK01 STU=1 ENUM=" + std::to_string(i) + "\nX ?\nY 1\n*\n";
+    text += "ETYP=TX01 STU=1 ENUM=99\nX ?\nY 1\n*\n";
     writeFile(folder / "many.sqd", text);
     RecordingLog log;
     const ReadResult r = readAll((folder / "many.sqd").string(), log);
-    ASSERT_EQ(r.features.size(), 25u);
-    EXPECT_EQ(log.count(sicadMsgNotANumber), 10);
-    ASSERT_EQ(log.count(sicadMsgMoreDamage), 1);
-    EXPECT_EQ(log.find(sicadMsgMoreDamage)->params, (std::vector<std::string>{"15"}));
-    EXPECT_EQ(log.find(sicadMsgMoreDamage)->level, VKX_LOG_WARN);
+    ASSERT_EQ(r.features.size(), 26u);
+    std::vector<std::string> told;
+    for (const LoggedMessage& m : log.messages)
+        if (m.number == sicadMsgNotANumber && m.level == VKX_LOG_WARN)
+            told.push_back(m.params.at(4) + m.params.at(5));
+    EXPECT_EQ(told, (std::vector<std::string>{"PK01 ENUM=0", "PK01 ENUM=1",
+                                              "PK01 ENUM=2 (further ones about type `PK' are only counted)",
+                                              "TX01 ENUM=99"}));
+    std::vector<std::vector<std::string>> counted;
+    for (const LoggedMessage& m : log.messages)
+        if (m.number == sicadMsgWarningsByType && m.level == VKX_LOG_STATISTICS)
+            counted.push_back(m.params);
+    EXPECT_EQ(counted, (std::vector<std::vector<std::string>>{{"709337", "PK", "25"}, {"709337", "TX", "1"}}));
 }
 
 TEST(SICADReaderTest, UnreadableVolumeIsReportedAndReadingGoesOn)
@@ -509,9 +578,16 @@ TEST(SICADReaderTest, UnreadableLinesAreToldAFewThenCounted)
         EXPECT_EQ(coords(r.features[1]), (Coords{{4, 4}}));
         ASSERT_EQ(log.count(sicadMsgBadHeader), 2);
         EXPECT_EQ(log.find(sicadMsgBadHeader)->params.at(1), "1");
-        EXPECT_EQ(log.count(sicadMsgLineSkipped), 8);
-        ASSERT_EQ(log.count(sicadMsgMoreSkipped), 1);
-        EXPECT_EQ(log.find(sicadMsgMoreSkipped)->params, (std::vector<std::string>{"42"}));
+        EXPECT_EQ(log.find(sicadMsgBadHeader)->level, VKX_LOG_WARN);
+        // The run of lines that begin no record is told once.
+        ASSERT_EQ(log.count(sicadMsgLineSkipped), 1);
+        EXPECT_EQ(log.find(sicadMsgLineSkipped)->params,
+                  (std::vector<std::string>{(folder / "noisy.sqd").string(), "12", "noise 0", " with the 49 lines after it", ""}));
+        std::vector<std::vector<std::string>> counted;
+        for (const LoggedMessage& m : log.messages)
+            if (m.number == sicadMsgWarningsCounted)
+                counted.push_back(m.params);
+        EXPECT_EQ(counted, (std::vector<std::vector<std::string>>{{"709332", "1"}, {"709336", "2"}}));
     }
 }
 

@@ -23,8 +23,13 @@ std::string written(const std::vector<std::vector<std::string>>& definitions, co
     tvvkxStringArray params;
     params.append("SICAD");
     EXPECT_EQ(writer.open("out", params), 0);
+    // A feature of a type that no line defines is refused.
+    const auto defined = [&](const std::string& type) {
+        return std::any_of(definitions.begin(), definitions.end(),
+                           [&](const auto& line) { return line.size() > 1 && line[0] == "SICAD_DEF" && line[1] == type; });
+    };
     for (const MemoryFeature& f : features)
-        EXPECT_EQ(writer.write(f), 0);
+        EXPECT_EQ(writer.write(f), defined(f.featureType) ? 0 : sicadWriterBase + sicadNoteNoDefinition) << f.featureType;
     EXPECT_EQ(writer.close(), 0);
     return fileText(folder / "out.sqd");
 }
@@ -67,6 +72,7 @@ TEST(SICADWriterOutputTest, FeaturesOfEveryKindAndLayoutAreWrittenAsKept)
         {"SICAD_DEF", "TA01", "sicad_etyp", "sicad_TA", "sicad_HTH", "number(16,4)", "sicad_SM", "char(2)"},
         {"SICAD_DEF", "OB01", "sicad_etyp", "sicad_OB", "sicad_ONR", "char(8)", "sicad_EB", "char(2)", "OB_element_of", "x"},
         {"SICAD_DEF", "PK01", "sicad_etyp", "sicad_PK", "sicad_X", "float", "sicad_Y", "float"},
+        {"SICAD_DEF", "PK", "sicad_etyp", "sicad_PK"},
         {"SICAD_DEF", "PA01", "sicad_etyp", "sicad_PA", "sicad_NAM", "char(8)"},
         {"SICAD_DEF", "M101", "sicad_etyp", "sicad_M1", "sicad_KOM", "char(254)"},
         {"SICAD", "TX01", "sicad_H", "2.5", "satz_key", "2", "satz_A", "aa", "satz_B", "b b", "satz_C", "cc"},

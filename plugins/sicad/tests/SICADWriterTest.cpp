@@ -335,7 +335,7 @@ TEST(SICADWriterTest, WrittenValuesReadBackUnchanged)
         std::string value;
     } texts[] = {
         {"sicad_TXT", "it's 'quoted'"}, {"sicad_TXT", "'"},     {"sicad_TXT", "  indented"},
-        {"sicad_NAM", "ZAUN"},          {"sicad_H", "Zebra"},    {"sicad_ORT", "Z12"},
+        {"sicad_NAM", "ZAUN"},          {"sicad_H", "Z4110"},    {"sicad_ORT", "Z12"},
         {"sicad_TXT", "''"},            {"sicad_TXT", "plain"},
     };
     const std::pair<double, double> points[] = {{-1e-9, 2600000.123456789}, {1e20, 0.1}, {-0.0, 1.5}};
@@ -482,7 +482,9 @@ TEST(SICADWriterTest, MembersFollowTheirObjectInTheSourcesOrder)
         SCOPED_TRACE(c.name);
         TestFolder folder;
         WriterRun r;
-        r.mapping = {{"SICAD_DATASET", (folder / "out.sqd").string()}};
+        r.mapping = {{"SICAD_DEF", "OB", "sicad_etyp", "sicad_OB"},
+                     {"SICAD_DEF", "PK", "sicad_etyp", "sicad_PK"},
+                     {"SICAD_DATASET", (folder / "out.sqd").string()}};
         std::vector<MemoryFeature> input;
         for (const Element& e : c.elements) {
             MemoryFeature f = feature(e.type, VKX_GEOM_POINT, {{1, 2}});
@@ -668,6 +670,131 @@ TEST(SICADWriterTest, TheOutputReplacesTheOldFileOnlyWhenTheWriterCloses)
     }
 }
 
+// A first volume replaces the whole set it began: the further volumes of the old set go when the new
+// one is committed, and only then; a number after a gap was no volume of the set and stays.
+TEST(SICADWriterTest, AFirstVolumeRemovesTheFurtherVolumesOfTheSetItReplaces)
+{
+    TestFolder folder;
+    const std::string first = (folder / "set.001").string();
+    for (const char* volume : {"set.001", "set.002", "set.003", "set.005"})
+        writeFile(folder / volume, "ETYP=PK01 STU=1 ENUM=9\nX 9\nY 9\n*\n");
+    auto lines = kDefinitions;
+    lines.push_back({"SICAD_DATASET", first});
+    {
+        RecordingLog log;
+        LineMapping mapping(lines);
+        SICADWriter writer(&log, &mapping, nullptr, "SICAD", "SICAD");
+        tvvkxStringArray params;
+        ASSERT_EQ(writer.open("ignored", params), 0);
+        ASSERT_EQ(writer.write(feature("PK01", VKX_GEOM_POINT, {{1, 2}})), 0);
+        writer.abort();
+        for (const char* volume : {"set.002", "set.003"})
+            EXPECT_TRUE(std::filesystem::exists(folder / volume)) << "an aborted run leaves the old set whole";
+    }
+    WriterRun r;
+    r.mapping = lines;
+    // The last element, a point, ends without a separator of its own.
+    run(r, {feature("PK01", VKX_GEOM_POINT, {{1, 2}}), feature("PG01", VKX_GEOM_POINT, {{3, 4}})});
+    ASSERT_EQ(r.closeStatus, 0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "set.002"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "set.003"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "set.005"));
+    std::vector<std::string> removed;
+    for (const LoggedMessage& m : r.log.messages)
+        if (m.number == sicadWriterBase + sicadNoteVolumeRemoved)
+            removed.push_back(m.params.at(0));
+    EXPECT_EQ(removed, (std::vector<std::string>{(folder / "set.002").string(), (folder / "set.003").string()}));
+
+    RecordingLog readLog;
+    const auto back = readAll(first, readLog);
+    ASSERT_EQ(back.features.size(), 2u) << "the new set alone";
+    EXPECT_EQ(readLog.count(sicadMsgVolumeOpened), 1);
+    for (const LoggedMessage& m : readLog.messages)
+        EXPECT_NE(m.level, VKX_LOG_WARN) << m.number << ": the file ends with a separator line";
+}
+
+// A value stands on one line: a line break in it is written as a blank, which is named; a tab, which a
+// line holds, stays.
+TEST(SICADWriterTest, LineBreaksWrittenAsBlanksAreNamed)
+{
+    const struct {
+        const char* value;
+        const char* readBack;
+        bool named;
+    } cases[] = {
+        {"Zeile1\nZeile2", "Zeile1 Zeile2", true},
+        {"a\r\nb", "a  b", true},
+        {"Tab\thier", "Tab\thier", false},
+        {"\tfirst", "\tfirst", false},
+        {"plain", "plain", false},
+    };
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = kDefinitions;
+    r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
+    std::vector<MemoryFeature> input;
+    for (const auto& c : cases)
+        input.push_back(feature("TX01", VKX_GEOM_POINT, {{1, 2}}, {{"sicad_TXT", std::string(c.value)}}));
+    run(r, input);
+    const std::vector<MemoryFeature> back = readSet((folder / "out.sqd").string());
+    ASSERT_EQ(back.size(), std::size(cases));
+    std::vector<std::vector<std::string>> named;
+    for (const LoggedMessage& m : r.log.messages)
+        if (m.number == sicadWriterBase + sicadNoteLineBreak) {
+            EXPECT_EQ(m.level, VKX_LOG_WARN);
+            named.push_back(m.params);
+        }
+    std::vector<std::vector<std::string>> expected;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].value);
+        EXPECT_EQ(textOf(back[i], "TXT"), cases[i].readBack);
+        if (cases[i].named)
+            expected.push_back({std::to_string(i + 1), "TX01", "TXT"});
+    }
+    EXPECT_EQ(named, expected);
+}
+
+// A feature whose type no definition line gives would lose every value but its geometry: it is refused
+// with an error that names the type, as the mapping file must be mended.
+TEST(SICADWriterTest, AFeatureOfATypeNoDefinitionGivesIsRefused)
+{
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = kDefinitions;
+    r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
+    run(r, {feature("TX01", VKX_GEOM_POINT, {{1, 2}}, {{"sicad_TXT", std::string("kept")}}),
+            feature("TX", VKX_GEOM_POINT, {{3, 4}}, {{"TXT", std::string("Bahnhof")}, {"H", 2.5}})});
+    EXPECT_EQ(r.writeStatus, (std::vector<int>{0, sicadWriterBase + sicadNoteNoDefinition}));
+    const LoggedMessage* refused = r.log.find(sicadWriterBase + sicadNoteNoDefinition);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->params, (std::vector<std::string>{"TX", "SICAD_DEF"}));
+    EXPECT_EQ(refused->level, VKX_LOG_FATAL);
+    EXPECT_EQ(fileText(folder / "out.sqd").find("ETYP=TX "), std::string::npos);
+}
+
+// A feature read from SICAD carries its element type: written as an element of another kind, it says so.
+TEST(SICADWriterTest, AnElementWrittenAsAnotherKindThanItsSourceIsNamed)
+{
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = kDefinitions;
+    r.mapping.push_back({"SICAD_DEF", "OB02", "sicad_etyp", "sicad_OB", "sicad_SOURCE_TYPE", "char(254)"});
+    r.mapping.push_back({"SICAD_DEF", "PK", "sicad_etyp", "sicad_PK"});
+    r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
+    run(r, {feature("OB02", VKX_GEOM_POINT, {{1, 2}}, {{"ETYP", std::string("QQ01")}, {"sicad_SOURCE_TYPE", std::string("QQ")}}),
+            feature("PK", VKX_GEOM_POINT, {{3, 4}}, {{"ETYP", std::string("PK07")}}),
+            feature("PK01", VKX_GEOM_POINT, {{5, 6}}, {{"ETYP", std::string("TX01")}}),
+            feature("PK01", VKX_GEOM_POINT, {{7, 8}})});
+    std::vector<std::vector<std::string>> named;
+    for (const LoggedMessage& m : r.log.messages)
+        if (m.number == sicadWriterBase + sicadNoteKindChanged) {
+            EXPECT_EQ(m.level, VKX_LOG_WARN);
+            named.push_back(m.params);
+        }
+    EXPECT_EQ(named, (std::vector<std::vector<std::string>>{{"1", "OB02", "QQ01"}, {"3", "PK01", "TX01"}}));
+    EXPECT_NE(fileText(folder / "out.sqd").find("ETYP=PK07 "), std::string::npos) << "a kind kept keeps its type";
+}
+
 // The engine reads a plug-in's standard output as part of its tagged log: the writer prints nothing
 // there, in debug mode neither; what the debug mode tells is in the log.
 TEST(SICADWriterTest, NothingGoesToStandardOutput)
@@ -681,7 +808,9 @@ TEST(SICADWriterTest, NothingGoesToStandardOutput)
     dup2(captured, STDOUT_FILENO);
     RecordingLog log;
     {
-        LineMapping mapping({{"SICAD_DEBUG"}, {"SICAD_DATASET", (folder / "o.sqd").string()}});
+        LineMapping mapping({{"SICAD_DEBUG"},
+                             {"SICAD_DEF", "PK01", "sicad_etyp", "sicad_PK"},
+                             {"SICAD_DATASET", (folder / "o.sqd").string()}});
         tvvkxStringArray params;
         params.append("SICAD");
         SICADWriter closed(&log, &mapping, nullptr, "SICAD", "SICAD");
@@ -691,7 +820,7 @@ TEST(SICADWriterTest, NothingGoesToStandardOutput)
         SICADWriter aborted(&log, &mapping, nullptr, "SICAD", "SICAD");
         aborted.open("y", params);
         aborted.abort();
-        LineMapping plain({{"SICAD_DATASET", (folder / "p.sqd").string()}});
+        LineMapping plain({{"SICAD_DEF", "PK01", "sicad_etyp", "sicad_PK"}, {"SICAD_DATASET", (folder / "p.sqd").string()}});
         SICADWriter quiet(&log, &plain, nullptr, "SICAD", "SICAD");
         quiet.open("z", params);
         quiet.write(feature("PK01", VKX_GEOM_POINT, {{1, 2}}));

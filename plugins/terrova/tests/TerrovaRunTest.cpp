@@ -1,6 +1,7 @@
 // The Terrova plug-in through the real engine program against the test database: features of the
 // engine's test format written into tables and read back, the writer modes and error policies, a
-// table with two geometry columns, a failure in the middle of a run, names that try to change the SQL.
+// table with two geometry columns, a failure in the middle of a run, a run killed while it writes, a
+// table a run would write while it reads it, a damaged geometry, names that try to change the SQL.
 #include "TestDatabase.h"
 #include "VkxProcess.h"
 
@@ -8,12 +9,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 using namespace testdb;
 
@@ -125,11 +129,15 @@ protected:
     // Translates src.tfm into the Terrova tables described by `lines` (mapping-file lines of keyword OUT).
     EngineOutput toTerrova(const std::string& source, const std::string& lines)
     {
+        return finishVkx(startToTerrova(source, lines));
+    }
+    StartedVkx startToTerrova(const std::string& source, const std::string& lines)
+    {
         write("src.tfm", source);
         write("in.vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TERROVA\nWRITER_KEYWORD OUT\n"
                         "SRC_DATASET \"$(SourceDataset)\"\nOUT_DATASET \"$(DestDataset)\"\n" +
                             settings("OUT") + lines);
-        return vkx("in.vkx", dir + "/src.tfm", "terrova");
+        return start("in.vkx", dir + "/src.tfm", "terrova");
     }
 
     // Reads the tables (a TABLES value) into back.tfm.
@@ -144,9 +152,42 @@ protected:
 
     EngineOutput vkx(const std::string& mapping, const std::string& source, const std::string& destination)
     {
+        return finishVkx(start(mapping, source, destination));
+    }
+    StartedVkx start(const std::string& mapping, const std::string& source, const std::string& destination)
+    {
         write("run.par", "MACRO SourceDataset " + source + "\r\nMACRO DestDataset " + destination + "\r\nINCLUDE " +
                              dir + "/" + mapping + "\r\n");
-        return runVkx(kBuild + "/bin/vkx", dir + "/home/", {dir + "/run.par", "LOG_STANDARDOUT", "YES"});
+        return startVkx(kBuild + "/bin/vkx", dir + "/home/", {dir + "/run.par", "LOG_STANDARDOUT", "YES"});
+    }
+
+    // Whether the test format's reader holds (its HOLD_UNTIL file is `name` in the test's folder).
+    bool held(const std::string& name) const
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!std::filesystem::exists(dir + "/" + name + ".held") &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return std::filesystem::exists(dir + "/" + name + ".held");
+    }
+
+    // The run's output up to the first line that holds `text`, where the run is killed (kill -9), and
+    // what it said after; a run that ends without such a line is not killed.
+    static EngineOutput killAt(StartedVkx run, const std::string& text)
+    {
+        std::string seen;
+        char buffer[4096];
+        for (ssize_t n;
+             seen.find(text) == std::string::npos && (n = ::read(run.output, buffer, sizeof buffer)) > 0;)
+            seen.append(buffer, size_t(n));
+        if (seen.find(text) != std::string::npos)
+            kill(run.pid, SIGKILL);
+        EngineOutput output = finishVkx(run);
+        std::istringstream lines(seen + output.all());
+        output.lines.clear();
+        for (std::string line; std::getline(lines, line);)
+            output.lines.push_back(line);
+        return output;
     }
 
     std::string dir;
@@ -355,17 +396,18 @@ TEST_F(TerrovaRunTest, ErrorPolicyDecidesAboutUnknownTypesAndFailedRows)
         source += block("pts", 1, {{double(i), 0}}, "INT ID " + std::to_string(i == 120 ? 5 : i) + "\n");
     const std::string lines = "OUT_PRIMARY_KEY pts ID\nOUT_DEF pts TV_GEOMETRY TV_POINT ID INTEGER\n";
 
-    // A duplicate key at the 120th row fails the run: what the writer committed before it stays.
+    // A duplicate key at the 120th row fails the run, which is one transaction: the table is as it was.
     EngineOutput result = toTerrova(source, lines);
     EXPECT_NE(result.status, 0) << result.all();
     EXPECT_TRUE(result.has("|FATAL |The row 120 of the table E2EERR.pts could not be written: ")) << result.all();
-    EXPECT_EQ(count("PTS"), 99) << "the rows up to the commit after the 99th";
-    // ON_ERROR COMMIT keeps every row before the refused one, as when each row went alone.
-    useSchema("E2EERR");
-    sql("CREATE TABLE \"E2EERR\".\"PTS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"PTS\" TERROVA.POINT)");
+    EXPECT_EQ(count("PTS"), 0);
+    // ON_ERROR COMMIT keeps every row before the refused one, as when each row went alone, and says so.
     result = toTerrova(source, lines + "OUT_ON_ERROR CONTINUE COMMIT\n");
     EXPECT_NE(result.status, 0) << result.all();
     EXPECT_EQ(count("PTS"), 119) << result.all();
+    EXPECT_TRUE(result.has("|WARN  |Rows written into the table E2EERR.pts before the run failed stay in it "
+                           "(ON_ERROR COMMIT): 119"))
+        << result.all();
 
     // A feature type without a table: logged and skipped under CONTINUE, the end of the run under ABORT.
     useSchema("E2EERR");
@@ -555,6 +597,144 @@ TEST_F(TerrovaRunTest, MultiByteTextInCharacterColumns)
     for (const char* value : {"INT ID 1\nTEXT NAME Zürich Stra\n", "INT ID 2\nTEXT NAME ŽŽŽŽŽŽ\n",
                               "INT ID 3\nTEXT NAME 東京都\n", "INT ID 4\nTEXT NAME 東京都東京都東京都東京都東\n"})
         EXPECT_NE(text.find(value), std::string::npos) << value << "\n" << text;
+}
+
+// Under ON_ERROR ROLLBACK (the default) a run is one transaction: killed while it writes, after it
+// emptied one table and made another, it leaves both as they were, the old rows and no new table.
+TEST_F(TerrovaRunTest, AKilledRunLeavesEveryTableAsItWas)
+{
+    std::string source;
+    for (int i = 1; i <= 300; ++i)
+        source +=
+            block(i % 2 ? "old" : "fresh", 1, {{double(i), 0}}, "INT ID " + std::to_string(100 + i) + "\n");
+    for (const std::string mode : {"REPLACE", "DELETE"}) {
+        SCOPED_TRACE(mode);
+        useSchema("E2EKIL");
+        sql("CREATE TABLE \"E2EKIL\".\"OLD\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"OLD\" TERROVA.POINT)");
+        sql("INSERT INTO \"E2EKIL\".\"OLD\" VALUES (1, NULL), (2, NULL), (3, NULL)");
+        std::filesystem::remove(dir + "/go.held");
+        // The reader holds before the 250th feature: 249 rows are written, past two commit points of
+        // each table when rows were committed as they went.
+        const StartedVkx run = startToTerrova(source, "OUT_WRITER_MODE " + mode +
+                                                          "\nOUT_PRIMARY_KEY old ID\n"
+                                                          "OUT_DEF old TV_GEOMETRY TV_POINT ID INTEGER\n"
+                                                          "OUT_DEF fresh TV_GEOMETRY TV_POINT ID INTEGER\n"
+                                                          "SRC_HOLD_AT 250\nSRC_HOLD_UNTIL " +
+                                                          dir + "/go\n");
+        ASSERT_TRUE(held("go"));
+        kill(run.pid, SIGKILL);
+        const EngineOutput killed = finishVkx(run);
+        EXPECT_EQ(killed.signal, SIGKILL) << killed.all();
+        EXPECT_TRUE(killed.has("|INFORM|Writer mode: REPLACE")) << killed.all();
+        EXPECT_EQ(count("OLD"), 3);
+        EXPECT_EQ(count("OLD", " WHERE \"ID\" IN (1, 2, 3)"), 3);
+        EXPECT_EQ(number(connection, "SELECT COUNT(*) FROM syscat.columns WHERE tabschema = 'E2EKIL' AND "
+                                     "tabname = 'FRESH'"),
+                  0)
+            << "the new table is gone";
+        EXPECT_EQ(number(connection,
+                         "SELECT COUNT(*) FROM terrova.geometry_columns WHERE f_table_schema = 'E2EKIL'"),
+                  0)
+            << "and so is its registration";
+    }
+}
+
+// A row the database refuses ends a run under ON_ERROR ABORT: under ROLLBACK the table it was replacing
+// keeps its old rows; under COMMIT the rows written before stay, and the log counts them.
+TEST_F(TerrovaRunTest, ARefusedRowUndoesAReplacingRunUnlessItCommits)
+{
+    std::string source;
+    for (int i = 1; i <= 299; ++i) // the 151st repeats the key of the 150th
+        source +=
+            block("old", 1, {{double(i), 0}}, "INT ID " + std::to_string(100 + (i == 151 ? 150 : i)) + "\n");
+    const struct {
+        const char* policy;
+        long rows;
+        const char* where;
+    } cases[] = {{"ROLLBACK", 3, " WHERE \"ID\" IN (1, 2, 3)"},
+                 {"COMMIT", 150, " WHERE \"ID\" BETWEEN 101 AND 250"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.policy);
+        useSchema("E2EREF");
+        sql("CREATE TABLE \"E2EREF\".\"OLD\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"OLD\" TERROVA.POINT)");
+        sql("INSERT INTO \"E2EREF\".\"OLD\" VALUES (1, NULL), (2, NULL), (3, NULL)");
+        const EngineOutput result =
+            toTerrova(source, "OUT_WRITER_MODE REPLACE\nOUT_ON_ERROR ABORT " + std::string(c.policy) +
+                                  "\nOUT_PRIMARY_KEY old ID\nOUT_DEF old TV_GEOMETRY TV_POINT ID INTEGER\n");
+        EXPECT_TRUE(engineFailed(result)) << result.all();
+        EXPECT_TRUE(result.has("|FATAL |The row 151 of the table E2EREF.old could not be written: "))
+            << result.all();
+        EXPECT_EQ(count("OLD"), c.rows);
+        EXPECT_EQ(count("OLD", c.where), c.rows);
+        EXPECT_EQ(
+            result.has("|WARN  |Rows written into the table E2EREF.old before the run failed stay in it "
+                       "(ON_ERROR COMMIT): 150"),
+            c.rows == 150)
+            << result.all();
+    }
+}
+
+// A table the run reads is no destination: the same data source, schema and table, however the
+// writer's definition spells them (its names upper case, the schema's first 8 characters, a table name
+// cut to 18), is refused before anything is written, with a FATAL line naming both. The run is killed
+// should it begin to write.
+TEST_F(TerrovaRunTest, ATableTheRunReadsIsRefusedAsItsDestination)
+{
+    useSchema("E2ESELFI");
+    sql("CREATE TABLE \"E2ESELFI\".\"PARCELS_OF_THE_TOW\" (\"GEOM_ID\" INTEGER NOT NULL PRIMARY KEY, "
+        "\"N\" INTEGER, \"PARCELS_OF_THE_TOW\" TERROVA.POINT)");
+    sql("INSERT INTO \"E2ESELFI\".\"PARCELS_OF_THE_TOW\" SELECT n, n, NULL FROM "
+        "generate_series(1, 2000) AS n");
+    schema = "e2eselfish";
+    write("self.vkx", "READER_TYPE TERROVA\nREADER_KEYWORD IN\nWRITER_TYPE TERROVA\nWRITER_KEYWORD OUT\n"
+                      "IN_DATASET \"$(SourceDataset)\"\nOUT_DATASET \"$(DestDataset)\"\n" +
+                          settings("IN") + "IN_TABLES PARCELS_OF_THE_TOW\n" + settings("OUT") +
+                          "OUT_WRITER_MODE REPLACE\nOUT_PRIMARY_KEY parcels_of_the_town GEOM_ID\n"
+                          "OUT_DEF parcels_of_the_town TV_GEOMETRY TV_POINT GEOM_ID INTEGER N INTEGER\n"
+                          "VKX_RENAME PARCELS_OF_THE_TOW parcels_of_the_town\n");
+    const EngineOutput run = killAt(start("self.vkx", "terrova", "terrova"), "|INFORM|Writing to table");
+    std::string source = dsn();
+    std::transform(source.begin(), source.end(), source.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
+    EXPECT_EQ(run.signal, 0) << run.all();
+    EXPECT_TRUE(engineFailed(run)) << run.all();
+    EXPECT_TRUE(run.has("|FATAL |The destination table E2ESELFI.parcels_of_the_town is the source table "
+                        "E2ESELFI.PARCELS_OF_THE_TOW of the data source " +
+                        source + " (one table"))
+        << run.all();
+    schema = "E2ESELFI";
+    EXPECT_EQ(count("PARCELS_OF_THE_TOW", " WHERE \"N\" = \"GEOM_ID\""), 2000);
+}
+
+// A geometry value that cannot be decoded ends the read in a line that names the table, the row (in
+// the order read) and the column, with what is wrong with the value.
+TEST_F(TerrovaRunTest, ADamagedGeometryIsNamedWithItsTableRowAndColumn)
+{
+    useSchema("E2EBAD");
+    // A point as the writer stores it, then the same cut short, then bytes of no geometry at all.
+    const std::string point = "49492c009dad312e30309ead02000000a1ad000000009fad20000000a0ad22000000"
+                              "02000000000000f03f00000000000000400301";
+    sql("CREATE TABLE \"E2EBAD\".\"CUT\" (\"N\" INTEGER, \"SPOT\" TERROVA.POINT)");
+    sql("INSERT INTO \"E2EBAD\".\"CUT\" VALUES (1, decode('" + point + "', 'hex')), (2, decode('" +
+        point.substr(0, 80) + "', 'hex'))");
+    sql("CREATE TABLE \"E2EBAD\".\"JUNK\" (\"N\" INTEGER, \"SPOT\" TERROVA.GEOMETRY)");
+    sql("INSERT INTO \"E2EBAD\".\"JUNK\" VALUES (1, 'no geometry here')");
+    const struct {
+        const char* table;
+        const char* line;
+    } cases[] = {
+        {"CUT",
+         "|FATAL |The geometry in the column SPOT of the row 2 of the table E2EBAD.CUT cannot be read: "},
+        {"JUNK",
+         "|FATAL |The geometry in the column SPOT of the row 1 of the table E2EBAD.JUNK cannot be read: "
+         "Unsupported type 'NULL'."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const EngineOutput back = fromTerrova(c.table);
+        EXPECT_TRUE(engineFailed(back)) << back.all();
+        EXPECT_TRUE(back.has(c.line)) << back.all();
+    }
 }
 
 } // namespace

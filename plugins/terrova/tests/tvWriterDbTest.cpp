@@ -1,6 +1,7 @@
 // The writer against the test database when its connection dies under it (its server session ended
 // from another connection): the run fails saying that the connection was lost and how many rows had
-// been committed, and those are the rows the table keeps.
+// been committed, and those are the rows the table keeps: under ON_ERROR COMMIT those of each commit
+// point, under ROLLBACK none, the table keeping what it held before.
 #include "tvWriter.h"
 
 #include <gtest/gtest.h>
@@ -24,30 +25,49 @@ namespace
 {
 
 struct LossCase {
-    int rows;      // written before the session ends
-    bool closing;  // the loss is met by close (else by the next write)
-    long committed;
+    const char* name;
+    int rows;       // written before the session ends
+    bool closing;   // the loss is met by close (else by the next write)
+    bool commits;   // ON_ERROR COMMIT (else ROLLBACK, replacing a table of three rows)
+    long committed; // as the message says
+    long kept;      // rows in the table at the end
 };
 
 void PrintTo(const LossCase& c, std::ostream* out)
 {
-    *out << c.rows << " rows, then " << (c.closing ? "close" : "a write");
+    *out << c.rows << " rows, then " << (c.closing ? "close" : "a write")
+         << (c.commits ? ", committing" : "");
 }
 
 class tvWriterDbTest : public testdb::SchemaTest, public ::testing::WithParamInterface<LossCase>
 {
 protected:
     // One schema for each case: ctest runs the cases side by side.
-    std::string schemaName() const override { return GetParam().closing ? "TV_LOSTC" : "TV_LOSTW"; }
+    std::string schemaName() const override { return std::string("TV_") + GetParam().name; }
 
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(SchemaTest::SetUp());
         tvvkxSetModule(tvvkxWriterModule(), &log, &mapping, nullptr);
+        const LossCase& c = GetParam();
         for (const std::string& line : {"OUT_SERVER " + testdb::dsn(), "OUT_USERID " + testdb::user(),
                                         "OUT_PASSWORD " + testdb::password(), "OUT_SCHEMA " + schema,
                                         std::string("OUT_DEF pts TV_GEOMETRY TV_POINT N INTEGER")})
             mapping.add(line);
+        if (c.commits) {
+            mapping.add("OUT_ON_ERROR CONTINUE COMMIT");
+        } else {
+            // An existing table, so that the session is found by its lock on the table.
+            mapping.add("OUT_WRITER_MODE REPLACE");
+            ASSERT_TRUE(
+                db2cli::SQL_SUCCEEDED(run(connection, "CREATE TABLE " + table("PTS") +
+                                                          " (\"GEOM_ID\" INTEGER NOT NULL PRIMARY KEY, "
+                                                          "\"N\" INTEGER, \"PTS\" TERROVA.POINT)")));
+            ASSERT_TRUE(db2cli::SQL_SUCCEEDED(
+                run(connection,
+                    "INSERT INTO " + table("PTS") + " VALUES (-1, 1, NULL), (-2, 2, NULL), (-3, 3, NULL)")));
+            ASSERT_TRUE(connection.commit());
+        }
         writer = std::make_unique<tvWriter>("TERROVA", "OUT");
         tvvkxStringArray none;
         ASSERT_EQ(writer->open("", none), 0);
@@ -138,15 +158,19 @@ TEST_P(tvWriterDbTest, LostConnectionIsReportedWithTheRowsCommittedBefore)
     EXPECT_FALSE(log.has(707200)) << "the driver's text is no message of its own";
     writer->abort();
     EXPECT_EQ(log.find(707018).size(), 1u) << "reported once";
-    EXPECT_EQ(number(connection, "SELECT COUNT(*) FROM " + table("PTS")), c.committed);
+    EXPECT_EQ(number(connection, "SELECT COUNT(*) FROM " + table("PTS")), c.kept);
 }
 
-// In the middle of writing, after the commit that follows the 99th row; before close, with only the new
-// table's registration committed.
+// Committing as it writes: in the middle of writing, after the commit that follows the 99th row; before
+// close, with only the new table's registration committed. As one transaction, replacing a table's
+// three rows: at close, after 150 rows, nothing of the run.
 INSTANTIATE_TEST_SUITE_P(Moments, tvWriterDbTest,
-                         ::testing::Values(LossCase{150, false, 99}, LossCase{10, true, 0}),
+                         ::testing::Values(LossCase{"LOSTW", 150, false, true, 99, 99},
+                                           LossCase{"LOSTC", 10, true, true, 0, 0},
+                                           LossCase{"LOSTR", 150, true, false, 0, 3}),
                          [](const ::testing::TestParamInfo<LossCase>& info) {
-                             return info.param.closing ? "AtClose" : "WhileWriting";
+                             return std::string(info.param.closing ? "AtClose" : "WhileWriting") +
+                                    (info.param.commits ? "" : "OfOneTransaction");
                          });
 
 } // namespace

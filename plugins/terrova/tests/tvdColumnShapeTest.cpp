@@ -346,7 +346,7 @@ TEST_F(ShapeColumnTest, FetchedValuesGiveTheFeatureItsShapeAndType)
         column.tvType = c.tvType;
         ASSERT_TRUE(column.bindColumn(statement.handle(), 1));
         EngineFeature feature;
-        EXPECT_EQ(column.toFeature(feature.writer), c.ok) << feature.writer.message().code();
+        EXPECT_EQ(column.toFeature(feature.writer), c.ok) << column.message.code();
         EXPECT_EQ(column.isNull(), !c.value.has_value());
         if (c.tvTypeText != nullptr) {
             EXPECT_EQ(std::get<std::string>(feature.engine.attribute("tv_type")), c.tvTypeText);
@@ -378,8 +378,8 @@ TEST_F(ShapeColumnTest, CollectionsAndBrokenValuesAreRefusedByName)
         ASSERT_TRUE(column.bindColumn(statement.handle(), 1));
         EngineFeature feature;
         EXPECT_FALSE(column.toFeature(feature.writer));
-        EXPECT_EQ(feature.writer.message().code(), 151);
-        EXPECT_EQ(str(feature.writer.message().text()), c.text);
+        EXPECT_EQ(column.message.code(), 151);
+        EXPECT_EQ(str(column.message.text()), c.text);
     }
 }
 
@@ -392,8 +392,8 @@ TEST_F(ShapeColumnTest, AValueTheCliCannotDeliverIsReportedWithItsText)
     fake.answer("SQLGetData", 1, SQL_ERROR, "connection lost");
     EngineFeature feature;
     EXPECT_FALSE(column.toFeature(feature.writer));
-    EXPECT_EQ(feature.writer.message().code(), 200);
-    EXPECT_EQ(str(feature.writer.message().text()), "connection lost");
+    EXPECT_EQ(column.message.code(), 200);
+    EXPECT_EQ(str(column.message.text()), "connection lost");
 
     ASSERT_NO_FATAL_FAILURE(fetchRow(blobOf(tvtPoint(tvtCoordinate(1, 2)))));
     ASSERT_TRUE(column.bindColumn(statement.handle(), 1));

@@ -1,7 +1,8 @@
 // Columns against the test database: a table made from the columns' own definitions, rows written
 // through their bound parameters and read back through their fetch bindings. A large polygon crosses
-// the large-object pieces, a NULL geometry stays NULL, negative decimals and dates arrive whole, and
-// names with lower case, blanks and quotes go through CREATE, INSERT and SELECT unchanged.
+// the large-object pieces, a NULL geometry stays NULL, negative decimals and dates arrive whole, texts
+// keep their own trailing blanks, and names with lower case, blanks and quotes go through CREATE, INSERT
+// and SELECT unchanged.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -187,6 +188,41 @@ TEST_F(tvdColumnsDbTest, NegativeDecimalsAndDatesReadWhole)
     EXPECT_EQ(columns.valueColumns[0]->length, 6);
     EXPECT_EQ(columns.valueColumns[1]->length, 10) << "a date column is as long as its text";
     EXPECT_EQ(columns.valueColumns[3]->length, 26);
+}
+
+// A CHAR column pads a text with blanks to its width: the padding is the database's and goes. A VARCHAR
+// or LONG VARCHAR value is read as it was stored, its own trailing blanks kept.
+TEST_F(tvdColumnsDbTest, OnlyCharPaddingIsDropped)
+{
+    ASSERT_EQ(run(connection, "CREATE TABLE " + table("T") +
+                                  " (\"N\" INTEGER, \"C\" CHAR(6), \"V\" VARCHAR(6), \"L\" TEXT)"),
+              SQL_SUCCESS);
+    const char* const stored[] = {"ab ", "   ", " a b  ", "ab"};
+    for (int row = 0; row < 4; ++row) {
+        const std::string value = std::string("'") + stored[row] + "'";
+        ASSERT_EQ(run(connection, "INSERT INTO " + table("T") + " VALUES (" + std::to_string(row) + ", " +
+                                      value + ", " + value + ", " + value + ")"),
+                  SQL_SUCCESS);
+    }
+    // As the catalog describes them.
+    tvdTable columns;
+    ASSERT_TRUE(columns.defineColumn("C", 110, 6, 0, false));
+    ASSERT_TRUE(columns.defineColumn("V", 116, 6, 0, false));
+    ASSERT_TRUE(columns.defineColumn("L", 122, 32700, 0, false));
+    tvdStatement query;
+    ASSERT_NO_FATAL_FAILURE(select(columns, "T", query, "\"N\""));
+    for (const char* value : stored) {
+        SCOPED_TRACE(std::string("'") + value + "'");
+        ASSERT_EQ(SQLFetch(query.handle()), SQL_SUCCESS);
+        EngineFeature feature;
+        for (const auto& column : columns.valueColumns)
+            EXPECT_TRUE(column->toFeature(feature.writer));
+        std::string unpadded(value);
+        unpadded.erase(unpadded.find_last_not_of(' ') + 1);
+        EXPECT_EQ(std::get<std::string>(feature.engine.attribute("C")), unpadded);
+        EXPECT_EQ(std::get<std::string>(feature.engine.attribute("V")), value);
+        EXPECT_EQ(std::get<std::string>(feature.engine.attribute("L")), value);
+    }
 }
 
 TEST_F(tvdColumnsDbTest, NamesWithLowerCaseBlanksAndQuotesRoundTrip)

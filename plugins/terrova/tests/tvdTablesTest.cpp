@@ -96,6 +96,28 @@ TEST_F(tvdTablesTest, NewTableIsCreatedAndRegisteredOnceThenRowsGoInOneInsert)
     EXPECT_EQ(journalUses("SQLEndTran 0"), 1) << "the commit after the registration";
 }
 
+// A table that leaves every commit to the end of the connection's transaction (a run that is one
+// transaction) commits neither after its registration nor after any row, and writes full batches.
+TEST_F(tvdTablesTest, ATableOfOneTransactionNeverCommits)
+{
+    fake.addResult("SQLTables", {});
+    tvdTableWrite table;
+    define(table, "roads", {{"A", 8, false}, {"G", 32, false}});
+    table.setCommitsAsWritten(false);
+    ASSERT_TRUE(table.checkTable()) << root.text().c_str();
+    for (int row = 1; row <= 250; ++row)
+        ASSERT_TRUE(table.writeRow(feature)) << row << " " << root.text().c_str();
+    ASSERT_TRUE(table.flush()) << root.text().c_str();
+    EXPECT_EQ(uses("INSERT INTO TERROVA.GEOMETRY_COLUMNS"), 1);
+    EXPECT_EQ(journalUses("SQLEndTran"), 0);
+    std::vector<std::size_t> batches;
+    for (const auto& run : fake.executions())
+        if (run.statement.rfind("INSERT INTO \"GIS\".\"ROADS\"", 0) == 0)
+            batches.push_back(run.parameters.size() / 2);
+    EXPECT_EQ(batches, (std::vector<std::size_t>{100, 100, 50}));
+    EXPECT_EQ(table.rowsWritten(), 250);
+}
+
 // Each row's values are copied into the batch as the row comes: texts of any length (a longer one
 // gets a buffer of its own, bound again), NULL for a missing attribute, and the rows in their order.
 TEST_F(tvdTablesTest, EveryRowKeepsItsOwnValuesInTheBatch)
