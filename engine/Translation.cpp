@@ -158,6 +158,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         return fail(error);
     if (!coordinates.description().empty())
         log.write(VKX_LOG_INFORM, coordinates.description());
+    coordinates.setReport([&](int level, const std::string& text) { log.write(level, log.filter(text)); });
 
     Renamings renamings;
     if (!renamings.addAll(mapping.lines(), error))
@@ -176,7 +177,8 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     // Once features flow, a failure still tells what was lost and rejected up to then.
     const auto failCounted = [&](const std::string& text) {
         result.losses = delivery.summary();
-        for (std::vector<std::string> lines : {stages.summary(), writerLog.summary(), rejected.summary()})
+        for (std::vector<std::string> lines :
+             {coordinates.summary(), stages.summary(), writerLog.summary(), rejected.summary()})
             for (std::string& line : lines)
                 result.losses.push_back(std::move(line));
         return fail(text);
@@ -337,7 +339,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
                            " of the features, each named above: they are not in `" + out.dataset + "'");
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.losses = delivery.summary();
-    for (std::vector<std::string> lines : {stages.summary(), writerLog.summary()})
+    for (std::vector<std::string> lines : {coordinates.summary(), stages.summary(), writerLog.summary()})
         for (std::string& line : lines)
             result.losses.push_back(std::move(line));
     result.ok = true;

@@ -366,7 +366,7 @@ bool PolygonFactory::runGroup(const std::vector<std::uint32_t>& group, const Emi
             return false;
         lines_->get(i, line);
         if (const std::string& names = valuesLeftOutOf(line); !names.empty())
-            log.fault("Lines of `" + line.featureType() + "' whose values the areas do not hold",
+            log.warn("Lines of `" + line.featureType() + "' whose values the areas do not hold",
                       "The " + name() + " builds areas from a line of `" + line.featureType() + "' whose values of " +
                           names + " no area holds: they are left out");
         if (lineVertices(line, vertices, scale())) {
@@ -374,7 +374,7 @@ bool PolygonFactory::runGroup(const std::vector<std::uint32_t>& group, const Emi
             owners.push_back(i);
             continue;
         }
-        log.fault("Features of `" + line.featureType() + "' that are no lines, given to the " + name(),
+        log.warn("Features of `" + line.featureType() + "' that are no lines, given to the " + name(),
                   "The " + name() + " was given a feature of `" + line.featureType() + "' that is no line" +
                       whereTo("LINE"));
         if (!emit("LINE", line))
@@ -400,7 +400,7 @@ bool PolygonFactory::runGroup(const std::vector<std::uint32_t>& group, const Emi
             EngineFeature out = values;
             tvtRing ring;
             if (!makeRing(part, ring)) {
-                log.fault("Rings of the " + name() + " that cross themselves",
+                log.warn("Rings of the " + name() + " that cross themselves",
                           "The " + name() + " found a ring through " + pointText(part.front()) +
                               " that crosses itself" + whereTo("LINE"));
                 setLine(out, closed(part), scale());
@@ -434,7 +434,7 @@ bool PolygonFactory::runGroup(const std::vector<std::uint32_t>& group, const Emi
         EngineFeature out;
         lines_->get(owners[piece.line], out);
         setLine(out, piece.vertices, scale());
-        log.fault("Lines of `" + out.featureType() + "' that bound no area",
+        log.warn("Lines of `" + out.featureType() + "' that bound no area",
                   "The " + name() + " found a line of `" + out.featureType() + "' from " +
                       pointText(piece.vertices.front()) + " to " + pointText(piece.vertices.back()) +
                       " that bounds no area" + whereTo("LINE"));
@@ -686,7 +686,7 @@ bool DonutFactory::cutHoles(const std::vector<std::uint32_t>& polygons, FactoryL
         Polygon& p = polygons_[i];
         if (const auto found = lost.find(i); found != lost.end())
             for (const tvtCoordinate& through : found->second)
-                log.fault("Holes the " + name() + " could not cut",
+                log.warn("Holes the " + name() + " could not cut",
                           "The " + name() + " could not cut the hole through " + pointText(through) + " into " +
                               (p.valid ? areaText(p) : "a polygon that is none") + ": its ring crosses itself");
         if (!p.valid)
@@ -713,7 +713,7 @@ bool DonutFactory::cutHoles(const std::vector<std::uint32_t>& polygons, FactoryL
                     if (makeRing(part, hole))
                         holes.push_back(hole);
                     else
-                        log.fault("Holes the " + name() + " could not cut",
+                        log.warn("Holes the " + name() + " could not cut",
                                   "The " + name() + " could not cut the hole through " + pointText(part.front()) +
                                       " into " + areaText(p) + ": its ring crosses itself");
                 }
@@ -726,7 +726,7 @@ bool DonutFactory::cutHoles(const std::vector<std::uint32_t>& polygons, FactoryL
         donut.addRing(outer);
         for (const tvtRing& hole : holes)
             if (!donut.addRing(hole))
-                log.fault("Holes the " + name() + " could not cut",
+                log.warn("Holes the " + name() + " could not cut",
                           "The " + name() + " could not cut the hole through " + pointText(hole.vertex(0)) +
                               " into " + areaText(p) + ": the hole touches its boundary or another hole");
         p.firstRing = rings_.add(donut.ring(0).vertices());
@@ -807,7 +807,7 @@ bool DonutFactory::runGroup(const std::vector<std::uint32_t>& polygons, const st
         if (stopping())
             return false;
         store_->get(p.record, feature);
-        log.fault("Features the " + name() + " took for no polygon",
+        log.warn("Features the " + name() + " took for no polygon",
                   "The " + name() + " was given a polygon of `" + feature.featureType() +
                       "' whose ring touches or crosses itself" + whereTo("LINE"));
         if (!emit("LINE", feature))
@@ -848,11 +848,11 @@ bool DonutFactory::runGroup(const std::vector<std::uint32_t>& polygons, const st
             continue;
         }
         if (around[k] == none)
-            log.fault("Points of `" + point.featureType() + "' in no area",
+            log.warn("Points of `" + point.featureType() + "' in no area",
                       "The " + name() + " found the point of `" + point.featureType() + "' at " + pointText(at) +
                           " in no area" + whereTo("POINT"));
         else
-            log.fault("Points of `" + point.featureType() + "' in an area taken by another",
+            log.warn("Points of `" + point.featureType() + "' in an area taken by another",
                       "The " + name() + " found the point of `" + point.featureType() + "' at " + pointText(at) +
                           " in " + areaText(polygons_[around[k]]) + ", which goes with the point at " +
                           pointText(pointAt(points_[polygons_[around[k]].point])) + whereTo("POINT"));
@@ -867,7 +867,7 @@ bool DonutFactory::runGroup(const std::vector<std::uint32_t>& polygons, const st
             return false;
         const char* tag = p.ringCount > 1 ? "DONUT" : "POLYGON";
         if (pip)
-            log.fault("Areas of the " + name() + " without a point",
+            log.warn("Areas of the " + name() + " without a point",
                       "The " + name() + " found no point in " + areaText(p) + whereTo(tag));
         store_->get(p.record, feature);
         setPolygon(feature, ringsOf(p), scale());
@@ -901,7 +901,7 @@ public:
                                   : part.code == VKX_GEOM_POLYGON || part.code == VKX_GEOM_DONUT ? "POLYGON"
                                                                                                   : nullptr;
                 if (!tag) {
-                    log.fault("Features the " + name() + " took for no point in polygon",
+                    log.warn("Features the " + name() + " took for no point in polygon",
                               "The " + name() + " was given a feature of `" + feature.featureType() +
                                   "' that is no point in polygon: it is left out");
                     continue;
@@ -921,24 +921,6 @@ private:
 };
 
 } // namespace
-
-void FactoryLog::fault(const std::string& kind, const std::string& text)
-{
-    auto found = std::find_if(counts_.begin(), counts_.end(), [&](const auto& c) { return c.first == kind; });
-    if (found == counts_.end())
-        found = counts_.insert(counts_.end(), {kind, 0});
-    const long count = ++found->second;
-    if (count <= kShownPerKind)
-        report_(VKX_LOG_WARN, text + (count == kShownPerKind ? " (further ones of this kind are only counted)" : ""));
-}
-
-std::vector<std::string> FactoryLog::summary() const
-{
-    std::vector<std::string> lines;
-    for (const auto& [kind, count] : counts_)
-        lines.push_back(kind + ": " + std::to_string(count));
-    return lines;
-}
 
 int Factory::inputOf(const std::string& type) const
 {

@@ -27,6 +27,7 @@
 // asked for by a signal (StopSignals.h) ends a factory at its next step: finish then answers false and
 // stopped() true.
 
+#include "CountedWarnings.h"
 #include "EngineFeature.h"
 #include "FactoryDefinition.h"
 #include "FeatureGeometry.h"
@@ -39,21 +40,8 @@
 
 namespace vkxengine {
 
-// Counts the factories' faults and tells the first few of each kind.
-class FactoryLog {
-public:
-    using Report = std::function<void(int level, const std::string& text)>;
-    static constexpr int kShownPerKind = 3;
-
-    explicit FactoryLog(Report report) : report_(std::move(report)) {}
-    // kind: what the fault is, for the statistics ("lines of `L' that bound no area").
-    void fault(const std::string& kind, const std::string& text);
-    std::vector<std::string> summary() const;
-
-private:
-    Report report_;
-    std::vector<std::pair<std::string, long>> counts_; // in the order first met
-};
+// The factories' faults: the first few of each kind told, all counted.
+using FactoryLog = CountedWarnings;
 
 class Factory {
 public:
