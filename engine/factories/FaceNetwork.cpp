@@ -198,6 +198,9 @@ void FaceNetwork::Network::build()
     }
     cells_ = {};
     nextInCell_ = {};
+    // The lists grew as lines came: what they hold stays for the walk, without the room they grew.
+    for (std::vector<double>* values : {&edges_.xy, &edges_.z})
+        values->shrink_to_fit();
     removed_.assign(edgeCount(), false);
     removeNonBounding();
 }

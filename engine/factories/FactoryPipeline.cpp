@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <numeric>
 #include <unordered_map>
 
@@ -211,9 +212,11 @@ private:
         std::uint32_t count;
         size_t z;
     };
-    std::vector<double> xy_;
-    std::vector<double> z_;
-    std::vector<Entry> entries_;
+    // In blocks: a list of every ring of a cadastre grows without copying itself or keeping room twice
+    // its size.
+    std::deque<double> xy_;
+    std::deque<double> z_;
+    std::deque<Entry> entries_;
 };
 
 struct Box {
@@ -331,7 +334,7 @@ public:
         for (std::uint32_t g = 0; g < numbers_.count(); ++g)
             if (!runGroup(lists.of(g), emit, log))
                 return false;
-        lines_ = std::make_unique<FeatureStore>();
+        lines_ = std::make_unique<FeatureStore>(false);
         groups_ = {};
         leftOut_.clear();
         return true;
@@ -348,7 +351,7 @@ private:
         return found->second;
     }
 
-    std::unique_ptr<FeatureStore> lines_ = std::make_unique<FeatureStore>();
+    std::unique_ptr<FeatureStore> lines_ = std::make_unique<FeatureStore>(false);
     std::vector<std::uint32_t> groups_; // the group of each line
     GroupNumbers numbers_;
     std::unordered_map<std::string, std::string> leftOut_;
@@ -502,9 +505,9 @@ private:
         return rings;
     }
 
-    std::unique_ptr<FeatureStore> store_ = std::make_unique<FeatureStore>();
-    std::vector<Polygon> polygons_;
-    std::vector<Point> points_;
+    std::unique_ptr<FeatureStore> store_ = std::make_unique<FeatureStore>(false);
+    std::deque<Polygon> polygons_;
+    std::deque<Point> points_;
     std::vector<std::uint32_t> others_;
     RingList rings_;
     std::vector<LostHole> lostHoles_;
@@ -601,7 +604,7 @@ bool DonutFactory::run(const Emit& emit, FactoryLog& log)
     for (std::uint32_t g = 0; g < ranked; ++g)
         if (!runGroup(polygonLists.of(g), pointLists.of(g), emit, log))
             return false;
-    store_ = std::make_unique<FeatureStore>();
+    store_ = std::make_unique<FeatureStore>(false);
     polygons_ = {};
     points_ = {};
     others_ = {};
@@ -912,12 +915,12 @@ public:
                     return false;
             }
         }
-        features_ = std::make_unique<FeatureStore>();
+        features_ = std::make_unique<FeatureStore>(false);
         return true;
     }
 
 private:
-    std::unique_ptr<FeatureStore> features_ = std::make_unique<FeatureStore>();
+    std::unique_ptr<FeatureStore> features_ = std::make_unique<FeatureStore>(false);
 };
 
 } // namespace
