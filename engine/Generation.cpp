@@ -29,6 +29,7 @@ namespace {
 struct SettingLine {
     std::string keyword;
     std::string value;
+    std::string name; // as the Generate line gave it: the macro of a secret
 };
 
 // "--Source_X" belongs to the reader keyword, "--Dest_X" to the writer keyword, others stand alone.
@@ -38,11 +39,11 @@ std::vector<SettingLine> settingLines(const GenerateRequest& request, const std:
     std::vector<SettingLine> lines;
     for (const auto& [name, value] : request.settings) {
         if (name.starts_with("Source_"))
-            lines.push_back({readerKeyword + name.substr(6), value});
+            lines.push_back({readerKeyword + name.substr(6), value, name});
         else if (name.starts_with("Dest_"))
-            lines.push_back({writerKeyword + name.substr(4), value});
+            lines.push_back({writerKeyword + name.substr(4), value, name});
         else
-            lines.push_back({name, value});
+            lines.push_back({name, value, name});
     }
     return lines;
 }
@@ -81,22 +82,49 @@ std::string datasetName(const FormatEntry& source, const std::string& dataset)
     return result.string();
 }
 
+// A dataset's DEFAULT_MACRO line and the translator's GUI line that asks for it when the file is run on
+// its own, preset with the default: a file or a folder to choose. A database's dataset names nothing
+// the plug-in opens, so it keeps its default (the format's name when none is given) and is not asked.
+// A connect string's password is never written: such a dataset is left to be given, as a secret.
+std::string datasetLines(const std::string& macro, const std::string& side, const FormatEntry& format,
+                         std::string value)
+{
+    const std::string what = side + " " + format.name;
+    if (!connectStringPassword(value).empty())
+        return "DEFAULT_MACRO " + macro + "\nGUI PASSWORD " + macro + " " + what + " Dataset:\n";
+    if (format.datasetKind == DatasetKind::database)
+        return "DEFAULT_MACRO " + macro + " " + (value.empty() ? format.name : value) + "\n";
+    std::string text = "DEFAULT_MACRO " + macro + (value.empty() ? "" : " " + value) + "\n";
+    if (format.datasetKind == DatasetKind::folder)
+        return text + "GUI DIRNAME " + macro + " " + what + " Folder:\n";
+    // The filter takes no blanks: the pattern of the file that names the dataset.
+    const std::string filter = format.fileExtensions.empty() ? "*" : "*" + format.fileExtensions.front();
+    return text + "GUI FILENAME " + macro + " " + filter + " " + what + " File:\n";
+}
+
 std::string headText(const GenerateRequest& request, const FormatEntry& source, const FormatEntry& dest,
                      const std::string& readerKeyword, const std::string& writerKeyword,
                      const std::vector<SettingLine>& settings, const std::string& modelLine)
 {
-    std::string text = "# Mapping file generated from the " + source.name + " dataset " + request.dataset +
-                       " for the " + dest.name + " writer.\n";
+    const bool datasetSecret = !connectStringPassword(request.dataset).empty();
+    std::string text = "# Mapping file generated from the " + source.name + " dataset " +
+                       (datasetSecret ? std::string("given") : request.dataset) + " for the " + dest.name +
+                       " writer.\n";
     text += "READER_TYPE " + source.name + "\nREADER_KEYWORD " + readerKeyword + "\n";
     text += "WRITER_TYPE " + dest.name + "\nWRITER_KEYWORD " + writerKeyword + "\n";
-    text += "DEFAULT_MACRO SourceDataset " + request.dataset + "\n";
-    text += "DEFAULT_MACRO DestDataset\n";
+    text += "GUI TITLE " + source.name + " to " + dest.name + "\n";
+    text += datasetLines("SourceDataset", "Source", source, request.dataset);
+    text += datasetLines("DestDataset", "Destination", dest, "");
     text += readerKeyword + "_DATASET \"$(SourceDataset)\"\n";
     text += writerKeyword + "_DATASET \"$(DestDataset)\"\n";
     if (!modelLine.empty())
         text += modelLine + "\n";
+    // A secret is given by each run as a macro of the Generate line's name for it.
     for (const SettingLine& setting : settings)
-        text += setting.keyword + " " + mappingWord(setting.value) + "\n";
+        if (isSecretName(setting.keyword))
+            text += macroLines(setting.name, "", setting.keyword + ":") + setting.keyword + " $(" + setting.name + ")\n";
+        else
+            text += setting.keyword + " " + mappingWord(setting.value) + "\n";
     if (!request.ids.empty()) {
         text += readerKeyword + "_IDs";
         for (const std::string& id : request.ids)

@@ -38,7 +38,8 @@ std::int32_t InterlisDictionary::add(InterlisElement& element, std::int32_t pare
     element.setParentId(parentId);
     std::int32_t id = InterlisElement::newId();
     element.setId(id);
-    parent->addChild(id);
+    element.setIndexInParent(parent->childCount());
+    parent->appendNewChild(id);
     const std::int32_t kind = element.kind();
     if (parent->kind() == KIND_TOPIC &&
         (kind == KIND_TABLE || kind == KIND_SURFACETABLE || kind == KIND_AREATABLE))
@@ -71,6 +72,17 @@ bool InterlisDictionary::makeTwoDimensional(std::int32_t id)
         return false;
     }
     e->clearRange3();
+    return true;
+}
+
+bool InterlisDictionary::setPlanarDecimals(std::int32_t id, std::int32_t decimals)
+{
+    InterlisElement* e = stored(id);
+    if (e == nullptr || !(e->kind() == KIND_COORD2 || e->kind() == KIND_COORD3 || interlisIsLineKind(e->kind()) ||
+                          interlisIsSurfaceKind(e->kind()) || interlisIsAreaKind(e->kind())))
+        return false;
+    e->range1().decimals = decimals;
+    e->range2().decimals = decimals;
     return true;
 }
 
@@ -144,6 +156,19 @@ std::int32_t InterlisDictionary::childByName(std::int32_t id, const char* name) 
     return NO_ID;
 }
 
+std::int32_t InterlisDictionary::tableOfTopic(std::int32_t topicId, const tvtString& name) const
+{
+    const InterlisElement* topic = element(topicId);
+    if (topic == nullptr || topic->kind() != KIND_TOPIC)
+        return NO_ID;
+    // "A_B_C" may name table B_C of topic A as well as table C of topic A_B: the index holds one of them.
+    const std::int32_t id = idOf((topic->name() + "_" + name).c_str());
+    const InterlisElement* table = element(id);
+    if (table != nullptr && table->parentId() == topicId && table->name() == name)
+        return id;
+    return childByName(topicId, name.c_str());
+}
+
 bool InterlisDictionary::hasChildNamed(std::int32_t id, const char* name) const
 {
     return childByName(id, name) != NO_ID;
@@ -151,14 +176,13 @@ bool InterlisDictionary::hasChildNamed(std::int32_t id, const char* name) const
 
 std::int32_t InterlisDictionary::nextSibling(std::int32_t id) const
 {
-    const InterlisElement* parent = element(parentOf(id));
+    const InterlisElement* e = element(id);
+    const InterlisElement* parent = e == nullptr ? nullptr : element(e->parentId());
     if (parent == nullptr)
         return NO_ID;
     const std::vector<std::int32_t>& ids = parent->childIds();
-    for (std::size_t i = 0; i + 1 < ids.size(); ++i)
-        if (ids[i] == id)
-            return ids[i + 1];
-    return NO_ID;
+    const auto next = static_cast<std::size_t>(e->indexInParent()) + 1;
+    return e->indexInParent() >= 0 && next < ids.size() && ids[next - 1] == id ? ids[next] : NO_ID;
 }
 
 template <typename Test>

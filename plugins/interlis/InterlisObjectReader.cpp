@@ -19,6 +19,10 @@ namespace {
 
 enum class IntegerWord { number, tooLarge, none };
 
+constexpr int kWarningsCounted = 702152;
+// Warnings named one by one in each table and message; the rest are counted.
+constexpr std::size_t kNamedPerTable = 3;
+
 // The word as a whole as a decimal integer of 32 bits.
 IntegerWord readInteger(std::string_view word, std::int32_t& value)
 {
@@ -110,14 +114,28 @@ bool InterlisTransferReader::objectEndsAt(int code, const char* what)
         return false;
     giveBack(code);
     objectCut_ = true;
-    logMessage(702114, {objectId_.c_str(), tableText().c_str(), what});
+    warn(702114, {objectId_.c_str(), tableText().c_str(), what, lineText().c_str()});
     return true;
 }
 
 // A value word that is no number leaves its attribute (or point) unset, and says so.
 void InterlisTransferReader::unreadableNumber(const char* what)
 {
-    logMessage(702113, {wordText().c_str(), what, objectId_.c_str(), tableText().c_str()});
+    warn(702113, {wordText().c_str(), what, objectId_.c_str(), tableText().c_str(), lineText().c_str()});
+}
+
+void InterlisTransferReader::warn(int number, std::initializer_list<const char*> params)
+{
+    if (++warnings_[{number, tableText().c_str()}] <= kNamedPerTable)
+        logMessage(number, params, VKX_LOG_WARN);
+}
+
+void InterlisTransferReader::reportWarnings()
+{
+    for (const auto& [key, count] : warnings_)
+        logMessage(kWarningsCounted, {std::to_string(key.first).c_str(), key.second.c_str(), std::to_string(count).c_str()},
+                   VKX_LOG_STATISTICS);
+    warnings_.clear();
 }
 
 // The current word for a message: the log takes UTF-8.
@@ -202,6 +220,7 @@ int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOf
     }
     if (!moreObjects_) {
         reportCutLines();
+        reportWarnings();
         endOfData = 1;
         return 0;
     }
@@ -325,7 +344,7 @@ void InterlisTransferReader::readText(std::string& text, bool blanks, const char
         word_ = wordStore_;
     }
     if (!itfLatin1ToUtf8(word_, text))
-        logMessage(702117, {what, objectId_.c_str(), tableText().c_str()});
+        warn(702117, {what, objectId_.c_str(), tableText().c_str(), lineText().c_str()});
     if (blanks && asciiBlank)
         std::replace(text.begin(), text.end(), blank, ' ');
 }
@@ -338,7 +357,7 @@ bool InterlisTransferReader::readIntegerValue(const char* what, std::int32_t& va
     case IntegerWord::number:
         return true;
     case IntegerWord::tooLarge:
-        logMessage(702118, {wordText().c_str(), what, objectId_.c_str(), tableText().c_str()});
+        warn(702118, {wordText().c_str(), what, objectId_.c_str(), tableText().c_str(), lineText().c_str()});
         return false;
     default:
         unreadableNumber(what);

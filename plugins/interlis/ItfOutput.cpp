@@ -43,6 +43,10 @@ constexpr int kRounded = 702143;
 constexpr int kRoundedCount = 702144;
 constexpr int kTextIsUndefined = 702145;
 constexpr int kUndefinedTextCount = 702146;
+constexpr int kCoordinateRounded = 702148;
+constexpr int kControlReplaced = 702155;
+constexpr int kRangeUnwritable = 702156;
+constexpr int kRoundedCoordinatesCount = 702149;
 // Losses of one kind named one by one in each table; the rest are counted.
 constexpr std::size_t kNamedPerTable = 3;
 
@@ -66,16 +70,30 @@ bool isAscii(std::string_view text)
     return true;
 }
 
-std::string numberText(double value)
+// Whether the digits written are the value rounded, not the value itself. A difference of a few units
+// of the value's last binary digit is the value as arithmetic left it, not a digit of its own.
+bool roundedAway(double value, std::string_view written)
 {
-    return tvFormatDouble(value).c_str();
+    double back = 0.0;
+    std::from_chars(written.data(), written.data() + written.size(), back);
+    const double magnitude = std::max(std::fabs(value), std::fabs(back));
+    return std::fabs(back - value) > 4.0 * (std::nextafter(magnitude, HUGE_VAL) - magnitude);
 }
 
-// The shortest text that reads back as the value: "40000", "-2.75".
+// Whether three decimals hold the coordinate, one of at most a few hundred units.
+bool heldByMillimetres(double value)
+{
+    const double thousandths = value * 1000.0;
+    return std::fabs(thousandths - std::nearbyint(thousandths)) <= 1e-6;
+}
+
+// The shortest text that reads back as the value, without an exponent where it has fewer than 16
+// integer digits: "40000", "-2.75", "10000000000".
 std::string shortestText(double value)
 {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    char text[400];
+    const auto format = std::fabs(value) < 1e15 ? std::chars_format::fixed : std::chars_format::general;
+    return std::string(text, std::to_chars(text, text + sizeof text, value, format).ptr);
 }
 
 } // namespace
@@ -99,13 +117,15 @@ void ItfOutput::logMessage(int number, std::initializer_list<std::string_view> p
 // A value the transfer file cannot hold as it came (out of its range, a character Latin-1 lacks, no date,
 // no value of its enumeration) is lost or changed: it is named in a WARN line, which the engine counts.
 
-bool ItfOutput::writeNumber(std::string& out, double value, const InterlisAttribute& attribute,
+bool ItfOutput::writeNumber(std::string& out, double value, const InterlisElement& attribute,
                            const InterlisRange& range, bool* exact)
 {
     if (!itfInRange(value, range.minimum, range.maximum)) {
-        logMessage(702045, {attribute.name().c_str(), numberText(value), numberText(range.minimum),
-                            numberText(range.maximum), "\n"},
-                   VKX_LOG_WARN);
+        std::string minimum;
+        std::string maximum;
+        itfAppendNumber(minimum, range.minimum, range.digits, range.decimals, range.real != 0, false);
+        itfAppendNumber(maximum, range.maximum, range.digits, range.decimals, range.real != 0, false);
+        outOfRange(attribute, shortestText(value), minimum, maximum);
         return false;
     }
     const bool same = itfAppendNumber(out, value, range.digits, range.decimals, range.real != 0, range.hex != 0);
@@ -115,6 +135,21 @@ bool ItfOutput::writeNumber(std::string& out, double value, const InterlisAttrib
     return true;
 }
 
+// A value beyond its attribute's range: the attribute, the object and the value are named, and what
+// becomes of it (an optional attribute is written undefined, a mandatory one refuses its object).
+void ItfOutput::outOfRange(const InterlisElement& attribute, const std::string& value, const std::string& minimum,
+                           const std::string& maximum)
+{
+    if (!writingObject_) {
+        logMessage(kRangeUnwritable, {attribute.name().c_str(), value, minimum, maximum, "\n"}, VKX_LOG_WARN);
+        return;
+    }
+    logMessage(702045,
+               {attribute.name().c_str(), identifier_, featureType_.c_str(), value, minimum, maximum,
+                attribute.optional() ? "it is written undefined" : "the object is not written"},
+               VKX_LOG_WARN);
+}
+
 // --- values ----------------------------------------------------------------------------------------
 
 // The feature's UTF-8 text as the transfer file's ISO 8859-1; a character it lacks is named.
@@ -122,7 +157,9 @@ void ItfOutput::encodeText(const tvtString& value, const char* attribute, std::s
 {
     std::string problem;
     if (!itfUtf8ToLatin1(std::string_view(value.c_str(), value.length()), latin1, problem))
-        logMessage(kUnencodable, {value.c_str(), attribute, featureType_.c_str(), problem, "\n"}, VKX_LOG_WARN);
+        logMessage(kUnencodable,
+                   {itfShownText(std::string_view(value.c_str(), value.length())), attribute, featureType_.c_str(), problem, "\n"},
+                   VKX_LOG_WARN);
 }
 
 ItfOutput::Value ItfOutput::writeText(tvuFeature& feature, const InterlisElement& attribute)
@@ -138,15 +175,23 @@ ItfOutput::Value ItfOutput::writeText(tvuFeature& feature, const InterlisElement
         encodeText(value, attribute.name().c_str(), latin1_);
         text = latin1_;
     }
-    bool changed = false;
-    if (!itfTextValue(text, length, itfBlankMark, scratch_, changed))
+    ItfTextChanges changes;
+    if (!itfTextValue(text, length, itfBlankMark, scratch_, changes))
         return Value::missing;
-    if (changed) {
+    if (changes.cut || changes.control != 0) {
         std::string shown = scratch_;
         std::replace(shown.begin(), shown.end(), itfBlankMark, ' ');
         std::string written;
         itfLatin1ToUtf8(shown, written);
-        logMessage(702063, {value.c_str(), written, "\n"});
+        written = itfShownText(written);
+        const std::string original = itfShownText(std::string_view(value.c_str(), value.length()));
+        if (changes.control != 0)
+            logMessage(kControlReplaced, {original, attribute.name().c_str(), featureType_.c_str(),
+                                          itfControlName(changes.control), written},
+                       VKX_LOG_WARN);
+        if (changes.cut)
+            logMessage(702063, {original, written, attribute.name().c_str(), featureType_.c_str(), std::to_string(length)},
+                       VKX_LOG_WARN);
     }
     for (const char c : scratch_)
         textBytes_[static_cast<unsigned char>(c)] = true;
@@ -173,9 +218,11 @@ ItfOutput::Value ItfOutput::writeInteger(tvuFeature& feature, const InterlisElem
     const double minimum = attribute.hasRange1() ? range.minimum : -2147483648.0;
     const double maximum = attribute.hasRange1() ? range.maximum : 2147483647.0;
     if (!itfInRange(whole, std::max(minimum, -2147483648.0), std::min(maximum, 2147483647.0))) {
-        logMessage(702045, {attribute.baseName().c_str(), shortestText(real), numberText(minimum),
-                            numberText(maximum), "\n"},
-                   VKX_LOG_WARN);
+        std::string low;
+        std::string high;
+        itfAppendInteger(low, static_cast<std::int64_t>(std::max(minimum, -2147483648.0)));
+        itfAppendInteger(high, static_cast<std::int64_t>(std::min(maximum, 2147483647.0)));
+        outOfRange(attribute, shortestText(real), low, high);
         return Value::refused;
     }
     const std::size_t at = record_.size();
@@ -193,7 +240,7 @@ ItfOutput::Value ItfOutput::writeReal(tvuFeature& feature, const InterlisElement
         return Value::missing;
     const std::size_t at = record_.size();
     bool exact = false;
-    if (!writeNumber(record_, value, attribute.base(), attribute.range1(), &exact))
+    if (!writeNumber(record_, value, attribute, attribute.range1(), &exact))
         return Value::refused;
     // digits that are the value itself lost nothing
     if (!attribute.range1().hex && !exact)
@@ -202,15 +249,11 @@ ItfOutput::Value ItfOutput::writeReal(tvuFeature& feature, const InterlisElement
 }
 
 // A value finer than the decimals its model declares is written rounded to them, and named: the
-// first few of a table in a WARN line each, all in its statistics. A difference of a few units of the
-// value's last binary digit is the value as arithmetic left it, not a digit of its own.
+// first few of a table in a WARN line each, all in its statistics.
 void ItfOutput::checkRounding(const InterlisElement& attribute, double value, std::size_t writtenAt)
 {
     const std::string_view written(record_.data() + writtenAt, record_.size() - writtenAt - 1);
-    double back = 0.0;
-    std::from_chars(written.data(), written.data() + written.size(), back);
-    const double magnitude = std::max(std::fabs(value), std::fabs(back));
-    if (std::fabs(back - value) <= 4.0 * (std::nextafter(magnitude, HUGE_VAL) - magnitude))
+    if (!roundedAway(value, written))
         return;
     if (++plan_->rounded > kNamedPerTable)
         return;
@@ -270,16 +313,70 @@ ItfOutput::Value ItfOutput::writePoint(tvuFeature& feature, const InterlisElemen
     const bool withZ = attribute.kind() == KIND_COORD3 || (attribute.kind() != KIND_COORD2 && attribute.vertexKind() == KIND_COORD3);
     flattened_ = flattened_ || (!withZ && point.hasZ() && point.z() != 0.0);
     const std::size_t mark = record_.size();
-    bool ok = writeNumber(record_, point.x(), attribute.base(), attribute.range1()) &&
-              writeNumber(record_, point.y(), attribute.base(), attribute.range2());
-    if (ok && withZ) {
-        if (markHeight(attribute, point))
-            record_ += itfHeightMark;
-        ok = writeNumber(record_, point.z(), attribute.base(), attribute.range3());
-    }
-    if (!ok)
-        record_.resize(mark);
-    return ok ? Value::written : Value::refused;
+    if (writeCoordinates(record_, point, attribute, withZ, false, false))
+        return Value::written;
+    record_.resize(mark);
+    return Value::refused;
+}
+
+// x, y and, with withZ, the height, each through the number writer; the height behind its mark when
+// its table's dimension is still open. Coordinates the writer made (computed) are not the feature's:
+// their rounding loses nothing of it.
+bool ItfOutput::writeCoordinates(std::string& out, const tvtCoordinate& c, const InterlisElement& attribute,
+                                 bool withZ, bool computed, bool computedHeight)
+{
+    if (decimalsOpen_ && !computed)
+        settleDecimals(c);
+    const bool check = nameRoundedCoordinates_ && !coordinateRounded_;
+    std::size_t at = out.size();
+    if (!writeNumber(out, c.x(), attribute, attribute.range1()))
+        return false;
+    if (check && !computed)
+        checkCoordinateRounding(attribute, attribute.range1(), c.x(), out, at);
+    at = out.size();
+    if (!writeNumber(out, c.y(), attribute, attribute.range2()))
+        return false;
+    if (check && !computed)
+        checkCoordinateRounding(attribute, attribute.range2(), c.y(), out, at);
+    if (!withZ)
+        return true;
+    if (markHeight(attribute, c))
+        out += itfHeightMark;
+    at = out.size();
+    if (!writeNumber(out, c.z(), attribute, attribute.range3()))
+        return false;
+    if (check && !computedHeight)
+        checkCoordinateRounding(attribute, attribute.range3(), c.z(), out, at);
+    return true;
+}
+
+void ItfOutput::settleDecimals(const tvtCoordinate& c)
+{
+    const double x = std::fabs(c.x());
+    const double y = std::fabs(c.y());
+    if (!(x <= 360.0 && y <= 360.0) || (heldByMillimetres(x) && heldByMillimetres(y)))
+        return;
+    decimalsOpen_ = false;
+    for (const auto& entry : dimensions_)
+        dictionary_->setPlanarDecimals(entry.first, kDegreeDecimals);
+}
+
+// The first coordinate of a feature that the model's decimals round is named: for the first few
+// features of a table in a WARN line each, all in its statistics.
+void ItfOutput::checkCoordinateRounding(const InterlisElement& attribute, const InterlisRange& range, double value,
+                                        const std::string& out, std::size_t writtenAt)
+{
+    if (coordinateRounded_ || range.hex)
+        return;
+    const std::string_view written(out.data() + writtenAt, out.size() - writtenAt - 1);
+    if (!roundedAway(value, written))
+        return;
+    coordinateRounded_ = true;
+    if (++plan_->roundedCoordinates > kNamedPerTable)
+        return;
+    logMessage(kCoordinateRounded, {attribute.name().c_str(), identifier_, featureType_.c_str(), shortestText(value),
+                                    std::to_string(range.real ? range.decimals : 0), written},
+               VKX_LOG_WARN);
 }
 
 ItfOutput::Value ItfOutput::writeValue(tvuFeature& feature, const InterlisElement& attribute, int& geometryPart,
@@ -571,6 +668,14 @@ bool ItfOutput::writeObject(tvuFeature& feature, const tvtString& featureType, c
     topic_ = topic;
     table_ = tableName;
     TablePlan& plan = planOf(table);
+    plan_ = &plan;
+    coordinateRounded_ = false;
+    // messages about values name the object from here on
+    struct Writing {
+        bool& flag;
+        explicit Writing(bool& f) : flag(f) { flag = true; }
+        ~Writing() { flag = false; }
+    } writing(writingObject_);
     if (pending_.plan != nullptr) {
         bool continued = false;
         if (!continuesPending(feature, plan, continued))
@@ -583,7 +688,6 @@ bool ItfOutput::writeObject(tvuFeature& feature, const tvtString& featureType, c
     record_.clear();
     helperRecords_.clear();
     lineWritten_ = flattened_ = false;
-    plan_ = &plan;
     if (!writeObjectRecord(feature, plan))
         return false;
     if (lineWritten_ && !ownIdentifier_.empty()) {
@@ -658,6 +762,8 @@ void ItfOutput::tellCounts(const TablePlan& plan)
         logMessage(kHeightsDropped, {plan.name, std::to_string(plan.flattened), "\n"});
     if (plan.rounded > 0)
         logMessage(kRoundedCount, {plan.name, std::to_string(plan.rounded)}, VKX_LOG_STATISTICS);
+    if (plan.roundedCoordinates > 0)
+        logMessage(kRoundedCoordinatesCount, {plan.name, std::to_string(plan.roundedCoordinates)}, VKX_LOG_STATISTICS);
     if (plan.undefinedTexts > 0)
         logMessage(kUndefinedTextCount, {plan.name, std::to_string(plan.undefinedTexts)}, VKX_LOG_STATISTICS);
 }

@@ -398,6 +398,15 @@ std::string beyondLatin1Replaced(const std::string& text)
     return out;
 }
 
+// The text with every control character as a blank, as a format that cannot hold them writes it.
+std::string controlsAsBlanks(std::string text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    return text;
+}
+
 // A number no 32-bit range holds.
 bool beyond32Bits(const std::string& value)
 {
@@ -417,8 +426,11 @@ std::vector<MissingValue> missingValues(const std::string& family, const Dataset
                                         const DatasetFeature& candidate, const RunReport& run)
 {
     const auto same = [&](const std::string& kept, const std::string& value) {
+        if (run.exactTexts && trimmed(value) != value)
+            return kept == value || (run.controlsReplaced && kept == controlsAsBlanks(value));
         return sameValue(kept, value) || (run.rounding && rounded(value, kept)) ||
-               (run.replacedCharacters && sameValue(kept, beyondLatin1Replaced(value)));
+               (run.replacedCharacters && sameValue(kept, beyondLatin1Replaced(value))) ||
+               (run.controlsReplaced && sameValue(kept, controlsAsBlanks(value)));
     };
     const auto values = sourceValues(source);
     const auto& attributes = candidate.attributes;
@@ -668,6 +680,7 @@ RunReport runReport(const std::vector<std::string>& runLines)
     });
     report.replacedCharacters = writerCounted && writerSaid("it is written as `?'");
     report.outOfRange = writerCounted && writerSaid(" lies outside ");
+    report.controlsReplaced = writerCounted && writerSaid("it is written as a blank");
     report.heights = heightsNamed && heightsCounted;
     report.rounding = roundingNamed && roundingCounted;
     return report;

@@ -46,6 +46,10 @@ struct RunReport {
     // range its model gives (left undefined).
     bool replacedCharacters = false;
     bool outOfRange = false;
+    // The writer named and counted control characters (a line break, a tab) written as blanks.
+    bool controlsReplaced = false;
+    // Texts are compared whole: one with blanks at an end must keep them.
+    bool exactTexts = false;
 };
 RunReport runReport(const std::vector<std::string>& runLines);
 

@@ -41,7 +41,7 @@ const Format kInterlis{"INTERLIS", "IL", ".itf", true};
 const Format kTerrova{"TERROVA", "TV", nullptr, false};
 
 // One set of source datasets, a file for each file format and a schema of the test database (made by
-// tests/fixtures/40_matrix.sql to 43_matrix4.sql), with the number of features with geometry each
+// tests/fixtures/40_matrix.sql to 45_matrix6.sql), with the number of features with geometry each
 // reads as, so that a reader that reads nothing cannot pass a cell.
 struct SourceSet {
     const char* suffix; // of the names of its cells and destination schemas
@@ -56,6 +56,10 @@ struct SourceSet {
     // Translated with the readers' own settings (arcs stroked), as a user who sets nothing does; the
     // other sets ask for arcs as arcs.
     bool readerDefaults = false;
+    // The set's cells only into this format (null: into every format).
+    const Format* onlyInto = nullptr;
+    // Texts are judged whole, their blanks at the ends too.
+    bool exactTexts = false;
 };
 
 // The survey: points, texts, roads with an arc (the INTERLIS road of straight and arc parts one
@@ -82,6 +86,11 @@ const SourceSet kCadastre{"_4", "matrix4/", "kataster.001", "kataster.itf", "MXS
 // A SICAD file written in ISO 8859-1 (texts and a header field with umlauts, accents and signs), read
 // into every format; it has no counterpart in the other formats, which hold UTF-8 or say what they hold.
 const SourceSet kLatin1{"_5", "matrix5/", "latin1.sqd", "", "", "", 4, 0, 0};
+
+// The texts: blanks at the ends of texts, in runs and a text of blanks only (INTERLIS), line breaks,
+// a carriage return and a tab, which a transfer file cannot hold (Terrova); into INTERLIS, whose writer
+// keeps every blank and names every character it replaces.
+const SourceSet kTexts{"_6", "matrix6/", "", "texte.itf", "MXSRC6", "TEXTE", 0, 3, 4, false, &kInterlis, true};
 
 // A cell between coordinate systems: the source is read in its own system, the destination written in
 // another, and what it holds is brought back by PROJ into the source's system to be compared there, to
@@ -152,6 +161,8 @@ struct Cell {
                                                          : set->schema;
         return *named != '\0';
     }
+    // Whether the set has the cell: a source of its format, and its destination among the set's.
+    bool inSet() const { return hasSource() && (set->onlyInto == nullptr || destination == set->onlyInto); }
     const char* fixture() const { return source == &kSicad ? set->sicad : set->interlis; }
     int fixtureGeometries() const
     {
@@ -166,7 +177,7 @@ void PrintTo(const Cell& cell, std::ostream* out)
 }
 
 const Format* const kFormats[] = {&kSicad, &kInterlis, &kTerrova};
-const SourceSet* const kSets[] = {&kSurvey, &kPlan, &kObjects, &kCadastre, &kLatin1};
+const SourceSet* const kSets[] = {&kSurvey, &kPlan, &kObjects, &kCadastre, &kLatin1, &kTexts};
 
 std::string quoted(const std::string& value)
 {
@@ -267,15 +278,19 @@ protected:
         return runVkx(kBuild + "/bin/vkx", home(), {"PARAMETER_FILE", path(step.name + "-generate.par")});
     }
 
+    // The run gives the datasets, and the passwords the generated mapping file asks for (it holds none).
     EngineOutput translate(const Step& step) const
     {
+        std::string macros = "MACRO SourceDataset " + step.source + "\r\nMACRO DestDataset " + step.destination + "\r\n";
+        if (step.from == &kTerrova)
+            macros += "MACRO Source_PASSWORD " + database_.password + "\r\n";
+        if (step.to == &kTerrova)
+            macros += "MACRO Dest_PASSWORD " + database_.password + "\r\n";
         std::string systems;
         if (const Systems* named = GetParam().systems)
             systems = std::string(step.from->name) + "_COORDINATE_SYSTEM " + named->source + "\r\n" + step.to->name +
                       "_COORDINATE_SYSTEM " + named->destination + "\r\n";
-        write(step.name + "-translate.par", "MACRO SourceDataset " + step.source + "\r\nMACRO DestDataset " +
-                                                step.destination + "\r\nINCLUDE " + path(step.name + ".vkx") +
-                                                "\r\n" + systems);
+        write(step.name + "-translate.par", macros + "INCLUDE " + path(step.name + ".vkx") + "\r\n" + systems);
         return runVkx(kBuild + "/bin/vkx", home(),
                       {path(step.name + "-translate.par"), "LOG_STANDARDOUT", "YES"});
     }
@@ -369,6 +384,7 @@ protected:
             return {error};
         e2e::RunReport report = e2e::runReport(said);
         report.geometry = geometryLost;
+        report.exactTexts = cell.set->exactTexts;
         return e2e::translationLosses(source, destination, report);
     }
 
@@ -391,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(Cells, MatrixTest, testing::ValuesIn([] {
                                  for (const Format* source : kFormats)
                                      for (const Format* destination : kFormats)
                                          if (Cell cell{source, destination, set};
-                                             cell.hasSource() &&
+                                             cell.inSet() &&
                                              cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS))
                                              cells.push_back(cell);
                              // The plan's areas and surfaces into a geographic and a projected system.
@@ -402,7 +418,7 @@ INSTANTIATE_TEST_SUITE_P(Cells, MatrixTest, testing::ValuesIn([] {
                                  for (const SourceSet* set : kSets)
                                      for (const Format* source : {&kSicad, &kInterlis})
                                          for (const Format* destination : {&kSicad, &kInterlis})
-                                             if (Cell cell{source, destination, set, &kTerrova}; cell.hasSource())
+                                             if (Cell cell{source, destination, set, &kTerrova}; cell.inSet())
                                                  cells.push_back(cell);
                              return cells;
                          }()),

@@ -75,7 +75,14 @@ std::string valueOf(const tvtShape& shape)
 // A column of any shape says so, then names the shapes it holds, the richest first, so that a
 // destination of one shape per type takes its areas before its lines and its lines before its points;
 // one that holds none names every shape.
-TEST_F(tvdTableReadDbTest, AColumnOfAnyShapeNamesTheShapesItHolds)
+// Its own schema: CTest runs each case as a process of its own, at the same time as the others.
+class tvdAnyShapeReadDbTest : public testdb::SchemaTest
+{
+protected:
+    std::string schemaName() const override { return "TV_RANY"; }
+};
+
+TEST_F(tvdAnyShapeReadDbTest, AColumnOfAnyShapeNamesTheShapesItHolds)
 {
     tvtPolyline line;
     line.addVertex(tvtCoordinate(0, 0));
