@@ -189,8 +189,13 @@ TEST_F(SessionDrawingTest, SaveAsIntoDegreesKeepsTheAreasAndSurfaces)
         ASSERT_EQ(writer->write(*feature), 0) << session->lastErrorMessage();
     }
     ASSERT_EQ(writer->close(), 0) << session->lastErrorMessage();
-    const std::string logged = fileText(log);
-    EXPECT_EQ(logged.find("|WARN"), std::string::npos) << logged;
+    // Nothing is named as lost but the plan's features without geometry, which a Save As of the view
+    // leaves out.
+    std::istringstream logLines(fileText(log));
+    for (std::string line; std::getline(logLines, line);)
+        if (line.rfind("|WARN", 0) == 0) {
+            EXPECT_NE(line.find("no geometry, and only the features in view are written"), std::string::npos) << line;
+        }
 
     // The areas and the surface, their rings and the vertices of each: the outline of a 10 m square
     // parcel spans about a ten-thousandth of a degree.
