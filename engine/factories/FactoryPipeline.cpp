@@ -235,11 +235,15 @@ struct Box {
 class PointTree {
 public:
     explicit PointTree(std::vector<std::pair<tvtCoordinate, std::uint32_t>> points)
-        : points_(std::move(points)), live_(points_.size(), 0), place_(points_.size(), 0), gone_(points_.size(), false)
+        : points_(std::move(points)), live_(points_.size(), 0), gone_(points_.size(), false)
     {
         build(0, points_.size(), 0);
-        for (size_t i = 0; i < points_.size(); ++i)
-            place_[points_[i].second] = i;
+        for (size_t i = 0; i < points_.size(); ++i) {
+            const std::uint32_t id = points_[i].second;
+            if (place_.size() <= id)
+                place_.resize(size_t(id) + 1, SIZE_MAX);
+            place_[id] = i;
+        }
     }
     size_t size() const { return points_.empty() ? 0 : live_[middle(0, points_.size())]; }
     // The ids of the points left whose x and y lie in the box, in no particular order.
@@ -249,9 +253,12 @@ public:
         collect(0, points_.size(), 0, box, found);
         return found;
     }
+    // Takes out a point the tree holds.
     void erase(std::uint32_t id)
     {
-        const size_t at = place_[id];
+        const size_t at = place_.at(id);
+        if (at == SIZE_MAX)
+            return;
         gone_[at] = true;
         size_t low = 0, high = points_.size();
         for (;;) {
@@ -299,7 +306,7 @@ private:
     }
     std::vector<std::pair<tvtCoordinate, std::uint32_t>> points_;
     std::vector<std::uint32_t> live_;
-    std::vector<size_t> place_;
+    std::vector<size_t> place_; // of each id, SIZE_MAX for one it does not hold
     std::vector<bool> gone_;
 };
 
@@ -776,7 +783,9 @@ bool DonutFactory::pointsIn(const std::vector<std::uint32_t>& polygons, const st
     std::vector<std::pair<tvtCoordinate, std::uint32_t>> placed;
     for (std::uint32_t k = 0; k < points.size(); ++k) {
         at.push_back(pointAt(points_[points[k]]));
-        placed.emplace_back(at.back(), k);
+        // A point that is no number lies in no area, nor has a place in the tree.
+        if (std::isfinite(at.back().x()) && std::isfinite(at.back().y()))
+            placed.emplace_back(at.back(), k);
     }
     PointTree unplaced(std::move(placed));
     for (std::uint32_t i : order) {

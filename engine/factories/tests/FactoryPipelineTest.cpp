@@ -209,11 +209,13 @@ TEST(FactoryPipelineTest, CoordinatesThatAreNoNumbersCloseNoArea)
                                               lineFeature("L", {{0, 0}, {nan, 0}, {0, 10}, {0, 0}}),
                                               lineFeature("L", {{20, 0}, {30, 0}, {20, 0}}),
                                               pointFeature("Y_RAW", huge, 0),
+                                              pointFeature("Y_RAW", 5, nan),
                                           });
-    ASSERT_EQ(r.out.size(), 3u);
+    ASSERT_EQ(r.out.size(), 4u);
     EXPECT_EQ(r.out[0].featureType(), "L_POLY_ERROR");
     EXPECT_EQ(r.out[1].featureType(), "L_POLY_ERROR") << "a line there and back encloses nothing";
     EXPECT_EQ(r.out[2].featureType(), "Y_POINT_ERROR");
+    EXPECT_EQ(r.out[3].featureType(), "Y_POINT_ERROR");
 }
 
 // Squares inside squares, each area the ring between two with its centroid in it: every area but the
