@@ -43,9 +43,9 @@ public:
     Network(bool vertexNoded, bool dropShared) : vertexNoded_(vertexNoded), dropShared_(dropShared) {}
 
     void addLine(const Vertices& line);
-    void build();
+    bool build(const std::function<bool()>& stop);
     // Takes out the edges with a loose end, then the bridges, until neither is left.
-    void removeNonBounding();
+    bool removeNonBounding(const std::function<bool()>& stop);
     bool visitCycles(const std::function<bool(const NetworkCycle&)>& visit) const;
     std::vector<LooseLine> removed() const;
 
@@ -185,7 +185,7 @@ void FaceNetwork::Network::dropSharedEdges()
     edges_ = std::move(kept);
 }
 
-void FaceNetwork::Network::build()
+bool FaceNetwork::Network::build(const std::function<bool()>& stop)
 {
     if (vertexNoded_)
         splitAtSharedVertices();
@@ -193,6 +193,8 @@ void FaceNetwork::Network::build()
         dropSharedEdges();
     ends_.reserve(edgeCount());
     for (size_t e = 0; e < edgeCount(); ++e) {
+        if (e % 65536 == 0 && stop && stop())
+            return false;
         const std::uint32_t from = nodeOf(edges_.at(e, 0));
         ends_.emplace_back(from, nodeOf(edges_.at(e, edges_.size(e) - 1)));
     }
@@ -202,7 +204,7 @@ void FaceNetwork::Network::build()
     for (std::vector<double>* values : {&edges_.xy, &edges_.z})
         values->shrink_to_fit();
     removed_.assign(edgeCount(), false);
-    removeNonBounding();
+    return removeNonBounding(stop);
 }
 
 std::uint32_t FaceNetwork::Network::nodeOf(const Point& c)
@@ -327,18 +329,22 @@ std::vector<std::uint32_t> FaceNetwork::Network::walk() const
     return cycleOf;
 }
 
-void FaceNetwork::Network::removeNonBounding()
+bool FaceNetwork::Network::removeNonBounding(const std::function<bool()>& stop)
 {
     for (;;) {
         removeLooseEnds();
+        if (stop && stop())
+            return false;
         sortAroundNodes();
+        if (stop && stop())
+            return false;
         const std::vector<std::uint32_t> cycleOf = walk();
         bool bridges = false;
         for (size_t e = 0; e < edgeCount(); ++e)
             if (!removed_[e] && cycleOf[2 * e] == cycleOf[2 * e + 1])
                 removed_[e] = bridges = true;
         if (!bridges)
-            return;
+            return true;
     }
 }
 
@@ -418,10 +424,12 @@ void FaceNetwork::addLine(const Vertices& line)
     network_->addLine(line);
 }
 
-void FaceNetwork::build()
+bool FaceNetwork::build(const std::function<bool()>& stop)
 {
-    network_->build();
+    if (!network_->build(stop))
+        return false;
     loose_ = network_->removed();
+    return true;
 }
 
 FaceNetwork::~FaceNetwork() = default;

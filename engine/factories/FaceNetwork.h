@@ -51,7 +51,8 @@ public:
 
     // The next line: its index is the number of lines added before it.
     void addLine(const Vertices& line);
-    void build();
+    // False when stop answered true between two of its steps: the network is then unfinished.
+    bool build(const std::function<bool()>& stop = {});
 
     // Hands each cycle to visit in turn (the cycle is only lent), until visit answers false: false then.
     bool visitCycles(const std::function<bool(const NetworkCycle&)>& visit) const;

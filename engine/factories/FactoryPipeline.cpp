@@ -392,7 +392,8 @@ bool PolygonFactory::runGroup(const std::vector<std::uint32_t>& group, const Emi
     }
     lines_->get(group.front(), line);
     const EngineFeature values = withValuesOf(line, definition().groupBy);
-    network.build();
+    if (!network.build(stopping))
+        return false;
     std::vector<bool> bounding(owners.size(), false);
     std::vector<std::pair<double, double>> scratch;
     const bool all = network.visitCycles([&](const NetworkCycle& cycle) {
