@@ -77,6 +77,9 @@ int SessionWriter::openUnguarded(const char* dataset, IVKXStringArray& params)
     coordSys_ = namedSystem(mapping_.lines(), keyword_);
     if (std::string problem; !coordinates_.prepare("", coordSys_, problem))
         return fail(problem);
+    coordinates_.setReport([this](int level, const std::string& text) {
+        session_.engineLog().write(level, session_.engineLog().filter(text));
+    });
     for (int i = 0; i < params.entries(); ++i)
         params_.emplace_back(params.elementAt(i));
     mapping_.addLine({keyword_ + "_DATASET", dataset_});
@@ -214,6 +217,8 @@ void SessionWriter::writeStatistics(bool finished)
     if (delivery_)
         for (const std::string& line : delivery_->summary())
             log.write(VKX_LOG_STATISTICS, log.filter(line));
+    for (const std::string& line : coordinates_.summary())
+        log.write(VKX_LOG_STATISTICS, log.filter(line));
 }
 
 } // namespace vkxengine

@@ -1,5 +1,6 @@
 #include "tvvkxFeature.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -445,7 +446,33 @@ bool tvvkxFeature::getCoordinates(tvCoordinateList& list, std::int32_t& type, st
 void tvvkxFeature::handOut(tvtShape& shape) const
 {
     shape.setSpatialReference(spatialReference_);
-    shape.setPrecision(precision_);
+    shape.setPrecision(buildPrecision_);
+}
+
+// A shape handed to a writer keeps the vertices the engine gave it. Three decimals keep a millimetre of a
+// projected system's coordinates, but merge vertices of longitudes and latitudes a hundred metres apart:
+// coordinates of smaller numbers are compared to more decimals (about a billionth of their size), unless
+// the owner chose a precision.
+void tvvkxFeature::fitPrecision(int first, int end)
+{
+    buildPrecision_ = precision_;
+    if (precisionSet_)
+        return;
+    double largest = 0.0;
+    for (int i = first; i < end; ++i) {
+        const tvtCoordinate c = coordinateAt(i);
+        for (const double v : {c.x(), c.y()})
+            if (std::isfinite(v))
+                largest = std::max(largest, std::fabs(v));
+    }
+    constexpr int finest = 9;
+    if (largest > 0.0)
+        buildPrecision_ = static_cast<std::int8_t>(
+            std::clamp(static_cast<int>(std::floor(9.0 - std::log10(largest))), static_cast<int>(precision_), finest));
+    for (tvtShape* shape : {static_cast<tvtShape*>(polygon_.get()), static_cast<tvtShape*>(ring_.get()),
+                            static_cast<tvtShape*>(circle_.get()), static_cast<tvtShape*>(arc_.get()),
+                            static_cast<tvtShape*>(polyline_.get()), static_cast<tvtShape*>(point_.get())})
+        shape->setPrecision(buildPrecision_);
 }
 
 std::unique_ptr<tvtShape> tvvkxFeature::getShape(std::int32_t part)
@@ -453,6 +480,7 @@ std::unique_ptr<tvtShape> tvvkxFeature::getShape(std::int32_t part)
     Part p;
     if (!findPart(part, p) || p.kind == VKX_GEOM_UNDEFINED)
         return nullptr;
+    fitPrecision(p.first, p.end);
     if (p.kind == VKX_GEOM_AGGREGATE) {
         auto complex = std::make_unique<tvcComplex>();
         handOut(*complex);

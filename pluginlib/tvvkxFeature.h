@@ -77,8 +77,11 @@ private:
     bool buildPolygon(int kind, tvtPolygon& polygon, int first, int end);
     bool buildComplex(tvcComplex& complex, int first, int end);
     void handOut(tvtShape& shape) const;
+    // Fits the precision of the shapes built next to the part's coordinates.
+    void fitPrecision(int first, int end);
 
     const IVKXFeature* read_ = nullptr;
+    std::int8_t buildPrecision_ = tvtShape::defaultPrecision;
     IVKXFeature* written_ = nullptr;
     // The engine's answer to a text getter, kept so that no value needs a buffer of its own.
     tvvkxString text_;

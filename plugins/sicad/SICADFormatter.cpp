@@ -1064,7 +1064,11 @@ bool SICADFormatter::write(tvuFeature& feature)
     std::vector<std::unique_ptr<Filled>> parts;
     std::vector<std::unique_ptr<tvtShape>>& shapes = shapes_;
     shapes.clear();
+    feature.message().clear();
     std::unique_ptr<tvtShape> whole = feature.getShape(-1);
+    // No shape with a failure behind it is geometry the feature has and the element would lose.
+    if (!whole && feature.message().code() != 0)
+        tell(sicadNoteShapeUnbuilt, {std::to_string(enumCounter_), type, feature.message().text().c_str()});
     const bool aggregate = object && whole && whole->type() == tvTypeGeometryCollection;
     if (aggregate) {
         for (int n = 0;; ++n) {

@@ -62,3 +62,4 @@ constexpr int sicadNoteNoDefinition = 114;       // feature type, the keyword + 
 constexpr int sicadNoteKindChanged = 115;        // element number, element type, the source's element type
 constexpr int sicadNoteVolumeRemoved = 116;      // volume name, the first volume's name
 constexpr int sicadNoteVolumeKept = 117;         // volume name, the first volume's name, system error text
+constexpr int sicadNoteShapeUnbuilt = 119;       // element number, feature type, why the shape cannot be built
