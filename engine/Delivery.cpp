@@ -34,6 +34,11 @@ bool strokeArc(EngineFeature& feature)
         if (!roleValue(feature, names, GeometryRole::SecondaryAxis, second) || !(second > 0))
             second = radius;
         roleValue(feature, names, GeometryRole::Rotation, rotation);
+        // The angles describe the arc counter-clockwise; a part of a line that runs the other way is
+        // stroked from its end, so that the line goes on from the part before it.
+        double part = 0;
+        if (roleValue(feature, names, GeometryRole::PartRadius, part) && part < 0)
+            return feature.arcToLine(x, y, radius, second, 0, start + sweep, start, rotation) == 0;
         return feature.arcToLine(x, y, radius, second, 0, start, start + sweep, rotation) == 0;
     }
     return false;

@@ -46,7 +46,8 @@ private:
 };
 
 // A point with an arc's values under one reader's names (radius, start and sweep angle) becomes the
-// stroked arc; false, and nothing changes, for any other feature.
+// stroked arc, in the direction the arc runs (a line part's negative radius says it runs clockwise);
+// false, and nothing changes, for any other feature.
 bool strokeArc(EngineFeature& feature);
 
 } // namespace vkxengine

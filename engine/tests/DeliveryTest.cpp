@@ -33,18 +33,25 @@ Delivery toTerrovaLines(std::vector<std::string>& told)
                     [&](int, const std::string& text) { told.push_back(text); }));
 }
 
-// Each reader's arc, under its own names, arrives as the stroked quarter circle from its start.
+// Each reader's arc, under its own names, arrives as the stroked quarter circle from its start; an
+// INTERLIS line part that runs clockwise (its negative radius) from its end, the way its line runs.
 TEST(DeliveryTest, ArcsOfEveryReaderAreStrokedForALineDestination)
 {
     struct Case {
         const char* reader;
         std::vector<std::pair<const char*, double>> values;
+        bool clockwise = false;
     };
     const Case cases[] = {
         {"SICAD", {{"R", 10}, {"SICAD_STA", 0}, {"W", 90}}},
         {"INTERLIS",
          {{"ellipse_pax", 10}, {"ellipse_sax", 10}, {"ellipse_stangle", 0}, {"ellipse_swangle", 90}}},
         {"TERROVA", {{"tv_prim_axis", 10}, {"tv_start", 0}, {"tv_sweep", 90}, {"tv_rotation", 0}}},
+        {"INTERLIS line part",
+         {{"radius", 10}, {"ellipse_pax", 10}, {"ellipse_sax", 10}, {"ellipse_stangle", 0}, {"ellipse_swangle", 90}}},
+        {"INTERLIS clockwise line part",
+         {{"radius", -10}, {"ellipse_pax", 10}, {"ellipse_sax", 10}, {"ellipse_stangle", 0}, {"ellipse_swangle", 90}},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reader);
@@ -55,9 +62,9 @@ TEST(DeliveryTest, ArcsOfEveryReaderAreStrokedForALineDestination)
         EXPECT_EQ(arc.featureType(), "ACHSE");
         ASSERT_EQ(arc.getGeometryType(), VKX_GEOM_LINE);
         ASSERT_GT(arc.numCoords(), 2);
-        const int last = arc.numCoords() - 1;
-        EXPECT_NEAR(arc.getXCoordinate(0), 110, 1e-9);
-        EXPECT_NEAR(arc.getYCoordinate(0), 200, 1e-9);
+        const int first = c.clockwise ? arc.numCoords() - 1 : 0, last = c.clockwise ? 0 : arc.numCoords() - 1;
+        EXPECT_NEAR(arc.getXCoordinate(first), 110, 1e-9);
+        EXPECT_NEAR(arc.getYCoordinate(first), 200, 1e-9);
         EXPECT_NEAR(arc.getXCoordinate(last), 100, 1e-9);
         EXPECT_NEAR(arc.getYCoordinate(last), 210, 1e-9);
         for (const std::string& line : told)

@@ -96,6 +96,13 @@ const SourceSet kTexts{"_6", "matrix6/", "", "texte.itf", "MXSRC6", "TEXTE", 0, 
 // further ones holding nothing but the object's identifier, which must reach the destination with them.
 const SourceSet kMultiGeometry{"_7", "matrix7/", "", "multigeom.itf", "", "", 0, 6, 0};
 
+// A survey shaped like official cadastral data, in INTERLIS only: five topics; areas with an arc and an
+// island, surfaces with arcs and holes, their rings in several lines; label positions with help lines
+// and a street piece with its start point (tables of two geometries); references, nested enumerations,
+// alignments, heights at the edges of their range, texts with blanks at their ends and umlauts, numbers
+// at the edges of their ranges, an empty table, identifiers that every table gives out again.
+const SourceSet kOfficialSurvey{"_8", "matrix8/", "", "vermessung.itf", "", "", 0, 32, 0, false, nullptr, true};
+
 // A cell between coordinate systems: the source is read in its own system, the destination written in
 // another, and what it holds is brought back by PROJ into the source's system to be compared there, to
 // the millimetre as every other cell.
@@ -182,7 +189,7 @@ void PrintTo(const Cell& cell, std::ostream* out)
 
 const Format* const kFormats[] = {&kSicad, &kInterlis, &kTerrova};
 const SourceSet* const kSets[] = {&kSurvey, &kPlan,  &kObjects,      &kCadastre,
-                                  &kLatin1, &kTexts, &kMultiGeometry};
+                                  &kLatin1, &kTexts, &kMultiGeometry, &kOfficialSurvey};
 
 std::string quoted(const std::string& value)
 {
