@@ -640,7 +640,8 @@ void ItfOutput::chooseIdentifier(tvuFeature& feature, TablePlan& plan)
         return;
     }
     identifier_ = countedIdentifier(plan);
-    logMessage(kIdentifierTaken, {oid.c_str(), plan.name, featureType_.c_str(), identifier_, "\n"});
+    // The object's identifier changes: a warning, which the engine counts per type.
+    logMessage(kIdentifierTaken, {oid.c_str(), plan.name, featureType_.c_str(), identifier_, "\n"}, VKX_LOG_WARN);
 }
 
 // --- objects ---------------------------------------------------------------------------------------

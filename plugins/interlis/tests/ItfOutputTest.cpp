@@ -215,8 +215,10 @@ TEST_F(ItfOutputTest, IdentifiersAreUniqueInTheirTable)
     EXPECT_EQ(table("U"), "TABL U\r\nOBJE 2 @ \r\nETAB\r\n");
     std::vector<std::string> renamed;
     for (const RecordingLog::Entry& e : log.entries)
-        if (e.number == 702120)
+        if (e.number == 702120) {
             renamed.push_back(e.params.at(0) + ">" + e.params.at(3));
+            EXPECT_EQ(e.level, VKX_LOG_WARN) << "an identifier changed is a change to data";
+        }
     EXPECT_EQ(renamed, (std::vector<std::string>{"3>4", "2>5", "x>6"}));
 }
 
