@@ -545,6 +545,24 @@ ItfOutput::Value ItfOutput::writeValue(tvuFeature& feature, const InterlisElemen
     }
 }
 
+// An undefined value: a point (an area's centroid) has a word per coordinate, each the undefined mark,
+// as a reader takes them; its height goes with the heights of a table that is still to be told
+// whether it has any.
+void ItfOutput::writeUndefined(const InterlisElement& attribute)
+{
+    const std::int32_t kind = attribute.kind();
+    const int words = !isPointKind(kind) ? 1
+                      : kind == KIND_COORD2 || (kind != KIND_COORD3 && attribute.vertexKind() == KIND_COORD2)
+                          ? 2
+                          : 3;
+    for (int word = 0; word < words; ++word) {
+        if (word == 2 && dimensions_.count(attribute.id()) > 0)
+            record_ += itfHeightMark;
+        record_ += itfUndefinedMark;
+        record_ += ' ';
+    }
+}
+
 // --- surfaces ------------------------------------------------------------------------------------
 
 ItfOutput::Value ItfOutput::writeSurface(tvuFeature& feature, const InterlisElement& attribute)
@@ -677,8 +695,7 @@ bool ItfOutput::writeObjectRecord(tvuFeature& feature, TablePlan& plan)
         geometryFailed = geometryFailed || (isPointKind(attribute->kind()) && value == Value::refused);
         if (!attribute->optional())
             return failed(*attribute, value);
-        record_ += itfUndefinedMark;
-        record_ += ' ';
+        writeUndefined(*attribute);
     }
 
     // Every line attribute has its line block, the feature's line in the last one's; a line that cannot

@@ -174,6 +174,7 @@ private:
     Value writeReal(tvuFeature& feature, const InterlisElement& attribute);
     Value writeDate(tvuFeature& feature, const InterlisElement& attribute);
     Value writeEnumeration(tvuFeature& feature, const InterlisElement& attribute);
+    void writeUndefined(const InterlisElement& attribute);
     Value writePoint(tvuFeature& feature, const InterlisElement& attribute, int part);
     Value writeLine(tvuFeature& feature, const InterlisElement& attribute);
     Value linePoints(tvuFeature& feature, const InterlisElement& attribute, std::vector<LinePoint>& points);

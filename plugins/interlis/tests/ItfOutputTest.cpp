@@ -66,10 +66,10 @@ TEST_F(ItfOutputTest, ValuesOfEveryKindInAttributeOrder)
     ASSERT_EQ(writer->close(), 0);
     EXPECT_EQ(table("T"), "TABL T\r\n"
                           "OBJE A17 ab_cd 5 -3 1 2.500 3.14 20240131 1.000 2.000 3.000 \r\n"
-                          "OBJE 1 @ @ @ @ @ @ @ @ \r\n"
-                          "OBJE 2 ab__ @ @ @ @ @ @ @ \r\n"
-                          "OBJE 42 @ @ @ @ @ @ @ @ \r\n"
-                          "OBJE 3 @ @ @ @ @ @ @ @ \r\n"
+                          "OBJE 1 @ @ @ @ @ @ @ @ @ @ \r\n"
+                          "OBJE 2 ab__ @ @ @ @ @ @ @ @ @ \r\n"
+                          "OBJE 42 @ @ @ @ @ @ @ @ @ @ \r\n"
+                          "OBJE 3 @ @ @ @ @ @ @ @ @ @ \r\n"
                           "ETAB\r\n");
 }
 
@@ -232,7 +232,8 @@ TEST_F(ItfOutputTest, GeneratedGeometriesTakeTheDimensionOfAllTheirFeatures)
                     "INTERLIS_DEF Flat interlis_type interlis_polyline",
                     "INTERLIS_DEF Lines interlis_type interlis_polyline",
                     "INTERLIS_DEF Zones interlis_type interlis_region",
-                    "INTERLIS_DEF Empty interlis_type interlis_point"}),
+                    "INTERLIS_DEF Empty interlis_type interlis_point",
+                    "INTERLIS_DEF Low interlis_type interlis_point"}),
               0);
     EXPECT_EQ(write(typed("Mixed")), 0);
     EXPECT_EQ(write(flatPoint("Mixed", 1, 2)), 0);
@@ -251,8 +252,12 @@ TEST_F(ItfOutputTest, GeneratedGeometriesTakeTheDimensionOfAllTheirFeatures)
         zone.addCoordinate(x, y, 0);
     EXPECT_EQ(write(zone), 0);
     EXPECT_EQ(write(typed("Empty")), 0);
+    EXPECT_EQ(write(typed("Low")), 0);
+    EXPECT_EQ(write(flatPoint("Low", 6, 7)), 0);
     ASSERT_EQ(writer->close(), 0);
-    EXPECT_EQ(table("Mixed"), "TABL Mixed\r\nOBJE 1 @ @ \r\nOBJE 2 @ 1.000 2.000 0.000 \r\n"
+    EXPECT_EQ(table("Low"), "TABL Low\r\nOBJE 12 @ @ \r\nOBJE 13 6.000 7.000 \r\nETAB\r\n");
+    // an undefined point has a word per coordinate, as the reader takes them
+    EXPECT_EQ(table("Mixed"), "TABL Mixed\r\nOBJE 1 @ @ @ @ \r\nOBJE 2 @ 1.000 2.000 0.000 \r\n"
                               "OBJE 3 @ 3.000 4.000 5.000 \r\nETAB\r\n");
     EXPECT_EQ(table("High"), "TABL High\r\nOBJE 4 @ 1.000 2.000 3.000 \r\nOBJE 5 @ 4.000 5.000 0.000 \r\nETAB\r\n");
     EXPECT_EQ(table("Flat"), "TABL Flat\r\nOBJE 6 \r\nSTPT 0.000 0.000 \r\nLIPT 1.000 1.000 \r\nELIN\r\nETAB\r\n");
@@ -701,7 +706,7 @@ TEST_F(ItfOutputTest, ANumberBeyondItsRangeNamesItsAttribute)
     MemoryFeature far = pointFeature("G", 1e10, 2, 3);
     EXPECT_EQ(write(far), 0);
     ASSERT_EQ(writer->close(), 0);
-    EXPECT_EQ(table("G"), "TABL G\r\nOBJE 1 @ 1.50 1.000 2.000 3.000 \r\nOBJE 2 @ @ @ \r\nETAB\r\n");
+    EXPECT_EQ(table("G"), "TABL G\r\nOBJE 1 @ 1.50 1.000 2.000 3.000 \r\nOBJE 2 @ @ @ @ @ \r\nETAB\r\n");
     std::vector<std::string> named;
     for (const RecordingLog::Entry& e : log.entries)
         if (e.number == 702045) {
