@@ -559,31 +559,58 @@ std::string typeCounts(const std::vector<Object>& objects)
 
 // An INTERLIS surface or area comes apart from the object it belongs to: the surface (type
 // <topic>_<table>_<attribute>) holds the object's identifier under the table's name, the object (type
-// <topic>_<table>) its values. Those values count as the surface's own.
+// <topic>_<table>) its values. Those values count as the surface's own. Written on into another format
+// the two stay apart, under names that format may have cut (Terrova: GENERATEDTOPIC_PAR for
+// GeneratedTopic_Parzellen): there the object is a feature without geometry whose identifier the
+// surface holds under a name its type is the beginning of, after the topic.
 Dataset withReferencedValues(const Dataset& dataset)
 {
-    if (dataset.format != "INTERLIS")
-        return dataset;
-    std::map<std::pair<std::string, std::string>, const DatasetFeature*> objects;
+    const bool interlis = dataset.format == "INTERLIS";
+    std::map<std::string, std::vector<const DatasetFeature*>> objects; // by identifier
     for (const DatasetFeature& feature : dataset.features)
         for (const auto& [name, value] : feature.attributes)
-            if (name == "interlis_oid")
-                objects[{feature.type, trimmed(value)}] = &feature;
+            if (sameName(name, "interlis_oid") && (interlis || !feature.hasGeometry()))
+                objects[trimmed(value)].push_back(&feature);
+    const auto upper = [](std::string text) {
+        for (char& c : text)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const auto references = [&](const DatasetFeature& surface, const std::string& name,
+                                const DatasetFeature& object) {
+        if (interlis) {
+            const std::string& table = object.type;
+            return surface.type.starts_with(table + "_") && table.ends_with("_" + name);
+        }
+        const size_t topic = object.type.rfind('_');
+        return topic != std::string::npos && !sameName(name, "interlis_oid") &&
+               upper(object.type.substr(0, topic + 1) + name).starts_with(upper(object.type));
+    };
     Dataset result = dataset;
     for (DatasetFeature& surface : result.features) {
         if (!surface.hasGeometry())
             continue;
-        const auto own = surface.attributes;
-        for (const auto& [name, value] : own)
-            for (size_t cut = surface.type.find('_'); cut != std::string::npos; cut = surface.type.find('_', cut + 1)) {
-                const std::string table = surface.type.substr(0, cut);
-                const auto object = objects.find({table, trimmed(value)});
-                if (!table.ends_with("_" + name) || object == objects.end())
+        // Each pass through INTERLIS with a model of the writer's own puts the surface one object further
+        // from the values: the references are followed to their end.
+        for (size_t taken = 0; taken < surface.attributes.size();) {
+            const auto own = surface.attributes;
+            const size_t from = taken;
+            taken = own.size();
+            for (size_t i = from; i < own.size(); ++i) {
+                const auto& [name, value] = own[i];
+                const auto found = objects.find(trimmed(value));
+                if (found == objects.end())
                     continue;
-                for (const auto& attribute : object->second->attributes)
-                    if (std::none_of(own.begin(), own.end(), [&](const auto& a) { return a.first == attribute.first; }))
-                        surface.attributes.push_back(attribute);
+                for (const DatasetFeature* object : found->second) {
+                    if (object == &surface || !references(surface, name, *object))
+                        continue;
+                    for (const auto& attribute : object->attributes)
+                        if (std::none_of(surface.attributes.begin(), surface.attributes.end(),
+                                         [&](const auto& a) { return a.first == attribute.first; }))
+                            surface.attributes.push_back(attribute);
+                }
             }
+        }
     }
     return result;
 }

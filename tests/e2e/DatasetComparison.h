@@ -60,7 +60,8 @@ RunReport runReport(const std::vector<std::string>& runLines);
 // (under the names its format's reader gives these roles) is kept where no attribute holds it only when
 // the destination feature's geometry is that very arc, kept as an arc or stroked. An INTERLIS
 // destination's surface holds the values of the object it belongs to (whose identifier it holds under
-// the name of the object's table).
+// the name of the object's table), and so does a surface that came through INTERLIS into another format,
+// its object a feature without geometry whose type that format may have cut.
 // Beyond vertices and values:
 // - an object is one feature: the parts an INTERLIS reader delivers of one line object (features of
 //   one type with one "interlis_oid", one after the other, each meeting the one before) are taken

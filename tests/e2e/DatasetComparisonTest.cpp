@@ -162,7 +162,18 @@ TEST(DatasetComparisonTest, AnInterlisSurfaceHoldsTheValuesOfItsObject)
         {"the surface refers to its object", {"INTERLIS", {object, feature("T_FL_Geometrie", square, {{"FL", "7"}})}}, 0},
         {"another object", {"INTERLIS", {object, feature("T_FL_Geometrie", square, {{"FL", "8"}})}}, 1},
         {"another table's object", {"INTERLIS", {object, feature("T_FX_Geometrie", square, {{"FX", "7"}})}}, 1},
-        {"no INTERLIS destination", {"DST", {object, feature("T_FL_Geometrie", square, {{"FL", "7"}})}}, 1},
+        // Through INTERLIS into another format, whose names may be cut: the two stay apart.
+        {"another format", {"DST", {object, feature("T_FL_Geometrie", square, {{"FL", "7"}})}}, 0},
+        {"another format, names cut",
+         {"DST",
+          {feature("T_F", {}, {{"INTERLIS_OID", "7"}, {"NAM", "Hof"}}),
+           feature("T_F_1", square, {{"FL", "7"}})}},
+         0},
+        {"another format, an object with geometry of its own",
+         {"DST",
+          {feature("T_FL", square, {{"interlis_oid", "7"}, {"NAM", "Hof"}}),
+           feature("T_FL_Geometrie", square, {{"FL", "7"}})}},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,8 +4,9 @@
 // an engine session, as the viewer reads it. Each cell must end both runs SUCCESSFUL and keep every
 // feature with geometry, every source vertex and every source value. The cells through Terrova take
 // each file format into the database and what it wrote there on into each file format, by the same
-// two steps each time: the second step must lose no geometry the first one kept. The cells between
-// coordinate systems take the plan's areas and surfaces into a geographic and a projected system.
+// two steps each time: the second step must lose no geometry the first one kept; so do the round trips,
+// each format through each file format and back into itself. The cells between coordinate systems take
+// the plan's areas and surfaces into a geographic and a projected system.
 //
 // Built twice: the cells with the Terrova database need it running (labels e2e and db), the others
 // need nothing but the build.
@@ -228,8 +229,12 @@ protected:
     // between), at most 8 characters.
     std::string destinationSchema() const
     {
-        return std::string(GetParam().through ? "MT" : "MX") + GetParam().source->code +
-               GetParam().destination->code + GetParam().set->suffix;
+        const Cell& cell = GetParam();
+        // A round trip from Terrova through a file format back into it is named by that format.
+        if (cell.through && cell.through != &kTerrova)
+            return std::string("R") + cell.through->code + cell.destination->code + cell.set->suffix;
+        return std::string(cell.through ? "MT" : "MX") + cell.source->code + cell.destination->code +
+               cell.set->suffix;
     }
     std::string sourceDataset() const
     {
@@ -269,10 +274,16 @@ protected:
         if (!cell.through)
             return {{cell.source, cell.destination, sourceDataset(), destinationDataset(), cell.set->schema,
                      cell.set->tables, destinationSchema(), "generated"}};
-        return {
-            {cell.source, cell.through, sourceDataset(), database_.dsn, "", "", destinationSchema(), "into"},
-            {cell.through, cell.destination, database_.dsn, destinationDataset(), destinationSchema(),
-             throughTables, "", "onward"}};
+        // A file format in between is written beside the destination.
+        const std::string between =
+            cell.through->extension ? path(std::string("between") + cell.through->extension) : database_.dsn;
+        // The cell's own schema is the one Terrova is written into, in between or at the end.
+        const std::string schema = destinationSchema();
+        return {{cell.source, cell.through, sourceDataset(), between, cell.set->schema, cell.set->tables,
+                 cell.through == &kTerrova ? schema : "", "into"},
+                {cell.through, cell.destination, between, destinationDataset(),
+                 cell.through == &kTerrova ? schema : "", throughTables,
+                 cell.destination == &kTerrova ? schema : "", "onward"}};
     }
 
     EngineOutput generate(const Step& step) const
@@ -375,7 +386,7 @@ protected:
         e2e::AnnouncedLosses geometryLost;
         for (size_t i = 0; i < steps().size(); ++i) {
             std::string tables;
-            if (i > 0)
+            if (i > 0 && cell.through == &kTerrova)
                 for (const std::string& table : schemas_.tables(destinationSchema(), error))
                     tables += (tables.empty() ? "" : ":") + table;
             const Step step = steps(tables)[i];
@@ -432,6 +443,14 @@ INSTANTIATE_TEST_SUITE_P(Cells, MatrixTest, testing::ValuesIn([] {
                                          for (const Format* destination : {&kSicad, &kInterlis})
                                              if (Cell cell{source, destination, set, &kTerrova}; cell.inSet())
                                                  cells.push_back(cell);
+                             // Round trips: each format through each file format and back into itself.
+                             for (const SourceSet* set : kSets)
+                                 for (const Format* source : kFormats)
+                                     for (const Format* through : {&kSicad, &kInterlis})
+                                         if (Cell cell{source, source, set, through};
+                                             cell.inSet() &&
+                                             cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS))
+                                             cells.push_back(cell);
                              return cells;
                          }()),
                          [](const testing::TestParamInfo<Cell>& info) { return info.param.name(); });
