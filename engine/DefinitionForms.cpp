@@ -310,7 +310,23 @@ bool takesGeneratedKey(std::string_view form, const Geometry& geometry, const En
 struct AttributePlan {
     std::vector<RoleName> roles; // the writer's names of its role
     bool skip = false;
+    bool length = false; // a length of the source's geometry (a radius, an axis)
 };
+
+// A length of the geometry (a circle's radius, an arc's axis) is transformed with the coordinates: in
+// degrees it needs the decimals they need, nine, to keep a millimetre. A number type with fewer gets
+// them, its integer digits kept; a real number of a form that keeps six decimals becomes such a number.
+ValueType geometryLengthType(std::string_view form, ValueType type)
+{
+    constexpr int kDegreeDecimals = 9;
+    if (type.kind == ValueType::Real && equalsIgnoreCase(form, "INTERLIS"))
+        return {ValueType::Decimal, 11 + kDegreeDecimals, kDegreeDecimals};
+    if (type.kind == ValueType::Decimal && type.scale < kDegreeDecimals) {
+        type.length += kDegreeDecimals - type.scale;
+        type.scale = kDegreeDecimals;
+    }
+    return type;
+}
 
 bool holds(const std::vector<SchemaAttribute>& attributes, std::string_view name)
 {
@@ -333,6 +349,8 @@ AttributePlan planAttribute(std::string_view form, const Geometry& geometry, con
     for (const RoleName& source : sourceRoles(geometry.family, geometry.sourceKind)) {
         if (source.name != name)
             continue;
+        plan.length = source.role == GeometryRole::PrimaryAxis || source.role == GeometryRole::SecondaryAxis ||
+                      source.role == GeometryRole::PartRadius;
         for (const RoleName& destination : destinationRoles(form, geometry.destinationKind))
             if (destination.role == source.role && (destination.name == name || !holds(attributes, destination.name)))
                 plan.roles.push_back(destination);
@@ -417,13 +435,16 @@ bool ownLine(std::string_view form, const std::string& writerKeyword, const Engi
                     return false;
             } else if (sicad && !names.taken(roleName)) {
                 names.reserve(roleName);
-                if (!declare(roleName, destinationType(form, valueType(attribute.type), attribute.type)))
+                const ValueType valueKind = valueType(attribute.type);
+                if (!declare(roleName, destinationType(form, plan.length ? geometryLengthType(form, valueKind) : valueKind,
+                                                       attribute.type)))
                     return false;
             }
         }
         if (!plan.roles.empty())
             continue;
-        const ValueType valueKind = valueType(attribute.type);
+        const ValueType valueKind =
+            plan.length ? geometryLengthType(form, valueType(attribute.type)) : valueType(attribute.type);
         const std::string typeWord =
             destinationType(form, valueKind, attribute.type, geometry.family != "TERROVA");
         if (!valueKind.known)

@@ -96,6 +96,29 @@ TEST(DefinitionFormsTest, ArcValuesGoToTheWritersArcNames)
     EXPECT_EQ(terrova.lines.back(), "TERROVA_DEF BO01 TV_GEOMETRY TV_ARC");
 }
 
+// A circle's radius that the destination keeps as a value is moved and scaled with the coordinates: in
+// degrees it needs the nine decimals they take there, whatever the source declared.
+TEST(DefinitionFormsTest, ARadiusKeptAsAValueHasTheDecimalsOfCoordinatesInDegrees)
+{
+    struct Case {
+        const char* form;
+        const char* radiusType;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"INTERLIS", "float", "INTERLIS_DEF KR01 interlis_type interlis_point R decimal(20,9) NAM char(8)"},
+        {"INTERLIS", "number(16,4)", "INTERLIS_DEF KR01 interlis_type interlis_point R decimal(21,9) NAM char(8)"},
+        {"INTERLIS", "number(12,10)", "INTERLIS_DEF KR01 interlis_type interlis_point R decimal(12,10) NAM char(8)"},
+        {"TERROVA", "number(16,4)", "TERROVA_DEF KR01 TV_GEOMETRY TV_POINT R NUMBER(21,9) NAM CHAR(16)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.radiusType);
+        const EngineFeature circle =
+            schema("KR01", "SICAD_KR", {{"vkx_geomattr{0}.R", c.radiusType}, {"NAM", "char(8)"}});
+        EXPECT_EQ(define(c.form, circle).lines.back(), c.line);
+    }
+}
+
 // An unstroked INTERLIS line of arcs and straight parts: an arc for INTERLIS, a line (its arcs
 // stroked, their values kept as attributes) where the writer's arcs would lose the straight parts.
 TEST(DefinitionFormsTest, ArcsWithStraightPartsBecomeLinesWhereTheWritersArcsTakeNoLines)
@@ -235,8 +258,8 @@ TEST(DefinitionFormsTest, TerrovaArcAndEllipseValuesAreGeometryNotAttributes)
         {"INTERLIS", &mixed, "INTERLIS_DEF MISCHUNG interlis_type interlis_region NAME char(8)"},
         {"TERROVA", &mixed, "TERROVA_DEF MISCHUNG TV_GEOMETRY TV_GEOMETRY NAME CHAR(8)"},
         {"INTERLIS", &ellipse,
-         "INTERLIS_DEF ELLIPSEN interlis_type interlis_point NAME char(8) tv_prim_axis decimal(17,6) "
-         "tv_sec_axis decimal(17,6) tv_rotation decimal(17,6)"},
+         "INTERLIS_DEF ELLIPSEN interlis_type interlis_point NAME char(8) tv_prim_axis decimal(20,9) "
+         "tv_sec_axis decimal(20,9) tv_rotation decimal(17,6)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + c.feature->featureType());
