@@ -164,6 +164,15 @@ bool tvIsCollinear(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoor
     return tvIsEqual(tvCross(a, b, p), 0.0, n);
 }
 
+std::int8_t tvFittedPrecision(double largest, std::int8_t coarsest)
+{
+    constexpr int finest = 9;
+    if (!(largest > 0.0) || !std::isfinite(largest))
+        return coarsest;
+    return static_cast<std::int8_t>(
+        std::clamp(static_cast<int>(std::floor(9.0 - std::log10(largest))), static_cast<int>(coarsest), finest));
+}
+
 std::int16_t tvTurn(const tvtCoordinate& p0, const tvtCoordinate& p1, const tvtCoordinate& p2)
 {
     const double d1x = p1.x() - p0.x();
@@ -245,13 +254,18 @@ int tvPickRightmostTurn(const tvtCoordinate& p0, const tvtCoordinate& p1, const 
     return turnAngle(p0, p1, a) <= turnAngle(p0, p1, b) ? 1 : 2;
 }
 
+// Worked out from a, so that it does not depend on where the points lie, and with no tolerance: the
+// points of a small arc (one in degrees) are as close as their cross product is small.
 tvtCoordinate tvCircumcentre(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& c)
 {
-    const tvtCoordinate m1((a.x() + b.x()) / 2.0, (a.y() + b.y()) / 2.0);
-    const tvtCoordinate m2((b.x() + c.x()) / 2.0, (b.y() + c.y()) / 2.0);
-    const tvtCoordinate along1(m1.x() - (b.y() - a.y()), m1.y() + (b.x() - a.x()));
-    const tvtCoordinate along2(m2.x() - (c.y() - b.y()), m2.y() + (c.x() - b.x()));
-    tvtCoordinate centre;
-    tvIntersection(centre, m1, along1, m2, along2, 3);
-    return centre;
+    const double bx = b.x() - a.x();
+    const double by = b.y() - a.y();
+    const double cx = c.x() - a.x();
+    const double cy = c.y() - a.y();
+    const double d = 2.0 * (bx * cy - by * cx);
+    if (d == 0.0)
+        return tvtCoordinate();
+    const double b2 = bx * bx + by * by;
+    const double c2 = cx * cx + cy * cy;
+    return tvtCoordinate(a.x() + (cy * b2 - by * c2) / d, a.y() + (bx * c2 - cx * b2) / d);
 }

@@ -104,7 +104,11 @@ bool tvtCArc::set(const tvtCoordinate& start, const tvtCoordinate& middle, const
     if (tvEqualPoints(middle, start, precision_) || tvEqualPoints(middle, end, precision_))
         return false;
     const bool full = tvEqualPoints(start, end, precision_);
-    if (!full && tvIsCollinear(start, middle, end, fixedDecimals))
+    // The cross product is an area: coordinates compared to finer decimals than a projected system's
+    // millimetres (longitudes and latitudes) compare it to twice as many more.
+    const std::int8_t collinearDecimals =
+        precision_ > fixedDecimals ? static_cast<std::int8_t>(2 * precision_ - fixedDecimals) : fixedDecimals;
+    if (!full && tvIsCollinear(start, middle, end, collinearDecimals))
         return false;
     fullCircle_ = full;
     start_ = start;

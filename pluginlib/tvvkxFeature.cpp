@@ -6,6 +6,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "tvPrimitives.h"
 #include "tvcComplex.h"
 #include "tvtCArc.h"
 #include "tvtPoint.h"
@@ -465,10 +466,7 @@ void tvvkxFeature::fitPrecision(int first, int end)
             if (std::isfinite(v))
                 largest = std::max(largest, std::fabs(v));
     }
-    constexpr int finest = 9;
-    if (largest > 0.0)
-        buildPrecision_ = static_cast<std::int8_t>(
-            std::clamp(static_cast<int>(std::floor(9.0 - std::log10(largest))), static_cast<int>(precision_), finest));
+    buildPrecision_ = tvFittedPrecision(largest, precision_);
     for (tvtShape* shape : {static_cast<tvtShape*>(polygon_.get()), static_cast<tvtShape*>(ring_.get()),
                             static_cast<tvtShape*>(circle_.get()), static_cast<tvtShape*>(arc_.get()),
                             static_cast<tvtShape*>(polyline_.get()), static_cast<tvtShape*>(point_.get())})
@@ -519,6 +517,9 @@ bool tvvkxFeature::getShape(tvtShape& shape, std::int32_t part)
     Part p;
     if (!findPart(part, p))
         return false;
+    // The caller's shape is built to the precision of the scratch shapes: rings in degrees stay rings.
+    fitPrecision(p.first, p.end);
+    shape.setPrecision(buildPrecision_);
     return buildShape(p.kind, shape, p.first, p.end);
 }
 

@@ -60,6 +60,21 @@ TEST(tvtCArcTest, ArcsThroughThreePoints)
     }
 }
 
+// An arc of a few metres in longitude and latitude: told apart from a straight line and its centre found
+// at the decimals of its coordinates.
+TEST(tvtCArcTest, ASmallArcInDegrees)
+{
+    const tvtCoordinate centre(7.4393, 46.9515);
+    const double r = 0.0001;
+    tvtCArc arc;
+    EXPECT_FALSE(arc.setByAngles(centre, r, 0.0, 90.0)) << "at a projected system's millimetres it is a point";
+    arc.setPrecision(9);
+    ASSERT_TRUE(arc.setByAngles(centre, r, 0.0, 90.0));
+    expectNear(arc.center(), centre, 1e-12);
+    EXPECT_NEAR(arc.radius(), r, 1e-12);
+    EXPECT_FALSE(arc.set(c(7.4393, 46.9515), c(7.43935, 46.9515), c(7.4394, 46.9515))) << "three points in a row";
+}
+
 TEST(tvtCArcTest, StartAngleRadiusAndDegrees)
 {
     const tvtCArc arc(c(1, 0), c(0, 1), c(-1, 0));

@@ -341,6 +341,20 @@ TEST(tvvkxFeatureTest, ShapesReadBackFromTheEngine)
     EXPECT_EQ(f.code(), 81);
 }
 
+// Longitudes and latitudes a few metres apart: a shape the caller gives is filled as finely as the
+// library's own, its rings and hole kept.
+TEST(tvvkxFeatureTest, ACallersShapeInDegreesKeepsItsVertices)
+{
+    Fixture f;
+    f.coords({{7.43994, 46.95108}, {7.44034, 46.95108}, {7.44034, 46.95135}, {7.43994, 46.95108},
+              {7.44008, 46.95117}, {7.44021, 46.95117}, {7.44021, 46.95126}, {7.44008, 46.95117}});
+    f.engine.geometryType = 8;
+    tvtPolygon donut;
+    ASSERT_TRUE(f.reader.getShape(donut, -1)) << f.code();
+    EXPECT_EQ(donut.numRings(), 2u);
+    EXPECT_EQ(donut.ring(0).numPoints(), 4u);
+}
+
 TEST(tvvkxFeatureTest, KindsAndShapesThatDoNotFitAreRefused)
 {
     struct Case {

@@ -282,6 +282,7 @@ bool InterlisTransferReader::addArc(Line& line, std::unique_ptr<tvtPolyline>& ru
                                     const tvtCoordinate& middle, const tvtCoordinate& end, double deviation)
 {
     tvtCArc arc;
+    arc.setPrecision(line.precision);
     if (!arc.set(start, middle, end)) {
         logMessage(702041, {"\n"});
         run->addVertex(middle);

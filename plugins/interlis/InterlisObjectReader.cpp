@@ -276,6 +276,10 @@ int InterlisTransferReader::readObject(tvuFeature& feature)
             return status;
     for (std::size_t k = 0; k < lineAttributes_.size(); ++k) {
         const InterlisAttribute& a = attributes_[lineAttributes_[k]];
+        // Coordinates in degrees have more decimals than a projected system's: vertices that differ in
+        // them stay apart.
+        lines_[k].precision = static_cast<std::int8_t>(
+            std::clamp(std::min(a.range1().decimals, a.range2().decimals), static_cast<int>(tvtShape::defaultPrecision), 9));
         if (!readLine(lines_[k], attributeNames_[lineAttributes_[k]].c_str(), a.vertexKind() == KIND_COORD2 ? 2 : 3,
                       arcDeviation_))
             return 702040;

@@ -66,10 +66,14 @@ void InterlisTransferReader::Line::clear()
 
 std::unique_ptr<tvtPolyline> InterlisTransferReader::Line::newRun()
 {
-    if (spare.empty())
-        return std::make_unique<tvtPolyline>();
-    std::unique_ptr<tvtPolyline> run = std::move(spare.back());
-    spare.pop_back();
+    std::unique_ptr<tvtPolyline> run;
+    if (spare.empty()) {
+        run = std::make_unique<tvtPolyline>();
+    } else {
+        run = std::move(spare.back());
+        spare.pop_back();
+    }
+    run->setPrecision(precision);
     return run;
 }
 

@@ -85,6 +85,8 @@ private:
         // Polylines of earlier objects, cleared, for the runs of the next ones: a new line costs no
         // allocation once its vertices fit.
         std::vector<std::unique_ptr<tvtPolyline>> spare;
+        // The decimals its vertices are told apart to: those of its vertex domain, at least the library's.
+        std::int8_t precision = tvtShape::defaultPrecision;
         void clear();
         std::unique_ptr<tvtPolyline> newRun();
     };

@@ -9,6 +9,7 @@
 #include "ItfTableFiles.h"
 #include "ItfValues.h"
 #include "tvNumbers.h"
+#include "tvPrimitives.h"
 #include "tvShapeBuilder.h"
 #include "tvtCArc.h"
 #include "tvuFeature.h"
@@ -84,6 +85,8 @@ ItfOutput::Value ItfOutput::arcPoints(tvuFeature& feature, const InterlisElement
 {
     const ArcAngles angles = arcAngles(feature, radius);
     tvtCArc circle;
+    // An arc in degrees is a small one: its points are told apart as finely as the coordinates.
+    circle.setPrecision(tvFittedPrecision(std::max(std::fabs(centre.x()), std::fabs(centre.y())), circle.precision()));
     if (!circle.setByAngles(centre, angles.radius, angles.start, angles.sweep)) {
         logMessage(702040, {featureType_.c_str(), "arc"}, VKX_LOG_WARN);
         return Value::refused;
@@ -142,6 +145,8 @@ ItfOutput::Value ItfOutput::linePoints(tvuFeature& feature, const InterlisElemen
     // arc stay the straight line they are.
     const std::size_t middle = (list.size() - 1) / 2;
     tvtCArc probe;
+    probe.setPrecision(
+        tvFittedPrecision(std::max(std::fabs(list.front().x()), std::fabs(list.front().y())), probe.precision()));
     if (radius != 0.0 && list.size() > 2 && attribute.kind() != KIND_LINE_STRAIGHTS &&
         probe.set(list.front(), list[middle], list.back())) {
         points = {{list.front(), false}, {list[middle], true}, {list.back(), false}};

@@ -569,7 +569,8 @@ ItfOutput::Value ItfOutput::writeSurface(tvuFeature& feature, const InterlisElem
 {
     tvtPolygon polygon;
     if (!feature.getShape(polygon, -1)) {
-        logMessage(kNoSurface, {featureType_.c_str(), attribute.name().c_str(), "\n"});
+        // The surface is not written: a warning, counted per type.
+        logMessage(kNoSurface, {featureType_.c_str(), attribute.name().c_str(), "\n"}, VKX_LOG_WARN);
         return Value::refused;
     }
     if (polygon.numRings() == 0)

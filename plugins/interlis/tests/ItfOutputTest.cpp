@@ -355,6 +355,7 @@ TEST_F(ItfOutputTest, AModelFromFileWithMandatoryValuesEnumerationsAndSurfaces)
     line.setAttribute("Kind", "0");
     EXPECT_EQ(write(line), InterlisWriter::kFailed);
     EXPECT_EQ(params(702109), "Base_Parcel|Border|\n|");
+    EXPECT_EQ(log.find(702109)->level, VKX_LOG_WARN) << "a surface not written is a change to data";
     MemoryFeature road = typed("Base_Road");
     road.setAttribute("Name", "no axis");
     EXPECT_EQ(write(road), InterlisWriter::kFailed);
