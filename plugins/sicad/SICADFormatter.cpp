@@ -16,6 +16,7 @@
 #include "SICADMessages.h"
 #include "SICADText.h"
 #include "tvNumbers.h"
+#include "tvPrimitives.h"
 #include "tvtCArc.h"
 #include "tvtPoint.h"
 #include "tvtPolygon.h"
@@ -1233,6 +1234,8 @@ void SICADFormatter::writeArc(const tvtCoordinate& centre, Filled& filled)
     attributeLines(filled.main, "sicad", filled.satz, {});
     shortSeparator();
     tvtCArc arc;
+    // An arc in degrees is a small one: its ends are told apart as finely as the coordinates.
+    arc.setPrecision(tvFittedPrecision(std::max(std::fabs(centre.x()), std::fabs(centre.y())), arc.precision()));
     if (!known || !arc.setByAngles(centre, radius, start, sweep)) {
         notHeld("the end points of its arc (radius, start angle or sweep missing or unusable)");
         return;
