@@ -467,6 +467,26 @@ bool CoordTransform::transformArc(EngineFeature& feature, const ArcNames& n)
             ArcNames::set(feature, n.secondary, r);
             return true;
         }
+        // Between the three points the image may leave the circle: how far, at the points halfway, told
+        // in the system of metres (the radius of the side that is larger).
+        double off = 0;
+        for (const double t : {full ? 60.0 : sweep / 4, full ? 180.0 : sweep * 3 / 4}) {
+            Point q;
+            double qz = cz;
+            at(start + t, q.x, q.y);
+            if (transformPoint(q.x, q.y, qz))
+                off = std::max(off, std::fabs(std::hypot(q.x - circle->centre.x, q.y - circle->centre.y) - circle->radius));
+        }
+        const double metres = off / circle->radius * std::max(a, circle->radius);
+        if (metres > 0.001)
+            bent_.warn("Features of type " + quoted(feature.featureType()) + " whose " +
+                           (full ? "circles" : "arcs") + " are no circles in " + quoted(destination_),
+                       "Feature " + std::to_string(features_) + " of type " + quoted(feature.featureType()) +
+                           ": its " + (full ? "circle" : "arc") + " of radius " + coordinateText(a) +
+                           " is no circle in " + quoted(destination_) +
+                           "; it is written as the circle through three of its points, which the rest of it "
+                           "leaves by up to " +
+                           coordinateText(std::round(metres * 1000) / 1000) + " m");
         const double turned = sweepThrough(circle->centre, p[0], p[1], p[2]);
         // A change that mirrors turns the arc the other way: it is kept counter-clockwise from its other
         // end where it was so, and a line part's radius says the turn is the other one.

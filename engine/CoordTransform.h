@@ -85,10 +85,21 @@ public:
     // feature's system is another than the last one's. False, with the error, when that fails too.
     bool applyFrom(EngineFeature& feature, std::string& error);
 
-    // Where the WARN lines about coordinates outside a system's area of use go; none until set.
-    void setReport(CountedWarnings::Report report) { outside_ = CountedWarnings(std::move(report)); }
-    // The statistics lines of those coordinates; none when there were none.
-    std::vector<std::string> summary() const { return outside_.summary(); }
+    // Where the WARN lines about coordinates outside a system's area of use, and about circles and arcs
+    // that are none in the destination's system, go; none until set.
+    void setReport(CountedWarnings::Report report)
+    {
+        outside_ = CountedWarnings(report);
+        bent_ = CountedWarnings(std::move(report));
+    }
+    // The statistics lines of those; none when there were none.
+    std::vector<std::string> summary() const
+    {
+        std::vector<std::string> lines = outside_.summary();
+        for (std::string& line : bent_.summary())
+            lines.push_back(std::move(line));
+        return lines;
+    }
 
 private:
     struct Proj;
@@ -111,6 +122,9 @@ private:
     const Area* outsideArea_ = nullptr;
     double outsideX_ = 0, outsideY_ = 0, outsideToX_ = 0, outsideToY_ = 0;
     CountedWarnings outside_{nullptr};
+    // Circles and arcs whose image is no circle to the millimetre (between longitudes and latitudes and
+    // a grid): written as the circle through three of its points.
+    CountedWarnings bent_{nullptr};
 };
 
 } // namespace vkxengine

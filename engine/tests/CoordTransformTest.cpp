@@ -326,15 +326,28 @@ TEST_F(CoordTransformTest, ArcsStayTheSameCurve)
 }
 
 // From a grid into longitude and latitude the image of a circle is no circle: the ends and middle of an
-// arc stay exact.
+// arc stay exact, and the arc is named, with how far the rest of it leaves the circle written; one grid
+// into another of the same country, which keeps circles, names none.
 TEST_F(CoordTransformTest, ArcsIntoLongitudeAndLatitudeKeepTheirEnds)
 {
     const ArcCase& names = kArcNames[0];
     const Ellipse before{500000, 5200000, 30, 30, 0, 45, 90};
-    auto transform = between("UTM84-32N", "LL84", names.family);
-    EngineFeature f = arcFeature(names, before);
+    std::vector<std::string> told;
+    auto conformal = between("CH1903.LV03", "CH1903Plus.LV95", names.family);
+    conformal->setReport([&](int, const std::string& text) { told.push_back(text); });
+    EngineFeature kept = arcFeature(names, {600000, 200000, 30, 30, 0, 45, 90});
     std::string error;
+    ASSERT_TRUE(conformal->apply(kept, error)) << error;
+    EXPECT_TRUE(told.empty()) << (told.empty() ? "" : told.front());
+    auto transform = between("UTM84-32N", "LL84", names.family);
+    transform->setReport([&](int, const std::string& text) { told.push_back(text); });
+    EngineFeature f = arcFeature(names, before);
     ASSERT_TRUE(transform->apply(f, error)) << error;
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].starts_with("Feature 1 of type `pt': its arc of radius 30 is no circle in `LL84'; it is "
+                                    "written as the circle through three of its points"))
+        << told[0];
+    EXPECT_EQ(transform->summary(), std::vector<std::string>{"Features of type `pt' whose arcs are no circles in `LL84': 1"});
     const Ellipse after = ellipseOf(names, f);
     for (const double fraction : {0.0, 0.5, 1.0}) {
         const auto old = before.at(fraction);
