@@ -708,6 +708,7 @@ RunReport runReport(const std::vector<std::string>& runLines)
     report.replacedCharacters = writerCounted && writerSaid("it is written as `?'");
     report.outOfRange = writerCounted && writerSaid(" lies outside ");
     report.controlsReplaced = writerCounted && writerSaid("it is written as a blank");
+    report.identifiersRenumbered = writerCounted && writerSaid("is taken in table");
     report.heights = heightsNamed && heightsCounted;
     report.rounding = roundingNamed && roundingCounted;
     return report;
@@ -763,7 +764,7 @@ std::vector<std::string> translationLosses(const Dataset& source, const Dataset&
                                           sameValue(attribute.second, identifier);
                                });
         };
-        if (!identifier.empty() && match.feature && !holdsIdentifier(*match.feature))
+        if (!identifier.empty() && match.feature && !holdsIdentifier(*match.feature) && !run.identifiersRenumbered)
             losses.push_back("source " + feature.label() + ": its identifier " + identifier +
                              ", all that ties it to its object, is missing from destination " +
                              match.feature->label());

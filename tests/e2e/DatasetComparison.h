@@ -50,6 +50,9 @@ struct RunReport {
     bool controlsReplaced = false;
     // Texts are compared whole: one with blanks at an end must keep them.
     bool exactTexts = false;
+    // The INTERLIS writer named and counted objects it wrote under another identifier than their own,
+    // which their table had given out already (types of several sources meeting in one table).
+    bool identifiersRenumbered = false;
 };
 RunReport runReport(const std::vector<std::string>& runLines);
 
