@@ -128,11 +128,12 @@ bool tvStagedFile::fail(const std::string& path, int errorNumber)
     return false;
 }
 
-bool tvStagedFile::create(const std::string& destination)
+bool tvStagedFile::create(const std::string& destination, mode_t newMode)
 {
     discard();
     committed_ = false;
     error_.clear();
+    newMode_ = newMode;
     if (std::string refused; !target(destination, destination_, refused)) {
         error_ = refused;
         return false;
@@ -208,7 +209,7 @@ bool tvStagedFile::finish()
     fd_ = -1;
     // A file replaced keeps its permissions, and its owner and group as far as this user may give
     // them: a private file must not turn readable by everybody. Its special bits are not copied.
-    mode_t mode = newFileMode();
+    mode_t mode = newMode_ == kDefaultMode ? newFileMode() : newMode_;
     if (struct stat old {}; ::lstat(destination_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
             ::fchown(fd, old.st_uid, old.st_gid) != 0) {

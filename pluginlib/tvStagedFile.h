@@ -15,12 +15,15 @@
 
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 class tvStagedFile {
 public:
     // What a staged file's name holds between its destination's name and six chosen characters.
     static constexpr const char* kMarker = ".vkxtmp-";
+    // No mode chosen: 0666 less the process's umask.
+    static constexpr mode_t kDefaultMode = static_cast<mode_t>(-1);
 
     tvStagedFile() = default;
     tvStagedFile(const tvStagedFile&) = delete;
@@ -29,8 +32,10 @@ public:
     ~tvStagedFile();
 
     // Makes the temporary file beside the destination; false, with error() naming the path, when it
-    // cannot be made. The destination itself is not touched.
-    bool create(const std::string& destination);
+    // cannot be made. The destination itself is not touched. A destination that does not exist yet
+    // is made with newMode when one is given (a file that may hold a password stays private), else
+    // with the mode a new file gets; a file replaced keeps its own.
+    bool create(const std::string& destination, mode_t newMode = kDefaultMode);
     // Open for writing (and reading) until commit or discard; -1 when there is no file.
     int descriptor() const { return fd_; }
     // Writes all the bytes; false with error() when the file refused one.
@@ -74,6 +79,7 @@ private:
     std::string destination_;
     std::string temporary_;
     std::string error_;
+    mode_t newMode_ = kDefaultMode;
     bool committed_ = false;
 };
 

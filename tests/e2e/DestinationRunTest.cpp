@@ -463,6 +463,32 @@ TEST_F(DestinationRunTest, AGeneratedMappingFileReplacesOnlyARegularFileOfNoSour
     EXPECT_EQ(names("out"), (std::vector<std::string>{"full.vkx", "link.vkx", "pipe.vkx"}));
 }
 
+// A generated mapping file is committed as a destination is: written through a link, which stays, into
+// the file it leads to, which keeps its mode (and, where the run may give them, its owner and group).
+TEST_F(DestinationRunTest, AGeneratedMappingFileIsWrittenThroughItsLinkKeepingItsMode)
+{
+    writeFile("plan.sqd", readFile(kBuild + "/share/vkx/samples/plan.sqd"));
+    writeFile("out/kept.vkx", "old\n");
+    ASSERT_EQ(chmod(path("out/kept.vkx").c_str(), 0640), 0);
+    const passwd* other = otherUser();
+    if (other) {
+        ASSERT_EQ(chown(path("out/kept.vkx").c_str(), other->pw_uid, other->pw_gid), 0);
+    }
+    fs::create_symlink(path("out/kept.vkx"), path("link.vkx"));
+    writeFile("gen.par", "Generate SICAD INTERLIS \"" + path("plan.sqd") + "\" \"" + path("link.vkx") + "\"\r\n");
+    const EngineOutput run = vkx({path("gen.par")});
+    ASSERT_TRUE(engineSucceeded(run)) << run.all();
+    EXPECT_TRUE(fs::is_symlink(path("link.vkx")));
+    EXPECT_NE(read("out/kept.vkx").find("READER_TYPE SICAD"), std::string::npos) << read("out/kept.vkx");
+    struct stat info {};
+    ASSERT_EQ(stat(path("out/kept.vkx").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (other) {
+        EXPECT_EQ(info.st_uid, other->pw_uid);
+    }
+    EXPECT_EQ(names("out"), std::vector<std::string>{"kept.vkx"});
+}
+
 // A writer that refuses features with an ERROR line and goes on (as a database writer told to
 // CONTINUE does) loses them: they are counted by type, and the run is not SUCCESSFUL, though the
 // writer keeps what it took, as its policy says. The feature's 100 MB text is quoted in its lines by
