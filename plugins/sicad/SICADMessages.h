@@ -62,3 +62,4 @@ constexpr int sicadNoteNoDefinition = 114;       // feature type, the keyword + 
 constexpr int sicadNoteKindChanged = 115;        // element number, element type, the source's element type
 constexpr int sicadNoteVolumeRemoved = 116;      // volume name, the first volume's name
 constexpr int sicadNoteVolumeKept = 117;         // volume name, the first volume's name, system error text
+constexpr int sicadNoteVolumeNotOurs = 118;      // volume name, the first volume's name, why it cannot go
