@@ -64,6 +64,28 @@ bool replaceable(const std::string& path, int& errorNumber)
     return false;
 }
 
+// A sticky folder that everybody may write to: anybody may put a link or a file there, under a name
+// another user is about to write.
+bool openToEverybody(const struct stat& folder)
+{
+    return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+}
+
+// The system's protected-regular rule: in such a folder a file is written only when it belongs to the
+// writer or to the folder's owner. Another user's file there may have been put in the writer's way, and
+// that user, its owner, would own what is written into it.
+bool mayReplace(const std::string& file, std::string& error)
+{
+    struct stat info {}, holder {};
+    if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || ::stat(tvFolderOf(file).c_str(), &holder) != 0)
+        return true;
+    if (!openToEverybody(holder) || info.st_uid == ::geteuid() || info.st_uid == holder.st_uid)
+        return true;
+    error = "`" + file + "' is a file of another user (uid " + std::to_string(info.st_uid) +
+            ") in a sticky folder that everybody may write to: it is not replaced";
+    return false;
+}
+
 } // namespace
 
 bool tvStagedFile::target(const std::string& destination, std::string& file, std::string& error)
@@ -87,8 +109,7 @@ bool tvStagedFile::target(const std::string& destination, std::string& file, std
         // followed only when it belongs to the follower or to the folder's owner. Anybody may put a
         // link there, under a name another user is about to write.
         const uid_t follower = ::geteuid();
-        if ((holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0 && link.st_uid != follower &&
-            link.st_uid != holder.st_uid) {
+        if (openToEverybody(holder) && link.st_uid != follower && link.st_uid != holder.st_uid) {
             error = "`" + file + "' is a link of another user (uid " + std::to_string(link.st_uid) +
                     ") in a sticky folder that everybody may write to: it is not followed";
             return false;
@@ -108,6 +129,8 @@ bool tvStagedFile::target(const std::string& destination, std::string& file, std
             return true;
         file = std::move(next);
     }
+    if (!mayReplace(file, error))
+        return false;
     if (file == destination)
         return true;
     // The file a link leads to, by its folder's real name.

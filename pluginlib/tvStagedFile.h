@@ -9,9 +9,10 @@
 // refused when the file is made and again before the rename. A destination that is a symbolic link is
 // written through it (the link stays and its target gets the new content) where the system's
 // protected-links rule would follow it; a link another user put in a sticky folder open to everybody
-// is refused. A committed file is flushed to the disk before the rename. It takes the permissions,
-// owner and group of the file it replaces (owner and group as far as the user may set them); a new
-// file has the mode a new file gets (0666 less the process's umask).
+// is refused, and so is another user's file there (the protected-regular rule). A committed file is
+// flushed to the disk before the rename. It takes the permissions, owner and group of the file it
+// replaces (owner and group as far as the user may set them); a new file has the mode its maker
+// chose, else the mode a new file gets (0666 less the process's umask).
 
 #include <memory>
 #include <string>
@@ -52,10 +53,10 @@ public:
     void discard();
 
     // The file a destination names: the name itself, or the file its links lead to (by its folder's
-    // real name; a link that leads nowhere stays the name). A link is followed only where the system's
-    // protected-links rule would follow it: outside a sticky folder that everybody may write to, or
-    // when the link belongs to this user or to the folder's owner. False, with error naming the link
-    // and why, when a link may not be followed.
+    // real name; a link that leads nowhere stays the name). A link is followed, and a file there
+    // replaced, only where the system's protected-links and protected-regular rules would let it:
+    // outside a sticky folder that everybody may write to, or when the link or file belongs to this
+    // user or to the folder's owner. False, with error naming the link or file and why, otherwise.
     static bool target(const std::string& destination, std::string& file, std::string& error);
 
     // Removes the temporary files of the destination that a process of this user, killed before it
