@@ -230,6 +230,12 @@ bool tvStagedFile::finish()
         return true;
     const int fd = fd_;
     fd_ = -1;
+    // Another user may have put a file under the name since it was made: it is not taken over.
+    if (std::string refused; !mayReplace(destination_, refused)) {
+        ::close(fd);
+        error_ = refused;
+        return false;
+    }
     // A file replaced keeps its permissions, and its owner and group as far as this user may give
     // them: a private file must not turn readable by everybody. Its special bits are not copied.
     mode_t mode = newMode_ == kDefaultMode ? newFileMode() : newMode_;
