@@ -83,7 +83,9 @@ void TPipeThread::handLines(const std::vector<EngineLine>& Lines)
     QStringList logLines;
     for (const EngineLine& line : Lines) {
         if (line.Level != lvStatusReport) {
-            logLines.append(line.Text);
+            verdictLeftOut_ = verdictLeftOut_ || (leaveOutVerdict_ && line.Text.contains("FAILED"));
+            if (!verdictLeftOut_)
+                logLines.append(line.Text);
             continue;
         }
         AddMessageLines(logLines);

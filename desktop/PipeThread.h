@@ -34,6 +34,9 @@ public:
 
     // True once the engine has been started; it stays true after the engine ended.
     bool EngineStarted() const { return engineStarted_; }
+    // Main thread, after an abort: the translator's abort lines are the run's verdict, so the engine's
+    // own (its line holding "FAILED" and what follows it) stays out of the log.
+    void LeaveOutVerdict() { leaveOutVerdict_ = true; }
 
 protected:
     void Execute() override;
@@ -60,4 +63,7 @@ private:
     bool Timings_;
     QString Line_;
     std::atomic<bool> engineStarted_{false};
+    // Main thread only.
+    bool leaveOutVerdict_ = false;
+    bool verdictLeftOut_ = false;
 };

@@ -66,6 +66,19 @@ bool IsGifDestination(const QString& Dataset)
     return Dataset.endsWith(".gif", Qt::CaseInsensitive) && info.isFile() && !info.isSymLink();
 }
 
+QString FileVersion(const QString& Path)
+{
+    struct stat status {};
+    if (::stat(Path.toLocal8Bit().constData(), &status) != 0)
+        return {};
+    return QString("%1:%2:%3.%4:%5")
+        .arg(status.st_dev)
+        .arg(status.st_ino)
+        .arg(status.st_mtim.tv_sec)
+        .arg(status.st_mtim.tv_nsec)
+        .arg(status.st_size);
+}
+
 bool ReplaceFileContents(const QString& File, const QByteArray& Contents, QString& Error)
 {
     const QByteArray path = File.toLocal8Bit();

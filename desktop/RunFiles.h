@@ -25,8 +25,11 @@ void MakeTempFile(QString& FileName);
 void FixTrailingBackslash(QString& Path);
 
 // A destination that the GIF viewer shows: an existing regular file whose name ends in ".gif", in
-// any case. Only such a file is cleared before a run.
+// any case.
 bool IsGifDestination(const QString& Dataset);
+// Which file stands at a name, as written last (device, inode, modification time and size); "" where
+// there is none. A run that replaced or rewrote the file leaves another text.
+QString FileVersion(const QString& Path);
 
 // Replaces (or creates) File with Contents through a new file beside it that takes File's place in
 // one step once it is written whole; the new file keeps File's permissions (0644 for a new one).

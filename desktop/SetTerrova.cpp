@@ -4,6 +4,10 @@
 
 #include "vcl/Dialogs.h"
 
+#include <QLineEdit>
+
+#include <algorithm>
+
 using namespace dbbox;
 using namespace vcl;
 
@@ -40,13 +44,31 @@ bool filled(const TDatabaseSettingsBox& box, std::initializer_list<std::pair<con
     return true;
 }
 
-void takeChoice(TDatabaseSettingsBox& box, const char* field, const TListerCommand& command, const QString& caption,
-                const QString& line1, const QString& line2, bool several)
+QString takeChoice(TDatabaseSettingsBox& box, const char* field, const TListerCommand& command, const QString& caption,
+                   const QString& line1, const QString& line2, bool several)
 {
     QString choice;
     TfrmGeneralList(&box).RunForm(command, caption, line1, line2, several, choice);
     if (!choice.isEmpty())
         box.SetText(field, choice);
+    return choice;
+}
+
+// The plug-in names a schema by its first 8 characters, upper case (as the database does an unquoted
+// name): the field shows the schema that will be read or written.
+const int schemaNameLength = 8;
+const QString schemaNote = "A schema is named in upper case, by its first 8 characters.";
+
+QString pluginSchemaName(const QString& schema)
+{
+    return schema.trimmed().left(schemaNameLength).toUpper();
+}
+
+// The table list belongs to its schema: another schema, typed or chosen, empties it.
+void forgetTables(TDatabaseSettingsBox& box)
+{
+    if (box.Control("TableList"))
+        box.SetText("TableList", "");
 }
 
 void browseServers(TDatabaseSettingsBox& box)
@@ -59,8 +81,23 @@ void browseSchemas(TDatabaseSettingsBox& box)
     if (!filled(box, {{"Server", "A server"}, {"UserID", "A user ID"}, {"Password", "A password"}}, "schemas"))
         return;
     const QString server = box.Text("Server");
-    takeChoice(box, "Schema", OwnerscoutCommand(server, box.Text("UserID"), box.Text("Password")), server + " Schemas",
-               "Obtaining Schema List From", "ODBC Server " + server, false);
+    const QString before = box.Text("Schema");
+    const QString choice =
+        takeChoice(box, "Schema", OwnerscoutCommand(server, box.Text("UserID"), box.Text("Password")),
+                   server + " Schemas", "Obtaining Schema List From", "ODBC Server " + server, false);
+    if (choice.isEmpty())
+        return;
+    box.SetText("Schema", pluginSchemaName(choice));
+    if (box.Text("Schema") != before)
+        forgetTables(box);
+}
+
+TBoxSetting schemaNoteRow()
+{
+    static QString note = schemaNote;
+    TBoxSetting row = TBoxSetting::Text("SchemaNote", {}, {}, &note);
+    row.TextKind = TTextKind::Label;
+    return row;
 }
 
 void browseTables(TDatabaseSettingsBox& box)
@@ -97,7 +134,8 @@ TBoxTable inTable()
                          "Click to browse for tables", browseTables),
               WithButton(Required(TBoxSetting::Text("Schema", "Schema:", {}, &u.Schema),
                                   "A schema must be specified in the " + box),
-                         "SchemaBrowse", "Click to browse for a schema", browseSchemas)});
+                         "SchemaBrowse", "Click to browse for a schema", browseSchemas),
+              schemaNoteRow()});
     AddGroup(table, "SQL Statement:", {TBoxSetting::Memo("SQLStatement", "SQL Statement:", {}, &u.SQLStatement)});
     return table;
 }
@@ -123,6 +161,7 @@ TBoxTable outTable()
     settings.push_back(WithButton(Required(TBoxSetting::Text("Schema", "Schema:", {}, &u.Schema),
                                            "An schema must be specified in the " + box),
                                   "SchemaBrowse", "Click to browse for layers", browseSchemas));
+    settings.push_back(schemaNoteRow());
     AddGroup(table, "Database Connection:", settings);
     AddGroup(table, "On Error:",
              {TBoxSetting::Switch("Abort", "Abort", {}, &u.Abort, {"CONTINUE", "ABORT"}),
@@ -130,6 +169,12 @@ TBoxTable outTable()
     table.Settings.push_back(TBoxSetting::Choice("Mode", "Writer Mode:", {}, &u.Mode, {"Insert", "Delete", "Update"},
                                                  {"INSERT", "DELETE", "UPDATE"}));
     return table;
+}
+
+const TBoxSetting& setting(const TBoxTable& table, const QString& name)
+{
+    return *std::find_if(table.Settings.begin(), table.Settings.end(),
+                         [&](const TBoxSetting& setting) { return setting.Name == name; });
 }
 
 TDatabaseBoxSpec outSpec()
@@ -141,9 +186,9 @@ TDatabaseBoxSpec outSpec()
                   Stored("_TV_WR_UserName", &u.UserID),
                   Stored("_TV_WR_Password", &u.Password),
                   Stored("_TV_WR_Schema", &u.Schema),
-                  FromSetting("_TV_WR_Abort", table.Settings[4]),
-                  FromSetting("_TV_WR_Rollback", table.Settings[5]),
-                  FromSetting("_TV_WR_Mode", table.Settings[6])};
+                  FromSetting("_TV_WR_Abort", setting(table, "Abort")),
+                  FromSetting("_TV_WR_Rollback", setting(table, "Rollback")),
+                  FromSetting("_TV_WR_Mode", setting(table, "Mode"))};
     design.MissingInAddMacros = "A missing parameters in the Terrova Output Settings";
     return design;
 }
@@ -153,6 +198,9 @@ TDatabaseBoxSpec outSpec()
 TTerrovaIn::TTerrovaIn(QWidget* Owner, const QString&) : TDatabaseSettingsBox(Owner, inTable(), inSpec())
 {
     setObjectName("TerrovaIn");
+    // Typed by the user only: loading the stored settings keeps their table list.
+    if (auto* schema = qobject_cast<QLineEdit*>(Control("Schema")))
+        connect(schema, &QLineEdit::textEdited, this, [this] { forgetTables(*this); });
 }
 
 TTerrovaOut::TTerrovaOut(QWidget* Owner, const QString&) : TDatabaseSettingsBox(Owner, outTable(), outSpec())

@@ -101,7 +101,6 @@ void TTranslationRun::Translate()
     }
     FixTrailingBackslash(request.SourceDataset);
     FixTrailingBackslash(request.DestDataset);
-    // The destination of a GIF run is cleared only once the engine is about to start (StartTranslation).
     TStringList& macros = request.PlainPairs;
     macros.Add("SourceDataset");
     macros.Add(request.SourceDataset);
@@ -164,8 +163,9 @@ void TTranslationRun::StartTranslation(const TStringList& Macros, const TStringL
     setStatusLine(ReadingMappingFile);
     Controls.Log->AddLine(ReadingMappingFile);
     Controls.StatusLabel->setText(TranslatingStatus);
-    if (!unit.RunFromFile && IsGifDestination(unit.TranslationDestDataset))
-        DeleteFile(unit.TranslationDestDataset);
+    // The engine replaces a destination only when its run succeeds, so nothing is cleared before it:
+    // the viewer shows a GIF destination only when the run wrote it anew.
+    gifBefore_ = unit.RunFromFile ? QString() : FileVersion(unit.TranslationDestDataset);
 
     const bool timings = Controls.Timings && Controls.Timings();
     TCommandLine command = {"VKX", unit.ParameterFileName, "LOG_STANDARDOUT", "YES"};
@@ -189,7 +189,8 @@ void TTranslationRun::TranslationDone()
     }
     setStatusLine("");
     dropGeneratedMappingFile();
-    if (!unit.RunFromFile && IsGifDestination(unit.TranslationDestDataset))
+    if (!unit.RunFromFile && IsGifDestination(unit.TranslationDestDataset) &&
+        FileVersion(unit.TranslationDestDataset) != gifBefore_)
         if (const QString viewer = GifViewerProgram(); !viewer.isEmpty())
             RunDetached({viewer, unit.TranslationDestDataset});
     if (unit.DeleteTempFiles)
@@ -229,7 +230,7 @@ void TTranslationRun::Abort()
 {
     if (!Active() || aborted_)
         return;
-    const auto* pipe = dynamic_cast<const TPipeThread*>(PipeThread.data());
+    auto* pipe = dynamic_cast<TPipeThread*>(PipeThread.data());
     if (pipe && !pipe->EngineStarted()) {
         // A thread still trying to start the engine must not start it after all.
         PipeThread->Terminate();
@@ -238,6 +239,10 @@ void TTranslationRun::Abort()
         return;
     }
     aborted_ = true;
+    // The abort lines end the log (TranslationDone) in place of the engine's verdict, which would
+    // stand before them.
+    if (pipe)
+        pipe->LeaveOutVerdict();
 }
 
 void TTranslationRun::EndForClose()

@@ -68,9 +68,10 @@ public:
 
     // True while the engine runs or the run's thread has not ended.
     bool Active() const;
-    // An abort the user confirmed: the engine is killed (or kept from starting); the thread then
-    // takes what the engine had written up to then, and TranslationDone ends the log with the abort
-    // lines, so they are the run's last. An engine that ended by itself meanwhile (while the
+    // An abort the user confirmed: the engine is asked to stop (or kept from starting); the thread
+    // takes what the engine writes up to its end but for its verdict ("... FAILED" and what follows),
+    // and TranslationDone ends the log with the abort lines, so they are the run's last and no
+    // verdict of the engine stands before them. An engine that ended by itself meanwhile (while the
     // question was open) is not aborted: its run and verdict stand.
     void Abort();
     // Ends a run for a closing window: the engine is killed (or never started), the thread joined and
@@ -96,4 +97,6 @@ private:
 
     // The run in progress was aborted: its log is to end with the abort lines.
     bool aborted_ = false;
+    // The destination's FileVersion as the run started.
+    QString gifBefore_;
 };

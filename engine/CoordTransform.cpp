@@ -143,11 +143,30 @@ bool runSystems(const WordLines& lines, const std::string& readerKeyword, const 
     return true;
 }
 
+// The area of use of a system as the box it spans in the system's own coordinates (easting and northing,
+// or longitude and latitude); unknown when PROJ gives none, or one across the antimeridian.
+struct CoordTransform::Area {
+    bool known = false;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    std::string name; // "`LV03' (EPSG:21781)"
+
+    bool holds(double x, double y) const
+    {
+        // Room for the rounding of the box's own transformation.
+        const auto within = [](double v, double low, double high) {
+            const double slack = 1e-9 * (std::fabs(low) + std::fabs(high)) + 1e-9;
+            return v >= low - slack && v <= high + slack;
+        };
+        return !known || (within(x, minX, maxX) && within(y, minY, maxY));
+    }
+};
+
 // The PROJ context of the run and the transformation of the systems prepared last.
 struct CoordTransform::Proj {
     PJ_CONTEXT* context = proj_context_create();
     PJ* transformation = nullptr;
     bool heights = false;
+    Area areas[2]; // of the source's and the destination's system
     std::string message; // what PROJ said last
 
     Proj()
@@ -182,6 +201,29 @@ struct CoordTransform::Proj {
     PJ* crs(int code)
     {
         return proj_create(context, ("EPSG:" + std::to_string(code)).c_str());
+    }
+    // PROJ gives a system's area of use in degrees of WGS 84: the box they span in the system.
+    Area areaOf(PJ* system, const std::string& name)
+    {
+        Area area;
+        area.name = name;
+        double west = 0, south = 0, east = 0, north = 0;
+        const char* areaName = nullptr;
+        if (!proj_get_area_of_use(context, system, &west, &south, &east, &north, &areaName) || west <= -1000 ||
+            !(west <= east) || !(south <= north))
+            return area;
+        PJ* degrees = crs(4326);
+        PJ* raw = degrees ? proj_create_crs_to_crs_from_pj(context, degrees, system, nullptr, nullptr) : nullptr;
+        PJ* normal = raw ? proj_normalize_for_visualization(context, raw) : nullptr;
+        area.known = normal && proj_trans_bounds(context, normal, PJ_FWD, west, south, east, north, &area.minX,
+                                                 &area.minY, &area.maxX, &area.maxY, 21) &&
+                     std::isfinite(area.minX) && std::isfinite(area.minY) && std::isfinite(area.maxX) &&
+                     std::isfinite(area.maxY);
+        for (PJ* object : {normal, raw, degrees})
+            if (object)
+                proj_destroy(object);
+        message.clear();
+        return area;
     }
     bool hasHeights(PJ* crs)
     {
@@ -338,6 +380,8 @@ bool CoordTransform::prepare(const std::string& source, const std::string& desti
     }
     proj.transformation = normal;
     proj.heights = proj.hasHeights(crs[0]) && proj.hasHeights(crs[1]);
+    for (int side = 0; side < 2; ++side)
+        proj.areas[side] = proj.areaOf(crs[side], quoted(*names[side]) + " (EPSG:" + std::to_string(codes[side]) + ")");
     release();
     description_ = "Coordinates are transformed from " + quoted(source_) + " (EPSG:" + std::to_string(codes[0]) +
                    ") to " + quoted(destination_) + " (EPSG:" + std::to_string(codes[1]) + ")" +
@@ -356,6 +400,15 @@ bool CoordTransform::transformPoint(double& x, double& y, double& z)
         failedX_ = x;
         failedY_ = y;
         return false;
+    }
+    if (!outsideArea_) {
+        outsideArea_ = !proj.areas[0].holds(x, y)                      ? &proj.areas[0]
+                       : !proj.areas[1].holds(out.xyzt.x, out.xyzt.y) ? &proj.areas[1]
+                                                                       : nullptr;
+        outsideX_ = x;
+        outsideY_ = y;
+        outsideToX_ = out.xyzt.x;
+        outsideToY_ = out.xyzt.y;
     }
     x = out.xyzt.x;
     y = out.xyzt.y;
@@ -524,9 +577,26 @@ void CoordTransform::refitStrokedArc(EngineFeature& feature, int turnedBefore)
                                                         : std::copysign(circle->radius, part));
 }
 
+void CoordTransform::tellOutside(const EngineFeature& feature)
+{
+    const Area& area = *outsideArea_;
+    outsideArea_ = nullptr;
+    const std::string from = "(" + coordinateText(outsideX_) + ", " + coordinateText(outsideY_) + ")";
+    const std::string to = "(" + coordinateText(outsideToX_) + ", " + coordinateText(outsideToY_) + ")";
+    const std::string where = &area == &proj_->areas[0]
+                                  ? " lies outside the area of use of " + area.name + "; PROJ transforms it to " + to
+                                  : " becomes " + to + ", outside the area of use of " + area.name;
+    outside_.warn("Features of type " + quoted(feature.featureType()) +
+                      " with coordinates outside the area of use of " + area.name,
+                  "Feature " + std::to_string(features_) + " of type " + quoted(feature.featureType()) +
+                      ": the coordinate " + from + where +
+                      ", which is written as PROJ computes it and may lie far from where it belongs");
+}
+
 bool CoordTransform::apply(EngineFeature& feature, std::string& error)
 {
     ++features_;
+    outsideArea_ = nullptr;
     if (!destination_.empty())
         feature.setCoordSys(destination_);
     else if (!source_.empty())
@@ -540,6 +610,8 @@ bool CoordTransform::apply(EngineFeature& feature, std::string& error)
                     error = failure(feature);
                     return false;
                 }
+                if (outsideArea_)
+                    tellOutside(feature);
                 return true;
             }
     const bool line = feature.getGeometryType() == VKX_GEOM_LINE && feature.numCoords() >= 3;
@@ -562,6 +634,8 @@ bool CoordTransform::apply(EngineFeature& feature, std::string& error)
     }
     if (line)
         refitStrokedArc(feature, turnedBefore);
+    if (outsideArea_)
+        tellOutside(feature);
     return true;
 }
 

@@ -19,8 +19,16 @@
 // it). A line stroked from an arc that carries the arc's values gets them anew from its first, middle
 // and last point. The height and angle of a text stay as read.
 //
+// A coordinate that lies outside the area of use of either system (as PROJ gives it, a box of longitudes
+// and latitudes, here taken as the box it spans in the system's own coordinates) is transformed as PROJ
+// computes it, and named: a WARN line with the feature and the coordinate, the first few per feature
+// type and system, and a count in the statistics. Near the edge of its area a system is still exact
+// (Swiss data in a UTM zone), far outside its value may be anywhere. What PROJ computes no value for
+// fails the run; no other value is ever written in its place.
+//
 // One PROJ context serves a whole run.
 
+#include "CountedWarnings.h"
 #include "WordLines.h"
 
 #include <memory>
@@ -77,10 +85,17 @@ public:
     // feature's system is another than the last one's. False, with the error, when that fails too.
     bool applyFrom(EngineFeature& feature, std::string& error);
 
+    // Where the WARN lines about coordinates outside a system's area of use go; none until set.
+    void setReport(CountedWarnings::Report report) { outside_ = CountedWarnings(std::move(report)); }
+    // The statistics lines of those coordinates; none when there were none.
+    std::vector<std::string> summary() const { return outside_.summary(); }
+
 private:
     struct Proj;
     struct ArcNames;
+    struct Area;
     bool transformPoint(double& x, double& y, double& z);
+    void tellOutside(const EngineFeature& feature);
     bool transformArc(EngineFeature& feature, const ArcNames& names);
     void refitStrokedArc(EngineFeature& feature, int turnedBefore);
     std::string failure(const EngineFeature& feature) const;
@@ -92,6 +107,10 @@ private:
     long features_ = 0;
     std::vector<int> positions_;
     double failedX_ = 0, failedY_ = 0;
+    // The first coordinate of the feature in hand outside an area of use, and where it went.
+    const Area* outsideArea_ = nullptr;
+    double outsideX_ = 0, outsideY_ = 0, outsideToX_ = 0, outsideToY_ = 0;
+    CountedWarnings outside_{nullptr};
 };
 
 } // namespace vkxengine

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 namespace vkxengine {
 
@@ -73,9 +74,10 @@ bool addWord(std::string& line, const std::string& word, const std::string& type
 }
 
 // A schema attribute: its name on the features (a geometry attribute without its "vkx_geomattr{n}."),
-// and its type name.
+// its type name, and for a geometry attribute the alternatives n of the geometry it describes.
 struct SchemaAttribute {
     std::string name, type;
+    std::vector<int> alternatives;
 };
 
 std::vector<SchemaAttribute> schemaAttributes(const EngineFeature& schema)
@@ -86,17 +88,36 @@ std::vector<SchemaAttribute> schemaAttributes(const EngineFeature& schema)
     tvvkxString value;
     for (int i = 0; i < names.entries(); ++i) {
         std::string name = names.elementAt(i);
-        if (name.starts_with(kGeometryAttribute) && name.find("}.") != std::string::npos)
+        int alternative = -1;
+        if (name.starts_with(kGeometryAttribute) && name.find("}.") != std::string::npos) {
+            alternative = std::atoi(name.c_str() + kGeometryAttribute.size());
             name.erase(0, name.find("}.") + 2);
-        else if (name.starts_with("vkx_"))
+        } else if (name.starts_with("vkx_")) {
             continue;
+        }
         schema.getAttribute(names.elementAt(i), value);
-        const bool seen = std::any_of(attributes.begin(), attributes.end(),
-                                      [&](const SchemaAttribute& a) { return a.name == name; });
-        if (!seen)
-            attributes.push_back({name, value.c_str()});
+        auto seen = std::find_if(attributes.begin(), attributes.end(),
+                                 [&](const SchemaAttribute& a) { return a.name == name; });
+        if (seen == attributes.end())
+            seen = attributes.insert(seen, {name, value.c_str(), {}});
+        if (alternative >= 0)
+            seen->alternatives.push_back(alternative);
     }
     return attributes;
+}
+
+// Whether a geometry attribute describes a shape the type is not written as: every alternative it
+// belongs to is of another class (an arc's values in a column of any shape written as points). An
+// arc stroked into the written line is that line.
+bool describesOtherShape(const EngineFeature& schema, GeometryClass written, const SchemaAttribute& attribute)
+{
+    const std::vector<std::string> words = numbered(schema, "vkx_geometry");
+    return !attribute.alternatives.empty() &&
+           std::none_of(attribute.alternatives.begin(), attribute.alternatives.end(), [&](int k) {
+               const auto word = size_t(k) < words.size() ? geometryWord(words[size_t(k)]) : std::nullopt;
+               return !word || word->kind == written ||
+                      (written == GeometryClass::Line && word->kind == GeometryClass::Arc);
+           });
 }
 
 // GENERIC: the source's schema as it is.
@@ -298,10 +319,12 @@ bool holds(const std::vector<SchemaAttribute>& attributes, std::string_view name
 }
 
 // A writer's name that another source attribute holds itself is that attribute's, not the role's: an
-// INTERLIS line part keeps its own signed radius, which gives its direction.
-AttributePlan planAttribute(std::string_view form, const Geometry& geometry,
-                            const std::vector<SchemaAttribute>& attributes, const std::string& name)
+// INTERLIS line part keeps its own signed radius, which gives its direction. The values of a shape the
+// type is not written as have no place of their own: a feature that brings them loses them, named.
+AttributePlan planAttribute(std::string_view form, const Geometry& geometry, const EngineFeature& schema,
+                            const std::vector<SchemaAttribute>& attributes, const SchemaAttribute& attribute)
 {
+    const std::string& name = attribute.name;
     AttributePlan plan;
     if (equalsIgnoreCase(form, "INTERLIS") && name == "interlis_oid")
         plan.skip = true;
@@ -316,6 +339,8 @@ AttributePlan planAttribute(std::string_view form, const Geometry& geometry,
         // A part's radius says nothing about the line the engine joins the parts into.
         plan.skip = plan.skip || (plan.roles.empty() && (source.derived || source.role == GeometryRole::PartRadius));
     }
+    plan.skip =
+        plan.skip || (plan.roles.empty() && describesOtherShape(schema, geometry.sourceKind, attribute));
     return plan;
 }
 
@@ -372,7 +397,7 @@ bool ownLine(std::string_view form, const std::string& writerKeyword, const Engi
         (!declare("sicad_X", "float") || !declare("sicad_Y", "float")))
         return false;
     for (const SchemaAttribute& attribute : attributes) {
-        const AttributePlan plan = planAttribute(form, geometry, attributes, attribute.name);
+        const AttributePlan plan = planAttribute(form, geometry, schema, attributes, attribute);
         if (plan.skip)
             continue;
         // The source type a SICAD dataset kept stays the source type: it is no type of this source.

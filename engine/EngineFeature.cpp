@@ -8,8 +8,12 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <type_traits>
 
 namespace vkxengine {
+
+static_assert(std::is_nothrow_move_constructible_v<EngineFeature> && std::is_nothrow_move_assignable_v<EngineFeature>,
+              "a growing vector of features must move them, not copy them");
 
 namespace {
 

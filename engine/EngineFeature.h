@@ -39,8 +39,9 @@ public:
     EngineFeature() = default;
     EngineFeature(const EngineFeature&) = default;
     EngineFeature& operator=(const EngineFeature&) = default;
-    EngineFeature(EngineFeature&&) = default;
-    EngineFeature& operator=(EngineFeature&&) = default;
+    // Moves never throw, so that containers of features move them when they grow instead of copying.
+    EngineFeature(EngineFeature&&) noexcept = default;
+    EngineFeature& operator=(EngineFeature&&) noexcept = default;
     ~EngineFeature() = default;
 
     int getAttribute(const char* name, double& value) const override;
@@ -124,8 +125,8 @@ private:
     struct Hint {
         mutable std::atomic<std::uint32_t> next{0};
         Hint() = default;
-        Hint(const Hint& other) : next(other.next.load(std::memory_order_relaxed)) {}
-        Hint& operator=(const Hint& other)
+        Hint(const Hint& other) noexcept : next(other.next.load(std::memory_order_relaxed)) {}
+        Hint& operator=(const Hint& other) noexcept
         {
             next.store(other.next.load(std::memory_order_relaxed), std::memory_order_relaxed);
             return *this;

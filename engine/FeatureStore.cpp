@@ -115,6 +115,8 @@ void FeatureStore::add(const EngineFeature& feature)
         }
     }
 
+    if (!envelopes)
+        return;
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     Envelope box{kNone, kNone, kNone, kNone};
     if (feature.numCoords() == 0 || feature.boundingBox(box.minX, box.maxX, box.minY, box.maxY) != 0)

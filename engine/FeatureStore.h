@@ -28,7 +28,9 @@ struct Envelope {
 
 class FeatureStore {
 public:
-    FeatureStore() = default;
+    // envelopes: whether each feature's envelope is kept for searches (the factories, which keep features
+    // only to give them out again, search none).
+    explicit FeatureStore(bool envelopes = true) : envelopes(envelopes) {}
     FeatureStore(const FeatureStore&) = delete;
     FeatureStore& operator=(const FeatureStore&) = delete;
 
@@ -37,6 +39,7 @@ public:
     size_t size() const { return records_.size(); }
     // The feature at index (below size()), into target, whose storage is reused.
     void get(size_t index, EngineFeature& target) const;
+    // Only for a store that keeps envelopes.
     const Envelope& envelope(size_t index) const { return envelopes_[index]; }
     bool located(size_t index) const;
 
@@ -56,6 +59,7 @@ private:
     std::vector<const std::byte*> records_;
     std::vector<Envelope> envelopes_;
     std::vector<uint32_t> lastNames_;
+    bool envelopes = true;
 };
 
 } // namespace vkxengine

@@ -7,6 +7,7 @@
 #include "EngineFeature.h"
 #include "FeatureStages.h"
 #include "GenerateLine.h"
+#include "GeometryWords.h"
 #include "MappingFile.h"
 #include "Plugin.h"
 #include "PluginCall.h"
@@ -29,6 +30,7 @@ namespace {
 struct SettingLine {
     std::string keyword;
     std::string value;
+    std::string name; // as the Generate line gave it: the macro of a secret
 };
 
 // "--Source_X" belongs to the reader keyword, "--Dest_X" to the writer keyword, others stand alone.
@@ -38,11 +40,11 @@ std::vector<SettingLine> settingLines(const GenerateRequest& request, const std:
     std::vector<SettingLine> lines;
     for (const auto& [name, value] : request.settings) {
         if (name.starts_with("Source_"))
-            lines.push_back({readerKeyword + name.substr(6), value});
+            lines.push_back({readerKeyword + name.substr(6), value, name});
         else if (name.starts_with("Dest_"))
-            lines.push_back({writerKeyword + name.substr(4), value});
+            lines.push_back({writerKeyword + name.substr(4), value, name});
         else
-            lines.push_back({name, value});
+            lines.push_back({name, value, name});
     }
     return lines;
 }
@@ -81,22 +83,49 @@ std::string datasetName(const FormatEntry& source, const std::string& dataset)
     return result.string();
 }
 
+// A dataset's DEFAULT_MACRO line and the translator's GUI line that asks for it when the file is run on
+// its own, preset with the default: a file or a folder to choose. A database's dataset names nothing
+// the plug-in opens, so it keeps its default (the format's name when none is given) and is not asked.
+// A connect string's password is never written: such a dataset is left to be given, as a secret.
+std::string datasetLines(const std::string& macro, const std::string& side, const FormatEntry& format,
+                         std::string value)
+{
+    const std::string what = side + " " + format.name;
+    if (!connectStringPassword(value).empty())
+        return "DEFAULT_MACRO " + macro + "\nGUI PASSWORD " + macro + " " + what + " Dataset:\n";
+    if (format.datasetKind == DatasetKind::database)
+        return "DEFAULT_MACRO " + macro + " " + (value.empty() ? format.name : value) + "\n";
+    std::string text = "DEFAULT_MACRO " + macro + (value.empty() ? "" : " " + value) + "\n";
+    if (format.datasetKind == DatasetKind::folder)
+        return text + "GUI DIRNAME " + macro + " " + what + " Folder:\n";
+    // The filter takes no blanks: the pattern of the file that names the dataset.
+    const std::string filter = format.fileExtensions.empty() ? "*" : "*" + format.fileExtensions.front();
+    return text + "GUI FILENAME " + macro + " " + filter + " " + what + " File:\n";
+}
+
 std::string headText(const GenerateRequest& request, const FormatEntry& source, const FormatEntry& dest,
                      const std::string& readerKeyword, const std::string& writerKeyword,
                      const std::vector<SettingLine>& settings, const std::string& modelLine)
 {
-    std::string text = "# Mapping file generated from the " + source.name + " dataset " + request.dataset +
-                       " for the " + dest.name + " writer.\n";
+    const bool datasetSecret = !connectStringPassword(request.dataset).empty();
+    std::string text = "# Mapping file generated from the " + source.name + " dataset " +
+                       (datasetSecret ? std::string("given") : request.dataset) + " for the " + dest.name +
+                       " writer.\n";
     text += "READER_TYPE " + source.name + "\nREADER_KEYWORD " + readerKeyword + "\n";
     text += "WRITER_TYPE " + dest.name + "\nWRITER_KEYWORD " + writerKeyword + "\n";
-    text += "DEFAULT_MACRO SourceDataset " + request.dataset + "\n";
-    text += "DEFAULT_MACRO DestDataset\n";
+    text += "GUI TITLE " + source.name + " to " + dest.name + "\n";
+    text += datasetLines("SourceDataset", "Source", source, request.dataset);
+    text += datasetLines("DestDataset", "Destination", dest, "");
     text += readerKeyword + "_DATASET \"$(SourceDataset)\"\n";
     text += writerKeyword + "_DATASET \"$(DestDataset)\"\n";
     if (!modelLine.empty())
         text += modelLine + "\n";
+    // A secret is given by each run as a macro of the Generate line's name for it.
     for (const SettingLine& setting : settings)
-        text += setting.keyword + " " + mappingWord(setting.value) + "\n";
+        if (isSecretName(setting.keyword))
+            text += macroLines(setting.name, "", setting.keyword + ":") + setting.keyword + " $(" + setting.name + ")\n";
+        else
+            text += setting.keyword + " " + mappingWord(setting.value) + "\n";
     if (!request.ids.empty()) {
         text += readerKeyword + "_IDs";
         for (const std::string& id : request.ids)
@@ -104,6 +133,75 @@ std::string headText(const GenerateRequest& request, const FormatEntry& source, 
         text += "\n";
     }
     return text;
+}
+
+// The attribute under which a format's reader gives every feature of an object the object's identifier.
+struct ObjectIdentifier {
+    std::string_view family;
+    const char* name;
+};
+constexpr ObjectIdentifier kObjectIdentifiers[] = {{"INTERLIS", "interlis_oid"}};
+
+// The geometry words of a schema, and the family of the first one known (empty when none is).
+std::vector<GeometryWord> schemaGeometry(const EngineFeature& schema)
+{
+    std::vector<GeometryWord> words;
+    tvvkxString word;
+    for (int i = 0; schema.getAttribute(("vkx_geometry{" + formatNumber(i) + "}").c_str(), word); ++i)
+        if (const auto known = geometryWord(word.c_str()))
+            words.push_back(*known);
+    return words;
+}
+
+// Whether the schema names values of its own: attributes that are neither the engine's nor what its
+// reader says of its geometry (an arc's radius and angles).
+bool holdsValues(const EngineFeature& schema, const std::vector<GeometryWord>& geometry)
+{
+    tvvkxStringArray names;
+    schema.getAllAttributeNames(names);
+    for (int i = 0; i < names.entries(); ++i) {
+        const std::string_view name = names.elementAt(i);
+        if (name.starts_with("vkx_"))
+            continue;
+        const bool describesGeometry =
+            std::any_of(geometry.begin(), geometry.end(), [&](const GeometryWord& word) {
+                const auto roles = sourceRoles(word.family, word.kind);
+                return std::any_of(roles.begin(), roles.end(),
+                                   [&](const RoleName& role) { return role.name == name; });
+            });
+        if (!describesGeometry)
+            return true;
+    }
+    return false;
+}
+
+// A reader gives the features of a table's further geometries the identifier of their object too,
+// though their schema names none: it follows the table's, named after the table, with no values of
+// its own. Declared like the table's, the identifier reaches the destination with each geometry, so
+// that a written geometry can still be tied to its object.
+void declareObjectIdentifiers(std::vector<EngineFeature>& schemas)
+{
+    std::string table, identifier, type; // the last table that declared its identifier
+    for (EngineFeature& schema : schemas) {
+        const std::vector<GeometryWord> geometry = schemaGeometry(schema);
+        const auto known = std::find_if(std::begin(kObjectIdentifiers), std::end(kObjectIdentifiers),
+                                        [&](const ObjectIdentifier& id) {
+                                            return !geometry.empty() && id.family == geometry.front().family;
+                                        });
+        tvvkxString declared;
+        if (known == std::end(kObjectIdentifiers)) {
+            table.clear();
+        } else if (schema.getAttribute(known->name, declared)) {
+            table = schema.featureType();
+            identifier = known->name;
+            type = declared.c_str();
+        } else if (!table.empty() && identifier == known->name &&
+                   schema.featureType().starts_with(table + "_") && !holdsValues(schema, geometry)) {
+            schema.setAttribute(known->name, type.c_str());
+        } else {
+            table.clear();
+        }
+    }
 }
 
 // Writes the whole text under a temporary name beside the file it goes to, then renames it into place,
@@ -226,6 +324,7 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
         schemas.push_back(schema);
     }
     call("the reader's close", [&] { return reader->close(); });
+    declareObjectIdentifiers(schemas);
     const std::set<std::string> factoryInputs = schemaFactoryInputs(schemas);
     DestinationTypes destinationTypes(dest->definitionForm);
     bool builtByFactories = false; // areas or surfaces, which the source's model keeps in its own tables

@@ -206,10 +206,11 @@ constexpr std::array kRoles = {
     RoleRow{"INTERLIS", false, C::Arc, R::Rotation, "ellipse_rotation", false},
     RoleRow{"INTERLIS", false, C::Arc, R::StartAngle, "ellipse_stangle", false},
     RoleRow{"INTERLIS", false, C::Arc, R::SweepAngle, "ellipse_swangle", false},
-    // Terrova: one set of names for reading and writing
+    // Terrova: one set of names for reading and writing; an arc is circular (its second axis is its
+    // radius, its rotation 0), an ellipse's axes and rotation are its own
     RoleRow{"TERROVA", true, C::Arc, R::PrimaryAxis, "tv_prim_axis", false},
-    RoleRow{"TERROVA", true, C::Arc, R::SecondaryAxis, "tv_sec_axis", false},
-    RoleRow{"TERROVA", true, C::Arc, R::Rotation, "tv_rotation", false},
+    RoleRow{"TERROVA", true, C::Arc, R::SecondaryAxis, "tv_sec_axis", true},
+    RoleRow{"TERROVA", true, C::Arc, R::Rotation, "tv_rotation", true},
     RoleRow{"TERROVA", true, C::Arc, R::StartAngle, "tv_start", false},
     RoleRow{"TERROVA", true, C::Arc, R::SweepAngle, "tv_sweep", false},
     RoleRow{"TERROVA", true, C::Any, R::PrimaryAxis, "tv_prim_axis", false},
@@ -441,10 +442,33 @@ std::vector<std::vector<RoleName>> sourceArcRoles()
 
 bool isGeometryAttributeName(std::string_view form, std::string_view name)
 {
-    for (const RoleRow& row : kRoles)
-        if (row.name == name && (row.derived || (!row.source && equalsIgnoreCase(row.family, form))))
+    bool read = false, derived = true;
+    for (const RoleRow& row : kRoles) {
+        if (row.name != name)
+            continue;
+        if (!row.source && equalsIgnoreCase(row.family, form))
             return true;
-    return false;
+        if (row.source) {
+            read = true;
+            derived = derived && row.derived;
+        }
+    }
+    return read && derived;
+}
+
+std::optional<CircularRole> circularRole(std::string_view name)
+{
+    for (const RoleRow& row : kRoles) {
+        if (!row.source || row.name != name || (row.role != R::SecondaryAxis && row.role != R::Rotation))
+            continue;
+        if (row.role == R::Rotation)
+            return CircularRole{row.role, {}};
+        for (const RoleRow& primary : kRoles)
+            if (primary.source && primary.role == R::PrimaryAxis && primary.kind == row.kind &&
+                primary.family == row.family)
+                return CircularRole{row.role, primary.name};
+    }
+    return std::nullopt;
 }
 
 } // namespace vkxengine

@@ -85,7 +85,16 @@ std::vector<RoleName> destinationRoles(std::string_view form, GeometryClass kind
 // The names under which the readers keep an arc's values on its features, one set per reader.
 std::vector<std::vector<RoleName>> sourceArcRoles();
 // A name that carries geometry rather than data for the destination: one under which the form's
-// writer reads a role, or a value a reader works out from the others.
+// writer reads a role, or a value every reader that gives it works out from the others.
 bool isGeometryAttributeName(std::string_view form, std::string_view name);
+
+// A reader's second axis or rotation, which of an ellipse is data of its own but of a circle or a
+// circular arc says nothing the radius does not: the second axis when it equals the primary axis
+// (under the name the same reader gives it), the rotation when it is 0.
+struct CircularRole {
+    GeometryRole role;            // SecondaryAxis or Rotation
+    std::string_view primaryAxis; // of a second axis: the reader's name of the primary axis
+};
+std::optional<CircularRole> circularRole(std::string_view name);
 
 } // namespace vkxengine

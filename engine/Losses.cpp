@@ -106,11 +106,13 @@ LossAccount::LossAccount(DestinationSchema schema, Report report)
 
 bool LossAccount::isBookkeeping(const std::string& name) const
 {
-    static const char* const names[] = {"interlis_oid", "interlis_type", "tv_type", "radius",
-                                        "ETYP",         "STU",           "ENUM"};
+    static const char* const names[] = {"interlis_type", "tv_type", "radius", "ETYP", "STU", "ENUM"};
     for (const char* n : names)
         if (name == n)
             return true;
+    // The INTERLIS writer numbers its objects by it; to any other it is the object's identifier.
+    if (name == "interlis_oid")
+        return equalsIgnoreCase(schema_.form(), "INTERLIS");
     return name.starts_with("vkx_") || isGeometryAttributeName(schema_.form(), name);
 }
 
@@ -138,6 +140,21 @@ bool sameNames(const std::vector<std::string>& names, const EngineFeature& featu
     return true;
 }
 
+// Whether the rotation or second axis at the position says nothing a circle does not: a rotation of
+// 0, a second axis equal to the primary axis under one of its names (none for a rotation).
+bool circular(const EngineFeature& feature, int index, const std::vector<std::string>& primaries)
+{
+    double value = 0, radius = 0;
+    if (!feature.getAttribute(feature.attributeName(index).c_str(), value))
+        return false;
+    if (primaries.empty())
+        return value == 0;
+    for (const std::string& primary : primaries)
+        if (feature.getAttribute(primary.c_str(), radius))
+            return value == radius;
+    return false;
+}
+
 } // namespace
 
 const LossAccount::Layout& LossAccount::layoutOf(const DestinationType& destination, const EngineFeature& feature)
@@ -163,7 +180,7 @@ const LossAccount::Layout& LossAccount::layoutOf(const DestinationType& destinat
         last = (last + 1) % seen.size();
     }
     Layout& known = seen[last];
-    known = Layout{number, {}, {}, {}};
+    known = Layout{number, {}, {}, {}, {}};
     for (int i = 0; i < feature.attributeCount(); ++i) {
         const std::string& name = feature.attributeName(i);
         known.names.push_back(name);
@@ -171,7 +188,16 @@ const LossAccount::Layout& LossAccount::layoutOf(const DestinationType& destinat
         if (found == destination.attributes.end() && sicad_)
             found = destination.attributes.find("sicad_" + name);
         if (found == destination.attributes.end()) {
-            if (!isBookkeeping(name))
+            if (const auto circular = circularRole(name); circular && !isBookkeeping(name)) {
+                std::vector<std::string> primaries;
+                if (circular->role == GeometryRole::SecondaryAxis) {
+                    primaries.emplace_back(circular->primaryAxis);
+                    for (const RoleName& role : destinationRoles(schema_.form(), destination.kind))
+                        if (role.role == GeometryRole::PrimaryAxis)
+                            primaries.emplace_back(role.name);
+                }
+                known.circular.emplace_back(i, std::move(primaries));
+            } else if (!isBookkeeping(name))
                 known.dropped += (known.dropped.empty() ? "" : ", ") + name;
         } else if (found->second > 0) {
             known.limited.emplace_back(i, found->second);
@@ -197,9 +223,13 @@ void LossAccount::check(EngineFeature& feature, const std::string& sourceType, c
         ++geometry_;
     }
     const Layout& layout = layoutOf(*destination, feature);
-    if (!layout.dropped.empty()) {
+    std::string dropped = layout.dropped;
+    for (const auto& [index, primary] : layout.circular)
+        if (!circular(feature, index, primary))
+            dropped += (dropped.empty() ? "" : ", ") + feature.attributeName(index);
+    if (!dropped.empty()) {
         tell(sourceType, type, Values,
-             "lost the values of " + layout.dropped + ": the destination type has no attribute for them");
+             "lost the values of " + dropped + ": the destination type has no attribute for them");
         ++values_;
     }
     std::string cut;

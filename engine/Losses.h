@@ -38,6 +38,10 @@ struct DestinationType {
         std::vector<std::string> names;
         std::string dropped;                      // the names without a place, joined by ", "
         std::vector<std::pair<int, int>> limited; // position, the most characters (bytes) it holds
+        // Names without a place whose value is lost only where it says more than a circle does
+        // (circularRole): position, and for a second axis the names its primary axis may have, the
+        // reader's or (renamed) the writer's.
+        std::vector<std::pair<int, std::vector<std::string>>> circular;
     };
     static constexpr size_t kLayoutsKept = 4;
     mutable std::vector<Layout> seen;

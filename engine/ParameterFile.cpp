@@ -163,6 +163,10 @@ LoadedMapping loadParameterFile(const std::string& path, const MacroLimits& limi
     std::string expanded;
     loaded.lines.reserve(raw.size(), mapping.text.size() + parameter.text.size());
     for (const RawLine& line : raw) {
+        // The translator's arguments form (what its Run asks for) is no line for the engine: its
+        // captions are free text, neither macros nor functions.
+        if (equalsIgnoreCase(firstWordOf(line.text), "GUI"))
+            continue;
         if (hasUnterminatedQuote(line.text))
             loaded.warnings.push_back(unterminatedQuoteWarning(line));
         Words words = splitWords(line.text);

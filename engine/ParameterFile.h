@@ -10,7 +10,8 @@
 //
 // Secrets: the values of settings and macros with secret names, and the password of a connect
 // string "user/password@service" given as a dataset ("<keyword>_DATASET").
-// Comments start with "#"; lines end with LF, CR LF or CR.
+// Comments start with "#", and GUI lines (the translator's arguments form) are passed over; lines end
+// with LF, CR LF or CR.
 
 #include "MacroExpander.h"
 #include "Text.h"

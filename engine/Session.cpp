@@ -71,12 +71,15 @@ Session::Session(std::string home) : context_(std::move(home), nullptr), log_(co
 
 Session::~Session() = default;
 
-void Session::setError(const std::string& text, int status)
+void Session::setError(const std::string& text, int status, bool orNote)
 {
     std::string error = text;
     if (status != 0)
         error += " (status " + formatNumber(status) + ")";
-    if (const std::string pluginError = log_.takeLastError(); !pluginError.empty())
+    std::string pluginError = log_.takeLastError();
+    if (pluginError.empty() && orNote)
+        pluginError = log_.takeLastMessage();
+    if (!pluginError.empty())
         error += ": " + pluginError;
     // Shown to the user as it is: masked as every log line is.
     lastError_ = context_.log().filter(error);
@@ -190,6 +193,20 @@ const SessionReader* Session::readerOf(const std::string& formatName, const std:
             return reader.get();
     }
     return nullptr;
+}
+
+const SessionReader* Session::readerThatFilled(const IVKXFeature& feature) const
+{
+    for (const auto& reader : readers_)
+        if (reader->isOpen() && reader->filled(feature))
+            return reader.get();
+    return nullptr;
+}
+
+bool Session::isOpenReader(const SessionReader* reader) const
+{
+    return std::any_of(readers_.begin(), readers_.end(),
+                       [&](const auto& owned) { return owned.get() == reader && owned->isOpen(); });
 }
 
 int Session::destroyReader(IVKXSessionReader** reader)

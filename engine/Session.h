@@ -54,8 +54,11 @@ public:
     const char* lastErrorMessage() override { return lastError_.c_str(); }
 
     // For the session's own objects.
-    // The error text; a non-zero status and the plug-in's latest error message are added to it.
-    void setError(const std::string& text, int status = 0);
+    // The error text; a non-zero status and the plug-in's latest error message are added to it (with
+    // orNote, the plug-in's latest message of any level when it logged no error).
+    void setError(const std::string& text, int status = 0, bool orNote = false);
+    // A plug-in call begins whose failure the plug-in may explain in a note.
+    void forgetPluginMessages() { log_.forgetMessages(); }
     // The plug-in of a registry format, loaded once for the session.
     const Plugin* plugin(const std::string& formatName, std::string& error);
     EngineObjects engineObjects(EngineMappingFile& mapping);
@@ -67,6 +70,10 @@ public:
     // The open reader of the session that reads the dataset (the same file, or the same text in
     // the same format), or null: a writer must not write over it.
     const SessionReader* readerOf(const std::string& format, const std::string& dataset) const;
+    // The open viewing reader whose latest read filled the feature, or null.
+    const SessionReader* readerThatFilled(const IVKXFeature& feature) const;
+    // Whether the reader is one of the session's, still open.
+    bool isOpenReader(const SessionReader* reader) const;
     // Values never to be shown, in the log or the error text: those of password settings and the
     // password of a connect string given as a dataset (or a "..._DATASET" setting).
     void learnSecrets(const std::vector<Words>& settings);

@@ -9,6 +9,7 @@ void SessionLogFile::keep(int level, std::string text)
     text = log_.filter(text);
     if (level == VKX_LOG_ERROR || level == VKX_LOG_FATAL)
         lastError_ = text;
+    lastMessage_ = text;
     log_.write(level, text);
 }
 
@@ -43,6 +44,17 @@ int SessionLogFile::setFileName(const char* path, int append)
 std::string SessionLogFile::takeLastError()
 {
     return std::exchange(lastError_, std::string());
+}
+
+std::string SessionLogFile::takeLastMessage()
+{
+    return std::exchange(lastMessage_, std::string());
+}
+
+void SessionLogFile::forgetMessages()
+{
+    lastError_.clear();
+    lastMessage_.clear();
 }
 
 } // namespace vkxengine

@@ -118,6 +118,9 @@ int SessionReader::openUnguarded(const char* dataset, IVKXStringArray& params)
 {
     if (open_)
         return fail("The " + formatName_ + " reader is open already");
+    // What a plug-in said before is no reason why this open fails; a reader may tell why it cannot
+    // open a dataset in a note (SICAD: not a file of its kind).
+    session_.forgetPluginMessages();
     dataset_ = dataset ? dataset : "";
     session_.learnSecrets(dataset_, params);
     if (std::string problem; !readerMayOpen(session_.formatEntry(formatName_), dataset_, problem))
@@ -129,8 +132,10 @@ int SessionReader::openUnguarded(const char* dataset, IVKXStringArray& params)
     readerParams.append(keyword_.c_str());
     for (int i = 0; i < params.entries(); ++i)
         readerParams.append(params.elementAt(i));
-    if (const int status = reader_->open(dataset_.c_str(), readerParams); status != 0)
-        return fail("The " + formatName_ + " reader could not open `" + dataset_ + "'", status);
+    if (const int status = reader_->open(dataset_.c_str(), readerParams); status != 0) {
+        session_.setError("The " + formatName_ + " reader could not open `" + dataset_ + "'", status, true);
+        return 1;
+    }
     open_ = true;
     if (!viewing_)
         return 0;
@@ -259,6 +264,7 @@ int SessionReader::readUnguarded(IVKXFeature& feature, int& endOfData)
             return status;
         endOfData = end ? 1 : 0;
         passNext_ += end ? 0 : 1;
+        lastFilled_ = end ? nullptr : target;
         return 0;
     }
     const size_t count = searched_ ? pass_.size() : features_.size();
@@ -268,7 +274,20 @@ int SessionReader::readUnguarded(IVKXFeature& feature, int& endOfData)
     else
         features_.get(searched_ ? pass_[passNext_] : passNext_, *target);
     passNext_ += 1 - endOfData;
+    lastFilled_ = endOfData ? nullptr : target;
     return 0;
+}
+
+std::map<std::string, long> SessionReader::unlocatedByType() const
+{
+    std::map<std::string, long> counts;
+    EngineFeature feature;
+    for (size_t i = 0; i < features_.size(); ++i)
+        if (!features_.located(i)) {
+            features_.get(i, feature);
+            ++counts[feature.featureType()];
+        }
+    return counts;
 }
 
 int SessionReader::readSchemaUnguarded(IVKXFeature& feature, int& endOfSchema)

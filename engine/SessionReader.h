@@ -41,6 +41,12 @@ public:
     bool isOpen() const { return open_; }
     const std::string& dataset() const { return dataset_; }
     const std::string& formatName() const { return formatName_; }
+    // Whether the feature is the one the latest read of the viewing reader filled.
+    bool filled(const IVKXFeature& feature) const { return lastFilled_ == &feature; }
+    // The features of the dataset the viewing reader has read, and those without geometry (which no
+    // search finds) by type.
+    size_t featureCount() const { return features_.size(); }
+    std::map<std::string, long> unlocatedByType() const;
 
     int open(const char* dataset, IVKXStringArray& params) override
     {
@@ -96,6 +102,7 @@ private:
     bool searched_ = false;
     std::vector<size_t> pass_;
     size_t passNext_ = 0;
+    const IVKXFeature* lastFilled_ = nullptr;
     CoordTransform coordinates_;
     // What the engine does between reader and writer in a translation, made from the schema.
     std::unique_ptr<FeatureStages> stages_;

@@ -8,6 +8,8 @@
 #include "SessionReader.h"
 #include "tvvkxString.h"
 
+#include <algorithm>
+
 namespace vkxengine {
 
 SessionWriter::SessionWriter(Session& session, const FormatEntry& format, std::vector<Words> settings)
@@ -75,6 +77,9 @@ int SessionWriter::openUnguarded(const char* dataset, IVKXStringArray& params)
     coordSys_ = namedSystem(mapping_.lines(), keyword_);
     if (std::string problem; !coordinates_.prepare("", coordSys_, problem))
         return fail(problem);
+    coordinates_.setReport([this](int level, const std::string& text) {
+        session_.engineLog().write(level, session_.engineLog().filter(text));
+    });
     for (int i = 0; i < params.entries(); ++i)
         params_.emplace_back(params.elementAt(i));
     mapping_.addLine({keyword_ + "_DATASET", dataset_});
@@ -151,6 +156,10 @@ int SessionWriter::writeUnguarded(const IVKXFeature& feature)
         return failAfterWriting("The " + formatName_ + " writer refused a feature for `" + dataset_ + "'", status);
     }
     ++written_;
+    if (!lastSource_ || !lastSource_->filled(feature))
+        lastSource_ = session_.readerThatFilled(feature);
+    if (lastSource_)
+        ++writtenFrom_[lastSource_];
     return 0;
 }
 
@@ -167,17 +176,49 @@ int SessionWriter::closeUnguarded()
     lock_.release();
     if (status != 0)
         return failAfterWriting("The " + formatName_ + " writer could not finish `" + dataset_ + "'", status);
-    writeStatistics();
+    writeStatistics(true);
     return 0;
 }
 
-void SessionWriter::writeStatistics()
+std::vector<std::string> SessionWriter::tellUnwritten()
 {
     EngineLogFile& log = session_.engineLog();
+    long unlocated = 0, outside = 0;
+    for (const auto& [source, written] : writtenFrom_) {
+        if (!session_.isOpenReader(source))
+            continue;
+        long sourceUnlocated = 0;
+        for (const auto& [type, count] : source->unlocatedByType()) {
+            log.write(VKX_LOG_WARN, log.filter(std::to_string(count) + (count == 1 ? " feature" : " features") +
+                                               " of type `" + type + "' of `" + source->dataset() +
+                                               (count == 1 ? "' is" : "' are") + " not written: " +
+                                               (count == 1 ? "it has" : "they have") +
+                                               " no geometry, and only the features in view are written"));
+            sourceUnlocated += count;
+        }
+        unlocated += sourceUnlocated;
+        outside += std::max(0L, long(source->featureCount()) - sourceUnlocated - written);
+    }
+    std::vector<std::string> lines;
+    if (unlocated > 0)
+        lines.push_back("Features not written, without geometry: " + std::to_string(unlocated));
+    if (outside > 0)
+        lines.push_back("Features not written, outside the view: " + std::to_string(outside));
+    return lines;
+}
+
+void SessionWriter::writeStatistics(bool finished)
+{
+    EngineLogFile& log = session_.engineLog();
+    const std::vector<std::string> unwritten = finished ? tellUnwritten() : std::vector<std::string>();
     log.write(VKX_LOG_STATISTICS, "Features written: " + std::to_string(written_));
+    for (const std::string& line : unwritten)
+        log.write(VKX_LOG_STATISTICS, line);
     if (delivery_)
         for (const std::string& line : delivery_->summary())
             log.write(VKX_LOG_STATISTICS, log.filter(line));
+    for (const std::string& line : coordinates_.summary())
+        log.write(VKX_LOG_STATISTICS, log.filter(line));
 }
 
 } // namespace vkxengine

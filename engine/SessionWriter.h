@@ -6,7 +6,10 @@
 // type already). The plug-in writer is therefore opened with the first feature (or at close). As in a
 // translation, each feature goes to the writer as Delivery.h says: renamed to its definition's names,
 // without what its destination type cannot hold (told in a WARN line); the session's log file ends
-// the write with the STATS lines of a translation: the features written and what was dropped. A
+// the write with the STATS lines of a translation: the features written and what was dropped. Of the
+// datasets of the session's viewing readers the features came from, a write that ends well tells
+// the features not written: those without geometry (a WARN line for each type), which no view shows,
+// and those outside the area the features were searched in. A
 // "<keyword>_COORDINATE_SYSTEM" setting names the system the features are written in: each is
 // transformed from the system it comes in (CoordTransform.h). From open to close the destination is
 // locked as a translation locks it (DestinationLock.h).
@@ -20,6 +23,7 @@
 #include "Plugin.h"
 #include "SessionGuard.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -28,6 +32,7 @@
 namespace vkxengine {
 
 class Session;
+class SessionReader;
 
 class SessionWriter final : public IVKXSessionWriter {
 public:
@@ -67,7 +72,10 @@ private:
     int fail(const std::string& text, int status = 0);
     int failAfterWriting(const std::string& text, int status = 0);
     int startPlugin();
-    void writeStatistics();
+    // finished: the write ended well, so that what was not written can be told.
+    void writeStatistics(bool finished = false);
+    // The WARN lines of the features of the sources not written; their STATS lines.
+    std::vector<std::string> tellUnwritten();
 
     Session& session_;
     FormatEntry format_;
@@ -83,6 +91,9 @@ private:
     std::unique_ptr<Delivery> delivery_; // made when the plug-in opens, from the definitions then known
     EngineFeature renamed_;
     long written_ = 0;
+    // The features written from each viewing reader of the session, the latest one first looked at.
+    std::map<const SessionReader*, long> writtenFrom_;
+    const SessionReader* lastSource_ = nullptr;
     CoordTransform coordinates_;
     std::string coordSys_; // the system the settings name, "" for none
     DestinationLock lock_; // from open to close

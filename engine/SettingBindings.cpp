@@ -13,22 +13,38 @@ using S = SettingSide;
 // statement; the Output Settings box's connection, its two "On Error" choices (the two words of
 // ON_ERROR) and its writer mode.
 constexpr std::array kBindings = {
-    SettingBinding{"TERROVA", S::reader, "_TV_RD_Server", "SERVER", ""},
-    SettingBinding{"TERROVA", S::reader, "_TV_RD_UserName", "USERID", ""},
-    SettingBinding{"TERROVA", S::reader, "_TV_RD_Password", "PASSWORD", ""},
-    SettingBinding{"TERROVA", S::reader, "_TV_RD_Schema", "SCHEMA", ""},
-    SettingBinding{"TERROVA", S::reader, "_TV_RD_TableList", "TABLES", ""},
-    SettingBinding{"TERROVA", S::reader, "_TV_RD_SQL_Statement", "SQL_STATEMENT", ""},
-    SettingBinding{"TERROVA", S::writer, "_TV_WR_Server", "SERVER", ""},
-    SettingBinding{"TERROVA", S::writer, "_TV_WR_UserName", "USERID", ""},
-    SettingBinding{"TERROVA", S::writer, "_TV_WR_Password", "PASSWORD", ""},
-    SettingBinding{"TERROVA", S::writer, "_TV_WR_Schema", "SCHEMA", ""},
-    SettingBinding{"TERROVA", S::writer, "_TV_WR_Abort", "ON_ERROR", "CONTINUE"},
-    SettingBinding{"TERROVA", S::writer, "_TV_WR_Rollback", "ON_ERROR", "COMMIT"},
-    SettingBinding{"TERROVA", S::writer, "_TV_WR_Mode", "WRITER_MODE", "INSERT"},
+    SettingBinding{"TERROVA", S::reader, "_TV_RD_Server", "SERVER", "", "Terrova Input ODBC Server:"},
+    SettingBinding{"TERROVA", S::reader, "_TV_RD_UserName", "USERID", "", "Terrova Input User ID:"},
+    SettingBinding{"TERROVA", S::reader, "_TV_RD_Password", "PASSWORD", "", "Terrova Input Password:"},
+    SettingBinding{"TERROVA", S::reader, "_TV_RD_Schema", "SCHEMA", "", "Terrova Input Schema:"},
+    SettingBinding{"TERROVA", S::reader, "_TV_RD_TableList", "TABLES", "", ""},
+    SettingBinding{"TERROVA", S::reader, "_TV_RD_SQL_Statement", "SQL_STATEMENT", "", ""},
+    SettingBinding{"TERROVA", S::writer, "_TV_WR_Server", "SERVER", "", "Terrova Output ODBC Server:"},
+    SettingBinding{"TERROVA", S::writer, "_TV_WR_UserName", "USERID", "", "Terrova Output User ID:"},
+    SettingBinding{"TERROVA", S::writer, "_TV_WR_Password", "PASSWORD", "", "Terrova Output Password:"},
+    SettingBinding{"TERROVA", S::writer, "_TV_WR_Schema", "SCHEMA", "", "Terrova Output Schema:"},
+    SettingBinding{"TERROVA", S::writer, "_TV_WR_Abort", "ON_ERROR", "CONTINUE", ""},
+    SettingBinding{"TERROVA", S::writer, "_TV_WR_Rollback", "ON_ERROR", "COMMIT", ""},
+    SettingBinding{"TERROVA", S::writer, "_TV_WR_Mode", "WRITER_MODE", "INSERT", ""},
 };
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+} // namespace
+
+std::string macroLines(std::string_view macro, const std::string& value, std::string_view caption)
+{
+    const std::string name(macro);
+    if (isSecretName(macro))
+        return "DEFAULT_MACRO " + name + "\nGUI PASSWORD " + name + " " +
+               std::string(caption.empty() ? macro : caption) + "\n";
+    std::string lines = "DEFAULT_MACRO " + name + " " + value + "\n";
+    if (!caption.empty())
+        lines += "GUI TEXT " + name + " " + std::string(caption) + "\n";
+    return lines;
+}
+
+namespace {
 
 // One side's bindings: the pairs of its prefix ("Source", "Dest") and a box macro give their values and
 // are taken.
@@ -63,7 +79,7 @@ void bindSide(std::string_view type, SettingSide side, const std::string& prefix
                 value = pair->second;
                 pairs.erase(pair);
             }
-            bound.mappingText += "DEFAULT_MACRO " + std::string(row->macro) + " " + value + "\n";
+            bound.mappingText += macroLines(row->macro, value, row->caption);
             line += " $(" + std::string(row->macro) + ")";
             values.push_back(std::move(value));
         }

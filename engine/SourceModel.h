@@ -7,7 +7,9 @@
 // the writer is left to generate a model of its own, as for any other source, and the log says why.
 //
 // Whether the writer takes the model is asked of the writer itself: it is opened on the definitions
-// with a destination in a private temporary folder, and aborted; nothing of it stays.
+// with a destination in a private temporary folder, and aborted; nothing of it stays. It is asked while
+// the source's reader is still open: the plug-in shares one parse of a model among the readers and
+// writers that read it, so the model is not parsed again for the question.
 
 #include "Text.h"
 

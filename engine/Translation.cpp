@@ -158,6 +158,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         return fail(error);
     if (!coordinates.description().empty())
         log.write(VKX_LOG_INFORM, coordinates.description());
+    coordinates.setReport([&](int level, const std::string& text) { log.write(level, log.filter(text)); });
 
     Renamings renamings;
     if (!renamings.addAll(mapping.lines(), error))
@@ -176,7 +177,8 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     // Once features flow, a failure still tells what was lost and rejected up to then.
     const auto failCounted = [&](const std::string& text) {
         result.losses = delivery.summary();
-        for (std::vector<std::string> lines : {stages.summary(), writerLog.summary(), rejected.summary()})
+        for (std::vector<std::string> lines :
+             {coordinates.summary(), stages.summary(), writerLog.summary(), rejected.summary()})
             for (std::string& line : lines)
                 result.losses.push_back(std::move(line));
         return fail(text);
@@ -268,6 +270,13 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     // What the stages give out goes to the writer. A feature the writer refuses with a FATAL or ERROR
     // line of its own is lost, whatever status it answers: it is counted, and the run cannot succeed.
     const FeatureStages::Sink write = [&](EngineFeature& written) {
+        // A stop asked for while the factories give out their features ends the run here too.
+        if (StopSignals::caught())
+            return false;
+        // After the stages: the factories build areas in the source's system, whose coordinates they
+        // compare as exactly as they came, and what they built is transformed as a whole.
+        if (!coordinates.apply(written, writeFailure))
+            return false;
         writerLog.writing(written.featureType());
         delivery.deliver(written);
         ++handed;
@@ -301,19 +310,14 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         }
         if (end)
             break;
-        // Before the stages, so that factories build in the destination's system.
-        if (!coordinates.apply(feature, error)) {
-            abortBoth();
-            return failCounted(error);
-        }
         if (!stages.pass(feature, write)) {
             abortBoth();
-            return failCounted(writeFailure);
+            return failCounted(StopSignals::caught() ? stopped() : writeFailure);
         }
     }
     if (!stages.finish(write)) {
         abortBoth();
-        return failCounted(writeFailure);
+        return failCounted(StopSignals::caught() ? stopped() : writeFailure);
     }
     // The reader first: a reader that fails at its end has not delivered everything, and the writer
     // is then aborted, not closed over part of the data.
@@ -335,7 +339,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
                            " of the features, each named above: they are not in `" + out.dataset + "'");
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.losses = delivery.summary();
-    for (std::vector<std::string> lines : {stages.summary(), writerLog.summary()})
+    for (std::vector<std::string> lines : {coordinates.summary(), stages.summary(), writerLog.summary()})
         for (std::string& line : lines)
             result.losses.push_back(std::move(line));
     result.ok = true;

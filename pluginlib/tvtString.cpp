@@ -126,6 +126,32 @@ tvtString::tvtString(const tvtString& other, std::uint32_t maxLength)
 
 tvtString::tvtString(const tvtString& other) : tvtString(other, other.length_) {}
 
+tvtString::tvtString(tvtString&& other) noexcept
+    : text_(other.text_), capacity_(other.capacity_), length_(other.length_), error_(other.error_)
+{
+    other.text_ = noText;
+    other.capacity_ = 1;
+    other.length_ = 0;
+    other.error_ = 0;
+}
+
+tvtString& tvtString::operator=(tvtString&& other) noexcept
+{
+    if (&other == this)
+        return *this;
+    if (text_ != noText)
+        delete[] text_;
+    text_ = other.text_;
+    capacity_ = other.capacity_;
+    length_ = other.length_;
+    error_ = other.error_;
+    other.text_ = noText;
+    other.capacity_ = 1;
+    other.length_ = 0;
+    other.error_ = 0;
+    return *this;
+}
+
 tvtString::~tvtString()
 {
     if (text_ != noText)

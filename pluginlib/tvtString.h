@@ -23,7 +23,10 @@ public:
     tvtString(const tvtString& other, std::uint32_t maxLength);
     // A copy of a non-empty string fits it exactly, so its first append grows it.
     tvtString(const tvtString& other);
+    // Takes the other's buffer; the other is left empty, with no buffer of its own until it grows.
+    tvtString(tvtString&& other) noexcept;
     tvtString& operator=(const tvtString& other) { return assign(other); }
+    tvtString& operator=(tvtString&& other) noexcept;
     tvtString& operator=(const char* text) { return assign(text); }
     virtual ~tvtString();
 

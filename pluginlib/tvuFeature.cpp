@@ -18,6 +18,7 @@ void tvuFeature::setSpatialReference(std::int32_t spatialReference, std::int8_t 
 {
     spatialReference_ = spatialReference;
     precision_ = precision;
+    precisionSet_ = true;
     for (tvtShape* shape : {static_cast<tvtShape*>(polygon_.get()), static_cast<tvtShape*>(ring_.get()),
                             static_cast<tvtShape*>(circle_.get()), static_cast<tvtShape*>(arc_.get()),
                             static_cast<tvtShape*>(polyline_.get()), static_cast<tvtShape*>(point_.get())}) {

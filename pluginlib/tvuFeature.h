@@ -93,4 +93,5 @@ protected:
     tvuMessage message_;
     std::int32_t spatialReference_ = 0;
     std::int8_t precision_ = tvtShape::defaultPrecision;
+    bool precisionSet_ = false; // the owner chose the precision
 };

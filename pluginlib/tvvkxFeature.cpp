@@ -1,5 +1,6 @@
 #include "tvvkxFeature.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -118,9 +119,14 @@ bool tvvkxFeature::setAttribute(const char* name, double value)
 
 bool tvvkxFeature::setAttribute(const char* name, const tvtString& value)
 {
+    return setText(name, value.c_str());
+}
+
+bool tvvkxFeature::setText(const char* name, const char* value)
+{
     if (writable() == nullptr)
         return false;
-    written_->setAttribute(name, value.c_str());
+    written_->setAttribute(name, value);
     return true;
 }
 
@@ -309,13 +315,42 @@ bool tvvkxFeature::getAttribute(const char* name, double& value)
     return true;
 }
 
+namespace {
+
+// The engine's text written straight into the caller's string: a huge value is copied once, and no
+// copy of it stays behind in the feature.
+class TextInto final : public IVKXString {
+public:
+    explicit TextInto(tvtString& target) : target_(target) {}
+    const char* assign(const char* text) override
+    {
+        target_.assign(text != nullptr ? text : "");
+        return text;
+    }
+    const char* data() const override { return target_.c_str(); }
+    const char* assign(const char* text, int n) override
+    {
+        target_.assign("");
+        if (text != nullptr && n > 0)
+            target_.append(text, n);
+        return text;
+    }
+    const char* c_str() const override { return target_.c_str(); }
+    int length() const override { return static_cast<int>(target_.length()); }
+
+private:
+    tvtString& target_;
+};
+
+} // namespace
+
 bool tvvkxFeature::getAttribute(const char* name, tvtString& value)
 {
     if (readable() == nullptr)
         return false;
-    if (read_->getAttribute(name, text_) == 0)
+    TextInto into(value);
+    if (read_->getAttribute(name, into) == 0)
         return fail(codeMissingAttribute);
-    value = text_.string();
     return true;
 }
 
@@ -411,7 +446,33 @@ bool tvvkxFeature::getCoordinates(tvCoordinateList& list, std::int32_t& type, st
 void tvvkxFeature::handOut(tvtShape& shape) const
 {
     shape.setSpatialReference(spatialReference_);
-    shape.setPrecision(precision_);
+    shape.setPrecision(buildPrecision_);
+}
+
+// A shape handed to a writer keeps the vertices the engine gave it. Three decimals keep a millimetre of a
+// projected system's coordinates, but merge vertices of longitudes and latitudes a hundred metres apart:
+// coordinates of smaller numbers are compared to more decimals (about a billionth of their size), unless
+// the owner chose a precision.
+void tvvkxFeature::fitPrecision(int first, int end)
+{
+    buildPrecision_ = precision_;
+    if (precisionSet_)
+        return;
+    double largest = 0.0;
+    for (int i = first; i < end; ++i) {
+        const tvtCoordinate c = coordinateAt(i);
+        for (const double v : {c.x(), c.y()})
+            if (std::isfinite(v))
+                largest = std::max(largest, std::fabs(v));
+    }
+    constexpr int finest = 9;
+    if (largest > 0.0)
+        buildPrecision_ = static_cast<std::int8_t>(
+            std::clamp(static_cast<int>(std::floor(9.0 - std::log10(largest))), static_cast<int>(precision_), finest));
+    for (tvtShape* shape : {static_cast<tvtShape*>(polygon_.get()), static_cast<tvtShape*>(ring_.get()),
+                            static_cast<tvtShape*>(circle_.get()), static_cast<tvtShape*>(arc_.get()),
+                            static_cast<tvtShape*>(polyline_.get()), static_cast<tvtShape*>(point_.get())})
+        shape->setPrecision(buildPrecision_);
 }
 
 std::unique_ptr<tvtShape> tvvkxFeature::getShape(std::int32_t part)
@@ -419,6 +480,7 @@ std::unique_ptr<tvtShape> tvvkxFeature::getShape(std::int32_t part)
     Part p;
     if (!findPart(part, p) || p.kind == VKX_GEOM_UNDEFINED)
         return nullptr;
+    fitPrecision(p.first, p.end);
     if (p.kind == VKX_GEOM_AGGREGATE) {
         auto complex = std::make_unique<tvcComplex>();
         handOut(*complex);

@@ -29,6 +29,8 @@ public:
     bool setAttribute(const char* name, std::int32_t value) override;
     bool setAttribute(const char* name, double value) override;
     bool setAttribute(const char* name, const tvtString& value) override;
+    // The same from the caller's text, with no copy of it on the way to the engine.
+    bool setText(const char* name, const char* value);
     bool clearGeometry() override;
     // 32 point, 52 line, 54 arc (its five attributes 0.0), 64 and 80 polygon, 68 point with the circle's
     // three attributes 0.0, anything else no geometry; the coordinates are emptied.
@@ -75,8 +77,11 @@ private:
     bool buildPolygon(int kind, tvtPolygon& polygon, int first, int end);
     bool buildComplex(tvcComplex& complex, int first, int end);
     void handOut(tvtShape& shape) const;
+    // Fits the precision of the shapes built next to the part's coordinates.
+    void fitPrecision(int first, int end);
 
     const IVKXFeature* read_ = nullptr;
+    std::int8_t buildPrecision_ = tvtShape::defaultPrecision;
     IVKXFeature* written_ = nullptr;
     // The engine's answer to a text getter, kept so that no value needs a buffer of its own.
     tvvkxString text_;

@@ -1,5 +1,6 @@
 #include "FeatureDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -72,7 +73,7 @@ int CFeatureDrawing::DrawFeatures(IVKXSessionReader& reader, IVKXFeature& query,
                                   const Selection& selection)
 {
     const QColor previous = dc_.GetPenColour();
-    if (!dc_.SelectPen(Qt::black, 1))
+    if (!dc_.SelectPen(Qt::black, PenWidth()))
         return 0;
     if (!selection.only) {
         query.reset();
@@ -81,7 +82,7 @@ int CFeatureDrawing::DrawFeatures(IVKXSessionReader& reader, IVKXFeature& query,
         query.addCoordinate(box.minX, box.minY, 0);
         query.addCoordinate(box.maxX, box.maxY, 0);
         const auto stop = [&](int result) {
-            dc_.SelectPen(previous, 1);
+            dc_.SelectPen(previous, PenWidth());
             return result;
         };
         if (reader.setConstraints(query) != 0)
@@ -98,7 +99,7 @@ int CFeatureDrawing::DrawFeatures(IVKXSessionReader& reader, IVKXFeature& query,
                 break;
         }
     }
-    dc_.SelectPen(previous, 1);
+    dc_.SelectPen(previous, PenWidth());
     return DrawSelection(box, selection);
 }
 
@@ -110,11 +111,11 @@ int CFeatureDrawing::DrawSelection(const CWorldBox& box, const Selection& select
         selection.feature->boundingBox(minX, maxX, minY, maxY) != 0 || !meets(box, minX, maxX, minY, maxY))
         return 1;
     const QColor previous = dc_.GetPenColour();
-    if (!dc_.SelectPen(selection.highlight ? kSelectionColour : QColor(Qt::black), 1))
+    if (!dc_.SelectPen(selection.highlight ? kSelectionColour : QColor(Qt::black), PenWidth()))
         return 0;
     const int bkMode = dc_.SetBkMode(mfc::TRANSPARENT);
     const int drawn = DrawFeature(*selection.feature);
-    dc_.SelectPen(previous, 1);
+    dc_.SelectPen(previous, PenWidth());
     if (!drawn)
         return 0;
     dc_.SetBkMode(bkMode);
@@ -213,16 +214,21 @@ int CFeatureDrawing::DrawPointKind(IVKXFeature& feature)
     return DrawMarker(feature);
 }
 
+int CFeatureDrawing::PenWidth() const
+{
+    return std::max(1, int(std::lround(windowPixel_)));
+}
+
 int CFeatureDrawing::DrawMarker(const IVKXFeature& feature)
 {
     double x = 0, y = 0;
     if (feature.numCoords() == 0 || !feature.getCoordinate(0, x, y))
         return 0;
-    const double px = Px(x), py = Py(y);
+    const double px = Px(x), py = Py(y), side = 2 * windowPixel_;
     dc_.MoveTo(px, py);
-    dc_.LineTo(px + 2, py);
-    dc_.LineTo(px + 2, py + 2);
-    dc_.LineTo(px, py + 2);
+    dc_.LineTo(px + side, py);
+    dc_.LineTo(px + side, py + side);
+    dc_.LineTo(px, py + side);
     dc_.LineTo(px, py);
     return 1;
 }

@@ -42,6 +42,9 @@ public:
     void SetClickProbe(ClickProbe probe) { probe_ = std::move(probe); }
     // Texts taller than this many pixels are far larger than the view and skipped.
     void SetMaxTextHeight(double pixels) { maxTextHeight_ = pixels; }
+    // How many device units a pixel of the window is: 1 on the screen; on a page of finer resolution
+    // pens and point markers are as much wider, so that the page looks as the window does.
+    void SetWindowPixel(double deviceUnits) { windowPixel_ = deviceUnits; }
 
     // 1 when the paint completed, 0 when it stopped early.
     int DrawFeatures(IVKXSessionReader& reader, IVKXFeature& query, const CWorldBox& box, const Selection& selection);
@@ -65,6 +68,7 @@ private:
     int Stop(const QString& message);
     int EngineError();
     double Px(double x) const;
+    int PenWidth() const;
     double Py(double y) const;
 
     IVKXSession& session_;
@@ -74,6 +78,7 @@ private:
     IVKXString& value_;
     ClickProbe probe_;
     double maxTextHeight_ = 1e6;
+    double windowPixel_ = 1;
     std::optional<QString> message_;
 };
 

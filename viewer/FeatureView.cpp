@@ -76,6 +76,10 @@ CFeatureView::CFeatureView()
     });
     OnUpdateCommand(ID_VIEW_SAVE_AS, [this](CCmdUI& ui) { ui.Enable(GetDocument() && GetDocument()->HasReader()); });
     OnUpdateCommand(ID_VIEW_RELOAD, [this](CCmdUI& ui) { ui.Enable(GetDocument() && GetDocument()->HasReader()); });
+    OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
+    for (int id : {int(ID_FILE_PRINT), int(ID_FILE_PRINT_PREVIEW)})
+        OnUpdateCommand(id, [this](CCmdUI& ui) { ui.Enable(GetDocument() && GetDocument()->HasReader()); });
     OnCommand(ID_VIEW_FULL_EXTENT, [this] { OnFullExtent(); });
     OnCommand(ID_ZOOM_SELECTED, [this] { OnZoomToSelected(); });
     OnUpdateCommand(ID_ZOOM_SELECTED, [](CCmdUI& ui) {
@@ -155,6 +159,26 @@ void CFeatureView::OnDraw(CDC& dc)
     box.minY = mapping_.Y(clip.top() + clip.height());
     dc.SetWindowOrg(-(mapping_.MarginX() / 2), -(mapping_.MarginY() / 2));
     document->DrawFeatures(this, dc, mapping_.Scale(), box);
+}
+
+void CFeatureView::OnPrint(CDC& dc, CPrintInfo& info)
+{
+    CVKXDocument* document = GetDocument();
+    const QSize client = GetClientSize();
+    const QRect page = info.m_rectDraw;
+    if (!document || !fitted_ || client.isEmpty() || page.isEmpty())
+        return;
+    const double k = std::min(double(page.width()) / client.width(), double(page.height()) / client.height());
+    const QSize area(std::min(page.width(), int(std::lround(client.width() * k))),
+                     std::min(page.height(), int(std::lround(client.height() * k))));
+    CWorldBox box;
+    VisibleWorldRect(box.minX, box.maxX, box.maxY, box.minY);
+    // The box's upper left corner is the page's logical origin, so that no position on the page grows
+    // with the zoom.
+    dc.SetViewportOrg(page.left() + (page.width() - area.width()) / 2, page.top() + (page.height() - area.height()) / 2);
+    dc.IntersectClipRect(QRect(QPoint(0, 0), area));
+    document->PrintFeatures(dc, mapping_.Scale() * k, box, k, 8.0 * std::max(area.width(), area.height()));
+    ShowDrawMessage();
 }
 
 void CFeatureView::InvalidateAll()

@@ -2,13 +2,17 @@
 // The map window on a document: maps the dataset into a scrollable logical area (ViewMapping), keeps
 // a retained image of what it shows and repaints it through the document's drawing, and serves the
 // main frame's mouse tools (Zoom In, Zoom Out, Zoom Window, Info, Pan), Full Extent, Zoom to selected
-// feature, Save As and Reload. Under the mouse it shows the dataset position in the status bar.
+// feature, Save As, Reload, Print and Print Preview. Under the mouse it shows the dataset position in
+// the status bar.
 //
 // The view fits the whole extent to the window once, when the window first shows at its real size (at
 // its first paint); resizing the window later keeps the scale, and Full Extent or a reload fits again.
 //
 // A paint that stops with a message shows the message after the paint, once, and never while
 // another of these messages is up.
+//
+// A print shows what the window shows, as large as the page's printable area takes it (the window's
+// proportions kept), centred on the page, drawn at the printer's resolution.
 
 #include "Resource.h"
 #include "ViewMapping.h"
@@ -30,6 +34,7 @@ public:
     void OnInitialUpdate() override;
     void OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject) override;
     void OnDraw(mfc::CDC& dc) override;
+    void OnPrint(mfc::CDC& dc, mfc::CPrintInfo& info) override;
 
     // The dataset rectangle the window shows.
     void VisibleWorldRect(double& left, double& right, double& top, double& bottom) const;

@@ -92,7 +92,9 @@ void CInfoDialog::Destroy()
 void CInfoDialog::closeEvent(QCloseEvent* event)
 {
     Destroy();
-    CDialog::closeEvent(event);
+    // Not the dialog's own handling, which would reject, that is close again: a close already under
+    // way does nothing, and the dialog, still shown, would refuse to close.
+    event->accept();
 }
 
 void CInfoDialog::reject()

@@ -94,6 +94,7 @@ bool CLookwinApp::InitInstance()
     OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    OnCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     m_pMainWnd->DragAcceptFiles();
     m_pMainWnd->show();
     m_pMainWnd->UpdateCommandUI();

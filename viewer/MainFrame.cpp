@@ -22,7 +22,8 @@ using namespace lookwin;
 namespace {
 
 // Menu entries shown only while a document window is active.
-constexpr int kDocumentCommands[] = {ID_VIEW_RELOAD, ID_VIEW_SAVE_AS, ID_FILE_CLOSE, ID_FILE_CLOSE_ALL};
+constexpr int kDocumentCommands[] = {ID_VIEW_RELOAD, ID_VIEW_SAVE_AS, ID_FILE_CLOSE, ID_FILE_CLOSE_ALL, ID_FILE_PRINT,
+                                     ID_FILE_PRINT_PREVIEW};
 
 } // namespace
 
@@ -82,6 +83,11 @@ void CMainFrame::buildMenus()
     AddCommand(file, ID_FILE_CLOSE, "Close the active document\nClose");
     AddCommand(file, ID_FILE_CLOSE_ALL, "Close all Documents\nClose All");
     file->addSeparator();
+    AddCommand(nullptr, ID_FILE_PRINT, "Print the active document\nPrint", QKeySequence("Ctrl+P"));
+    AddMenuEntry(file, ID_FILE_PRINT);
+    AddCommand(file, ID_FILE_PRINT_PREVIEW, "Display full pages\nPrint Preview");
+    AddCommand(file, ID_FILE_PRINT_SETUP, "Change the printer and printing options\nPrint Setup");
+    file->addSeparator();
     for (int i = 0; i < kRecentEntries; ++i)
         AddCommand(file, ID_FILE_MRU_FILE1 + i, "Open this document\nRecent File");
     connect(file, &QMenu::aboutToShow, this, [this] { showRecentFiles(); });
@@ -109,6 +115,9 @@ void CMainFrame::buildMenus()
     CommandAction(ID_WINDOW_CASCADE)->setText("&Cascade");
     CommandAction(ID_WINDOW_TILE_HORZ)->setText("&Tile");
     CommandAction(ID_APP_EXIT)->setText("E&xit");
+    CommandAction(ID_FILE_PRINT)->setText("&Print...");
+    CommandAction(ID_FILE_PRINT_PREVIEW)->setText("Print Pre&view");
+    CommandAction(ID_FILE_PRINT_SETUP)->setText("P&rint Setup...");
 }
 
 void CMainFrame::addToolCommand(int id, ToolMode tool, const QString& text)
@@ -128,9 +137,9 @@ void CMainFrame::buildToolBar()
     AddCommand(nullptr, ID_VIEW_FULL_EXTENT, "Zoom to full extent\nZoom Full Extent");
     AddCommand(nullptr, ID_ZOOM_SELECTED, "Zoom to selected feature\nZoom to selected feature");
     AddCommand(nullptr, ID_UNUSED_BUTTON, "");
-    // The entries without the editing and printing buttons, which have nothing to do here. The
-    // buttons show icons, with the command's text as their tip; the menus keep their texts alone.
-    for (int id : {int(ID_FILE_NEW), int(ID_VIEW_SAVE_AS), int(ID_VIEW_RELOAD), 0, int(ID_APP_ABOUT), 0, int(ID_PAN), 0,
+    // The entries without the editing buttons, which have nothing to do here. The buttons show icons,
+    // with the command's text as their tip; the menus keep their texts alone.
+    for (int id : {int(ID_FILE_NEW), int(ID_VIEW_SAVE_AS), int(ID_VIEW_RELOAD), 0, int(ID_FILE_PRINT), int(ID_APP_ABOUT), 0, int(ID_PAN), 0,
                    int(ID_INFO), int(ID_ZOOM_SELECTED), 0, int(ID_ZOOM_IN), int(ID_ZOOM_OUT), int(ID_ZOOM_WINDOW),
                    int(ID_VIEW_FULL_EXTENT), 0, int(ID_UNUSED_BUTTON)}) {
         if (QAction* action = CommandAction(id)) {

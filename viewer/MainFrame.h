@@ -5,9 +5,10 @@
 // (with the directives of a try that failed to open), and the modeless Info dialog, made at the first
 // Info click.
 //
-// The menus follow the active window: without a document only View Dataset, the recent files, Exit,
-// the bars and About; with one also Reload, Save As, Close, Close All and the Window menu. The tool
-// bar keeps every button: Save As and Reload are disabled there without a document.
+// The menus follow the active window: without a document only View Dataset, Print Setup, the recent
+// files, Exit, the bars and About; with one also Reload, Save As, Close, Close All, Print, Print
+// Preview and the Window menu. The tool bar keeps every button: Save As, Reload and Print are disabled
+// there without a document.
 
 #include "Resource.h"
 #include "mfc/Frame.h"

@@ -106,6 +106,20 @@ void pan(QPainter& painter)
         arrow(painter, centre, end);
 }
 
+// A printer with a sheet coming out.
+void printer(QPainter& painter)
+{
+    painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(8, 3, 16, 10));
+    painter.setBrush(Qt::lightGray);
+    painter.drawRect(QRectF(3, 12, 26, 11));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(8, 19, 16, 10));
+    painter.drawLine(QPointF(11, 23), QPointF(21, 23));
+    painter.drawLine(QPointF(11, 26), QPointF(19, 26));
+}
+
 QIcon standard(QStyle::StandardPixmap pixmap)
 {
     return QApplication::style()->standardIcon(pixmap);
@@ -122,6 +136,8 @@ QIcon ToolIcon(int commandId)
         return standard(QStyle::SP_DialogSaveButton);
     case ID_VIEW_RELOAD:
         return standard(QStyle::SP_BrowserReload);
+    case mfc::ID_FILE_PRINT:
+        return icon(printer);
     case mfc::ID_APP_ABOUT:
         return standard(QStyle::SP_TitleBarContextHelpButton);
     case ID_INFO:

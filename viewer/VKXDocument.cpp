@@ -7,8 +7,8 @@
 #include "MainFrame.h"
 #include "ReloadDialog.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
-
 
 #include <algorithm>
 #include <utility>
@@ -17,7 +17,21 @@ using namespace mfc;
 
 namespace {
 
-constexpr long kProgressStep = 100;
+CVKXDocument::ProgressClock& progressClock()
+{
+    static CVKXDocument::ProgressClock clock;
+    return clock;
+}
+
+qint64 steadyMilliseconds()
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
+}
 
 QString text(const IVKXString* value)
 {
@@ -138,8 +152,10 @@ int CVKXDocument::OpenReader()
     reader_ = session_->createReader(format_.toUtf8().constData(), 1, *directives_);
     if (!reader_)
         return OpenFailed();
-    if (CMainFrame* frame = MainFrame())
+    if (CMainFrame* frame = MainFrame()) {
         frame->SetMessageText("Opening " + format_ + " dataset.    Please Wait...");
+        frame->UpdateWindow();
+    }
     parameters_->clear();
     if (reader_->open(dataset_.toUtf8().constData(), *parameters_) != 0)
         return OpenFailed();
@@ -163,9 +179,17 @@ int CVKXDocument::OpenFailed()
     return 0;
 }
 
+CVKXDocument::ProgressClock CVKXDocument::SetProgressClock(ProgressClock clock)
+{
+    return std::exchange(progressClock(), std::move(clock));
+}
+
 int CVKXDocument::ReadAllFeatures()
 {
     const QString progress = "Reading " + format_ + " Feature:  ";
+    const ProgressClock clock = progressClock() ? progressClock() : ProgressClock(steadyMilliseconds);
+    // The progress shows by time, not by count: each text costs a paint, however fast the reading.
+    qint64 nextText = clock() + kProgressInterval;
     long count = 0;
     int end = 0;
     if (reader_->read(*query_, end) != 0)
@@ -173,8 +197,11 @@ int CVKXDocument::ReadAllFeatures()
     while (!end) {
         if (AddToExtent(*query_) != 0)
             return 0;
-        if (++count % kProgressStep == 0)
+        ++count;
+        if (const qint64 now = clock(); now >= nextText) {
             SetStatusText(progress, count);
+            nextText = now + kProgressInterval;
+        }
         if (reader_->read(*query_, end) != 0)
             return 0;
     }
@@ -206,8 +233,10 @@ int CVKXDocument::AddToExtent(const IVKXFeature& feature)
 
 void CVKXDocument::SetStatusText(const QString& prefix, long count)
 {
-    if (CMainFrame* frame = MainFrame())
+    if (CMainFrame* frame = MainFrame()) {
         frame->SetMessageText(prefix + QString::number(count));
+        frame->UpdateWindow();
+    }
 }
 
 void CVKXDocument::DestroyReader()
@@ -289,14 +318,31 @@ void CVKXDocument::QueryClosest(double x, double y, double tolerance, std::vecto
 
 int CVKXDocument::DrawFeatures(CFeatureView* view, CDC& dc, double scale, const CWorldBox& box)
 {
+    std::function<bool()> probe;
+    double maxTextHeight = 1e6;
+    if (view) {
+        probe = [view] { return view->ClickPending(); };
+        maxTextHeight = view->MaxTextHeight();
+    }
+    return Draw(dc, scale, box, extent_[0], extent_[4], std::move(probe), 1, maxTextHeight);
+}
+
+int CVKXDocument::PrintFeatures(CDC& dc, double scale, const CWorldBox& box, double windowPixel, double maxTextHeight)
+{
+    return Draw(dc, scale, box, box.minX, box.maxY, {}, windowPixel, maxTextHeight);
+}
+
+int CVKXDocument::Draw(CDC& dc, double scale, const CWorldBox& box, double originX, double originY,
+                       std::function<bool()> clickProbe, double windowPixel, double maxTextHeight)
+{
     // A document whose reload failed, or whose reader is still reading the dataset, has nothing to draw.
     if (!session_ || !reader_ || !readerReady_ || !query_ || !value_)
         return 1;
-    CFeatureDrawing drawing(*session_, dc, scale, extent_[0], extent_[4], *value_);
-    if (view) {
-        drawing.SetClickProbe([view] { return view->ClickPending(); });
-        drawing.SetMaxTextHeight(view->MaxTextHeight());
-    }
+    CFeatureDrawing drawing(*session_, dc, scale, originX, originY, *value_);
+    if (clickProbe)
+        drawing.SetClickProbe(std::move(clickProbe));
+    drawing.SetMaxTextHeight(maxTextHeight);
+    drawing.SetWindowPixel(windowPixel);
     const int result = drawing.DrawFeatures(*reader_, *query_, box, {selected_, highlight_, selectionOnly_});
     if (!drawMessage_)
         drawMessage_ = drawing.Message();

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -41,13 +42,24 @@ public:
     void ReportEngineError();
     void QueryClosest(double x, double y, double tolerance, std::vector<IVKXFeature*>& results);
     int DrawFeatures(CFeatureView* view, mfc::CDC& dc, double scale, const CWorldBox& box);
+    // A printed page: the box's upper left corner at the logical origin, a window pixel windowPixel
+    // device units (CFeatureDrawing::SetWindowPixel), texts at most maxTextHeight units tall; no click
+    // cuts it short.
+    int PrintFeatures(mfc::CDC& dc, double scale, const CWorldBox& box, double windowPixel, double maxTextHeight);
     void SelectFeature(IVKXFeature* feature);
     void DeselectFeature();
     int GetSelectedBox(CWorldBox& box);
     void SaveAs(CFeatureView* view);
     void Reload(CFeatureView* view);
     void NotifyInfoDialog();
+    // The status bar's message, shown at once.
     void SetStatusText(const QString& text, long count);
+    // The clock of the reading's progress texts, in milliseconds; tests replace it (an empty clock
+    // restores the steady one). The previous clock is returned.
+    using ProgressClock = std::function<qint64()>;
+    static ProgressClock SetProgressClock(ProgressClock clock);
+    // Milliseconds between two progress texts of a reading: a few a second.
+    static constexpr qint64 kProgressInterval = 250;
     // The message of the latest paint that stopped with one, once.
     std::optional<QString> TakeDrawMessage();
 
@@ -76,6 +88,9 @@ private:
     // Closes (a failure reported) and destroys the writer.
     void CloseWriter(IVKXSessionWriter*& writer);
     bool HintBox(IVKXFeature* feature, CWorldBox& box);
+    // The drawing of a paint or a page, the dataset point (originX, originY) at the logical origin.
+    int Draw(mfc::CDC& dc, double scale, const CWorldBox& box, double originX, double originY,
+             std::function<bool()> clickProbe, double windowPixel, double maxTextHeight);
     void SetSearch(const char* searchType);
     static CMainFrame* MainFrame();
 

@@ -104,8 +104,10 @@ TEST_F(DatabaseBoxDbTest, SchemaBrowseOfTheTerrovaBoxReachesTheParameterFile)
         box.SetText("Server", dsn_);
         box.SetText("UserID", user_);
         box.SetText("Password", password_);
+        box.SetText("TableList", "TABLES_OF_ANOTHER_SCHEMA");
         box.findChild<QToolButton*>("SchemaBrowse")->click();
-        EXPECT_EQ(box.Text("Schema"), "gis_data");
+        EXPECT_EQ(box.Text("Schema"), "GIS_DATA") << "named as the plug-in names it";
+        EXPECT_EQ(box.Text("TableList"), "") << "the tables of the schema before";
         box.SetText("TableList", "roads");
         box.OKButton->click();
         return box.ModalResult();
@@ -132,7 +134,7 @@ TEST_F(DatabaseBoxDbTest, SchemaBrowseOfTheTerrovaBoxReachesTheParameterFile)
     EXPECT_TRUE(schemas.contains("public")) << schemas.join(',').toStdString();
     EXPECT_TRUE(schemas.contains("survey_points_of_t"));
     EXPECT_TRUE(ui_.messages.empty()) << ui_.messageTexts().join('\n').toStdString();
-    EXPECT_EQ(SetTerrovaIn().Schema, "gis_data");
+    EXPECT_EQ(SetTerrovaIn().Schema, "GIS_DATA");
 
     QString parameters;
     for (const QString& name : QDir(home_.path("tmp")).entryList({"vkx*"}, QDir::Files)) {
@@ -142,7 +144,7 @@ TEST_F(DatabaseBoxDbTest, SchemaBrowseOfTheTerrovaBoxReachesTheParameterFile)
     }
     ASSERT_FALSE(parameters.isEmpty()) << "no parameter file was left";
     const QStringList lines = {"MACRO _TV_RD_Server " + dsn_, "MACRO _TV_RD_UserName " + user_,
-                               "MACRO _TV_RD_Schema gis_data", "MACRO _TV_RD_TableList roads",
+                               "MACRO _TV_RD_Schema GIS_DATA", "MACRO _TV_RD_TableList roads",
                                "MACRO SourceDataset Terrova"};
     for (const QString& line : lines)
         EXPECT_TRUE(parameters.contains(line + "\r\n")) << line.toStdString() << "\n" << parameters.toStdString();

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -500,6 +501,23 @@ TEST_F(DatabaseBoxTest, TerrovaBrowsesCheckTheConnectionFirst)
                                                "A password must be specified before browsing for tables",
                                                "A schema must be specified before browsing for tables"}));
     EXPECT_TRUE(ui_.modalDialogs.empty()) << "nothing was started";
+}
+
+// A schema typed into the source box empties the table list of the schema before; both boxes say how
+// the plug-in takes a schema's name.
+TEST_F(DatabaseBoxTest, TerrovaSchemaTypedEmptiesTheTableListAndTheBoxesSayHowANameIsTaken)
+{
+    SetTerrovaIn().Schema = "GIS";
+    SetTerrovaIn().TableList = "ROADS:RIVERS";
+    TTerrovaIn box;
+    EXPECT_EQ(box.Text("TableList"), "ROADS:RIVERS") << "the stored settings keep their table list";
+    auto* schema = box.findChild<QLineEdit*>("Schema");
+    schema->setFocus();
+    QTest::keyClick(schema, Qt::Key_X);
+    EXPECT_EQ(box.Text("TableList"), "");
+    for (const TDatabaseSettingsBox* terrova : {static_cast<TDatabaseSettingsBox*>(&box),
+                                                static_cast<TDatabaseSettingsBox*>(new TTerrovaOut(&box))})
+        EXPECT_EQ(terrova->Text("SchemaNote"), "A schema is named in upper case, by its first 8 characters.");
 }
 
 TEST_F(DatabaseBoxTest, TheRegistryServesEachFormat)

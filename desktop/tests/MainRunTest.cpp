@@ -517,7 +517,9 @@ TEST_F(MainRunTest, TranslateRoadEndsEarlyWithoutLeavingFiles)
     }
 }
 
-TEST_F(MainRunTest, GifDestinationIsClearedJustBeforeTheRunAndShownWhenWrittenAgain)
+// The engine replaces a destination only when its run succeeds: a run that fails leaves the old one,
+// and the viewer shows the destination only once a run wrote it anew.
+TEST_F(MainRunTest, GifDestinationStaysUntilARunWritesItAnewAndIsThenShown)
 {
     const QString gif = write("MAP.GIF", "old picture");
     WriterBoxLinks().GifViewer = [] { return QString("vkxlook"); };
@@ -533,8 +535,10 @@ TEST_F(MainRunTest, GifDestinationIsClearedJustBeforeTheRunAndShownWhenWrittenAg
     EXPECT_EQ(read(gif), "old picture") << "nothing is deleted before the arguments are given";
 
     answerArguments([](TUserGuiList& items) { items[0].EditControl->setText("a"); });
-    translate("#STUB PRINT |INFORM|no picture written\n");
-    EXPECT_FALSE(QFile::exists(gif));
+    translate("#STUB PRINT |FATAL |The GIF format is not known\n#STUB PRINT |ERROR |Translation FAILED\n"
+              "#STUB PRINT |INFORM|Translation ended\n");
+    EXPECT_EQ(form().StatusLabel->text(), "Ready (Previous Translation Failed)");
+    EXPECT_EQ(read(gif), "old picture") << "a failed run leaves the destination";
     EXPECT_FALSE(read(record()).contains("vkxlook")) << read(record()).toStdString();
 
     QFile::remove(record());

@@ -2,6 +2,7 @@
 // engine, plug-ins and table lister: the sample SICAD plan into Terrova tables, then those tables (picked
 // in the Input Settings box's table browse) back into SICAD. Every feature comes back, its coordinates,
 // arcs and texts unchanged.
+#include "Generate.h"
 #include "Listers.h"
 #include "ListerForms.h"
 #include "Main.h"
@@ -11,6 +12,7 @@
 #include "Xlatedlg.h"
 #include "spawn.h"
 
+#include "ArgumentsForm.h"
 #include "DatasetContents.h"
 #include "TempHome.h"
 #include "TestDatabase.h"
@@ -26,6 +28,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +36,7 @@
 #include <QTest>
 #include <QToolButton>
 
+using desktoptest::answerArguments;
 using desktoptest::TempHome;
 using desktoptest::waitUntilClosed;
 using namespace vcl;
@@ -40,7 +44,6 @@ using namespace vcl;
 namespace {
 
 const QString build = VKX_TEST_BINARY_DIR;
-const char* const schema = "XLTVPLAN";
 
 void choose(QComboBox* list, const QString& text)
 {
@@ -57,12 +60,16 @@ void selectEntry(TfrmXlate& dialog, const QString& text)
 
 class TerrovaXlateE2ETest : public ::testing::Test {
 protected:
+    // The schema the test writes into, its own so that tests may run side by side.
+    virtual const char* schema() const { return "XLTVPLAN"; }
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(testdb::connect(connection_));
         dropSchema();
         ResetMainUnit();
         ResetXlatedlgUnit();
+        ResetGenerateUnit();
         ResetSpawnUnit();
         ResetSetTerrovaUnits();
         ResetFileInputBoxes();
@@ -96,7 +103,7 @@ protected:
     }
     void dropSchema()
     {
-        const std::string name = schema;
+        const std::string name = schema();
         testdb::run(connection_, "DROP SCHEMA IF EXISTS \"" + name + "\" CASCADE");
         testdb::run(connection_, "DELETE FROM terrova.geometry_columns WHERE f_table_schema = '" + name + "'");
         testdb::run(connection_, "DELETE FROM terrova.index_columns WHERE schema = '" + name + "'");
@@ -114,12 +121,43 @@ protected:
         form.close();
         return log;
     }
+    // Writes a mapping file with the Generate command: the source's format and dataset, the destination
+    // format; whether it was written.
+    bool generate(const QString& source, const QString& format, const QString& destination, const QString& mapping)
+    {
+        ui_.answerModal([&](QDialog& d) {
+            auto& dialog = static_cast<TfrmGenerate&>(d);
+            dialog.setDefaultFormat(source, format);
+            dialog.DestFormat->setCurrentText(destination);
+            dialog.CFEdit->setText(mapping);
+            dialog.OK->click();
+            return dialog.ModalResult();
+        });
+        TfrmMain form;
+        form.Generate1Click();
+        form.close();
+        return QFileInfo::exists(mapping);
+    }
+    // Runs a mapping file with the Run command, the arguments form answered by name; the run's lines.
+    std::string runFile(const QString& mapping, const QMap<QString, QString>& answers, QStringList& asked)
+    {
+        const auto questions = answerArguments(ui_, answers);
+        TfrmMain form;
+        form.RunFile(mapping);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.AbortSpeed->isEnabled() && form.PipeThread.isNull(); }, 60000));
+        const std::string log = form.mmoMessages->Lines().join('\n').toStdString();
+        EXPECT_EQ(form.StatusLabel->text(), "Ready (Previous Translation Successful)") << log;
+        EXPECT_TRUE(ui_.messages.empty()) << ui_.messageTexts().join('\n').toStdString();
+        form.close();
+        asked = *questions;
+        return log;
+    }
     void fillConnection(TDatabaseSettingsBox& box)
     {
         box.SetText("Server", qEnvironmentVariable("VKX_TESTDB_DSN"));
         box.SetText("UserID", qEnvironmentVariable("VKX_TESTDB_USER"));
         box.SetText("Password", qEnvironmentVariable("VKX_TESTDB_PASSWORD"));
-        box.SetText("Schema", schema);
+        box.SetText("Schema", schema());
     }
 
     tvdConnection connection_;
@@ -155,7 +193,7 @@ TEST_F(TerrovaXlateE2ETest, SamplePlanGoesIntoTerrovaAndComesBackWhole)
     const std::string written = translate();
     EXPECT_NE(written.find("On error: CONTINUE, COMMIT"), std::string::npos) << "the box's choices reach the writer";
     EXPECT_EQ(testdb::number(connection_, "SELECT COUNT(*) FROM terrova.geometry_columns WHERE f_table_schema = '" +
-                                              std::string(schema) + "'"),
+                                              std::string(schema()) + "'"),
               7)
         << written;
 
@@ -242,4 +280,57 @@ TEST_F(TerrovaXlateE2ETest, SamplePlanGoesIntoTerrovaAndComesBackWhole)
         sourceArcs += original.arc ? 1 : 0;
     }
     EXPECT_EQ(sourceArcs, 1) << "the plan's kerb is an arc";
+}
+
+class TerrovaKeptMappingE2ETest : public TerrovaXlateE2ETest {
+protected:
+    const char* schema() const override { return "XLTVKEPT"; }
+};
+
+// Generate, then Run on the file it wrote, into Terrova and back: Run asks for the connection (preset
+// with what generation was given, the password never), and the password given to generation and to
+// the runs is in no file the suite writes and not in the log.
+TEST_F(TerrovaKeptMappingE2ETest, GenerateThenRunIntoTerrovaAndBackKeepsThePasswordOutOfEveryFile)
+{
+    const QString dsn = qEnvironmentVariable("VKX_TESTDB_DSN"), user = qEnvironmentVariable("VKX_TESTDB_USER"),
+                  password = qEnvironmentVariable("VKX_TESTDB_PASSWORD");
+    ASSERT_GE(password.size(), 4) << "a password too short to be looked for";
+    const QString plan = build + "/share/vkx/samples/plan.sqd";
+    const QString into = home_.path("out/into.vkx"), back = home_.path("out/back.vkx");
+    std::string log;
+    QStringList asked;
+
+    ASSERT_TRUE(generate(plan, "SICAD", "Terrova", into)) << ui_.messageTexts().join('\n').toStdString();
+    log += runFile(into, {{"_TV_WR_Server", dsn}, {"_TV_WR_UserName", user}, {"_TV_WR_Password", password},
+                          {"_TV_WR_Schema", schema()}},
+                   asked);
+    EXPECT_EQ(asked, QStringList({"title=SICAD to TERROVA", "SourceDataset=" + plan, "_TV_WR_Server=",
+                                  "_TV_WR_UserName=", "_TV_WR_Password (password)=", "_TV_WR_Schema="}));
+    EXPECT_EQ(testdb::number(connection_, "SELECT COUNT(*) FROM terrova.geometry_columns WHERE f_table_schema = '" +
+                                              std::string(schema()) + "'"),
+              7)
+        << log;
+
+    // From Terrova: generation reads the tables with the Input Settings box's connection.
+    auto& input = SetTerrovaIn();
+    input = {dsn, user, password, "LI:PK:TX", schema(), {}};
+    ASSERT_TRUE(generate("terrova", "TERROVA", "SICAD Sequential Data", back))
+        << ui_.messageTexts().join('\n').toStdString();
+    const QString output = home_.path("out/back.sqd");
+    log += runFile(back, {{"DestDataset", output}, {"_TV_RD_Password", password}}, asked);
+    EXPECT_EQ(asked, QStringList({"title=TERROVA to SICAD", "DestDataset=", "_TV_RD_Server=" + dsn,
+                                  "_TV_RD_UserName=" + user, "_TV_RD_Password (password)=", "_TV_RD_Schema=" + QString(schema())}));
+    EXPECT_GT(QFileInfo(output).size(), 0);
+
+    // The test's folder holds every file the runs wrote (mapping, parameter and temporary files, the
+    // destination); its own name may spell what the password spells.
+    const QString folder = home_.path().chopped(1);
+    for (QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); files.hasNext();) {
+        const QString file = files.next();
+        if (file.startsWith(home_.path("messages")))
+            continue;
+        const QString text = TempHome::read(file).remove(folder);
+        EXPECT_FALSE(text.contains(password)) << file.toStdString();
+    }
+    EXPECT_FALSE(QString::fromStdString(log).remove(folder).contains(password)) << log;
 }

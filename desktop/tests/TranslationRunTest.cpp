@@ -113,8 +113,9 @@ TEST_F(TranslationRunTest, EngineLinesQueuedAtTheAbortComeBeforeTheAbortLines)
     EXPECT_EQ(label.text(), "Ready");
 }
 
-// Abort asks the engine to stop, so that it can drop what its writer wrote: its last lines reach the
-// log before the abort lines. An engine that does not stop is killed after the grace period.
+// Abort asks the engine to stop, so that it can drop what its writer wrote: what it says as it stops
+// reaches the log, but its verdict makes way for the abort lines, which end the log. An engine that
+// does not stop is killed after the grace period.
 TEST_F(TranslationRunTest, AbortAsksTheEngineToStopAndKillsOneThatDoesNot)
 {
     const QString never = folder_.filePath("never");
@@ -123,8 +124,10 @@ TEST_F(TranslationRunTest, AbortAsksTheEngineToStopAndKillsOneThatDoesNot)
         QStringList script;
         QStringList lastLines;
     } cases[] = {
-        {"stops", {"ONTERM |ERROR |Translation FAILED", "PRINT |INFORM|started", "WAITFILE " + never},
-         {"started", "Translation FAILED"}},
+        {"stops",
+         {"ONTERM |FATAL |The run was stopped by SIGTERM", "ONTERM |ERROR |Translation FAILED",
+          "ONTERM |INFORM|Translation ended", "PRINT |INFORM|started", "WAITFILE " + never},
+         {"started", "The run was stopped by SIGTERM"}},
         {"ignores the request", {"IGNORETERM", "PRINT |INFORM|started", "WAITFILE " + never}, {"started"}},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,6 @@
-// The Translate and Generate commands through the real engine and its test plug-in: a generated
-// mapping file that the translation then runs, and a mapping file the Generate dialog writes that
-// runs afterwards.
+// The Translate and Generate commands through the real engine and its test plug-in, and the suite's
+// file plug-ins: a generated mapping file that the translation then runs, and a mapping file the
+// Generate dialog writes that Run runs afterwards, asking for what the file leaves open.
 #include "Advanced.h"
 #include "FlEdit.h"
 #include "Generate.h"
@@ -9,6 +9,7 @@
 
 #include "DatasetComparison.h"
 #include "CellJudgement.h"
+#include "ArgumentsForm.h"
 #include "TempHome.h"
 #include "Tsmcode.h"
 #include "spawn.h"
@@ -29,6 +30,7 @@
 #include <QTest>
 #include <QToolButton>
 
+using desktoptest::answerArguments;
 using desktoptest::TempHome;
 using namespace vcl;
 
@@ -70,6 +72,24 @@ protected:
         ResetXlatedlgUnit();
         qputenv("PATH", saved_[0]);
         qputenv("TMPDIR", saved_[1]);
+    }
+    // The SICAD and INTERLIS plug-ins in the engine's registry, the translator's lists and the
+    // registry of mapping files, with the installation's messages.
+    void useSuiteFormats()
+    {
+        const QString share = build + "/share/vkx/";
+        home_.write("engineformats.db", "SICAD|" + build +
+                                            "/lib/pivplug.so|SICAD|SICAD|SICAD|SICAD\n"
+                                            "INTERLIS|" +
+                                            build + "/lib/alpplug.so|INTERLIS|INTERLIS|INTERLIS|INTERLIS\n");
+        home_.write("formats.db",
+                    "SICAD|SICAD Sequential Data|FILE|BOTH|YES|NO|SICAD Files (*.sqd)%*.sqd\n"
+                    "INTERLIS|INTERLIS Transfer File (ITF)|FILE|BOTH|YES|NO|INTERLIS Files (*.itf)%*.itf\n");
+        home_.write("gallery.db", "*|SICAD||Generate a mapping file from SICAD Sequential Data\n"
+                                  "*|INTERLIS||Generate a mapping file from INTERLIS Transfer File (ITF)\n");
+        QDir().mkpath(home_.path("messages"));
+        for (const QString& catalogue : QDir(share + "messages").entryList(QDir::Files))
+            QFile::copy(share + "messages/" + catalogue, home_.path("messages/" + catalogue));
     }
     static void waitForRun(TfrmMain& form)
     {
@@ -189,23 +209,55 @@ TEST_F(XlateE2ETest, GenerateWritesAMappingFileThatRuns)
     EXPECT_EQ(form.StatusLabel->text(), "Ready");
     EXPECT_EQ(GenerateUnit().LastGenMappingFile, mapping);
 
-    // The generated file runs, its destination asked in the arguments form.
-    QFile file(mapping);
-    ASSERT_TRUE(file.open(QIODevice::Append));
-    file.write(("GUI FILENAME DestDataset Empty Destination file:\n"));
-    file.close();
-    ui_.answerModal([&](QDialog& d) {
-        MainUnit().GuiItems[0].EditControl->setText(home_.path("out/generated.tfm"));
-        auto& arguments = static_cast<TfrmInterface&>(d);
-        arguments.btnOkay->click();
-        return arguments.ModalResult();
-    });
+    // The generated file runs as it stands: Run asks for both datasets, the source preset.
+    const auto asked = answerArguments(ui_, {{"DestDataset", home_.path("out/generated.tfm")}});
     form.RunFile(mapping);
     waitForRun(form);
+    EXPECT_EQ(*asked, QStringList({"title=TESTFMT to TESTFMT", "SourceDataset=" + input_, "DestDataset="}));
     EXPECT_EQ(form.StatusLabel->text(), "Ready (Previous Translation Successful)")
         << form.mmoMessages->Lines().join('\n').toStdString();
     EXPECT_EQ(TempHome::read(home_.path("out/generated.tfm")), source);
     form.close();
+}
+
+// Generate, then Run on the file it wrote, between the suite's file formats: the file asks for its
+// destination and runs.
+TEST_F(XlateE2ETest, GenerateThenRunBetweenSicadAndInterlis)
+{
+    useSuiteFormats();
+    const QString share = build + "/share/vkx/";
+    const struct {
+        const char *sourceName, *shortName, *sample, *destinationName, *output;
+    } cases[] = {
+        {"SICAD Sequential Data", "SICAD", "samples/plan.sqd", "INTERLIS Transfer File (ITF)", "out/kept.itf"},
+        {"INTERLIS Transfer File (ITF)", "INTERLIS", "samples/plan.itf", "SICAD Sequential Data", "out/kept.sqd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shortName);
+        const QString mapping = home_.path(QString("out/%1.vkx").arg(c.shortName));
+        ui_.answerModal([&](QDialog& d) {
+            auto& dialog = static_cast<TfrmGenerate&>(d);
+            dialog.setDefaultFormat(share + c.sample, c.shortName);
+            dialog.DestFormat->setCurrentText(c.destinationName);
+            dialog.CFEdit->setText(mapping);
+            dialog.OK->click();
+            return dialog.ModalResult();
+        });
+        TfrmMain form;
+        form.Generate1Click();
+        ASSERT_TRUE(QFileInfo::exists(mapping)) << ui_.messageTexts().join('\n').toStdString();
+
+        const QString output = home_.path(c.output);
+        const auto asked = answerArguments(ui_, {{"DestDataset", output}});
+        form.RunFile(mapping);
+        waitForRun(form);
+        EXPECT_TRUE(asked->contains("DestDataset=")) << asked->join('\n').toStdString();
+        EXPECT_EQ(form.StatusLabel->text(), "Ready (Previous Translation Successful)")
+            << form.mmoMessages->Lines().join('\n').toStdString();
+        EXPECT_GT(QFileInfo(output).size(), 0);
+        EXPECT_TRUE(ui_.messages.empty()) << ui_.messageTexts().join('\n').toStdString();
+        form.close();
+    }
 }
 
 // The dialog's road between two of the suite's own formats, each way: the sample SICAD plan into an
@@ -214,18 +266,7 @@ TEST_F(XlateE2ETest, GenerateWritesAMappingFileThatRuns)
 TEST_F(XlateE2ETest, TranslatesTheSamplesBetweenSicadAndInterlis)
 {
     const QString share = build + "/share/vkx/";
-    home_.write("engineformats.db", "SICAD|" + build +
-                                        "/lib/pivplug.so|SICAD|SICAD|SICAD|SICAD\n"
-                                        "INTERLIS|" +
-                                        build + "/lib/alpplug.so|INTERLIS|INTERLIS|INTERLIS|INTERLIS\n");
-    home_.write("formats.db",
-                "SICAD|SICAD Sequential Data|FILE|BOTH|YES|NO|SICAD Files (*.sqd)%*.sqd\n"
-                "INTERLIS|INTERLIS Transfer File (ITF)|FILE|BOTH|YES|NO|INTERLIS Files (*.itf)%*.itf\n");
-    home_.write("gallery.db", "*|SICAD||Generate a mapping file from SICAD Sequential Data\n"
-                              "*|INTERLIS||Generate a mapping file from INTERLIS Transfer File (ITF)\n");
-    QDir().mkpath(home_.path("messages"));
-    for (const QString& catalogue : QDir(share + "messages").entryList(QDir::Files))
-        QFile::copy(share + "messages/" + catalogue, home_.path("messages/" + catalogue));
+    useSuiteFormats();
     const struct {
         const char *source, *sourceName, *sample, *destination, *destinationName, *output, *cell;
     } cases[] = {

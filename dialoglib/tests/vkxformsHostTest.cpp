@@ -38,6 +38,9 @@ TEST(VkxformsHostTest, AHostOutsideTheSuiteGuessesFormatsAndRunsTheEngine)
     EXPECT_TRUE(output.contains("GuessFormat 1 SICAD\n")) << "the format list: " << output.toStdString();
     EXPECT_TRUE(output.contains("GenerateDialog 1 " + mapping + "\n")) << "the engine: " << output.toStdString();
     EXPECT_GT(QFileInfo(mapping).size(), 0);
+    // The watcher that reaps the engine the generation started may still be ending, on a loaded
+    // machine well after the host unloaded the library: its code stays mapped.
+    EXPECT_TRUE(output.contains("library mapped after unloading yes\n")) << output.toStdString();
 }
 
 } // namespace

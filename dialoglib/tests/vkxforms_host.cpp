@@ -2,7 +2,7 @@
 // each result. With --cancel every dialog is cancelled as soon as it opens (for unattended runs);
 // with --generate the Generate dialog is answered once (the destination format's long name and the
 // mapping file) and every other dialog cancelled. The host makes no application object of its own,
-// so the library makes one.
+// so the library makes one; at the end it unloads the library and tells whether it is still mapped.
 //
 //   vkxforms_host [--cancel | --generate DESTFORMAT MAPPINGFILE] LIBRARY [DATASET]
 
@@ -10,16 +10,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
-#include <QMetaObject>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
+#include <memory>
+#include <optional>
 #include <vector>
 
 using vkxformstest::FormsLibrary;
@@ -46,37 +47,59 @@ bool answerGenerate(QWidget& dialog, GenerateAnswer& answer)
     return true;
 }
 
-// Rejects every modal dialog from the library's event loop until stopped, but for a Generate dialog
-// it is to answer.
+// While a Canceller lives, every modal dialog the library shows is rejected as soon as its modal loop
+// runs, but for a Generate dialog it is to answer. It works on the application's own thread, from the
+// dialog's showing: nothing waits on a clock, and nothing touches the application from another thread
+// (the library makes the application inside the first call, so a helper thread could meet it half
+// built).
 class Canceller {
 public:
     explicit Canceller(GenerateAnswer generate = {})
-        : generate_(std::move(generate)), thread_([this] {
-              while (!stop_) {
-                  if (QCoreApplication* app = QCoreApplication::instance())
-                      QMetaObject::invokeMethod(
-                          app,
-                          [this] {
-                              if (QWidget* dialog = QApplication::activeModalWidget())
-                                  if (!answerGenerate(*dialog, generate_))
-                                      dialog->close();
-                          },
-                          Qt::QueuedConnection);
-                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-              }
-          })
     {
+        state().active = true;
+        state().generate = std::move(generate);
+        // Called when the library makes its application (or at once, were there one already).
+        static const bool registered = (qAddPreRoutine(&watchApplication), true);
+        (void)registered;
     }
-    ~Canceller()
-    {
-        stop_ = true;
-        thread_.join();
-    }
+    ~Canceller() { state().active = false; }
+    Canceller(const Canceller&) = delete;
+    Canceller& operator=(const Canceller&) = delete;
 
 private:
-    GenerateAnswer generate_; // used on the application's thread only
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+    struct State {
+        bool active = false;
+        GenerateAnswer generate;
+    };
+    static State& state()
+    {
+        static State s;
+        return s;
+    }
+
+    // Sees every dialog shown modally; answers it once its modal loop is running.
+    class Watcher : public QObject {
+    public:
+        using QObject::QObject;
+
+    protected:
+        bool eventFilter(QObject* object, QEvent* event) override
+        {
+            auto* dialog = qobject_cast<QDialog*>(object);
+            if (event->type() != QEvent::Show || !dialog || !dialog->isModal() || !state().active)
+                return false;
+            QTimer::singleShot(0, dialog, [dialog = QPointer<QDialog>(dialog)] {
+                if (dialog && dialog->isVisible() && !answerGenerate(*dialog, state().generate))
+                    dialog->close();
+            });
+            return false;
+        }
+    };
+    static void watchApplication()
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        app->installEventFilter(new Watcher(app));
+    }
 };
 
 } // namespace
@@ -96,7 +119,8 @@ int main(int argc, char** argv)
     }
     const char* dataset = argc > first + 1 ? argv[first + 1] : "";
     try {
-        FormsLibrary lib(argv[first]);
+        std::optional<FormsLibrary> loaded(std::in_place, argv[first]);
+        FormsLibrary& lib = *loaded;
         int32_t size = 0;
         {
             std::unique_ptr<Canceller> canceller;
@@ -129,6 +153,12 @@ int main(int argc, char** argv)
         }
         std::printf("Shutdown %d\n", lib.Shutdown());
         std::printf("application left %s\n", QCoreApplication::instance() ? "yes" : "no");
+        loaded.reset();
+        // Unloaded by the host, the library stays mapped: a thread of it may still be ending.
+        void* still = dlopen(argv[first], RTLD_NOW | RTLD_NOLOAD);
+        std::printf("library mapped after unloading %s\n", still ? "yes" : "no");
+        if (still)
+            dlclose(still);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "vkxforms_host: %s\n", error.what());
         return 1;

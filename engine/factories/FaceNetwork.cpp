@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
+#include <cstring>
 #include <map>
+#include <numeric>
+#include <unordered_map>
 #include <utility>
 
 namespace vkxengine {
@@ -17,272 +19,381 @@ Point key(const tvtCoordinate& c)
     return {c.x(), c.y()};
 }
 
-// The vertices without a repeated neighbour; fewer than two when the line has no length.
-Vertices withoutRepeats(const Vertices& line)
-{
-    Vertices out;
-    for (const tvtCoordinate& c : line)
-        if (out.empty() || key(c) != key(out.back()))
-            out.push_back(c);
-    return out;
-}
-
-struct Piece {
-    Vertices vertices;
-    size_t line;
-};
-
-// The lines cut at every interior vertex where another line, or the line itself again, has a vertex.
-std::vector<Piece> vertexNodedPieces(const std::vector<Vertices>& lines)
-{
-    std::map<Point, int> seen;
-    for (const Vertices& line : lines)
-        for (size_t i = 0; i < line.size(); ++i)
-            seen[key(line[i])] += (i == 0 || i + 1 == line.size()) ? 2 : 1;
-    std::vector<Piece> pieces;
-    for (size_t l = 0; l < lines.size(); ++l) {
-        Vertices piece;
-        for (size_t i = 0; i < lines[l].size(); ++i) {
-            piece.push_back(lines[l][i]);
-            if (i > 0 && i + 1 < lines[l].size() && seen[key(lines[l][i])] >= 2) {
-                pieces.push_back({piece, l});
-                piece = {lines[l][i]};
-            }
-        }
-        pieces.push_back({std::move(piece), l});
+struct PointHash {
+    size_t operator()(const Point& p) const
+    {
+        std::uint64_t a = 0, b = 0;
+        std::memcpy(&a, &p.first, sizeof a);
+        std::memcpy(&b, &p.second, sizeof b);
+        return size_t((a * 0x9E3779B97F4A7C15ULL) ^ (b + 0x7F4A7C159E3779B9ULL + (a << 6) + (a >> 2)));
     }
-    return pieces;
-}
-
-// The same way through the same points, in either direction.
-std::vector<Point> canonical(const Vertices& v)
-{
-    std::vector<Point> points;
-    for (const tvtCoordinate& c : v)
-        points.push_back(key(c));
-    if (points.back() < points.front() || (points.back() == points.front() &&
-                                           std::lexicographical_compare(points.rbegin(), points.rend(),
-                                                                        points.begin(), points.end())))
-        std::reverse(points.begin(), points.end());
-    return points;
-}
-
-void dropSharedPieces(std::vector<Piece>& pieces)
-{
-    std::map<std::vector<Point>, int> count;
-    for (const Piece& piece : pieces)
-        ++count[canonical(piece.vertices)];
-    pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
-                                [&](const Piece& piece) { return count[canonical(piece.vertices)] > 1; }),
-                 pieces.end());
-}
-
-// The pieces as edges between their end nodes, each edge as two half-edges: 2e runs along edge e,
-// 2e + 1 back.
-class Network {
-public:
-    explicit Network(std::vector<Piece> pieces);
-
-    // Takes out the edges with a loose end, then the bridges, until neither is left.
-    void removeNonBounding();
-    std::vector<NetworkCycle> cycles() const;
-    std::vector<LooseLine> removed() const;
-
-private:
-    std::uint32_t nodeOf(const tvtCoordinate& c);
-    std::uint32_t origin(std::uint32_t h) const { return h % 2 == 0 ? ends_[h / 2].first : ends_[h / 2].second; }
-    std::uint32_t destination(std::uint32_t h) const { return origin(h ^ 1U); }
-    double leavingAngle(std::uint32_t h) const;
-    void sortAroundNodes();
-    bool removeLooseEnds();
-    // The cycle of every half-edge, by number; the half-edges of removed edges get none.
-    std::vector<std::uint32_t> walk(std::vector<std::vector<std::uint32_t>>* cycles) const;
-    std::uint32_t next(std::uint32_t h) const;
-    void appendVertices(std::uint32_t h, Vertices& out) const;
-
-    // Nodes by the cell of a grid as fine as the tolerance, so that a node is found in its cell or a
-    // neighbour.
-    std::map<std::pair<double, double>, std::vector<std::uint32_t>> cells_;
-    std::vector<tvtCoordinate> nodes_;
-    std::vector<Piece> edges_;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> ends_; // start node, end node
-    std::vector<bool> removed_;
-    std::vector<std::vector<std::uint32_t>> around_; // the half-edges leaving each node, by angle
-    std::vector<std::uint32_t> position_;            // of each half-edge in its node's list
 };
 
 // Ends closer than this meet: an arc's ends, worked out from its centre and angles, lie a rounding error
 // from the vertices they share, far below the millimetres of the data.
 constexpr double kNodeTolerance = 1e-6;
 
-std::uint32_t Network::nodeOf(const tvtCoordinate& c)
+} // namespace
+
+// The pieces as edges between their end nodes, each edge as two half-edges: 2e runs along edge e,
+// 2e + 1 back. The vertices of all edges lie in one list, edge after edge, as x and y, with heights only
+// for the edges of lines that have them.
+class FaceNetwork::Network {
+public:
+    Network(bool vertexNoded, bool dropShared) : vertexNoded_(vertexNoded), dropShared_(dropShared) {}
+
+    void addLine(const Vertices& line);
+    bool build(const std::function<bool()>& stop);
+    // Takes out the edges with a loose end, then the bridges, until neither is left.
+    bool removeNonBounding(const std::function<bool()>& stop);
+    bool visitCycles(const std::function<bool(const NetworkCycle&)>& visit) const;
+    std::vector<LooseLine> removed() const;
+
+private:
+    static constexpr size_t noHeights = SIZE_MAX;
+    // Edges as vertex lists, in one list.
+    struct Edges {
+        std::vector<double> xy;
+        std::vector<double> z;
+        std::vector<size_t> start{0}; // edge e's vertices: start[e] to start[e + 1]
+        std::vector<size_t> zStart;   // where its heights start, or noHeights
+        std::vector<std::uint32_t> line; // the line each edge is (a piece of)
+
+        size_t count() const { return line.size(); }
+        size_t size(size_t e) const { return start[e + 1] - start[e]; }
+        Point at(size_t e, size_t i) const { return {xy[2 * (start[e] + i)], xy[2 * (start[e] + i) + 1]}; }
+        tvtCoordinate vertex(size_t e, size_t i) const
+        {
+            const Point p = at(e, i);
+            return zStart[e] == noHeights ? tvtCoordinate(p.first, p.second)
+                                          : tvtCoordinate(p.first, p.second, z[zStart[e] + i]);
+        }
+        // Vertices first to last (inclusive) of edge e of another list, as a new edge.
+        void add(const Edges& from, size_t e, size_t first, size_t last)
+        {
+            for (size_t i = first; i <= last; ++i) {
+                const Point p = from.at(e, i);
+                xy.push_back(p.first);
+                xy.push_back(p.second);
+            }
+            zStart.push_back(from.zStart[e] == noHeights ? noHeights : z.size());
+            if (from.zStart[e] != noHeights)
+                z.insert(z.end(), from.z.begin() + long(from.zStart[e] + first),
+                         from.z.begin() + long(from.zStart[e] + last + 1));
+            start.push_back(xy.size() / 2);
+            line.push_back(from.line[e]);
+        }
+    };
+
+    size_t edgeCount() const { return edges_.count(); }
+    void splitAtSharedVertices();
+    void dropSharedEdges();
+    std::uint32_t nodeOf(const Point& c);
+    std::uint32_t origin(std::uint32_t h) const { return h % 2 == 0 ? ends_[h / 2].first : ends_[h / 2].second; }
+    double leavingAngle(std::uint32_t h) const;
+    void sortAroundNodes();
+    void removeLooseEnds();
+    std::uint32_t next(std::uint32_t h) const;
+    // The cycle of every half-edge, by number; the half-edges of removed edges get none.
+    std::vector<std::uint32_t> walk() const;
+    void appendVertices(std::uint32_t h, Vertices& out) const;
+
+    bool vertexNoded_, dropShared_;
+    std::uint32_t lines_ = 0;
+    Edges edges_;
+    // Nodes by the cell of a grid as fine as the tolerance, so that a node is found in its cell or a
+    // neighbour: each cell's last node, and each node's one before it in its cell.
+    std::unordered_map<Point, std::uint32_t, PointHash> cells_;
+    std::vector<std::uint32_t> nextInCell_;
+    std::vector<Point> nodes_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ends_; // start node, end node
+    std::vector<bool> removed_;
+    // The half-edges leaving each node, by angle: those of node n are around_[aroundStart_[n]] to
+    // around_[aroundStart_[n + 1]]; position_ is each half-edge's place among them.
+    std::vector<std::uint32_t> aroundStart_;
+    std::vector<std::uint32_t> around_;
+    std::vector<std::uint32_t> position_;
+};
+
+void FaceNetwork::Network::addLine(const Vertices& line)
+{
+    const std::uint32_t index = lines_++;
+    // Without a repeated neighbour; a line of fewer than two vertices then has no length.
+    size_t kept = 0;
+    const size_t first = edges_.xy.size();
+    const bool heights = std::any_of(line.begin(), line.end(), [](const tvtCoordinate& c) { return c.hasZ(); });
+    const size_t zFirst = edges_.z.size();
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (i > 0 && key(line[i]) == key(line[i - 1]))
+            continue;
+        edges_.xy.push_back(line[i].x());
+        edges_.xy.push_back(line[i].y());
+        if (heights)
+            edges_.z.push_back(line[i].z());
+        ++kept;
+    }
+    if (kept < 2) {
+        edges_.xy.resize(first);
+        edges_.z.resize(zFirst);
+        return;
+    }
+    edges_.zStart.push_back(heights ? zFirst : noHeights);
+    edges_.start.push_back(edges_.xy.size() / 2);
+    edges_.line.push_back(index);
+}
+
+// The lines cut at every interior vertex where another line, or the line itself again, has a vertex.
+void FaceNetwork::Network::splitAtSharedVertices()
+{
+    std::unordered_map<Point, int, PointHash> seen;
+    for (size_t e = 0; e < edgeCount(); ++e)
+        for (size_t i = 0; i < edges_.size(e); ++i)
+            seen[edges_.at(e, i)] += (i == 0 || i + 1 == edges_.size(e)) ? 2 : 1;
+    Edges pieces;
+    for (size_t e = 0; e < edgeCount(); ++e) {
+        size_t from = 0;
+        for (size_t i = 1; i + 1 < edges_.size(e); ++i)
+            if (seen[edges_.at(e, i)] >= 2) {
+                pieces.add(edges_, e, from, i);
+                from = i;
+            }
+        pieces.add(edges_, e, from, edges_.size(e) - 1);
+    }
+    edges_ = std::move(pieces);
+}
+
+// The same way through the same points, in either direction, leaves only one of them.
+void FaceNetwork::Network::dropSharedEdges()
+{
+    const auto canonical = [&](size_t e) {
+        std::vector<Point> points;
+        for (size_t i = 0; i < edges_.size(e); ++i)
+            points.push_back(edges_.at(e, i));
+        if (points.back() < points.front() ||
+            (points.back() == points.front() &&
+             std::lexicographical_compare(points.rbegin(), points.rend(), points.begin(), points.end())))
+            std::reverse(points.begin(), points.end());
+        return points;
+    };
+    std::map<std::vector<Point>, int> count;
+    for (size_t e = 0; e < edgeCount(); ++e)
+        ++count[canonical(e)];
+    Edges kept;
+    for (size_t e = 0; e < edgeCount(); ++e)
+        if (count[canonical(e)] == 1)
+            kept.add(edges_, e, 0, edges_.size(e) - 1);
+    edges_ = std::move(kept);
+}
+
+bool FaceNetwork::Network::build(const std::function<bool()>& stop)
+{
+    if (vertexNoded_)
+        splitAtSharedVertices();
+    if (dropShared_)
+        dropSharedEdges();
+    ends_.reserve(edgeCount());
+    for (size_t e = 0; e < edgeCount(); ++e) {
+        if (e % 65536 == 0 && stop && stop())
+            return false;
+        const std::uint32_t from = nodeOf(edges_.at(e, 0));
+        ends_.emplace_back(from, nodeOf(edges_.at(e, edges_.size(e) - 1)));
+    }
+    cells_ = {};
+    nextInCell_ = {};
+    // The lists grew as lines came: what they hold stays for the walk, without the room they grew.
+    for (std::vector<double>* values : {&edges_.xy, &edges_.z})
+        values->shrink_to_fit();
+    removed_.assign(edgeCount(), false);
+    return removeNonBounding(stop);
+}
+
+std::uint32_t FaceNetwork::Network::nodeOf(const Point& c)
 {
     // Cells as doubles: a coordinate far beyond any survey's still has one.
-    const double cx = std::floor(c.x() / kNodeTolerance);
-    const double cy = std::floor(c.y() / kNodeTolerance);
+    const double cx = std::floor(c.first / kNodeTolerance);
+    const double cy = std::floor(c.second / kNodeTolerance);
     for (double dx = -1; dx <= 1; ++dx)
         for (double dy = -1; dy <= 1; ++dy)
             if (const auto cell = cells_.find({cx + dx, cy + dy}); cell != cells_.end())
-                for (std::uint32_t n : cell->second)
-                    if (std::hypot(nodes_[n].x() - c.x(), nodes_[n].y() - c.y()) <= kNodeTolerance)
+                for (std::uint32_t n = cell->second; n != UINT32_MAX; n = nextInCell_[n])
+                    if (std::hypot(nodes_[n].first - c.first, nodes_[n].second - c.second) <= kNodeTolerance)
                         return n;
     const auto n = static_cast<std::uint32_t>(nodes_.size());
     nodes_.push_back(c);
-    cells_[{cx, cy}].push_back(n);
+    const auto [cell, added] = cells_.try_emplace({cx, cy}, n);
+    nextInCell_.push_back(added ? UINT32_MAX : cell->second);
+    cell->second = n;
     return n;
 }
 
-Network::Network(std::vector<Piece> pieces) : edges_(std::move(pieces))
+double FaceNetwork::Network::leavingAngle(std::uint32_t h) const
 {
-    for (const Piece& piece : edges_) {
-        const std::uint32_t from = nodeOf(piece.vertices.front());
-        ends_.emplace_back(from, nodeOf(piece.vertices.back()));
-    }
-    removed_.assign(edges_.size(), false);
+    const size_t e = h / 2;
+    const size_t n = edges_.size(e);
+    const Point from = edges_.at(e, h % 2 == 0 ? 0 : n - 1);
+    const Point to = edges_.at(e, h % 2 == 0 ? 1 : n - 2);
+    return std::atan2(to.second - from.second, to.first - from.first);
 }
 
-double Network::leavingAngle(std::uint32_t h) const
+void FaceNetwork::Network::sortAroundNodes()
 {
-    const Vertices& v = edges_[h / 2].vertices;
-    const tvtCoordinate& from = h % 2 == 0 ? v[0] : v[v.size() - 1];
-    const tvtCoordinate& to = h % 2 == 0 ? v[1] : v[v.size() - 2];
-    return std::atan2(to.y() - from.y(), to.x() - from.x());
-}
-
-void Network::sortAroundNodes()
-{
-    around_.assign(nodes_.size(), {});
-    for (std::uint32_t e = 0; e < edges_.size(); ++e)
+    aroundStart_.assign(nodes_.size() + 1, 0);
+    for (size_t e = 0; e < edgeCount(); ++e)
         if (!removed_[e]) {
-            around_[ends_[e].first].push_back(2 * e);
-            around_[ends_[e].second].push_back(2 * e + 1);
+            ++aroundStart_[ends_[e].first + 1];
+            ++aroundStart_[ends_[e].second + 1];
         }
-    position_.assign(2 * edges_.size(), 0);
-    for (auto& leaving : around_) {
-        std::sort(leaving.begin(), leaving.end(),
-                  [&](std::uint32_t a, std::uint32_t b) { return leavingAngle(a) < leavingAngle(b); });
-        for (std::uint32_t i = 0; i < leaving.size(); ++i)
-            position_[leaving[i]] = i;
+    std::partial_sum(aroundStart_.begin(), aroundStart_.end(), aroundStart_.begin());
+    around_.assign(aroundStart_.back(), 0);
+    std::vector<std::uint32_t> filled(aroundStart_.begin(), aroundStart_.end() - 1);
+    std::vector<double> angle(2 * edgeCount(), 0);
+    for (std::uint32_t e = 0; e < edgeCount(); ++e)
+        if (!removed_[e])
+            for (std::uint32_t h : {2 * e, 2 * e + 1}) {
+                angle[h] = leavingAngle(h);
+                around_[filled[origin(h)]++] = h;
+            }
+    position_.assign(2 * edgeCount(), 0);
+    for (size_t n = 0; n < nodes_.size(); ++n) {
+        const auto first = around_.begin() + aroundStart_[n];
+        const auto last = around_.begin() + aroundStart_[n + 1];
+        std::sort(first, last, [&](std::uint32_t a, std::uint32_t b) { return angle[a] < angle[b]; });
+        for (auto at = first; at != last; ++at)
+            position_[*at] = std::uint32_t(at - first);
     }
 }
 
 // An edge that ends at a node no other edge reaches encloses nothing; taking it out may leave another
-// such edge behind it. True when one was taken out.
-bool Network::removeLooseEnds()
+// such edge behind it.
+void FaceNetwork::Network::removeLooseEnds()
 {
-    std::vector<std::size_t> degree(nodes_.size());
-    for (std::uint32_t e = 0; e < edges_.size(); ++e)
+    std::vector<std::uint32_t> degree(nodes_.size() + 1, 0);
+    for (size_t e = 0; e < edgeCount(); ++e)
         if (!removed_[e]) {
-            ++degree[ends_[e].first];
-            ++degree[ends_[e].second];
+            ++degree[ends_[e].first + 1];
+            ++degree[ends_[e].second + 1];
         }
-    std::vector<std::vector<std::uint32_t>> edgesAt(nodes_.size());
-    for (std::uint32_t e = 0; e < edges_.size(); ++e)
+    // The edges at each node, as the half-edges around them are kept.
+    std::vector<std::uint32_t> first(degree);
+    std::partial_sum(first.begin(), first.end(), first.begin());
+    std::vector<std::uint32_t> edgesAt(first.back());
+    std::vector<std::uint32_t> filled(first.begin(), first.end() - 1);
+    for (std::uint32_t e = 0; e < edgeCount(); ++e)
         if (!removed_[e]) {
-            edgesAt[ends_[e].first].push_back(e);
-            edgesAt[ends_[e].second].push_back(e);
+            edgesAt[filled[ends_[e].first]++] = e;
+            edgesAt[filled[ends_[e].second]++] = e;
         }
+    degree.erase(degree.begin());
     std::vector<std::uint32_t> loose;
     for (std::uint32_t n = 0; n < degree.size(); ++n)
         if (degree[n] == 1)
             loose.push_back(n);
-    bool any = false;
     while (!loose.empty()) {
         const std::uint32_t n = loose.back();
         loose.pop_back();
-        for (std::uint32_t e : edgesAt[n]) {
+        for (std::uint32_t i = first[n]; i < first[n + 1]; ++i) {
+            const std::uint32_t e = edgesAt[i];
             if (removed_[e])
                 continue;
-            removed_[e] = any = true;
+            removed_[e] = true;
             const std::uint32_t other = ends_[e].first == n ? ends_[e].second : ends_[e].first;
             --degree[n];
             if (--degree[other] == 1)
                 loose.push_back(other);
         }
     }
-    return any;
 }
 
 // The half-edge that follows h: at h's end, the next one clockwise from the way back.
-std::uint32_t Network::next(std::uint32_t h) const
+std::uint32_t FaceNetwork::Network::next(std::uint32_t h) const
 {
     const std::uint32_t back = h ^ 1U;
-    const std::vector<std::uint32_t>& leaving = around_[origin(back)];
-    return leaving[(position_[back] + leaving.size() - 1) % leaving.size()];
+    const std::uint32_t node = origin(back);
+    const std::uint32_t first = aroundStart_[node];
+    const std::uint32_t count = aroundStart_[node + 1] - first;
+    return around_[first + (position_[back] + count - 1) % count];
 }
 
-std::vector<std::uint32_t> Network::walk(std::vector<std::vector<std::uint32_t>>* cycles) const
+std::vector<std::uint32_t> FaceNetwork::Network::walk() const
 {
     constexpr std::uint32_t none = UINT32_MAX;
-    std::vector<std::uint32_t> cycleOf(2 * edges_.size(), none);
+    std::vector<std::uint32_t> cycleOf(2 * edgeCount(), none);
     std::uint32_t count = 0;
     for (std::uint32_t start = 0; start < cycleOf.size(); ++start) {
         if (cycleOf[start] != none || removed_[start / 2])
             continue;
-        std::vector<std::uint32_t> cycle;
-        for (std::uint32_t h = start; cycleOf[h] == none; h = next(h)) {
+        for (std::uint32_t h = start; cycleOf[h] == none; h = next(h))
             cycleOf[h] = count;
-            cycle.push_back(h);
-        }
         ++count;
-        if (cycles)
-            cycles->push_back(std::move(cycle));
     }
     return cycleOf;
 }
 
-void Network::removeNonBounding()
+bool FaceNetwork::Network::removeNonBounding(const std::function<bool()>& stop)
 {
     for (;;) {
         removeLooseEnds();
+        if (stop && stop())
+            return false;
         sortAroundNodes();
-        const std::vector<std::uint32_t> cycleOf = walk(nullptr);
+        if (stop && stop())
+            return false;
+        const std::vector<std::uint32_t> cycleOf = walk();
         bool bridges = false;
-        for (std::uint32_t e = 0; e < edges_.size(); ++e)
-            if (!removed_[e] && cycleOf[2 * e] == cycleOf[2 * e + 1]) {
+        for (size_t e = 0; e < edgeCount(); ++e)
+            if (!removed_[e] && cycleOf[2 * e] == cycleOf[2 * e + 1])
                 removed_[e] = bridges = true;
-            }
         if (!bridges)
-            return;
+            return true;
     }
 }
 
-void Network::appendVertices(std::uint32_t h, Vertices& out) const
+void FaceNetwork::Network::appendVertices(std::uint32_t h, Vertices& out) const
 {
-    const Vertices& v = edges_[h / 2].vertices;
-    if (h % 2 == 0)
-        out.insert(out.end(), v.begin(), v.end() - 1);
-    else
-        out.insert(out.end(), v.rbegin(), v.rend() - 1);
+    const size_t e = h / 2;
+    const size_t n = edges_.size(e);
+    if (h % 2 == 0) {
+        for (size_t i = 0; i + 1 < n; ++i)
+            out.push_back(edges_.vertex(e, i));
+    } else {
+        for (size_t i = n - 1; i > 0; --i)
+            out.push_back(edges_.vertex(e, i));
+    }
 }
 
-std::vector<NetworkCycle> Network::cycles() const
+bool FaceNetwork::Network::visitCycles(const std::function<bool(const NetworkCycle&)>& visit) const
 {
-    std::vector<std::vector<std::uint32_t>> walked;
-    walk(&walked);
-    std::vector<NetworkCycle> result;
-    for (const std::vector<std::uint32_t>& halfEdges : walked) {
-        NetworkCycle cycle;
-        for (std::uint32_t h : halfEdges) {
+    std::vector<bool> seen(2 * edgeCount(), false);
+    NetworkCycle cycle;
+    for (std::uint32_t start = 0; start < seen.size(); ++start) {
+        if (seen[start] || removed_[start / 2])
+            continue;
+        cycle.vertices.clear();
+        cycle.lines.clear();
+        for (std::uint32_t h = start; !seen[h]; h = next(h)) {
+            seen[h] = true;
             appendVertices(h, cycle.vertices);
-            cycle.lines.push_back(edges_[h / 2].line);
+            cycle.lines.push_back(edges_.line[h / 2]);
         }
         cycle.area = signedArea(cycle.vertices);
-        result.push_back(std::move(cycle));
+        if (!visit(cycle))
+            return false;
     }
-    return result;
+    return true;
 }
 
-std::vector<LooseLine> Network::removed() const
+std::vector<LooseLine> FaceNetwork::Network::removed() const
 {
     std::vector<LooseLine> loose;
-    for (std::uint32_t e = 0; e < edges_.size(); ++e)
-        if (removed_[e])
-            loose.push_back({edges_[e].line, edges_[e].vertices});
+    for (size_t e = 0; e < edgeCount(); ++e)
+        if (removed_[e]) {
+            LooseLine piece{edges_.line[e], {}};
+            for (size_t i = 0; i < edges_.size(e); ++i)
+                piece.vertices.push_back(edges_.vertex(e, i));
+            loose.push_back(std::move(piece));
+        }
     return loose;
 }
-
-} // namespace
 
 double signedArea(const Vertices& ring)
 {
@@ -295,30 +406,47 @@ double signedArea(const Vertices& ring)
     return sum / 2;
 }
 
-FaceNetwork::FaceNetwork(const std::vector<Vertices>& lines, bool vertexNoded, bool dropShared)
+FaceNetwork::FaceNetwork(bool vertexNoded, bool dropShared)
+    : network_(std::make_unique<Network>(vertexNoded, dropShared))
 {
-    std::vector<Vertices> cleaned;
-    std::vector<size_t> origins;
-    for (size_t l = 0; l < lines.size(); ++l)
-        if (Vertices line = withoutRepeats(lines[l]); line.size() >= 2) {
-            cleaned.push_back(std::move(line));
-            origins.push_back(l);
-        }
-    std::vector<Piece> pieces;
-    if (vertexNoded) {
-        pieces = vertexNodedPieces(cleaned);
-    } else {
-        for (size_t l = 0; l < cleaned.size(); ++l)
-            pieces.push_back({cleaned[l], l});
-    }
-    for (Piece& piece : pieces)
-        piece.line = origins[piece.line];
-    if (dropShared)
-        dropSharedPieces(pieces);
-    Network network(std::move(pieces));
-    network.removeNonBounding();
-    cycles_ = network.cycles();
-    loose_ = network.removed();
+}
+
+FaceNetwork::FaceNetwork(const std::vector<Vertices>& lines, bool vertexNoded, bool dropShared)
+    : FaceNetwork(vertexNoded, dropShared)
+{
+    for (const Vertices& line : lines)
+        addLine(line);
+    build();
+}
+
+void FaceNetwork::addLine(const Vertices& line)
+{
+    network_->addLine(line);
+}
+
+bool FaceNetwork::build(const std::function<bool()>& stop)
+{
+    if (!network_->build(stop))
+        return false;
+    loose_ = network_->removed();
+    return true;
+}
+
+FaceNetwork::~FaceNetwork() = default;
+
+bool FaceNetwork::visitCycles(const std::function<bool(const NetworkCycle&)>& visit) const
+{
+    return network_->visitCycles(visit);
+}
+
+std::vector<NetworkCycle> FaceNetwork::cycles() const
+{
+    std::vector<NetworkCycle> all;
+    visitCycles([&](const NetworkCycle& cycle) {
+        all.push_back(cycle);
+        return true;
+    });
+    return all;
 }
 
 } // namespace vkxengine

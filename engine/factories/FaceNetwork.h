@@ -10,10 +10,16 @@
 // the land around it, or two parts to each other). Nodes are where lines end; with vertex noding also
 // where lines, or one line twice, share a vertex. Nodes match on x and y exactly: the lines of one
 // network share their end points as written.
+//
+// The network keeps every vertex once, in one list, and walks its cycles one at a time, so that a
+// network of many lines costs little more than their vertices.
 
 #include "tvtCoordinate.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace vkxengine {
@@ -34,14 +40,28 @@ struct LooseLine {
 class FaceNetwork {
 public:
     // dropShared: a piece that two lines both hold (between the same nodes, through the same vertices) is
-    // left out, as a boundary between two faces that count as one.
+    // left out, as a boundary between two faces that count as one. Lines are added, then the network is
+    // built.
+    FaceNetwork(bool vertexNoded, bool dropShared = false);
+    // The network of the lines, built.
     FaceNetwork(const std::vector<Vertices>& lines, bool vertexNoded, bool dropShared = false);
+    FaceNetwork(const FaceNetwork&) = delete;
+    FaceNetwork& operator=(const FaceNetwork&) = delete;
+    ~FaceNetwork();
 
-    const std::vector<NetworkCycle>& cycles() const { return cycles_; }
+    // The next line: its index is the number of lines added before it.
+    void addLine(const Vertices& line);
+    // False when stop answered true between two of its steps: the network is then unfinished.
+    bool build(const std::function<bool()>& stop = {});
+
+    // Hands each cycle to visit in turn (the cycle is only lent), until visit answers false: false then.
+    bool visitCycles(const std::function<bool(const NetworkCycle&)>& visit) const;
+    std::vector<NetworkCycle> cycles() const;
     const std::vector<LooseLine>& looseLines() const { return loose_; }
 
 private:
-    std::vector<NetworkCycle> cycles_;
+    class Network;
+    std::unique_ptr<Network> network_;
     std::vector<LooseLine> loose_;
 };
 

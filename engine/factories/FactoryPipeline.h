@@ -5,7 +5,8 @@
 // attribute values, to the first later factory that takes that type, or else on to the writer. What
 // goes to an output the definition leaves out is dropped, as the definition asks.
 //
-// The kinds (all work on x and y, at the library's millimetre precision, and keep heights as given):
+// The kinds (all work on x and y, compared as exactly as the coordinates tell them apart, and keep heights
+// as given):
 // - PolygonFactory: the lines of each group (the GROUP_BY values; one group without) form a network; each
 //   face of it goes out as a POLYGON (its outer ring only), with the group's values. A line that bounds no
 //   face goes out as it came, to LINE. END_NODED: lines meet at their ends; VERTEX_NODED: also where they
@@ -19,9 +20,17 @@
 //   a polygon or point given alone goes to the output of its kind.
 // A fault (a line that bounds no area, a point in no area or sharing one, an area without its point) is
 // told in a WARN line, the first few per factory and kind, and counted in the closing statistics.
+//
+// The factories keep what they take compactly (FeatureStore.h, and rings as bare coordinates), as a run
+// of a whole cadastre holds every boundary and area until the reader has ended. Nesting areas and finding
+// the area around each point cost about the same per area however deep areas lie in one another. A stop
+// asked for by a signal (StopSignals.h) ends a factory at its next step: finish then answers false and
+// stopped() true.
 
+#include "CountedWarnings.h"
 #include "EngineFeature.h"
 #include "FactoryDefinition.h"
+#include "FeatureGeometry.h"
 
 #include <functional>
 #include <map>
@@ -31,21 +40,8 @@
 
 namespace vkxengine {
 
-// Counts the factories' faults and tells the first few of each kind.
-class FactoryLog {
-public:
-    using Report = std::function<void(int level, const std::string& text)>;
-    static constexpr int kShownPerKind = 3;
-
-    explicit FactoryLog(Report report) : report_(std::move(report)) {}
-    // kind: what the fault is, for the statistics ("lines of `L' that bound no area").
-    void fault(const std::string& kind, const std::string& text);
-    std::vector<std::string> summary() const;
-
-private:
-    Report report_;
-    std::vector<std::pair<std::string, long>> counts_; // in the order first met
-};
+// The factories' faults: the first few of each kind told, all counted.
+using FactoryLog = CountedWarnings;
 
 class Factory {
 public:
@@ -57,17 +53,32 @@ public:
     const FactoryDefinition& definition() const { return definition_; }
     // The index of the input that takes the type, or -1.
     int inputOf(const std::string& type) const;
-    virtual void take(EngineFeature&& feature, int input) = 0;
-    // Gives out everything, output by output; false when emit refused a feature (the run is over).
+    // Keeps what the factory needs of the feature.
+    virtual void take(const EngineFeature& feature, int input) = 0;
+    // Gives out everything, output by output; false when emit refused a feature or the run was asked to
+    // stop (the run is over).
     virtual bool run(const Emit& emit, FactoryLog& log) = 0;
+    // The working units of every factory of a run, fixed when the factories start; features taken before
+    // then are kept as they came.
+    void setScale(const WorkingScale& scale)
+    {
+        scale_ = scale;
+        scaled_ = true;
+    }
 
 protected:
     // The group a feature belongs to: its GROUP_BY values as one text.
     std::string groupOf(const EngineFeature& feature) const;
     std::string name() const;
+    const WorkingScale& scale() const { return scale_; }
+    bool scaled() const { return scaled_; }
+    // Whether a signal asked the run to stop.
+    static bool stopping();
 
 private:
     FactoryDefinition definition_;
+    WorkingScale scale_;
+    bool scaled_ = false;
 };
 
 std::unique_ptr<Factory> makeFactory(FactoryDefinition definition);
@@ -82,8 +93,10 @@ public:
     bool empty() const { return factories_.empty(); }
     // True when a factory took the feature.
     bool take(const EngineFeature& feature);
-    // Runs the factories; false when the sink refused a feature.
+    // Runs the factories; false when the sink refused a feature or a signal asked the run to stop.
     bool finish(const Sink& sink);
+    // Whether finish ended because a signal asked the run to stop.
+    bool stopped() const { return stopped_; }
     std::vector<std::string> summary() const { return log_.summary(); }
 
 private:
@@ -91,6 +104,8 @@ private:
 
     std::vector<std::unique_ptr<Factory>> factories_;
     FactoryLog log_;
+    double largest_ = 0; // the largest coordinate taken, for the working units
+    bool stopped_ = false;
 };
 
 } // namespace vkxengine

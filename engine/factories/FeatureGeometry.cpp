@@ -1,6 +1,7 @@
 #include "FeatureGeometry.h"
 
 #include "Delivery.h"
+#include "tvPrimitives.h"
 #include "tvvkxString.h"
 
 #include <algorithm>
@@ -10,17 +11,15 @@ namespace vkxengine {
 
 namespace {
 
-tvtCoordinate coordinateAt(const EngineFeature& feature, int i)
-{
-    double x = 0, y = 0, z = 0;
-    feature.getCoordinate(i, x, y, z);
-    return feature.getDimension() == 3 ? tvtCoordinate(x, y, z) : tvtCoordinate(x, y);
-}
+// The shapes' own decimals, to which a ring tells where a point lies.
+constexpr std::int8_t kRingDecimals = 3;
 
-void addVertices(EngineFeature& feature, const Vertices& vertices)
+void addVertices(EngineFeature& feature, const Vertices& vertices, const WorkingScale& scale)
 {
-    for (const tvtCoordinate& c : vertices)
+    for (const tvtCoordinate& v : vertices) {
+        const tvtCoordinate c = scale.out(v);
         feature.addCoordinate(c.x(), c.y(), c.z());
+    }
 }
 
 bool anyHeight(const Vertices& vertices)
@@ -32,19 +31,58 @@ bool anyHeight(const Vertices& vertices)
 }
 
 // The feature's coordinates as vertices, into the room out has already.
-void fillVertices(const EngineFeature& feature, Vertices& out)
+void fillVertices(const EngineFeature& feature, Vertices& out, const WorkingScale& scale)
 {
     out.clear();
-    for (int i = 0; i < feature.numCoords(); ++i)
-        out.push_back(coordinateAt(feature, i));
+    const bool heights = feature.getDimension() == 3;
+    for (int i = 0; i < feature.numCoords(); ++i) {
+        double x = 0, y = 0, z = 0;
+        feature.getCoordinate(i, x, y, z);
+        out.push_back(scale.in(heights ? tvtCoordinate(x, y, z) : tvtCoordinate(x, y)));
+    }
 }
 
 } // namespace
 
-Vertices featureVertices(const EngineFeature& feature)
+WorkingScale WorkingScale::forMagnitude(double largest)
+{
+    // A thousandth of the working unit is then about a billionth of the largest coordinate, never coarser
+    // than a thousandth of the data's own unit.
+    constexpr double kWorkingSize = 1e6;
+    constexpr int kMostDoublings = 40;
+    WorkingScale scale;
+    if (!(largest > 0) || !std::isfinite(largest))
+        return scale;
+    for (int k = 0; k < kMostDoublings && largest * scale.factor_ * 2 <= kWorkingSize; ++k)
+        scale.factor_ *= 2;
+    return scale;
+}
+
+tvtCoordinate WorkingScale::scaled(const tvtCoordinate& c, double by)
+{
+    if (by == 1)
+        return c;
+    return c.hasZ() ? tvtCoordinate(c.x() * by, c.y() * by, c.z()) : tvtCoordinate(c.x() * by, c.y() * by);
+}
+
+double largestCoordinate(const EngineFeature& feature)
+{
+    double largest = 0;
+    for (int i = 0; i < feature.numCoords(); ++i) {
+        double x = 0, y = 0;
+        feature.getCoordinate(i, x, y);
+        if (std::isfinite(x))
+            largest = std::max(largest, std::fabs(x));
+        if (std::isfinite(y))
+            largest = std::max(largest, std::fabs(y));
+    }
+    return largest;
+}
+
+Vertices featureVertices(const EngineFeature& feature, const WorkingScale& scale)
 {
     Vertices vertices;
-    fillVertices(feature, vertices);
+    fillVertices(feature, vertices, scale);
     return vertices;
 }
 
@@ -54,10 +92,10 @@ bool finite(const Vertices& vertices)
                        [](const tvtCoordinate& c) { return std::isfinite(c.x()) && std::isfinite(c.y()); });
 }
 
-bool lineVertices(const EngineFeature& feature, Vertices& out)
+bool lineVertices(const EngineFeature& feature, Vertices& out, const WorkingScale& scale)
 {
     if (feature.getGeometryType() == VKX_GEOM_LINE && feature.numCoords() >= 2) {
-        fillVertices(feature, out);
+        fillVertices(feature, out, scale);
         return finite(out);
     }
     EngineFeature arc(feature);
@@ -69,15 +107,15 @@ bool lineVertices(const EngineFeature& feature, Vertices& out)
     out.clear();
     for (int i = 0; i < arc.numCoords(); ++i) {
         arc.getCoordinate(i, x, y);
-        out.push_back(feature.getDimension() == 3 ? tvtCoordinate(x, y, z) : tvtCoordinate(x, y));
+        out.push_back(scale.in(feature.getDimension() == 3 ? tvtCoordinate(x, y, z) : tvtCoordinate(x, y)));
     }
     return finite(out);
 }
 
-std::vector<Vertices> ringVertices(const EngineFeature& feature)
+std::vector<Vertices> ringVertices(const EngineFeature& feature, const WorkingScale& scale)
 {
     std::vector<Vertices> rings;
-    const Vertices all = featureVertices(feature);
+    const Vertices all = featureVertices(feature, scale);
     for (size_t first = 0; first < all.size();) {
         size_t end = first + 1;
         while (end < all.size() && !(all[end].x() == all[first].x() && all[end].y() == all[first].y()))
@@ -103,33 +141,52 @@ bool makeRing(const Vertices& vertices, tvtRing& ring)
     return !ring.isEmpty() && ring.area() != 0.0;
 }
 
-void setLine(EngineFeature& feature, const Vertices& vertices)
+int locateInRing(const Vertices& ring, const tvtBoundingBox& box, const tvtCoordinate& c)
+{
+    if (ring.empty() || !(c.hasZ() ? box.contains(c, kRingDecimals) : box.contains2D(c, kRingDecimals)))
+        return 0;
+    int crossings = 0;
+    for (size_t i = 0; i + 1 < ring.size(); ++i) {
+        const tvtCoordinate& a = ring[i];
+        const tvtCoordinate& b = ring[i + 1];
+        if (tvEqualPoints(c, a, kRingDecimals) || tvEqualPoints(c, b, kRingDecimals))
+            return 3;
+        if (tvIsOnSegment(a, b, c, kRingDecimals))
+            return 2;
+        // Half-open: an edge counts when c.y lies in [lower y, higher y), so a horizontal edge never does.
+        const bool straddles = (a.y() <= c.y() && c.y() < b.y()) || (b.y() <= c.y() && c.y() < a.y());
+        if (straddles && c.x() < a.x() + (c.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y()))
+            ++crossings;
+    }
+    return crossings % 2 == 1 ? 1 : 0;
+}
+
+void setLine(EngineFeature& feature, const Vertices& vertices, const WorkingScale& scale)
 {
     feature.resetCoords();
     feature.setGeometryType(VKX_GEOM_LINE);
     feature.setDimension(anyHeight(vertices) ? 3 : 2);
-    addVertices(feature, vertices);
+    addVertices(feature, vertices, scale);
 }
 
-void setPolygon(EngineFeature& feature, const tvtPolygon& polygon)
+void setPolygon(EngineFeature& feature, const std::vector<Vertices>& rings, const WorkingScale& scale)
 {
     feature.resetCoords();
-    feature.setGeometryType(polygon.numRings() > 1 ? VKX_GEOM_DONUT : VKX_GEOM_POLYGON);
+    feature.setGeometryType(rings.size() > 1 ? VKX_GEOM_DONUT : VKX_GEOM_POLYGON);
     bool heights = false;
-    for (std::uint32_t i = 0; i < polygon.numRings(); ++i) {
-        const Vertices ring = polygon.ring(i).vertices();
+    for (const Vertices& ring : rings) {
         heights = heights || anyHeight(ring);
-        addVertices(feature, ring);
+        addVertices(feature, ring, scale);
     }
     feature.setDimension(heights ? 3 : 2);
 }
 
-void setPoint(EngineFeature& feature, const tvtCoordinate& point)
+void setPolygon(EngineFeature& feature, const tvtPolygon& polygon, const WorkingScale& scale)
 {
-    feature.resetCoords();
-    feature.setGeometryType(VKX_GEOM_POINT);
-    feature.setDimension(point.hasZ() ? 3 : 2);
-    feature.addCoordinate(point.x(), point.y(), point.z());
+    std::vector<Vertices> rings;
+    for (std::uint32_t i = 0; i < polygon.numRings(); ++i)
+        rings.push_back(polygon.ring(i).vertices());
+    setPolygon(feature, rings, scale);
 }
 
 std::vector<GeometryPart> geometryParts(const EngineFeature& feature)
@@ -148,10 +205,10 @@ std::vector<GeometryPart> geometryParts(const EngineFeature& feature)
     return parts;
 }
 
-void addGeometryPart(EngineFeature& feature, int code, const Vertices& vertices)
+void addGeometryPart(EngineFeature& feature, int code, const Vertices& vertices, const WorkingScale& scale)
 {
     feature.addCoordinate(code, double(vertices.size()), 0);
-    addVertices(feature, vertices);
+    addVertices(feature, vertices, scale);
     if (anyHeight(vertices))
         feature.setDimension(3);
 }
@@ -161,7 +218,7 @@ void setPart(EngineFeature& feature, const GeometryPart& part)
     feature.resetCoords();
     feature.setGeometryType(part.code);
     feature.setDimension(anyHeight(part.vertices) ? 3 : 2);
-    addVertices(feature, part.vertices);
+    addVertices(feature, part.vertices, {});
 }
 
 void copyAttributes(EngineFeature& target, const EngineFeature& source)

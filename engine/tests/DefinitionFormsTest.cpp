@@ -198,6 +198,52 @@ TEST(DefinitionFormsTest, AnAreaThatMayComeAsItsPointIsAPolygonColumnInTerrova)
     EXPECT_EQ(define("TERROVA", area).lines.back(), "TERROVA_DEF FL01 TV_GEOMETRY TV_POLYGON NAM CHAR(20)");
 }
 
+// A Terrova arc is circular: its second axis and rotation are its radius and 0, no values of their
+// own. The arc and ellipse values of a column of any shape belong to those shapes: a destination type
+// that keeps neither takes them as no attributes. An ellipse column's values stay data where the
+// writer has no ellipse.
+TEST(DefinitionFormsTest, TerrovaArcAndEllipseValuesAreGeometryNotAttributes)
+{
+    const auto terrova = [](const char* type, std::vector<const char*> words, int axesAt, int axes) {
+        EngineFeature feature = schema(type, words.front(), {{"NAME", "char(8)"}});
+        for (size_t i = 1; i < words.size(); ++i)
+            feature.setAttribute(("vkx_geometry{" + std::to_string(i) + "}").c_str(), words[i]);
+        const char* const names[] = {"tv_prim_axis", "tv_sec_axis", "tv_rotation", "tv_start", "tv_sweep"};
+        for (int at = axesAt; at < int(words.size()); ++at)
+            for (int i = 0; i < (at == axesAt ? axes : 3); ++i)
+                feature.setAttribute(("vkx_geomattr{" + std::to_string(at) + "}." + names[i]).c_str(),
+                                     "double");
+        return feature;
+    };
+    const EngineFeature arc = terrova("BOEGEN", {"tv_arc"}, 0, 5);
+    const EngineFeature mixed =
+        terrova("MISCHUNG", {"tv_geometry", "tv_polygon", "tv_arc", "tv_ellipse"}, 2, 5);
+    const EngineFeature ellipse = terrova("ELLIPSEN", {"tv_ellipse"}, 0, 3);
+    struct Case {
+        const char* form;
+        const EngineFeature* feature;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"SICAD", &arc,
+         "SICAD_DEF BO01 sicad_etyp sicad_BO sicad_X float sicad_Y float sicad_NAME char(8) sicad_R float "
+         "start_angle float sicad_W float sicad_SOURCE_TYPE char(6)"},
+        {"INTERLIS", &arc, "INTERLIS_DEF BOEGEN interlis_type interlis_arc NAME char(8)"},
+        {"SICAD", &mixed,
+         "SICAD_DEF FL01 sicad_etyp sicad_FL sicad_X float sicad_Y float sicad_NAME char(8) "
+         "sicad_SOURCE_TYPE char(8)"},
+        {"INTERLIS", &mixed, "INTERLIS_DEF MISCHUNG interlis_type interlis_region NAME char(8)"},
+        {"TERROVA", &mixed, "TERROVA_DEF MISCHUNG TV_GEOMETRY TV_GEOMETRY NAME CHAR(8)"},
+        {"INTERLIS", &ellipse,
+         "INTERLIS_DEF ELLIPSEN interlis_type interlis_point NAME char(8) tv_prim_axis decimal(17,6) "
+         "tv_sec_axis decimal(17,6) tv_rotation decimal(17,6)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.feature->featureType());
+        EXPECT_EQ(define(c.form, *c.feature).lines.back(), c.line);
+    }
+}
+
 // A table the Terrova writer made holds its generated key: back into Terrova it stays the table's key
 // with its values; a GEOM_ID of another source, or into another writer, is a plain attribute, renamed
 // where Terrova's own key would meet it.

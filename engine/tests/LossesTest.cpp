@@ -148,6 +148,62 @@ TEST(LossesTest, TerrovaTextsAreMeasuredInBytes)
               "A feature of type `names' had texts cut to the destination's length: NAME (7 bytes, 5 kept)");
 }
 
+// A second axis equal to the radius and a rotation of 0 say nothing a circular arc does not; an
+// ellipse's own are values that a destination point without them loses.
+TEST(LossesTest, ASecondAxisAndRotationAreLostOnlyWhereTheySayMoreThanACircle)
+{
+    Told told;
+    LossAccount losses(DestinationSchema("SICAD", "SICAD",
+                                         wordLinesOf({"SICAD_DEF BO01 sicad_etyp sicad_BO sicad_R float",
+                                                      "SICAD_DEF PK01 sicad_etyp sicad_PK sicad_X float"})),
+                       told.report());
+    struct Case {
+        const char* type;
+        std::vector<std::pair<const char*, const char*>> values;
+        std::string lost; // "" when nothing is
+    };
+    const Case cases[] = {
+        // the radius renamed for the writer, as a generated mapping file does
+        {"BO01", {{"sicad_R", "5"}, {"tv_sec_axis", "5"}, {"tv_rotation", "0"}}, ""},
+        {"PK01", {{"tv_prim_axis", "5"}, {"tv_sec_axis", "5"}, {"tv_rotation", "0"}}, "tv_prim_axis"},
+        {"PK01", {{"tv_sec_axis", "2"}, {"tv_rotation", "30"}}, "tv_sec_axis, tv_rotation"},
+        {"BO01", {{"sicad_R", "5"}, {"tv_sec_axis", "3"}}, "tv_sec_axis"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lost);
+        told.lines.clear();
+        EngineFeature f = feature(c.type, VKX_GEOM_UNDEFINED, c.values);
+        losses.check(f);
+        if (c.lost.empty()) {
+            EXPECT_TRUE(told.lines.empty()) << told.lines.front();
+        } else {
+            ASSERT_EQ(told.lines.size(), 1u);
+            EXPECT_NE(told.lines[0].find("lost the values of " + c.lost + ":"), std::string::npos)
+                << told.lines[0];
+        }
+    }
+}
+
+// An INTERLIS object's identifier is the writer's own only in INTERLIS; elsewhere it is a value.
+TEST(LossesTest, AnIdentifierWithoutAPlaceIsLostOutsideInterlis)
+{
+    Told told;
+    LossAccount sicad(
+        DestinationSchema("SICAD", "SICAD", wordLinesOf({"SICAD_DEF PK01 sicad_etyp sicad_PK"})),
+        told.report());
+    EngineFeature point =
+        feature("PK01", VKX_GEOM_UNDEFINED, {{"interlis_oid", "7"}, {"interlis_type", "p"}});
+    sicad.check(point);
+    ASSERT_EQ(told.lines.size(), 1u);
+    EXPECT_NE(told.lines[0].find("lost the values of interlis_oid:"), std::string::npos) << told.lines[0];
+    LossAccount interlis(
+        DestinationSchema("INTERLIS", "IL", wordLinesOf({"IL_DEF T_P interlis_type interlis_point"})),
+        told.report());
+    EngineFeature same = feature("T_P", VKX_GEOM_UNDEFINED, {{"interlis_oid", "7"}});
+    interlis.check(same);
+    EXPECT_EQ(told.lines.size(), 1u);
+}
+
 TEST(LossesTest, SicadNamesAreFoundBehindTheWritersPrefixAndGenericLosesNothing)
 {
     Told told;

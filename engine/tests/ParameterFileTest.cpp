@@ -143,6 +143,21 @@ TEST_F(ParameterFileTest, LinesItCarriesOutAreNoWarnings)
                                             "with an at sign is no function call";
 }
 
+// The translator's arguments form is free text: a caption may hold what would be a macro, a function
+// call or an open quote on any other line.
+TEST_F(ParameterFileTest, GuiLinesAreTheTranslatorsAndPassedOver)
+{
+    write("pf_gui.vkx", "GUI TITLE Plan @Scale(2) to \"the archive\n"
+                        "gui\tFILENAME DestDataset *.itf Output $(Nowhere) file:\n"
+                        "TF_DATASET \"$(DestDataset)\"\n");
+    const LoadedMapping loaded = loadParameterFile(write("pf_gui.par", "MACRO DestDataset /out/a.itf\nINCLUDE pf_gui.vkx\n"));
+    ASSERT_EQ(loaded.error, "");
+    EXPECT_TRUE(loaded.warnings.empty());
+    EXPECT_EQ(loaded.lines.size(), 1u) << "only the dataset line";
+    EXPECT_FALSE(line(loaded, "GUI"));
+    EXPECT_EQ((*line(loaded, "TF_DATASET"))[1], "/out/a.itf");
+}
+
 TEST_F(ParameterFileTest, CollectsPasswordsGivenAsSettings)
 {
     write("pf_pw.vkx", "TERROVA_PASSWORD pw2\nTERROVA_USERID bob\n");

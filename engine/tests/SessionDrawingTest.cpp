@@ -1,5 +1,6 @@
 // A SICAD plan through the viewer's session: what the drawing reads of texts, circles and arcs, and
-// a Save As into INTERLIS with its statistics in the session's log.
+// a Save As into INTERLIS with its statistics in the session's log; an INTERLIS plan's areas and surfaces
+// saved as SICAD in another coordinate system.
 #include "Session.h"
 
 #include "tvTestFiles.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -22,6 +24,7 @@ protected:
         std::ofstream(folder / "engineformats.db")
             << "SICAD|" << VKX_TEST_BINARY_DIR << "/lib/pivplug.so|SICAD|SICAD|SICAD|SICAD\n"
             << "INTERLIS|" << VKX_TEST_BINARY_DIR << "/lib/alpplug.so|INTERLIS|INTERLIS|INTERLIS|INTERLIS\n";
+        std::filesystem::copy_file(std::string(VKX_TEST_BINARY_DIR) + "/share/vkx/coordsys.db", folder / "coordsys.db");
         const char* home = std::getenv("VKX_HOME");
         savedHome_ = home ? home : "";
         setenv("VKX_HOME", (folder.path().string() + "/").c_str(), 1);
@@ -149,6 +152,76 @@ TEST_F(SessionDrawingTest, SaveAsIntoInterlisKeepsTheTextAndLogsItsStatistics)
         reader->close();
         session->destroyReader(&reader);
     }
+}
+
+// The viewer opens an INTERLIS plan in its own system and saves it as SICAD in degrees: the session's
+// factories build the plan's two areas and its surface with two holes, and the writer gets every ring,
+// each vertex a longitude and latitude.
+TEST_F(SessionDrawingTest, SaveAsIntoDegreesKeepsTheAreasAndSurfaces)
+{
+    const std::string log = (folder / "session.log").string();
+    ASSERT_EQ(session->logFile()->setFileName(log.c_str(), 0), 0);
+    const std::string plan = std::string(VKX_TEST_SOURCE_DIR) + "/../tests/fixtures/matrix2/plan.itf";
+    IVKXStringArray* none = session->createStringArray();
+    IVKXStringArray* inLV03 = session->createStringArray();
+    inLV03->append("INTERLIS_COORDINATE_SYSTEM CH1903.LV03");
+    IVKXSessionReader* viewing = session->createReader("INTERLIS", 1, *inLV03);
+    IVKXSessionReader* schema = session->createReader("INTERLIS", 0, *inLV03);
+    ASSERT_TRUE(viewing && schema) << session->lastErrorMessage();
+    ASSERT_EQ(viewing->open(plan.c_str(), *none), 0) << session->lastErrorMessage();
+    ASSERT_EQ(schema->open(plan.c_str(), *none), 0) << session->lastErrorMessage();
+    IVKXStringArray* inDegrees = session->createStringArray();
+    inDegrees->append("SICAD_COORDINATE_SYSTEM LL84");
+    IVKXSessionWriter* writer = session->createWriter("SICAD", *inDegrees);
+    ASSERT_NE(writer, nullptr) << session->lastErrorMessage();
+    const std::string out = (folder / "plan.sqd").string();
+    ASSERT_EQ(writer->open(out.c_str(), *none), 0) << session->lastErrorMessage();
+    for (int end = 0;;) {
+        ASSERT_EQ(schema->readSchema(*feature, end), 0) << session->lastErrorMessage();
+        if (end)
+            break;
+        ASSERT_EQ(writer->addSchema(*feature), 0) << session->lastErrorMessage();
+    }
+    for (int end = 0;;) {
+        ASSERT_EQ(viewing->read(*feature, end), 0) << session->lastErrorMessage();
+        if (end)
+            break;
+        ASSERT_EQ(writer->write(*feature), 0) << session->lastErrorMessage();
+    }
+    ASSERT_EQ(writer->close(), 0) << session->lastErrorMessage();
+    // Nothing is named as lost but the plan's features without geometry, which a Save As of the view
+    // leaves out.
+    std::istringstream logLines(fileText(log));
+    for (std::string line; std::getline(logLines, line);)
+        if (line.rfind("|WARN", 0) == 0) {
+            EXPECT_NE(line.find("no geometry, and only the features in view are written"), std::string::npos) << line;
+        }
+
+    // The areas and the surface, their rings and the vertices of each: the outline of a 10 m square
+    // parcel spans about a ten-thousandth of a degree.
+    std::istringstream lines(fileText(out));
+    int areas = 0, rings = 0, vertices = 0;
+    bool inRing = false;
+    for (std::string line; std::getline(lines, line);) {
+        areas += line.rfind("ETYP=FL", 0) == 0;
+        rings += line.rfind("ETYP=LY", 0) == 0;
+        inRing = line.rfind("FLD ", 0) == 0 || (inRing && line.rfind("    ", 0) == 0);
+        if (inRing) {
+            const double value = std::stod(line.substr(4));
+            EXPECT_TRUE((value > 7.43 && value < 7.45) || (value > 46.95 && value < 46.96)) << line;
+            ++vertices;
+        }
+    }
+    EXPECT_EQ(areas, 3) << "two areas and a surface";
+    EXPECT_EQ(rings, 5) << "the surface with its two holes";
+    EXPECT_EQ(vertices / 2, 5 * 5) << "four corners and the closing one, each ring" << fileText(out);
+    session->destroyWriter(&writer);
+    for (IVKXSessionReader* reader : {viewing, schema}) {
+        reader->close();
+        session->destroyReader(&reader);
+    }
+    for (IVKXStringArray* list : {none, inLV03, inDegrees})
+        session->destroyStringArray(&list);
 }
 
 } // namespace

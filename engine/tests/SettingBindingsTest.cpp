@@ -9,7 +9,7 @@ namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-TEST(SettingBindingsTest, WriterLinesTakeTheBoxMacrosWithTheGivenValuesOrTheBoxDefaults)
+TEST(SettingBindingsTest, WriterLinesTakeTheBoxMacrosWithTheGivenValuesOrTheBoxDefaultsAndAskForTheConnection)
 {
     const BoundSettings bound =
         bindSettings("SICAD", "TERROVA",
@@ -17,18 +17,23 @@ TEST(SettingBindingsTest, WriterLinesTakeTheBoxMacrosWithTheGivenValuesOrTheBoxD
                       {"Dest_TV_WR_Abort", "ABORT"}, {"Dest_TV_WR_Mode", "DELETE"}},
                      "SICAD", "TERROVA");
     EXPECT_EQ(bound.mappingText, "DEFAULT_MACRO _TV_WR_Server GISDB\n"
+                                 "GUI TEXT _TV_WR_Server Terrova Output ODBC Server:\n"
                                  "TERROVA_SERVER $(_TV_WR_Server)\n"
                                  "DEFAULT_MACRO _TV_WR_UserName \n"
+                                 "GUI TEXT _TV_WR_UserName Terrova Output User ID:\n"
                                  "TERROVA_USERID $(_TV_WR_UserName)\n"
-                                 "DEFAULT_MACRO _TV_WR_Password pw 1\n"
+                                 "DEFAULT_MACRO _TV_WR_Password\n"
+                                 "GUI PASSWORD _TV_WR_Password Terrova Output Password:\n"
                                  "TERROVA_PASSWORD $(_TV_WR_Password)\n"
                                  "DEFAULT_MACRO _TV_WR_Schema \n"
+                                 "GUI TEXT _TV_WR_Schema Terrova Output Schema:\n"
                                  "TERROVA_SCHEMA $(_TV_WR_Schema)\n"
                                  "DEFAULT_MACRO _TV_WR_Abort ABORT\n"
                                  "DEFAULT_MACRO _TV_WR_Rollback COMMIT\n"
                                  "TERROVA_ON_ERROR $(_TV_WR_Abort) $(_TV_WR_Rollback)\n"
                                  "DEFAULT_MACRO _TV_WR_Mode DELETE\n"
                                  "TERROVA_WRITER_MODE $(_TV_WR_Mode)\n");
+    EXPECT_EQ(bound.mappingText.find("pw 1"), std::string::npos) << "a password is given by each run, never written";
     EXPECT_EQ(bound.unbound, (Pairs{{"Source_STROKE_ARCS", "no"}})) << "SICAD's reader takes its settings as given";
     EXPECT_TRUE(bound.readerLines.empty());
 }

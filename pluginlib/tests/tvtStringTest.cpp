@@ -90,6 +90,25 @@ TEST(tvtStringTest, FailedGrowthSetsCode50AndLeavesTheStringAsItWas)
     EXPECT_EQ(str(s), "abcde") << "the string stays usable";
 }
 
+// A move takes the buffer; the string moved from is empty and grows again when written.
+TEST(tvtStringTest, MoveTakesTheBufferAndLeavesAnEmptyStringThatStillGrows)
+{
+    tvtString from("a text of some length");
+    const char* buffer = from.c_str();
+    tvtString to(std::move(from));
+    EXPECT_EQ(to.c_str(), buffer);
+    EXPECT_EQ(str(to), "a text of some length");
+    EXPECT_EQ(from.length(), 0u);
+    EXPECT_STREQ(from.c_str(), "");
+    from.append("again");
+    EXPECT_EQ(str(from), "again");
+    to = std::move(from);
+    EXPECT_EQ(str(to), "again");
+    EXPECT_EQ(to.error(), 0);
+    from = "and once more";
+    EXPECT_EQ(str(from), "and once more");
+}
+
 TEST(tvtStringTest, AtOutOfRangeHandsOutAFreshScratchCharacter)
 {
     tvtString s("abc");

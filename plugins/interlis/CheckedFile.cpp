@@ -80,6 +80,9 @@ bool CheckedFile::write(std::string_view bytes)
 {
     if (failed() || fd_ < 0)
         return fail(path_, EBADF);
+    // A block of its own goes to the file as it is, behind what the buffer holds.
+    if (bytes.size() >= kBlockSize)
+        return flush() && writeAll(bytes.data(), bytes.size());
     buffer_.append(bytes);
     return buffer_.size() < kBlockSize || flush();
 }

@@ -1,5 +1,15 @@
 #include "InterlisAttribute.h"
 
+namespace {
+
+const tvtString& noText()
+{
+    static const tvtString empty;
+    return empty;
+}
+
+} // namespace
+
 bool InterlisAttribute::setName(const tvtString& name)
 {
     name_ = name;
@@ -30,15 +40,25 @@ bool InterlisAttribute::setAccuracy(double accuracy)
     return true;
 }
 
+const tvtString& InterlisAttribute::explanation() const
+{
+    return extras_.get() != nullptr ? extras_.get()->explanation : noText();
+}
+
 bool InterlisAttribute::setExplanation(const char* text)
 {
-    explanation_ = text;
+    extras_.made().explanation = text;
     return true;
+}
+
+const tvtString& InterlisAttribute::reference() const
+{
+    return extras_.get() != nullptr ? extras_.get()->reference : noText();
 }
 
 bool InterlisAttribute::setReference(const tvtString& reference)
 {
-    reference_ = reference;
+    extras_.made().reference = reference;
     return true;
 }
 
@@ -86,26 +106,41 @@ void InterlisAttribute::clearRange3()
 
 std::int32_t InterlisAttribute::codeOf(const char* valueName) const
 {
-    const auto found = codes_.find(valueName);
-    return found == codes_.end() ? -1 : found->second;
+    const Extras* extras = extras_.get();
+    if (extras == nullptr)
+        return -1;
+    const auto found = extras->codes.find(valueName);
+    return found == extras->codes.end() ? -1 : found->second;
 }
 
 const tvtString* InterlisAttribute::nameOf(std::int32_t code) const
 {
-    auto it = enumeration_.find(code);
-    return it == enumeration_.end() ? nullptr : &it->second;
+    const Extras* extras = extras_.get();
+    if (extras == nullptr)
+        return nullptr;
+    auto it = extras->enumeration.find(code);
+    return it == extras->enumeration.end() ? nullptr : &it->second;
 }
 
 bool InterlisAttribute::addEnumValue(std::int32_t code, const tvtString& valueName)
 {
-    if (enumeration_.count(code) != 0 || !codes_.emplace(valueName.c_str(), code).second)
+    Extras& extras = extras_.made();
+    if (extras.enumeration.count(code) != 0 || !extras.codes.emplace(valueName.c_str(), code).second)
         return false;
-    enumeration_.emplace(code, valueName);
+    extras.enumeration.emplace(code, valueName);
     return true;
 }
 
 void InterlisAttribute::clearEnumeration()
 {
-    enumeration_.clear();
-    codes_.clear();
+    if (const Extras* extras = extras_.get(); extras != nullptr && (!extras->enumeration.empty() || !extras->codes.empty())) {
+        extras_.made().enumeration.clear();
+        extras_.made().codes.clear();
+    }
+}
+
+const InterlisAttribute::Enumeration& InterlisAttribute::enumeration() const
+{
+    static const Enumeration none;
+    return extras_.get() != nullptr ? extras_.get()->enumeration : none;
 }

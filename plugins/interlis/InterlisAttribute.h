@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -45,9 +46,9 @@ public:
     bool setVertexKind(std::int32_t kind);
     double accuracy() const { return accuracy_; }
     bool setAccuracy(double accuracy);
-    const tvtString& explanation() const { return explanation_; }
+    const tvtString& explanation() const;
     bool setExplanation(const char* text);
-    const tvtString& reference() const { return reference_; }
+    const tvtString& reference() const;
     bool setReference(const tvtString& reference);
     bool geometric() const { return geometric_ != 0; }
     bool setGeometric(bool geometric);
@@ -78,9 +79,44 @@ public:
     bool addEnumValue(std::int32_t code, const tvtString& valueName);
     void clearEnumeration();
     // Ascending code order.
-    const Enumeration& enumeration() const { return enumeration_; }
+    const Enumeration& enumeration() const;
 
 private:
+    // What few definitions have: an enumeration, an explanation, a reference. Held apart, so that the
+    // many attributes of a large model without them stay small; copied with the record.
+    struct Extras {
+        Enumeration enumeration;
+        // The codes by value name: enumerations of many thousand values are built and looked up by name.
+        std::unordered_map<std::string, std::int32_t> codes;
+        tvtString explanation;
+        tvtString reference;
+    };
+    class ExtrasPart {
+    public:
+        ExtrasPart() = default;
+        ExtrasPart(const ExtrasPart& other) : extras_(other.extras_ ? std::make_unique<Extras>(*other.extras_) : nullptr) {}
+        ExtrasPart& operator=(const ExtrasPart& other)
+        {
+            if (this != &other)
+                extras_ = other.extras_ ? std::make_unique<Extras>(*other.extras_) : nullptr;
+            return *this;
+        }
+        ExtrasPart(ExtrasPart&&) noexcept = default;
+        ExtrasPart& operator=(ExtrasPart&&) noexcept = default;
+        ~ExtrasPart() = default;
+
+        const Extras* get() const { return extras_.get(); }
+        Extras& made()
+        {
+            if (!extras_)
+                extras_ = std::make_unique<Extras>();
+            return *extras_;
+        }
+
+    private:
+        std::unique_ptr<Extras> extras_;
+    };
+
     tvtString name_;
     std::int32_t kind_ = KIND_NONE;
     std::int32_t vertexKind_ = KIND_COORD2;
@@ -91,10 +127,6 @@ private:
     std::uint8_t hasRange2_ = 0;
     std::uint8_t hasRange3_ = 0;
     double accuracy_ = 0.0;
-    Enumeration enumeration_;
-    // The codes by value name: enumerations of many thousand values are built and looked up by name.
-    std::unordered_map<std::string, std::int32_t> codes_;
-    tvtString explanation_;
-    tvtString reference_;
+    ExtrasPart extras_;
     std::uint8_t geometric_ = 0;
 };

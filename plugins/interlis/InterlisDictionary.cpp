@@ -38,7 +38,8 @@ std::int32_t InterlisDictionary::add(InterlisElement& element, std::int32_t pare
     element.setParentId(parentId);
     std::int32_t id = InterlisElement::newId();
     element.setId(id);
-    parent->addChild(id);
+    element.setIndexInParent(parent->childCount());
+    parent->appendNewChild(id);
     const std::int32_t kind = element.kind();
     if (parent->kind() == KIND_TOPIC &&
         (kind == KIND_TABLE || kind == KIND_SURFACETABLE || kind == KIND_AREATABLE))
@@ -71,6 +72,17 @@ bool InterlisDictionary::makeTwoDimensional(std::int32_t id)
         return false;
     }
     e->clearRange3();
+    return true;
+}
+
+bool InterlisDictionary::setPlanarDecimals(std::int32_t id, std::int32_t decimals)
+{
+    InterlisElement* e = stored(id);
+    if (e == nullptr || !(e->kind() == KIND_COORD2 || e->kind() == KIND_COORD3 || interlisIsLineKind(e->kind()) ||
+                          interlisIsSurfaceKind(e->kind()) || interlisIsAreaKind(e->kind())))
+        return false;
+    e->range1().decimals = decimals;
+    e->range2().decimals = decimals;
     return true;
 }
 
@@ -136,12 +148,32 @@ std::int32_t InterlisDictionary::childByName(std::int32_t id, const char* name) 
     const InterlisElement* e = element(id);
     if (e == nullptr || name == nullptr)
         return NO_ID;
+    // A topic's tables are found through the name index, so that a topic of many tables is not
+    // searched table by table; the index's "topic_table" may name another element, which is checked.
+    if (e->kind() == KIND_TOPIC) {
+        const InterlisElement* table = elementByName((std::string(e->name().c_str()) + "_" + name).c_str());
+        if (table != nullptr && table->parentId() == id && table->name() == name)
+            return table->id();
+    }
     for (std::int32_t child : e->childIds()) {
         const InterlisElement* c = element(child);
         if (c != nullptr && c->name() == name)
             return child;
     }
     return NO_ID;
+}
+
+std::int32_t InterlisDictionary::tableOfTopic(std::int32_t topicId, const tvtString& name) const
+{
+    const InterlisElement* topic = element(topicId);
+    if (topic == nullptr || topic->kind() != KIND_TOPIC)
+        return NO_ID;
+    // "A_B_C" may name table B_C of topic A as well as table C of topic A_B: the index holds one of them.
+    const std::int32_t id = idOf((topic->name() + "_" + name).c_str());
+    const InterlisElement* table = element(id);
+    if (table != nullptr && table->parentId() == topicId && table->name() == name)
+        return id;
+    return childByName(topicId, name.c_str());
 }
 
 bool InterlisDictionary::hasChildNamed(std::int32_t id, const char* name) const
@@ -151,14 +183,13 @@ bool InterlisDictionary::hasChildNamed(std::int32_t id, const char* name) const
 
 std::int32_t InterlisDictionary::nextSibling(std::int32_t id) const
 {
-    const InterlisElement* parent = element(parentOf(id));
+    const InterlisElement* e = element(id);
+    const InterlisElement* parent = e == nullptr ? nullptr : element(e->parentId());
     if (parent == nullptr)
         return NO_ID;
     const std::vector<std::int32_t>& ids = parent->childIds();
-    for (std::size_t i = 0; i + 1 < ids.size(); ++i)
-        if (ids[i] == id)
-            return ids[i + 1];
-    return NO_ID;
+    const auto next = static_cast<std::size_t>(e->indexInParent()) + 1;
+    return e->indexInParent() >= 0 && next < ids.size() && ids[next - 1] == id ? ids[next] : NO_ID;
 }
 
 template <typename Test>

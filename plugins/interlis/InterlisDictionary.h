@@ -37,6 +37,9 @@ public:
     std::int32_t childAt(std::int32_t id, int n) const;
     std::int32_t childByName(std::int32_t id, const char* name) const;
     bool hasChildNamed(std::int32_t id, const char* name) const;
+    // The table or line table of the topic by its name, through the name index: a topic of many
+    // tables is not searched.
+    std::int32_t tableOfTopic(std::int32_t topicId, const tvtString& name) const;
     // The id after it in its parent's child list, or NO_ID.
     std::int32_t nextSibling(std::int32_t id) const;
     int geometricChildCount(std::int32_t id) const;
@@ -48,6 +51,8 @@ public:
     // becomes COORD2, a line or surface takes COORD2 vertices; the third range goes. False for any other
     // element.
     bool makeTwoDimensional(std::int32_t id);
+    // The decimals of the x and y ranges of a stored point, line or surface element; false for any other.
+    bool setPlanarDecimals(std::int32_t id, std::int32_t decimals);
 
     bool addAttribute(std::int32_t id, const InterlisAttribute& definition);
     // Searches the element, then its parent, and so on up to the root.

@@ -44,6 +44,12 @@ public:
 
     // False when the id is already a child.
     bool addChild(std::int32_t id);
+    // A new id, which cannot be a child yet: appended without the search addChild makes.
+    void appendNewChild(std::int32_t id) { childIds_.push_back(id); }
+    // Where the element stands among its parent's children (set when the dictionary stores it), so that
+    // the next sibling is found without a search of the parent's list.
+    std::int32_t indexInParent() const { return indexInParent_; }
+    void setIndexInParent(std::int32_t index) { indexInParent_ = index; }
     int childCount() const { return static_cast<int>(childIds_.size()); }
     bool childAt(int index, std::int32_t& id) const;
     const std::vector<std::int32_t>& childIds() const { return childIds_; }
@@ -60,6 +66,7 @@ private:
     std::int32_t id_ = NO_ID;
     std::int32_t parentId_ = NO_ID;
     std::uint8_t optional_ = 0;
+    std::int32_t indexInParent_ = -1;
     std::vector<std::int32_t> childIds_;
     std::vector<InterlisAttribute> attributes_;
     std::vector<std::vector<tvtString>> identifiers_;

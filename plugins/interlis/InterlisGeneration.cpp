@@ -110,15 +110,16 @@ constexpr GeometryKind kGeometries[] = {
 
 constexpr GeometryKind kLineWithArcs = {"interlis_polyline", KIND_LINE_OTHER, "LINE_ARCS_STRAIGHTS", true};
 
-InterlisElement geometryElement(const GeometryKind& geometry)
+// The heights keep a millimetre with 3 decimals; x and y take the decimals of the coordinate system.
+InterlisElement geometryElement(const GeometryKind& geometry, std::int32_t decimals)
 {
     InterlisElement element = attributeElement(kGeometryName, geometry.kind, geometry.typeName);
     element.setGeometric(geometry.geometric);
     element.setVertexKind(KIND_COORD3);
-    const InterlisRange axis = numberRange(kMinimum, kMaximum, 8, 3, true);
-    element.setRange1(axis);
-    element.setRange2(axis);
-    element.setRange3(axis);
+    const InterlisRange planar = numberRange(kMinimum, kMaximum, 8, decimals, true);
+    element.setRange1(planar);
+    element.setRange2(planar);
+    element.setRange3(numberRange(kMinimum, kMaximum, 8, 3, true));
     return element;
 }
 
@@ -239,10 +240,12 @@ bool InterlisModel::generate(const tvvkxStringArray& words)
     tvtString topic;
     tvtString table;
     tableOfType(typeName, topic, table);
-    if (!ensureTransfer("Transfer") || !ensureModel(modelName_))
-        return false;
+    // A model read from a file is only checked: it is never changed (other models may share it).
     if (modelFromFile())
         return checkDefinition(words, topic, table);
+    ownDictionary();
+    if (!ensureTransfer("Transfer") || !ensureModel(modelName_))
+        return false;
     if (count > 3 && word(words, 2) != "interlis_type") {
         logMessage(702030, {"\n"});
         return false;
@@ -294,23 +297,26 @@ bool InterlisModel::generate(const tvvkxStringArray& words)
         geometry = &kLineWithArcs;
     if (!ensureTopic(topic) || !ensureTable(topic, table))
         return false;
-    const bool newGeometry = geometry != nullptr && !dictionary_.hasChildNamed(tableId_, kGeometryName);
+    const bool newGeometry = geometry != nullptr && !dictionary_->hasChildNamed(tableId_, kGeometryName);
     if (geometry != nullptr)
-        attributes.push_back(geometryElement(*geometry));
+        attributes.push_back(geometryElement(*geometry, coordinateDecimals_));
     // A line with a centroid would need an AREA with a vertex domain and boundaries this writer does
     // not make: it stays a plain line.
     if (centroid && geometry != nullptr && geometry->kind == KIND_LINE_STRAIGHTS &&
-        !dictionary_.hasChildNamed(tableId_, kGeometryName))
+        !dictionary_->hasChildNamed(tableId_, kGeometryName))
         logMessage(kAreaAsLine, {typeName.c_str(), "\n"});
     for (InterlisElement& attribute : attributes) {
-        if (dictionary_.hasChildNamed(tableId_, attribute.name().c_str()))
+        if (dictionary_->hasChildNamed(tableId_, attribute.name().c_str()))
             continue;
-        attributeId_ = dictionary_.add(attribute, tableId_);
+        attributeId_ = dictionary_->add(attribute, tableId_);
         if (attributeId_ == NO_ID)
             return false;
     }
-    if (newGeometry)
-        output_.watchDimension(dictionary_.childByName(tableId_, kGeometryName));
+    if (newGeometry) {
+        output_.watchDimension(dictionary_->childByName(tableId_, kGeometryName));
+        if (decimalsFromData_)
+            output_.decideDecimalsFromData();
+    }
     if (geometry != nullptr && geometry->kind == KIND_SURFACE_STRAIGHTS)
         return addSurfaceTable(table);
     return true;
@@ -320,20 +326,20 @@ bool InterlisModel::generate(const tvvkxStringArray& words)
 bool InterlisModel::addSurfaceTable(const tvtString& table)
 {
     const tvtString name = table + "_surface";
-    if (dictionary_.hasChildNamed(topicId_, name.c_str()))
+    if (dictionary_->tableOfTopic(topicId_, name) != NO_ID)
         return true;
     InterlisElement lineTable;
     lineTable.setKind(KIND_SURFACETABLE);
     lineTable.setBaseName("SURFACETABLE");
     lineTable.setName(name);
-    const std::int32_t lineTableId = dictionary_.add(lineTable, topicId_);
+    const std::int32_t lineTableId = dictionary_->add(lineTable, topicId_);
     if (lineTableId == NO_ID)
         return false;
     InterlisElement owner = attributeElement(table.c_str(), KIND_OID, "OID");
     owner.setOptional(false);
     InterlisElement line = attributeElement("surface", KIND_LINE_STRAIGHTS, "LINE_STRAIGHTS");
     line.setOptional(false);
-    return dictionary_.add(owner, lineTableId) != NO_ID && dictionary_.add(line, lineTableId) != NO_ID;
+    return dictionary_->add(owner, lineTableId) != NO_ID && dictionary_->add(line, lineTableId) != NO_ID;
 }
 
 // "<table>_<attribute>_LUT": the look-up table the transfer reader makes of an enumeration attribute of
@@ -345,9 +351,9 @@ bool InterlisModel::isLookupTable(const tvtString& topic, const tvtString& table
         return false;
     const std::string owner = name.substr(0, name.size() - 4);
     for (std::size_t split = owner.find('_'); split != std::string::npos; split = owner.find('_', split + 1)) {
-        const std::int32_t tableId = dictionary_.idOf((topic + "_" + owner.substr(0, split).c_str()).c_str());
-        const std::int32_t attributeId = dictionary_.childByName(tableId, owner.substr(split + 1).c_str());
-        const InterlisElement* attribute = dictionary_.element(attributeId);
+        const std::int32_t tableId = dictionary_->idOf((topic + "_" + owner.substr(0, split).c_str()).c_str());
+        const std::int32_t attributeId = dictionary_->childByName(tableId, owner.substr(split + 1).c_str());
+        const InterlisElement* attribute = dictionary_->element(attributeId);
         if (attribute != nullptr && attribute->kind() == KIND_LIST)
             return true;
     }
@@ -357,12 +363,12 @@ bool InterlisModel::isLookupTable(const tvtString& topic, const tvtString& table
 bool InterlisModel::checkDefinition(const tvvkxStringArray& words, const tvtString& topic, const tvtString& table)
 {
     const int count = words.entries();
-    topicId_ = dictionary_.idOf(topic.c_str());
+    topicId_ = dictionary_->idOf(topic.c_str());
     if (topicId_ == NO_ID) {
         logMessage(702023, {topic.c_str(), "\n"});
         return false;
     }
-    tableId_ = dictionary_.idOf((topic + "_" + table).c_str());
+    tableId_ = dictionary_->idOf((topic + "_" + table).c_str());
     if (tableId_ == NO_ID && isLookupTable(topic, table)) {
         logMessage(kLookupTable, {(topic + "_" + table).c_str(), "\n"});
         return true;
@@ -387,14 +393,14 @@ bool InterlisModel::checkDefinition(const tvvkxStringArray& words, const tvtStri
     }
     const GeometryMarks marks = marksOf(count > 3 ? word(words, 3) : std::string());
 
-    const InterlisElement* tableElement = dictionary_.element(tableId_);
+    const InterlisElement* tableElement = dictionary_->element(tableId_);
     if (tableElement == nullptr) {
         logMessage(702031, {"\n"});
         return false;
     }
     bool geometryMatched = false;
     for (const std::int32_t id : tableElement->childIds()) {
-        const InterlisElement* attribute = dictionary_.element(id);
+        const InterlisElement* attribute = dictionary_->element(id);
         if (attribute == nullptr) {
             logMessage(702031, {"\n"});
             continue;

@@ -20,6 +20,7 @@ constexpr double smallestDeviation = 0.00001;
 constexpr int kLineUnreadable = 702141;
 constexpr int kLineCut = 702140;
 constexpr int kCutLinesCounted = 702142;
+constexpr int kPartlyUndefined = 702151;
 // Lines cut short named one by one in each table; the rest are counted.
 constexpr std::size_t kNamedCutLines = 3;
 
@@ -56,6 +57,8 @@ bool InterlisTransferReader::readCoordinate(tvtCoordinate& c, int dims, bool& va
         c = tvtCoordinate(value[0], value[1]);
         return true;
     }
+    int undefined = 0;
+    bool named = false;
     for (int axis = 0; axis < dims; ++axis) {
         bool number = false;
         const int code = nextWord(value[axis], number);
@@ -65,15 +68,21 @@ bool InterlisTransferReader::readCoordinate(tvtCoordinate& c, int dims, bool& va
         }
         if (objectEndsAt(code, "a coordinate")) {
             valid = false;
+            named = true;
             break;
         }
         if (code == ITF_UNDEFINED) {
             valid = false;
+            ++undefined;
         } else if (!number && !itfReadReal(word_, value[axis])) {
             unreadableNumber("a coordinate");
             valid = false;
+            named = true;
         }
     }
+    // A point wholly undefined is no value; one undefined coordinate beside defined ones loses them.
+    if (undefined > 0 && undefined < dims && !named)
+        warn(kPartlyUndefined, {objectId_.c_str(), tableText().c_str(), lineText().c_str()});
     c = dims == 3 ? tvtCoordinate(value[0], value[1], value[2]) : tvtCoordinate(value[0], value[1]);
     return true;
 }
@@ -184,6 +193,7 @@ bool InterlisTransferReader::readLine(Line& line, const char* name, int dims, do
             break;
         if (pushedToken_ != ITF_FAILURE)
             return true; // no line block: the line is absent
+        noteExtraWord();
     }
     std::unique_ptr<tvtPolyline> run = line.newRun();
     tvtCoordinate point;

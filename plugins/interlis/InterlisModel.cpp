@@ -95,7 +95,8 @@ void InterlisModel::initPredefined()
 {
     modelFromFile_ = 0;
     modelName_ = "Model";
-    output_.setDictionary(&dictionary_);
+    dictionary_ = std::make_shared<InterlisDictionary>();
+    output_.setDictionary(dictionary_.get());
 
     InterlisElement root;
     for (const Predefined& p : predefinedTypes) {
@@ -110,7 +111,7 @@ void InterlisModel::initPredefined()
     root.addAttribute(alignmentType(KIND_HALIGNMENT, "HALIGNMENT", {"Left", "Centre", "Right"}));
     root.addAttribute(alignmentType(KIND_VALIGNMENT, "VALIGNMENT", {"Top", "Cap", "Half", "Base", "Bottom"}));
 
-    rootId_ = dictionary_.setRoot(root);
+    rootId_ = dictionary_->setRoot(root);
     currentId_ = rootId_;
     transferId_ = modelId_ = topicId_ = tableId_ = attributeId_ = lineTableId_ = NO_ID;
     if (rootId_ == NO_ID)
@@ -122,8 +123,84 @@ void InterlisModel::logMessage(int number, std::initializer_list<const char*> pa
     parameters_.clear();
     for (const char* p : params)
         parameters_.append(p);
+    if (building_ != nullptr) {
+        InterlisParsedModel::Message& message = building_->messages.emplace_back();
+        message.number = number;
+        message.level = level;
+        for (const char* p : params)
+            message.params.emplace_back(p != nullptr ? p : "");
+    }
     if (log_ != nullptr)
         log_->logMessage(number, parameters_, level);
+}
+
+InterlisModelSettings InterlisModel::settings() const
+{
+    InterlisModelSettings s;
+    s.formatFree = formatFree_;
+    s.lineSize = lineSize_;
+    s.tidSize = tidSize_;
+    s.blankCode = blankCode_;
+    s.undefinedCode = undefinedCode_;
+    s.continueCode = continueCode_;
+    s.font = font_;
+    s.numericTids = numericTids_;
+    s.topicNames = topicNames_;
+    s.modelName = modelName_;
+    s.rootId = rootId_;
+    s.currentId = currentId_;
+    s.transferId = transferId_;
+    s.modelId = modelId_;
+    s.topicId = topicId_;
+    s.tableId = tableId_;
+    s.attributeId = attributeId_;
+    s.lineTableId = lineTableId_;
+    return s;
+}
+
+void InterlisModel::takeParsed(const std::shared_ptr<const InterlisParsedModel>& parsed)
+{
+    parsed_ = parsed;
+    dictionary_ = parsed->dictionary;
+    output_.setDictionary(dictionary_.get());
+    const InterlisModelSettings& s = parsed->settings;
+    formatFree_ = s.formatFree;
+    lineSize_ = s.lineSize;
+    tidSize_ = s.tidSize;
+    blankCode_ = s.blankCode;
+    undefinedCode_ = s.undefinedCode;
+    continueCode_ = s.continueCode;
+    font_ = s.font;
+    numericTids_ = s.numericTids;
+    topicNames_ = s.topicNames;
+    modelName_ = s.modelName;
+    rootId_ = s.rootId;
+    currentId_ = s.currentId;
+    transferId_ = s.transferId;
+    modelId_ = s.modelId;
+    topicId_ = s.topicId;
+    tableId_ = s.tableId;
+    attributeId_ = s.attributeId;
+    lineTableId_ = s.lineTableId;
+    output_.setBlankCharacter(static_cast<char>(blankCode_));
+    output_.setUndefinedCharacter(static_cast<char>(undefinedCode_));
+    output_.setContinueCharacter(static_cast<char>(continueCode_));
+    for (const InterlisParsedModel::Message& message : parsed->messages) {
+        parameters_.clear();
+        for (const std::string& p : message.params)
+            parameters_.append(p.c_str());
+        if (log_ != nullptr)
+            log_->logMessage(message.number, parameters_, message.level);
+    }
+}
+
+void InterlisModel::ownDictionary()
+{
+    if (parsed_ == nullptr)
+        return;
+    dictionary_ = std::make_shared<InterlisDictionary>(*dictionary_);
+    output_.setDictionary(dictionary_.get());
+    parsed_.reset();
 }
 
 tvtString InterlisModel::idText(std::int32_t id) const
@@ -147,6 +224,7 @@ bool InterlisModel::readModelFile(const tvtString& transferPath, const tvtString
     if (modelFile.length() > 0) {
         const tvtString beside = modelPath_;
         modelFromFile_ = 1;
+        output_.nameRoundedCoordinates();
         const bool read = openModelFile(modelFile) && parse();
         modelPath_ = beside;
         return read;
@@ -156,7 +234,14 @@ bool InterlisModel::readModelFile(const tvtString& transferPath, const tvtString
         return true;
     }
     modelFromFile_ = 1;
+    output_.nameRoundedCoordinates();
     return openModelFile(modelPath_) && parse();
+}
+
+void InterlisModel::setCoordinateDecimals(std::int32_t decimals)
+{
+    decimalsFromData_ = decimals < 0;
+    coordinateDecimals_ = decimals < 0 ? ItfOutput::kMetreDecimals : decimals;
 }
 
 void InterlisModel::startNewModel(const tvtString& transferPath)
@@ -176,12 +261,12 @@ bool InterlisModel::ensureElement(InterlisElement& element, const char* kindName
     element.setKind(kind);
     element.setGeometric(false);
     element.setName(name);
-    if (!dictionary_.hasAttribute(parentId, kindName)) {
+    if (!dictionary_->hasAttribute(parentId, kindName)) {
         if (checkMessage != 0)
             logMessage(checkMessage, {kindName, "\n"});
         return false;
     }
-    if (dictionary_.add(element, parentId) == NO_ID) {
+    if (dictionary_->add(element, parentId) == NO_ID) {
         if (checkMessage != 0)
             logMessage(702072, {name.c_str(), "\n"});
         return false;
@@ -204,7 +289,7 @@ bool InterlisModel::ensureTransfer(const tvtString& name)
 bool InterlisModel::ensureModel(const tvtString& name)
 {
     if (modelId_ != NO_ID) {
-        const InterlisElement* model = dictionary_.element(modelId_);
+        const InterlisElement* model = dictionary_->element(modelId_);
         return model != nullptr && model->name() == name;
     }
     InterlisElement model;
@@ -216,7 +301,7 @@ bool InterlisModel::ensureModel(const tvtString& name)
 
 bool InterlisModel::ensureTopic(const tvtString& name)
 {
-    std::int32_t id = dictionary_.idOf(name.c_str());
+    std::int32_t id = dictionary_->idOf(name.c_str());
     if (id != NO_ID) {
         topicId_ = id;
         return true;
@@ -233,7 +318,7 @@ bool InterlisModel::ensureTable(const tvtString& topic, const tvtString& table)
     tvtString key = topic;
     key += "_";
     key += table;
-    std::int32_t id = dictionary_.idOf(key.c_str());
+    std::int32_t id = dictionary_->idOf(key.c_str());
     if (id != NO_ID) {
         tableId_ = id;
         return true;
@@ -272,8 +357,8 @@ void InterlisModel::tableOfType(const tvtString& typeName, tvtString& topic, tvt
 {
     topic = "";
     splitTypeName(typeName, topic, table);
-    const bool found = topic.length() != 0 && dictionary_.idOf((topic + "_" + table).c_str()) != NO_ID;
-    if (!found && (topic.length() == 0 || dictionary_.idOf((tvtString(kGeneratedTopic) + "_" + typeName).c_str()) != NO_ID)) {
+    const bool found = topic.length() != 0 && dictionary_->idOf((topic + "_" + table).c_str()) != NO_ID;
+    if (!found && (topic.length() == 0 || dictionary_->idOf((tvtString(kGeneratedTopic) + "_" + typeName).c_str()) != NO_ID)) {
         topic = kGeneratedTopic;
         table = typeName;
     }

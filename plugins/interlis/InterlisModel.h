@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "InterlisDictionary.h"
+#include "InterlisModelCache.h"
 #include "ItfOutput.h"
 #include "tvtString.h"
 #include "tvvkxString.h"
@@ -36,7 +37,7 @@ public:
     InterlisModel(const InterlisModel&) = delete;
     InterlisModel& operator=(const InterlisModel&) = delete;
 
-    const InterlisDictionary& dictionary() const { return dictionary_; }
+    const InterlisDictionary& dictionary() const { return *dictionary_; }
 
     bool formatFree() const { return formatFree_ != 0; }
     std::int32_t lineSize() const { return lineSize_; }
@@ -99,6 +100,11 @@ public:
     // one read back that a writer generated) holds every feature type whole as a table of its topic.
     void tableOfType(const tvtString& typeName, tvtString& topic, tvtString& table) const;
 
+    // The decimals a generated model gives the x and y of its coordinates, as the destination's
+    // coordinate system needs them to hold a millimetre; negative when the system is not known, and
+    // the data decide (ItfOutput::decideDecimalsFromData).
+    void setCoordinateDecimals(std::int32_t decimals);
+
     // The model generation: one "_DEF" line builds its table, or, with a model read from a file, is
     // checked against it (checkDefinition).
     bool generate(const tvvkxStringArray& words);
@@ -123,6 +129,11 @@ private:
     std::string undefinedText();
 
     void initPredefined();
+    InterlisModelSettings settings() const;
+    // Takes a parse of the same model text made by another model of the process.
+    void takeParsed(const std::shared_ptr<const InterlisParsedModel>& parsed);
+    // A dictionary shared with other models becomes this model's own before it is changed.
+    void ownDictionary();
     bool ensureElement(InterlisElement& element, const char* kindName, std::int32_t kind, const tvtString& name,
                        std::int32_t parentId, int checkMessage);
     void logMessage(int number, std::initializer_list<const char*> params, int level = VKX_LOG_INFORM);
@@ -162,7 +173,9 @@ private:
 
     IVKXLogFile* log_;
     tvvkxStringArray parameters_;
-    InterlisDictionary dictionary_;
+    // Shared with the other models of the process read from the same model file (InterlisModelCache),
+    // and then never changed.
+    std::shared_ptr<InterlisDictionary> dictionary_;
     ItfOutput output_;
     // The type of the feature being written and its table.
     tvtString writeType_;
@@ -189,6 +202,14 @@ private:
     std::uint8_t modelFromFile_ = 0;
     std::uint8_t lineAttributesFollow_ = 0;
     tvtString modelName_;
+    std::int32_t coordinateDecimals_ = ItfOutput::kMetreDecimals;
+    bool decimalsFromData_ = false;
+
+    // The parse this model shares with other models of the process, and the one it is making for them
+    // (its messages are recorded while it parses). Only model files are shared.
+    std::shared_ptr<const InterlisParsedModel> parsed_;
+    std::shared_ptr<InterlisParsedModel> building_;
+    bool shareable_ = false;
 
     std::unique_ptr<InterlisScanner> scanner_;
     std::int32_t token_ = 0; // the token last read

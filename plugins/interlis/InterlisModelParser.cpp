@@ -52,18 +52,20 @@ bool InterlisModel::openModelFile(const tvtString& path)
     if (!problem.empty()) {
         scanner_.reset();
         if (problem.rfind("cannot be opened", 0) == 0)
-            logMessage(702071, {path.c_str(), "\n"});
+            logMessage(702071, {path.c_str(), "\n"}, VKX_LOG_ERROR);
         else
-            logMessage(702180, {path.c_str(), problem.c_str(), "\n"});
+            logMessage(702180, {path.c_str(), problem.c_str(), "\n"}, VKX_LOG_ERROR);
         return false;
     }
     scanner_ = std::make_unique<InterlisScanner>(std::move(text));
+    shareable_ = true;
     return true;
 }
 
 void InterlisModel::openModelText(const char* data, std::size_t size)
 {
     scanner_ = std::make_unique<InterlisScanner>(std::string(data, size));
+    shareable_ = false;
 }
 
 std::int32_t InterlisModel::next()
@@ -114,10 +116,29 @@ std::int32_t InterlisModel::readUntil(std::initializer_list<std::int32_t> tokens
 
 bool InterlisModel::parse()
 {
-    if (parseTransfer())
+    if (shareable_ && scanner_ != nullptr) {
+        if (const std::shared_ptr<const InterlisParsedModel> parsed = interlisModelCache::find(scanner_->text())) {
+            scanner_.reset();
+            takeParsed(parsed);
+            return true;
+        }
+        building_ = std::make_shared<InterlisParsedModel>();
+    }
+    const bool parsed = parseTransfer();
+    std::shared_ptr<InterlisParsedModel> entry = std::move(building_);
+    if (parsed) {
+        if (entry != nullptr) {
+            entry->text = scanner_->takeText();
+            scanner_.reset();
+            entry->dictionary = dictionary_;
+            entry->settings = settings();
+            parsed_ = entry;
+            interlisModelCache::keep(parsed_);
+        }
         return true;
+    }
     if (scanner_ != nullptr)
-        logMessage(702115, {idText(static_cast<std::int32_t>(scanner_->lineNumber())).c_str()});
+        logMessage(702115, {idText(static_cast<std::int32_t>(scanner_->lineNumber())).c_str()}, VKX_LOG_ERROR);
     return false;
 }
 
@@ -138,7 +159,7 @@ bool InterlisModel::parseTransfer()
         return false;
     if (t == TOKEN_DOMAIN && parseDomainSection(transfer) == TOKEN_END)
         return false;
-    if (!dictionary_.hasAttribute(rootId_, "TRANSFER") || dictionary_.add(transfer, rootId_) == NO_ID)
+    if (!dictionary_->hasAttribute(rootId_, "TRANSFER") || dictionary_->add(transfer, rootId_) == NO_ID)
         return false;
     transferId_ = currentId_ = transfer.id();
     logMessage(702080, {transfer.name().c_str(), idText(transfer.id()).c_str()});
@@ -257,11 +278,11 @@ bool InterlisModel::parseModel()
         return false;
     if (t == TOKEN_DOMAIN && parseDomainSection(model) == TOKEN_END)
         return false;
-    if (!dictionary_.hasAttribute(currentId_, "MODEL")) {
+    if (!dictionary_->hasAttribute(currentId_, "MODEL")) {
         logMessage(702020, {"MODEL", "\n"});
         return false;
     }
-    if (dictionary_.add(model, transferId_) == NO_ID) {
+    if (dictionary_->add(model, transferId_) == NO_ID) {
         logMessage(702072, {name.c_str(), "\n"});
         return false;
     }
@@ -305,11 +326,11 @@ bool InterlisModel::parseTopic()
         logMessage(702012, {"\n"});
         return false;
     }
-    if (!dictionary_.hasAttribute(currentId_, "TOPIC")) {
+    if (!dictionary_->hasAttribute(currentId_, "TOPIC")) {
         logMessage(702020, {"TOPIC", "\n"});
         return false;
     }
-    if (dictionary_.add(topic, modelId_) == NO_ID) {
+    if (dictionary_->add(topic, modelId_) == NO_ID) {
         logMessage(702072, {name.c_str(), "\n"});
         return false;
     }
@@ -329,7 +350,7 @@ bool InterlisModel::parseTopic()
             if (t == TOKEN_END)
                 return false;
             for (const InterlisAttribute& d : definitions)
-                dictionary_.addAttribute(topicId_, d);
+                dictionary_->addAttribute(topicId_, d);
         }
         bool ok = true;
         if (t == TOKEN_OPTIONAL)
@@ -363,7 +384,7 @@ bool InterlisModel::parseTable(bool optional)
     table.setName(name);
     if (readUntil({TOKEN_EQUALS}) == TOKEN_END)
         return false;
-    if (!dictionary_.hasAttribute(currentId_, "TABLE") || dictionary_.add(table, topicId_) == NO_ID)
+    if (!dictionary_->hasAttribute(currentId_, "TABLE") || dictionary_->add(table, topicId_) == NO_ID)
         return false;
     tableId_ = currentId_ = table.id();
     logMessage(702083, {name.c_str(), idText(table.id()).c_str()});
@@ -407,7 +428,7 @@ std::int32_t InterlisModel::parseIdent()
         if (t == TOKEN_SEMICOLON)
             ++n;
         else if (t == TOKEN_NAME)
-            dictionary_.addIdentifierPart(tableId_, scanner_->tokenText(), n);
+            dictionary_->addIdentifierPart(tableId_, scanner_->tokenText(), n);
     }
 }
 
@@ -449,7 +470,7 @@ bool InterlisModel::parseAttribute(tvtString name)
     InterlisElement element;
     // A LINEATTR list belongs to the line table of this attribute only, never to an earlier one.
     lineTableId_ = NO_ID;
-    if (dictionary_.hasChildNamed(tableId_, name.c_str()))
+    if (dictionary_->hasChildNamed(tableId_, name.c_str()))
         return false;
     element.setName(name);
     if (readUntil({TOKEN_COLON}) == TOKEN_END)
@@ -467,28 +488,28 @@ bool InterlisModel::parseAttribute(tvtString name)
     if (lineEnded)
         type.setGeometric(true);
     element.setBase(type);
-    if (!dictionary_.hasAttribute(currentId_, type.name().c_str()) || dictionary_.add(element, tableId_) == NO_ID)
+    if (!dictionary_->hasAttribute(currentId_, type.name().c_str()) || dictionary_->add(element, tableId_) == NO_ID)
         return false;
     attributeId_ = element.id();
 
     const std::int32_t kind = type.kind();
     if (interlisIsSurfaceKind(kind) || interlisIsAreaKind(kind)) {
         InterlisElement table;
-        if (!dictionary_.getElement(tableId_, table))
+        if (!dictionary_->getElement(tableId_, table))
             return false;
         const bool surface = interlisIsSurfaceKind(kind);
         InterlisElement lineTable;
         lineTable.setName(joined(table.name(), "_", name));
         lineTable.setBaseName(surface ? "SURFACETABLE" : "AREATABLE");
         lineTable.setKind(surface ? KIND_SURFACETABLE : KIND_AREATABLE);
-        if ((lineTableId_ = dictionary_.add(lineTable, topicId_)) == NO_ID)
+        if ((lineTableId_ = dictionary_->add(lineTable, topicId_)) == NO_ID)
             return false;
         if (surface) {
             InterlisElement back;
             back.setBaseName("OID");
             back.setKind(KIND_OID);
             back.setName(table.name());
-            if (dictionary_.add(back, lineTableId_) == NO_ID)
+            if (dictionary_->add(back, lineTableId_) == NO_ID)
                 return false;
         }
         type.setKind(kind == KIND_SURFACE_STRAIGHTS || kind == KIND_AREA_STRAIGHTS ? KIND_LINE_STRAIGHTS
@@ -496,7 +517,7 @@ bool InterlisModel::parseAttribute(tvtString name)
         InterlisElement line;
         line.setBase(type);
         line.setName(name);
-        if (dictionary_.add(line, lineTableId_) == NO_ID)
+        if (dictionary_->add(line, lineTableId_) == NO_ID)
             return false;
     }
     if (lineAttributesFollow_) {
@@ -519,7 +540,7 @@ bool InterlisModel::parseLineAttribute(tvtString name)
 {
     InterlisAttribute type;
     InterlisElement element;
-    if (lineTableId_ == NO_ID || dictionary_.hasChildNamed(lineTableId_, name.c_str()))
+    if (lineTableId_ == NO_ID || dictionary_->hasChildNamed(lineTableId_, name.c_str()))
         return false;
     element.setName(name);
     if (readUntil({TOKEN_COLON}) == TOKEN_END)
@@ -533,9 +554,9 @@ bool InterlisModel::parseLineAttribute(tvtString name)
             return false;
     }
     element.setBase(type);
-    if (!dictionary_.hasAttribute(currentId_, type.name().c_str()))
+    if (!dictionary_->hasAttribute(currentId_, type.name().c_str()))
         return false;
-    attributeId_ = dictionary_.add(element, lineTableId_);
+    attributeId_ = dictionary_->add(element, lineTableId_);
     return attributeId_ != NO_ID;
 }
 
@@ -554,7 +575,7 @@ bool InterlisModel::parseTypeToken(std::int32_t token, TypeContext context, Inte
         if (inDomain)
             return true;
         const std::int32_t scope = inLineAttribute ? lineTableId_ : tableId_;
-        return dictionary_.findAttribute(scope, scanner_->tokenText().c_str(), record);
+        return dictionary_->findAttribute(scope, scanner_->tokenText().c_str(), record);
     }
     case TOKEN_OPTIONAL:
         if (element != nullptr)
@@ -617,7 +638,7 @@ bool InterlisModel::parseTypeToken(std::int32_t token, TypeContext context, Inte
         typeName(horizontal ? "HALIGNMENT" : "VALIGNMENT");
         InterlisAttribute predefined;
         record.clearEnumeration();
-        if (dictionary_.findAttribute(rootId_, horizontal ? "HALIGNMENT" : "VALIGNMENT", predefined))
+        if (dictionary_->findAttribute(rootId_, horizontal ? "HALIGNMENT" : "VALIGNMENT", predefined))
             for (const auto& [code, value] : predefined.enumeration())
                 record.addEnumValue(code, value);
         record.setKind(horizontal ? KIND_HALIGNMENT : KIND_VALIGNMENT);
@@ -828,7 +849,7 @@ bool InterlisModel::parseLineType(InterlisAttribute& record, const std::vector<I
         const char* name = scanner_->tokenText().c_str();
         if (const InterlisAttribute* local = inSection(section, name))
             domain = *local;
-        else if (!dictionary_.findAttribute(section != nullptr ? currentId_ : tableId_, name, domain))
+        else if (!dictionary_->findAttribute(section != nullptr ? currentId_ : tableId_, name, domain))
             return false;
         if (domain.hasRange1())
             record.setRange1(domain.range1());

@@ -47,7 +47,7 @@ bool InterlisModel::writeFeature(tvuFeature& feature)
     if (element == nullptr) {
         table = "";
         tableOfType(type, topic, table);
-        element = dictionary_.elementByName((topic + "_" + table).c_str());
+        element = dictionary_->elementByName((topic + "_" + table).c_str());
         // the reader's look-up features repeat an enumeration the model holds: nothing to write
         if (element == nullptr && modelFromFile() && isLookupTable(topic, table))
             return true;
@@ -68,7 +68,7 @@ void InterlisModel::writeAttributeDefinition(std::string& text, const InterlisEl
     const InterlisAttribute& type = attribute.base();
     const auto numbers = [&](std::initializer_list<std::pair<double, const InterlisRange*>> values) {
         for (const auto& [value, range] : values)
-            output_.writeNumber(text, value, type, *range);
+            output_.writeNumber(text, value, attribute, *range);
     };
     const InterlisRange& x = type.range1();
     const InterlisRange& y = type.range2();
@@ -148,7 +148,7 @@ bool InterlisModel::writeTableDefinition(std::string& text, const InterlisElemen
 {
     text += "  TABLE " + std::string(table.name().c_str()) + " =" + kLineEnd;
     for (const std::int32_t id : table.childIds()) {
-        const InterlisElement* attribute = dictionary_.element(id);
+        const InterlisElement* attribute = dictionary_->element(id);
         if (attribute == nullptr)
             return false;
         writeAttributeDefinition(text, *attribute);
@@ -162,7 +162,7 @@ bool InterlisModel::writeTopicDefinition(std::string& text, const InterlisElemen
 {
     text += "TOPIC " + std::string(topic.name().c_str()) + " =" + kLineEnd + kLineEnd;
     for (const std::int32_t id : topic.childIds()) {
-        const InterlisElement* child = dictionary_.element(id);
+        const InterlisElement* child = dictionary_->element(id);
         if (child == nullptr)
             return false;
         if (child->kind() == KIND_TABLE && !writeTableDefinition(text, *child))
@@ -196,21 +196,21 @@ std::string InterlisModel::undefinedText()
 
 bool InterlisModel::writeModelFile(CheckedFile& out)
 {
-    const InterlisElement* transfer = dictionary_.element(transferId_);
+    const InterlisElement* transfer = dictionary_->element(transferId_);
     if (transfer == nullptr) {
         logMessage(kNoElement, {"TRANSFER", "\n"});
         return false;
     }
     std::string text = std::string(kGeneratedModelLine) + kLineEnd;
     text += "TRANSFER " + std::string(transfer->name().c_str()) + ";" + kLineEnd + kLineEnd;
-    const InterlisElement* model = dictionary_.element(modelId_);
+    const InterlisElement* model = dictionary_->element(modelId_);
     if (model == nullptr) {
         logMessage(kNoElement, {"MODEL", "\n"});
         return false;
     }
     text += "MODEL " + std::string(model->name().c_str()) + kLineEnd + kLineEnd;
     for (const std::int32_t id : model->childIds()) {
-        const InterlisElement* child = dictionary_.element(id);
+        const InterlisElement* child = dictionary_->element(id);
         if (child == nullptr)
             return false;
         if (child->kind() == KIND_TOPIC && !writeTopicDefinition(text, *child))
@@ -231,8 +231,8 @@ bool InterlisModel::writeModelFile(CheckedFile& out)
 bool InterlisModel::writeTransferBody(CheckedFile& out)
 {
     // the transfer that holds the model: a model read from a file keeps its own transfer's name
-    const InterlisElement* model = dictionary_.element(modelId_);
-    const InterlisElement* transfer = dictionary_.element(dictionary_.parentOf(modelId_));
+    const InterlisElement* model = dictionary_->element(modelId_);
+    const InterlisElement* transfer = dictionary_->element(dictionary_->parentOf(modelId_));
     if (transfer == nullptr || model == nullptr) {
         logMessage(kNoElement, {transfer == nullptr ? "TRANSFER" : "MODEL", "\n"});
         return false;
@@ -243,7 +243,7 @@ bool InterlisModel::writeTransferBody(CheckedFile& out)
     if (!out.write(head))
         return false;
     for (const std::int32_t topicId : model->childIds()) {
-        const InterlisElement* topic = dictionary_.element(topicId);
+        const InterlisElement* topic = dictionary_->element(topicId);
         if (topic == nullptr)
             return false;
         if (topic->kind() != KIND_TOPIC)
@@ -251,7 +251,7 @@ bool InterlisModel::writeTransferBody(CheckedFile& out)
         if (!out.write("TOPI " + std::string(topic->name().c_str()) + kLineEnd))
             return false;
         for (const std::int32_t tableId : topic->childIds()) {
-            const InterlisElement* table = dictionary_.element(tableId);
+            const InterlisElement* table = dictionary_->element(tableId);
             if (table == nullptr)
                 return false;
             if (table->kind() == KIND_TABLE && !output_.writeTable(out, topic->name(), table->name()))

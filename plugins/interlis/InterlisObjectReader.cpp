@@ -11,13 +11,19 @@
 
 #include "InterlisTransferReader.h"
 #include "ItfValues.h"
+#include "tvRoom.h"
 #include "tvtCArc.h"
 #include "tvtPolyline.h"
 #include "tvuFeature.h"
+#include "tvvkxFeature.h"
 
 namespace {
 
 enum class IntegerWord { number, tooLarge, none };
+
+constexpr int kWarningsCounted = 702152;
+// Warnings named one by one in each table and message; the rest are counted.
+constexpr std::size_t kNamedPerTable = 3;
 
 // The word as a whole as a decimal integer of 32 bits.
 IntegerWord readInteger(std::string_view word, std::int32_t& value)
@@ -110,14 +116,28 @@ bool InterlisTransferReader::objectEndsAt(int code, const char* what)
         return false;
     giveBack(code);
     objectCut_ = true;
-    logMessage(702114, {objectId_.c_str(), tableText().c_str(), what});
+    warn(702114, {objectId_.c_str(), tableText().c_str(), what, lineText().c_str()});
     return true;
 }
 
 // A value word that is no number leaves its attribute (or point) unset, and says so.
 void InterlisTransferReader::unreadableNumber(const char* what)
 {
-    logMessage(702113, {wordText().c_str(), what, objectId_.c_str(), tableText().c_str()});
+    warn(702113, {wordText().c_str(), what, objectId_.c_str(), tableText().c_str(), lineText().c_str()});
+}
+
+void InterlisTransferReader::warn(int number, std::initializer_list<const char*> params)
+{
+    if (++warnings_[{number, tableText().c_str()}] <= kNamedPerTable)
+        logMessage(number, params, VKX_LOG_WARN);
+}
+
+void InterlisTransferReader::reportWarnings()
+{
+    for (const auto& [key, count] : warnings_)
+        logMessage(kWarningsCounted, {std::to_string(key.first).c_str(), key.second.c_str(), std::to_string(count).c_str()},
+                   VKX_LOG_STATISTICS);
+    warnings_.clear();
 }
 
 // The current word for a message: the log takes UTF-8.
@@ -139,6 +159,11 @@ void InterlisTransferReader::setObjectId(tvuFeature& feature)
 
 void InterlisTransferReader::setText(tvuFeature& feature, const char* name, const std::string& text)
 {
+    // Straight into the engine's feature where there is one: a huge text is not copied once more.
+    if (auto* adapter = dynamic_cast<tvvkxFeature*>(&feature)) {
+        adapter->setText(name, text.c_str());
+        return;
+    }
     scratch_ = text.c_str();
     feature.setAttribute(name, scratch_);
 }
@@ -202,6 +227,7 @@ int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOf
     }
     if (!moreObjects_) {
         reportCutLines();
+        reportWarnings();
         endOfData = 1;
         return 0;
     }
@@ -293,7 +319,16 @@ int InterlisTransferReader::readValue(tvuFeature& feature, std::size_t index)
     if (text) {
         v.kind = 2;
         readText(v.text, kind != KIND_OID, name);
+        // A huge word is no longer needed as it stood in the file.
+        if (word_.size() > tvRoomKept) {
+            word_ = {};
+            input_.giveBackRoom();
+            tvGiveBackRoom(wordStore_);
+        }
         setText(feature, name, v.text);
+        // Only the parts of a line take the object's values again.
+        if (lineAttributes_.empty())
+            tvGiveBackRoom(v.text);
     } else if (isRealKind(kind)) {
         v.kind = 1;
         if (!number && !itfReadReal(word_, v.real)) {
@@ -325,7 +360,7 @@ void InterlisTransferReader::readText(std::string& text, bool blanks, const char
         word_ = wordStore_;
     }
     if (!itfLatin1ToUtf8(word_, text))
-        logMessage(702117, {what, objectId_.c_str(), tableText().c_str()});
+        warn(702117, {what, objectId_.c_str(), tableText().c_str(), lineText().c_str()});
     if (blanks && asciiBlank)
         std::replace(text.begin(), text.end(), blank, ' ');
 }
@@ -338,7 +373,7 @@ bool InterlisTransferReader::readIntegerValue(const char* what, std::int32_t& va
     case IntegerWord::number:
         return true;
     case IntegerWord::tooLarge:
-        logMessage(702118, {wordText().c_str(), what, objectId_.c_str(), tableText().c_str()});
+        warn(702118, {wordText().c_str(), what, objectId_.c_str(), tableText().c_str(), lineText().c_str()});
         return false;
     default:
         unreadableNumber(what);

@@ -22,13 +22,14 @@ InterlisReader::InterlisReader(const char* typeName, const char* keyword)
 {
 }
 
-void InterlisReader::logMessage(int number, const char* param, int level)
+void InterlisReader::logMessage(int number, std::initializer_list<const char*> params, int level)
 {
     IVKXLogFile* log = readerSet().log;
     if (log == nullptr)
         return;
     messageParameters_.clear();
-    messageParameters_.append(param);
+    for (const char* param : params)
+        messageParameters_.append(param);
     log->logMessage(number, messageParameters_, level);
 }
 
@@ -117,7 +118,8 @@ int InterlisReader::open(const char* dataset, IVKXStringArray& params)
             return kFailed;
         }
         opened_ = 1;
-        logMessage(702007, dataset_.c_str());
+        // the files the dataset names: the transfer file and the model beside it
+        logMessage(702007, {transfer_.transferPath().c_str(), transfer_.model().modelPath().c_str()});
         return 0;
     });
 }

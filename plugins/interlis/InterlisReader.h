@@ -7,6 +7,7 @@
 // any case, is on; the default; the translator's settings box writes it as COMPLEX_FEATURE), STROKE_ARCS ("yes", any case, is on; the default) and ARC_DEVIATION
 // (a number, 0.5 by default).
 
+#include <initializer_list>
 #include <string>
 
 #include "InterlisTransferReader.h"
@@ -45,7 +46,8 @@ public:
     double arcDeviation() const { return arcDeviation_; }
 
 private:
-    void logMessage(int number, const char* param, int level = VKX_LOG_INFORM);
+    void logMessage(int number, const char* param, int level = VKX_LOG_INFORM) { logMessage(number, {param}, level); }
+    void logMessage(int number, std::initializer_list<const char*> params, int level = VKX_LOG_INFORM);
     // The value of a bare setting name in the open parameters; false when it is not there.
     bool parameterValue(const char* name, std::string& value) const;
     // Calls apply with the value of every mapping-file line "<keyword>_<name>", in file order.

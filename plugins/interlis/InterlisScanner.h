@@ -60,6 +60,10 @@ public:
     // The line of the model file the scanner stands in, from 1.
     std::size_t lineNumber() const;
 
+    // The model text as scanned (its line ends made LF), and the same taken away once scanning is over.
+    const std::string& text() const { return text_; }
+    std::string takeText() { return std::move(text_); }
+
     // A keyword's code, or 0 for any other text.
     static std::int32_t keywordCode(const char* text, std::size_t length);
 

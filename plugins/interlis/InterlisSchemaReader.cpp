@@ -72,10 +72,10 @@ int InterlisTransferReader::readSchemaFeature(tvuFeature& feature, std::int32_t&
     if (firstCall != 0) {
         logMessage(702010, {"\n"});
         schema_ = SchemaState();
-        schema_.table = dictionary_.firstTable(rootId_);
+        schema_.table = dictionary().firstTable(rootId_);
         firstCall = 0;
     } else if (schema_.advance) {
-        schema_.table = dictionary_.nextTable(schema_.table);
+        schema_.table = dictionary().nextTable(schema_.table);
         schema_.advance = false;
         schema_.subIndex = 0;
         schema_.lookupCursor = 0;
@@ -85,17 +85,17 @@ int InterlisTransferReader::readSchemaFeature(tvuFeature& feature, std::int32_t&
         logMessage(702011, {"\n"});
         return 0;
     }
-    const InterlisElement* table = dictionary_.element(schema_.table);
+    const InterlisElement* table = dictionary().element(schema_.table);
     if (table == nullptr)
         return schemaFailure(702012, schema_.table, endOfSchema);
-    const std::int32_t topicId = dictionary_.parentOf(schema_.table);
-    const InterlisElement* topic = dictionary_.element(topicId);
+    const std::int32_t topicId = dictionary().parentOf(schema_.table);
+    const InterlisElement* topic = dictionary().element(topicId);
     if (topic == nullptr)
         return schemaFailure(702012, topicId, endOfSchema);
     std::vector<const InterlisElement*> attributes;
     std::vector<const InterlisElement*> geometries;
     for (std::int32_t child : table->childIds()) {
-        const InterlisElement* e = dictionary_.element(child);
+        const InterlisElement* e = dictionary().element(child);
         if (e == nullptr)
             return schemaFailure(702013, child, endOfSchema);
         attributes.push_back(e);

@@ -1,12 +1,17 @@
 #include "InterlisTransferReader.h"
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <strings.h>
 
 #include "tvFiles.h"
 #include "tvtPolyline.h"
 #include "tvuFeature.h"
 
 namespace {
+
+constexpr int kExtraWords = 702150;
 
 struct Keyword {
     const char* text;
@@ -21,17 +26,27 @@ constexpr Keyword recordKeywords[] = {
     {"TABA", ITF_TABA}, {"SOBJ", ITF_SOBJ}, {"ETBA", ITF_ETBA},
 };
 
-// The dataset's name with another extension: the characters after the last "." of the file name part
-// are replaced; a name without one gets the extension appended.
-tvtString withExtension(const tvtString& dataset, const char* extension)
+constexpr int kNoTransferFile = 702153;
+constexpr int kTransferUnopened = 702154;
+
+// Where the extension of the dataset's file name part begins (its "."), or null when it has none.
+const char* extensionOf(const tvtString& dataset)
 {
     const char* text = dataset.c_str();
     const char* name = text;
     for (const char* p = text; *p != '\0'; ++p)
         if (*p == '/' || *p == '\\')
             name = p + 1;
-    const char* dot = std::strrchr(name, '.');
-    tvtString result(text, static_cast<std::uint32_t>(dot != nullptr ? dot - text : dataset.length()));
+    return std::strrchr(name, '.');
+}
+
+// The dataset's name with another extension: the extension of the file name part is replaced; a name
+// without one gets the extension appended.
+tvtString withExtension(const tvtString& dataset, const char* extension)
+{
+    const char* dot = extensionOf(dataset);
+    tvtString result(dataset.c_str(),
+                     static_cast<std::uint32_t>(dot != nullptr ? dot - dataset.c_str() : dataset.length()));
     result += extension;
     return result;
 }
@@ -78,23 +93,48 @@ void InterlisTransferReader::logMessage(int number, std::initializer_list<const 
         log_->logMessage(number, parameters_, level);
 }
 
+// An INTERLIS dataset is its transfer file (.itf, in any case), with the model file (.ili) beside it;
+// the model file's name or a name without an extension names both. A file of another kind is
+// refused, not exchanged for a transfer file beside it that the user did not name.
+bool InterlisTransferReader::datasetFiles(const tvtString& dataset, tvtString& transfer, tvtString& modelFile)
+{
+    const char* dot = extensionOf(dataset);
+    const bool transferNamed = dot != nullptr && strcasecmp(dot, ".itf") == 0;
+    if (dot != nullptr && !transferNamed && strcasecmp(dot, ".ili") != 0) {
+        const tvtString beside = withExtension(dataset, ".itf");
+        std::error_code ignored;
+        const std::string hint = std::filesystem::is_regular_file(beside.c_str(), ignored)
+                                     ? "; the transfer file `" + std::string(beside.c_str()) + "' lies beside it"
+                                     : "";
+        logMessage(kNoTransferFile, {dataset.c_str(), hint.c_str()}, VKX_LOG_ERROR);
+        return false;
+    }
+    transfer = transferNamed ? dataset : withExtension(dataset, ".itf");
+    modelFile = withExtension(dataset, ".ili");
+    return true;
+}
+
 bool InterlisTransferReader::open(const tvtString& dataset)
 {
     dataset_ = dataset;
     partsPending_ = advancePending_ = failed_ = hasAhead_ = false;
     pushedToken_ = ITF_FAILURE;
     cutLines_.clear();
+    warnings_.clear();
+    extra_ = {};
     partIndex_ = 0;
     moreObjects_ = false;
-    if (!model_.openModelFile(withExtension(dataset, ".ili")) || !model_.parse())
+    tvtString modelFile;
+    if (!datasetFiles(dataset, transferPath_, modelFile) || !model_.openModelFile(modelFile) || !model_.parse())
         return false;
-    dictionary_ = model_.dictionary();
-    if ((rootId_ = dictionary_.rootId()) == NO_ID)
+    if ((rootId_ = dictionary().rootId()) == NO_ID)
         return false;
-    if ((transferId_ = dictionary_.childAt(rootId_, 0)) == NO_ID)
+    if ((transferId_ = dictionary().childAt(rootId_, 0)) == NO_ID)
         return true;
-    if (!input_.openFile(withExtension(dataset, ".itf").c_str()))
+    if (!input_.openFile(transferPath_.c_str())) {
+        logMessage(kTransferUnopened, {transferPath_.c_str(), std::strerror(errno)}, VKX_LOG_ERROR);
         return false;
+    }
     return start();
 }
 
@@ -103,15 +143,16 @@ bool InterlisTransferReader::openText(const std::string& modelText, const std::s
     partsPending_ = advancePending_ = failed_ = hasAhead_ = false;
     pushedToken_ = ITF_FAILURE;
     cutLines_.clear();
+    warnings_.clear();
+    extra_ = {};
     partIndex_ = 0;
     moreObjects_ = false;
     model_.openModelText(modelText.data(), modelText.size());
     if (!model_.parse())
         return false;
-    dictionary_ = model_.dictionary();
-    if ((rootId_ = dictionary_.rootId()) == NO_ID)
+    if ((rootId_ = dictionary().rootId()) == NO_ID)
         return false;
-    if ((transferId_ = dictionary_.childAt(rootId_, 0)) == NO_ID)
+    if ((transferId_ = dictionary().childAt(rootId_, 0)) == NO_ID)
         return true;
     input_.openText(transferText);
     return start();
@@ -227,9 +268,9 @@ bool InterlisTransferReader::isGeometryOfTable(const InterlisAttribute& a) const
 bool InterlisTransferReader::enterTable(const std::string& name)
 {
     clearTable();
-    tableId_ = dictionary_.childByName(topicId_, name.c_str());
-    const InterlisElement* table = dictionary_.element(tableId_);
-    const InterlisElement* topic = dictionary_.element(topicId_);
+    tableId_ = dictionary().tableOfTopic(topicId_, name.c_str());
+    const InterlisElement* table = dictionary().element(tableId_);
+    const InterlisElement* topic = dictionary().element(topicId_);
     if (table == nullptr || topic == nullptr) {
         tableId_ = NO_ID;
         return false;
@@ -238,7 +279,7 @@ bool InterlisTransferReader::enterTable(const std::string& name)
     topicName_ = topic->name();
     tableName_ = table->name();
     for (std::int32_t child : table->childIds()) {
-        const InterlisElement* e = dictionary_.element(child);
+        const InterlisElement* e = dictionary().element(child);
         if (e == nullptr)
             return false;
         attributeNames_.push_back(e->name());
@@ -248,6 +289,7 @@ bool InterlisTransferReader::enterTable(const std::string& name)
         if (interlisIsLineKind(e->kind()))
             lineAttributes_.push_back(attributes_.size() - 1);
     }
+    objectId_.clear();
     lookupDelivered_ = false;
     lookupAttribute_ = 0;
     lookupValue_ = 0;
@@ -286,14 +328,40 @@ int InterlisTransferReader::advanceTo(int wanted, tvtString& word)
 }
 
 // A MODL, TOPI or TABL record whose name the model does not define (or that has no name): the walk
-// cannot go on.
+// cannot go on. The name, its line and the model file are named.
 int InterlisTransferReader::unknownName(const char* what, int code)
 {
-    if (code == ITF_FAILURE)
+    if (code == ITF_FAILURE) {
         logMessage(702111, {});
-    else
-        logMessage(702110, {what, std::string(word_).c_str()});
+        return 0;
+    }
+    const tvtString& model = model_.modelPath();
+    const std::string modelText = model.length() != 0 ? "`" + std::string(model.c_str()) + "'" : "of the transfer";
+    logMessage(702110, {what, wordText().c_str(), lineText().c_str(), modelText.c_str()}, VKX_LOG_FATAL);
     return 0;
+}
+
+void InterlisTransferReader::noteExtraWord()
+{
+    constexpr std::size_t kShown = 5;
+    if (extra_.count == 0)
+        extra_.line = wordLine_;
+    if (extra_.count++ < kShown)
+        extra_.shown += (extra_.shown.empty() ? "`" : " `") + wordText() + "'";
+}
+
+void InterlisTransferReader::reportExtraWords()
+{
+    if (extra_.count == 0)
+        return;
+    constexpr std::size_t kShown = 5;
+    std::string words = extra_.count == 1 ? "the word " + extra_.shown : "the words " + extra_.shown;
+    if (extra_.count > kShown)
+        words += " and " + std::to_string(extra_.count - kShown) + " more";
+    const std::string after = objectId_.empty() ? std::string("its TABL record") : "object " + objectId_;
+    const std::string line = std::to_string(extra_.line);
+    extra_ = {};
+    warn(kExtraWords, {line.c_str(), words.c_str(), after.c_str(), tableText().c_str()});
 }
 
 int InterlisTransferReader::advanceTo(int wanted)
@@ -301,6 +369,8 @@ int InterlisTransferReader::advanceTo(int wanted)
     std::string word; // a model, topic or table name
     for (;;) {
         const int code = nextWord();
+        if (itfIsStructureRecord(code) || code == ITF_FAILURE)
+            reportExtraWords();
         if (code == wanted)
             return 1;
         switch (code) {
@@ -328,7 +398,7 @@ int InterlisTransferReader::advanceTo(int wanted)
         case ITF_MODL:
             if (const int name = nextWord();
                 name != ITF_WORD ||
-                (modelId_ = dictionary_.childByName(transferId_, (word = word_).c_str())) == NO_ID)
+                (modelId_ = dictionary().childByName(transferId_, (word = word_).c_str())) == NO_ID)
                 return unknownName("model", name);
             break;
         case ITF_EMOD:
@@ -338,7 +408,7 @@ int InterlisTransferReader::advanceTo(int wanted)
             const int name = nextWord();
             word = word_;
             logMessage(702082, {word.c_str(), "0"});
-            if (name != ITF_WORD || (topicId_ = dictionary_.childByName(modelId_, word.c_str())) == NO_ID)
+            if (name != ITF_WORD || (topicId_ = dictionary().childByName(modelId_, word.c_str())) == NO_ID)
                 return unknownName("topic", name);
             break;
         }
@@ -357,6 +427,9 @@ int InterlisTransferReader::advanceTo(int wanted)
             clearTable();
             break;
         default:
+            // inside a table every record the walk does not know, and every word, is left out
+            if (tableId_ != NO_ID)
+                noteExtraWord();
             break;
         }
     }

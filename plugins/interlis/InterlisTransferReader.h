@@ -6,6 +6,7 @@
 // record may run over several lines and a record keyword is recognised wherever it stands as a word.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,8 @@ public:
     void setOptions(std::uint8_t strokeArcs, std::uint8_t combine, double arcDeviation);
     // Opens the model (.ili) and the transfer file (.itf) of the dataset and advances to the first object.
     bool open(const tvtString& dataset);
+    // The transfer file open read (empty before open, and when the model has no transfer).
+    const tvtString& transferPath() const { return transferPath_; }
     // The same from the two texts in memory (tests, fuzzing).
     bool openText(const std::string& modelText, const std::string& transferText);
 
@@ -71,7 +74,8 @@ public:
     int readFeature(tvuFeature& feature, std::int32_t& endOfData);
 
     const InterlisModel& model() const { return model_; }
-    const InterlisDictionary& dictionary() const { return dictionary_; }
+    // The model's own: the reader keeps no copy of it.
+    const InterlisDictionary& dictionary() const { return model_.dictionary(); }
 
 private:
     // The parts of one line attribute of the current object, each with its radius value.
@@ -100,6 +104,7 @@ private:
     };
 
     bool loadModel(const tvtString& modelPath);
+    bool datasetFiles(const tvtString& dataset, tvtString& transfer, tvtString& modelFile);
     bool start();
     void logMessage(int number, std::initializer_list<const char*> params, int level = VKX_LOG_INFORM);
     // The keywords are four capitals: a word of four bytes is read as one number, which names the
@@ -251,13 +256,22 @@ private:
     bool readIntegerValue(const char* what, std::int32_t& value);
     void checkRange(const InterlisAttribute& a, const char* what, double value);
     bool objectEndsAt(int code, const char* what);
+    // A value, point or word of the transfer file that does not arrive as it stands: the first few of
+    // each table and message in a WARN line each, all of them counted for the statistics at the end.
+    void warn(int number, std::initializer_list<const char*> params);
+    void reportWarnings();
+    // Words after an object's values and lines, or between a TABL record and the first object, that
+    // no attribute takes: named once per object, when the walk reaches the next record.
+    void noteExtraWord();
+    void reportExtraWords();
+    std::string lineText() const { return std::to_string(wordLine_); }
 
     IVKXLogFile* log_;
     tvvkxStringArray parameters_;
     InterlisModel model_;
-    InterlisDictionary dictionary_;
     ItfInput input_;
     tvtString dataset_;
+    tvtString transferPath_;
     std::uint8_t strokeArcs_ = 0;
     std::uint8_t combine_ = 0;
     double arcDeviation_ = 0.5;
@@ -315,6 +329,12 @@ private:
     std::uint64_t wordLine_ = 0;  // the line of the transfer file it stands on
     // Lines cut short by a record before their ELIN, by table: the first few are named one by one.
     std::map<std::string, std::size_t> cutLines_;
+    std::map<std::pair<int, std::string>, std::size_t> warnings_; // by message and table
+    struct ExtraWords {
+        std::string shown; // the first few, quoted
+        std::size_t count = 0;
+        std::uint64_t line = 0; // the line of the first
+    } extra_;
     bool objectCut_ = false;      // the current object's record ended before its last value
 
     SchemaState schema_;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,6 +157,23 @@ bool InterlisWriter::readDestinationModel(const std::string& destination, bool g
     return true;
 }
 
+// The decimals a generated model's coordinates need to hold a millimetre in the destination's
+// coordinate system ("<keyword>_COORDINATE_SYSTEM" and its units in the engine's coordinate systems):
+// in degrees 9, in metres 3. -1 when the system is not known: the data decide.
+std::int32_t InterlisWriter::coordinateDecimals()
+{
+    const std::string system = lastValue("_COORDINATE_SYSTEM");
+    IVKXCoordSysManager* systems = writerSet().coordSys;
+    tvvkxStringArray params;
+    if (system.empty() || systems == nullptr || systems->fetchParameters(system.c_str(), params) != 0)
+        return -1;
+    for (int i = 0; i + 1 < params.entries(); i += 2)
+        if (strcasecmp(params.elementAt(i), "UNITS") == 0)
+            return strncasecmp(params.elementAt(i + 1), "deg", 3) == 0 ? ItfOutput::kDegreeDecimals
+                                                                       : ItfOutput::kMetreDecimals;
+    return -1;
+}
+
 bool InterlisWriter::eachDefinition(const std::function<bool(const tvvkxStringArray&)>& take)
 {
     IVKXMappingFile* mapping = writerSet().mapping;
@@ -200,6 +218,7 @@ int InterlisWriter::openFromMapping()
     const bool replaceGenerated = generatedByWriter(modelPathOf(destination)) && hasDefinitions();
     if (!original.empty() && !copyOriginalModel(original, destination, replaceGenerated))
         return kFailed;
+    model_.setCoordinateDecimals(coordinateDecimals());
     if (!readDestinationModel(destination, replaceGenerated))
         return kFailed;
     if (!generateModel()) {

@@ -61,6 +61,7 @@ private:
     std::string lastValue(const char* suffix);
     bool copyOriginalModel(const std::string& from, const std::string& destination, bool replace);
     bool readDestinationModel(const std::string& destination, bool generateNew);
+    std::int32_t coordinateDecimals();
     // Hands take every "_DEF" line of the writer's keyword, in file order, until it answers false
     // (false then).
     bool eachDefinition(const std::function<bool(const tvvkxStringArray&)>& take);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tvRoom.h"
+
 // A plain decimal at p: an optional sign, digits, and a point followed by at least one digit, at most 15
 // digits in all. Such a number is an exact integer divided by an exact power of ten, so one rounding
 // gives the same value as the general parser. Returns where the number stops, or null when p holds
@@ -60,6 +62,9 @@ public:
     bool readable();
 
     // Skips blanks and line feeds, then takes characters up to a blank or line feed, which is consumed.
+    // Gives back the room a word that ran over the end of the buffer made the spill take, once such a
+    // word is no longer needed (it empties the spill: the last word handed out goes with it).
+    void giveBackRoom() { tvGiveBackRoom(spill_); }
     // False when the input ends before a word begins. The word stays valid until the next call.
     bool readWord(std::string_view& word)
     {

@@ -44,20 +44,13 @@ ArcAngles arcAngles(tvuFeature& feature, double radius)
 // --- lines ----------------------------------------------------------------------------------------
 
 bool ItfOutput::writeVertex(std::string& out, const char* keyword, const tvtCoordinate& c,
-                            const InterlisElement& attribute)
+                            const InterlisElement& attribute, bool computed, bool computedHeight)
 {
     const bool withZ = attribute.vertexKind() == KIND_COORD3;
     flattened_ = flattened_ || (!withZ && c.hasZ() && c.z() != 0.0);
     out += keyword;
-    if (!writeNumber(out, c.x(), attribute.base(), attribute.range1()) ||
-        !writeNumber(out, c.y(), attribute.base(), attribute.range2()))
+    if (!writeCoordinates(out, c, attribute, withZ, computed, computed || computedHeight))
         return false;
-    if (withZ) {
-        if (markHeight(attribute, c))
-            out += itfHeightMark;
-        if (!writeNumber(out, c.z(), attribute.base(), attribute.range3()))
-            return false;
-    }
     out += itfLineEnd;
     return true;
 }
@@ -73,7 +66,8 @@ bool ItfOutput::strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& 
     if (!builder.strokeArcToList(arc, 0.5 * std::pow(10.0, -decimals), stroked))
         return false;
     for (const tvtCoordinate& c : stroked)
-        points.push_back({centre.hasZ() ? tvtCoordinate(c.x(), c.y(), centre.z()) : tvtCoordinate(c.x(), c.y()), false});
+        points.push_back(
+            {centre.hasZ() ? tvtCoordinate(c.x(), c.y(), centre.z()) : tvtCoordinate(c.x(), c.y()), false, true});
     return true;
 }
 
@@ -99,7 +93,9 @@ ItfOutput::Value ItfOutput::arcPoints(tvuFeature& feature, const InterlisElement
         return centre.hasZ() ? tvtCoordinate(c.x(), c.y(), centre.z()) : tvtCoordinate(c.x(), c.y());
     };
     if (attribute.kind() != KIND_LINE_STRAIGHTS) {
-        points = {{at(circle.startPoint()), false}, {at(circle.midPoint()), true}, {at(circle.endPoint()), false}};
+        points = {{at(circle.startPoint()), false, true},
+                  {at(circle.midPoint()), true, true},
+                  {at(circle.endPoint()), false, true}};
     } else if (!strokeWithinDecimals(circle, attribute, centre, points)) {
         logMessage(702040, {featureType_.c_str(), "arc"}, VKX_LOG_WARN);
         return Value::refused;
@@ -161,7 +157,7 @@ bool ItfOutput::writeVertices(std::string& out, const std::vector<LinePoint>& po
 {
     for (std::size_t i = first; i < points.size(); ++i) {
         const char* keyword = i == 0 ? "STPT " : points[i].arcMiddle ? "ARCP " : "LIPT ";
-        if (!writeVertex(out, keyword, points[i].c, attribute))
+        if (!writeVertex(out, keyword, points[i].c, attribute, points[i].computed))
             return false;
     }
     return true;
@@ -254,7 +250,8 @@ bool ItfOutput::writeTail(double heightAfter, bool settled, bool known)
         const tvtCoordinate c = known ? tvtCoordinate(tail[i].c.x(), tail[i].c.y(), from + (heightAfter - from) * t)
                                       : tvtCoordinate(tail[i].c.x(), tail[i].c.y());
         const char* keyword = pending_.tailHasStart && i == 0 ? "STPT " : tail[i].arcMiddle ? "ARCP " : "LIPT ";
-        if (!writeVertex(pending_.record, keyword, c, *pending_.line))
+        // the heights are made here
+        if (!writeVertex(pending_.record, keyword, c, *pending_.line, tail[i].computed, true))
             return false;
     }
     if (settled) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "CheckedFile.h"
@@ -12,8 +13,10 @@
 #include "InterlisKind.h"
 #include "ItfValues.h"
 #include "tvNumbers.h"
+#include "tvRoom.h"
 #include "tvtPolygon.h"
 #include "tvuFeature.h"
+#include "tvvkxFeature.h"
 
 namespace {
 
@@ -43,8 +46,86 @@ constexpr int kRounded = 702143;
 constexpr int kRoundedCount = 702144;
 constexpr int kTextIsUndefined = 702145;
 constexpr int kUndefinedTextCount = 702146;
+constexpr int kCoordinateRounded = 702148;
+constexpr int kControlReplaced = 702155;
+constexpr int kRangeUnwritable = 702156;
+constexpr int kRoundedCoordinatesCount = 702149;
 // Losses of one kind named one by one in each table; the rest are counted.
 constexpr std::size_t kNamedPerTable = 3;
+
+// The parameters of one message, read by the engine where they lie.
+class ParameterView final : public IVKXStringArray {
+public:
+    explicit ParameterView(std::vector<const char*>& texts) : texts_(texts) {}
+
+    void append(const IVKXString& text) override { append(text.c_str()); }
+    void append(const char* text) override
+    {
+        owned_.emplace_back(text != nullptr ? text : "");
+        texts_.push_back(owned_.back().c_str());
+    }
+    const char* elementAt(int index) const override
+    {
+        return index >= 0 && static_cast<std::size_t>(index) < texts_.size()
+                   ? texts_[static_cast<std::size_t>(index)]
+                   : "";
+    }
+    int entries() const override { return static_cast<int>(texts_.size()); }
+    void clear() override { texts_.clear(); }
+    int contains(const IVKXString& text) const override { return contains(text.c_str()); }
+    int contains(const char* text) const override
+    {
+        return text != nullptr && std::any_of(texts_.begin(), texts_.end(),
+                                              [&](const char* held) { return std::strcmp(held, text) == 0; });
+    }
+    // Parameters come one by one; a text of several is taken as one.
+    void appendTokens(const char* text, const char*) override { append(text); }
+    int removeAll(const IVKXString&) override { return 0; }
+    int removeAll(const char*) override { return 0; }
+
+private:
+    std::vector<const char*>& texts_;
+    std::deque<std::string> owned_;
+};
+
+// The engine's text appended to a string from a given place on, with room for what follows it.
+class AppendInto final : public IVKXString {
+public:
+    AppendInto(std::string& target, std::size_t at) : target_(target), at_(at) {}
+
+    const char* assign(const char* text) override { return assign(text, -1); }
+    const char* data() const override { return target_.c_str() + at_; }
+    const char* assign(const char* text, int n) override
+    {
+        const std::size_t length = text == nullptr ? 0
+                                   : n < 0         ? std::strlen(text)
+                                                   : strnlen(text, static_cast<std::size_t>(n));
+        target_.resize(at_);
+        // A huge text, and room for the rest of its record (a point, a line): the record is not moved again.
+        if (length > tvRoomKept)
+            target_.reserve(at_ + length + std::max<std::size_t>(length / 8, 65536));
+        target_.append(text != nullptr ? text : "", length);
+        return text;
+    }
+    const char* c_str() const override { return target_.c_str() + at_; }
+    int length() const override { return static_cast<int>(target_.size() - at_); }
+
+private:
+    std::string& target_;
+    std::size_t at_;
+};
+
+// Whether a text is written as it is but for its blanks: ISO 8859-1 as it is (ASCII), no control
+// character, not empty and not longer than maxLength (none when below 0).
+bool writtenAsItIs(std::string_view text, int maxLength)
+{
+    if (text.empty() || (maxLength >= 0 && text.size() > static_cast<std::size_t>(maxLength)))
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x80 && (byte > 0x20 || c == ' ');
+    });
+}
 
 bool isPointKind(std::int32_t kind)
 {
@@ -66,16 +147,30 @@ bool isAscii(std::string_view text)
     return true;
 }
 
-std::string numberText(double value)
+// Whether the digits written are the value rounded, not the value itself. A difference of a few units
+// of the value's last binary digit is the value as arithmetic left it, not a digit of its own.
+bool roundedAway(double value, std::string_view written)
 {
-    return tvFormatDouble(value).c_str();
+    double back = 0.0;
+    std::from_chars(written.data(), written.data() + written.size(), back);
+    const double magnitude = std::max(std::fabs(value), std::fabs(back));
+    return std::fabs(back - value) > 4.0 * (std::nextafter(magnitude, HUGE_VAL) - magnitude);
 }
 
-// The shortest text that reads back as the value: "40000", "-2.75".
+// Whether three decimals hold the coordinate, one of at most a few hundred units.
+bool heldByMillimetres(double value)
+{
+    const double thousandths = value * 1000.0;
+    return std::fabs(thousandths - std::nearbyint(thousandths)) <= 1e-6;
+}
+
+// The shortest text that reads back as the value, without an exponent where it has fewer than 16
+// integer digits: "40000", "-2.75", "10000000000".
 std::string shortestText(double value)
 {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    char text[400];
+    const auto format = std::fabs(value) < 1e15 ? std::chars_format::fixed : std::chars_format::general;
+    return std::string(text, std::to_chars(text, text + sizeof text, value, format).ptr);
 }
 
 } // namespace
@@ -85,27 +180,30 @@ void ItfOutput::resetObjectCounter()
     state() = ItfOutputState{};
 }
 
-void ItfOutput::logMessage(int number, std::initializer_list<std::string_view> params, int level)
+void ItfOutput::logMessage(int number, std::initializer_list<LogParameter> params, int level)
 {
     if (log_ == nullptr)
         return;
-    parameters_.clear();
-    for (std::string_view param : params)
-        parameters_.append(std::string(param).c_str());
-    log_->logMessage(number, parameters_, level);
+    std::vector<const char*> texts;
+    for (const LogParameter& param : params)
+        texts.push_back(param.c_str());
+    ParameterView view(texts);
+    log_->logMessage(number, view, level);
 }
 
 // --- numbers ---------------------------------------------------------------------------------------
 // A value the transfer file cannot hold as it came (out of its range, a character Latin-1 lacks, no date,
 // no value of its enumeration) is lost or changed: it is named in a WARN line, which the engine counts.
 
-bool ItfOutput::writeNumber(std::string& out, double value, const InterlisAttribute& attribute,
+bool ItfOutput::writeNumber(std::string& out, double value, const InterlisElement& attribute,
                            const InterlisRange& range, bool* exact)
 {
     if (!itfInRange(value, range.minimum, range.maximum)) {
-        logMessage(702045, {attribute.name().c_str(), numberText(value), numberText(range.minimum),
-                            numberText(range.maximum), "\n"},
-                   VKX_LOG_WARN);
+        std::string minimum;
+        std::string maximum;
+        itfAppendNumber(minimum, range.minimum, range.digits, range.decimals, range.real != 0, false);
+        itfAppendNumber(maximum, range.maximum, range.digits, range.decimals, range.real != 0, false);
+        outOfRange(attribute, shortestText(value), minimum, maximum);
         return false;
     }
     const bool same = itfAppendNumber(out, value, range.digits, range.decimals, range.real != 0, range.hex != 0);
@@ -115,50 +213,129 @@ bool ItfOutput::writeNumber(std::string& out, double value, const InterlisAttrib
     return true;
 }
 
+// A value beyond its attribute's range: the attribute, the object and the value are named, and what
+// becomes of it (an optional attribute is written undefined, a mandatory one refuses its object).
+void ItfOutput::outOfRange(const InterlisElement& attribute, const std::string& value, const std::string& minimum,
+                           const std::string& maximum)
+{
+    if (!writingObject_) {
+        logMessage(kRangeUnwritable, {attribute.name().c_str(), value, minimum, maximum, "\n"}, VKX_LOG_WARN);
+        return;
+    }
+    logMessage(702045,
+               {attribute.name().c_str(), identifier_, featureType_.c_str(), value, minimum, maximum,
+                attribute.optional() ? "it is written undefined" : "the object is not written"},
+               VKX_LOG_WARN);
+}
+
 // --- values ----------------------------------------------------------------------------------------
 
 // The feature's UTF-8 text as the transfer file's ISO 8859-1; a character it lacks is named.
-void ItfOutput::encodeText(const tvtString& value, const char* attribute, std::string& latin1)
+void ItfOutput::encodeText(const char* value, const char* attribute, std::string& latin1)
 {
     std::string problem;
-    if (!itfUtf8ToLatin1(std::string_view(value.c_str(), value.length()), latin1, problem))
-        logMessage(kUnencodable, {value.c_str(), attribute, featureType_.c_str(), problem, "\n"}, VKX_LOG_WARN);
+    if (!itfUtf8ToLatin1(value, latin1, problem))
+        logMessage(kUnencodable, {shownText(value), attribute, featureType_.c_str(), problem, "\n"},
+                   VKX_LOG_WARN);
+}
+
+// A text as a message shows it (itfShownText); a huge one as it is, which the engine quotes by its start:
+// it is not copied for that.
+ItfOutput::LogParameter ItfOutput::shownText(const char* text)
+{
+    const std::string_view whole(text);
+    if (whole.size() > tvRoomKept)
+        return LogParameter(text);
+    return LogParameter(itfShownText(whole));
+}
+
+bool ItfOutput::fetchText(tvuFeature& feature, const char* name)
+{
+    const auto* adapter = dynamic_cast<const tvvkxFeature*>(&feature);
+    if (const IVKXFeature* engine = adapter != nullptr ? adapter->engineFeature() : nullptr) {
+        AppendInto into(record_, record_.size());
+        return engine->getAttribute(name, into) != 0;
+    }
+    if (!feature.getAttribute(name, value_))
+        return false;
+    record_.append(value_.c_str(), value_.length());
+    tvGiveBackRoom(value_);
+    return true;
 }
 
 ItfOutput::Value ItfOutput::writeText(tvuFeature& feature, const InterlisElement& attribute)
 {
-    tvtString& value = value_;
-    if (!feature.getAttribute(attribute.name().c_str(), value))
-        return Value::missing;
     const InterlisRange& range = attribute.range1();
     const int length = attribute.kind() == KIND_OID ? -1 : std::max(range.digits, range.decimals);
+    // The text comes straight into the record; one that is written as it is but for its blanks is made
+    // the written text there, so that a huge text is held once by the writer. Any other stays there while
+    // it is encoded and made the written text (the messages quote it from there), which then takes its
+    // place.
+    const std::size_t at = record_.size();
+    if (!fetchText(feature, attribute.name().c_str()))
+        return Value::missing;
+    const char* original = record_.c_str() + at;
+    const std::string_view fetched(original, record_.size() - at);
+    // What the written text tells of the characters a table needs, and of an undefined text.
+    const auto note = [&](std::string_view written) {
+        for (const char c : written)
+            textBytes_[static_cast<unsigned char>(c)] = true;
+        if (blankFixed_ && written.find(blankCharacter_) != std::string_view::npos)
+            logMessage(kHoldsBlank, {original, std::string(1, blankCharacter_), "\n"});
+        if (written.size() != 1)
+            return;
+        loneTexts_[static_cast<unsigned char>(written[0])] = true;
+        if (undefinedFixed_ && written[0] == undefinedCharacter_ && ++plan_->undefinedTexts <= kNamedPerTable)
+            logMessage(kTextIsUndefined, {original, attribute.name().c_str(), featureType_.c_str()},
+                       VKX_LOG_WARN);
+    };
+    if (writtenAsItIs(fetched, length)) {
+        note(fetched);
+        std::replace(record_.begin() + static_cast<std::ptrdiff_t>(at), record_.end(), ' ', itfBlankMark);
+        record_ += ' ';
+        return Value::written;
+    }
+    std::string_view text = fetched;
     // ASCII is the same in ISO 8859-1
-    std::string_view text(value.c_str(), value.length());
     if (!isAscii(text)) {
-        encodeText(value, attribute.name().c_str(), latin1_);
+        encodeText(original, attribute.name().c_str(), latin1_);
         text = latin1_;
     }
-    bool changed = false;
-    if (!itfTextValue(text, length, itfBlankMark, scratch_, changed))
+    ItfTextChanges changes;
+    const bool kept = itfTextValue(text, length, itfBlankMark, scratch_, changes);
+    if (kept) {
+        if (changes.cut || changes.control != 0) {
+            std::string shown = scratch_;
+            std::replace(shown.begin(), shown.end(), itfBlankMark, ' ');
+            std::string written;
+            itfLatin1ToUtf8(shown, written);
+            written = itfShownText(written);
+            const LogParameter quoted = shownText(original);
+            if (changes.control != 0)
+                logMessage(kControlReplaced,
+                           {quoted, attribute.name().c_str(), featureType_.c_str(),
+                            itfControlName(changes.control), written},
+                           VKX_LOG_WARN);
+            if (changes.cut)
+                logMessage(
+                    702063,
+                    {quoted, written, attribute.name().c_str(), featureType_.c_str(), std::to_string(length)},
+                    VKX_LOG_WARN);
+        }
+        note(scratch_);
+    }
+    record_.resize(at);
+    if (record_.capacity() > tvRoomKept)
+        record_.shrink_to_fit();
+    tvGiveBackRoom(latin1_);
+    if (!kept)
         return Value::missing;
-    if (changed) {
-        std::string shown = scratch_;
-        std::replace(shown.begin(), shown.end(), itfBlankMark, ' ');
-        std::string written;
-        itfLatin1ToUtf8(shown, written);
-        logMessage(702063, {value.c_str(), written, "\n"});
-    }
-    for (const char c : scratch_)
-        textBytes_[static_cast<unsigned char>(c)] = true;
-    if (blankFixed_ && scratch_.find(blankCharacter_) != std::string::npos)
-        logMessage(kHoldsBlank, {value.c_str(), std::string(1, blankCharacter_), "\n"});
-    if (scratch_.size() == 1) {
-        loneTexts_[static_cast<unsigned char>(scratch_[0])] = true;
-        if (undefinedFixed_ && scratch_[0] == undefinedCharacter_ && ++plan_->undefinedTexts <= kNamedPerTable)
-            logMessage(kTextIsUndefined, {value.c_str(), attribute.name().c_str(), featureType_.c_str()}, VKX_LOG_WARN);
-    }
+    // Room for the rest of the record too (a point, a line), so that the record is not moved once more.
+    if (scratch_.size() > tvRoomKept)
+        record_.reserve(at + scratch_.size() + std::max<std::size_t>(scratch_.size() / 8, 65536));
     record_ += scratch_;
     record_ += ' ';
+    tvGiveBackRoom(scratch_);
     return Value::written;
 }
 
@@ -173,9 +350,11 @@ ItfOutput::Value ItfOutput::writeInteger(tvuFeature& feature, const InterlisElem
     const double minimum = attribute.hasRange1() ? range.minimum : -2147483648.0;
     const double maximum = attribute.hasRange1() ? range.maximum : 2147483647.0;
     if (!itfInRange(whole, std::max(minimum, -2147483648.0), std::min(maximum, 2147483647.0))) {
-        logMessage(702045, {attribute.baseName().c_str(), shortestText(real), numberText(minimum),
-                            numberText(maximum), "\n"},
-                   VKX_LOG_WARN);
+        std::string low;
+        std::string high;
+        itfAppendInteger(low, static_cast<std::int64_t>(std::max(minimum, -2147483648.0)));
+        itfAppendInteger(high, static_cast<std::int64_t>(std::min(maximum, 2147483647.0)));
+        outOfRange(attribute, shortestText(real), low, high);
         return Value::refused;
     }
     const std::size_t at = record_.size();
@@ -193,7 +372,7 @@ ItfOutput::Value ItfOutput::writeReal(tvuFeature& feature, const InterlisElement
         return Value::missing;
     const std::size_t at = record_.size();
     bool exact = false;
-    if (!writeNumber(record_, value, attribute.base(), attribute.range1(), &exact))
+    if (!writeNumber(record_, value, attribute, attribute.range1(), &exact))
         return Value::refused;
     // digits that are the value itself lost nothing
     if (!attribute.range1().hex && !exact)
@@ -202,15 +381,11 @@ ItfOutput::Value ItfOutput::writeReal(tvuFeature& feature, const InterlisElement
 }
 
 // A value finer than the decimals its model declares is written rounded to them, and named: the
-// first few of a table in a WARN line each, all in its statistics. A difference of a few units of the
-// value's last binary digit is the value as arithmetic left it, not a digit of its own.
+// first few of a table in a WARN line each, all in its statistics.
 void ItfOutput::checkRounding(const InterlisElement& attribute, double value, std::size_t writtenAt)
 {
     const std::string_view written(record_.data() + writtenAt, record_.size() - writtenAt - 1);
-    double back = 0.0;
-    std::from_chars(written.data(), written.data() + written.size(), back);
-    const double magnitude = std::max(std::fabs(value), std::fabs(back));
-    if (std::fabs(back - value) <= 4.0 * (std::nextafter(magnitude, HUGE_VAL) - magnitude))
+    if (!roundedAway(value, written))
         return;
     if (++plan_->rounded > kNamedPerTable)
         return;
@@ -270,16 +445,70 @@ ItfOutput::Value ItfOutput::writePoint(tvuFeature& feature, const InterlisElemen
     const bool withZ = attribute.kind() == KIND_COORD3 || (attribute.kind() != KIND_COORD2 && attribute.vertexKind() == KIND_COORD3);
     flattened_ = flattened_ || (!withZ && point.hasZ() && point.z() != 0.0);
     const std::size_t mark = record_.size();
-    bool ok = writeNumber(record_, point.x(), attribute.base(), attribute.range1()) &&
-              writeNumber(record_, point.y(), attribute.base(), attribute.range2());
-    if (ok && withZ) {
-        if (markHeight(attribute, point))
-            record_ += itfHeightMark;
-        ok = writeNumber(record_, point.z(), attribute.base(), attribute.range3());
-    }
-    if (!ok)
-        record_.resize(mark);
-    return ok ? Value::written : Value::refused;
+    if (writeCoordinates(record_, point, attribute, withZ, false, false))
+        return Value::written;
+    record_.resize(mark);
+    return Value::refused;
+}
+
+// x, y and, with withZ, the height, each through the number writer; the height behind its mark when
+// its table's dimension is still open. Coordinates the writer made (computed) are not the feature's:
+// their rounding loses nothing of it.
+bool ItfOutput::writeCoordinates(std::string& out, const tvtCoordinate& c, const InterlisElement& attribute,
+                                 bool withZ, bool computed, bool computedHeight)
+{
+    if (decimalsOpen_ && !computed)
+        settleDecimals(c);
+    const bool check = nameRoundedCoordinates_ && !coordinateRounded_;
+    std::size_t at = out.size();
+    if (!writeNumber(out, c.x(), attribute, attribute.range1()))
+        return false;
+    if (check && !computed)
+        checkCoordinateRounding(attribute, attribute.range1(), c.x(), out, at);
+    at = out.size();
+    if (!writeNumber(out, c.y(), attribute, attribute.range2()))
+        return false;
+    if (check && !computed)
+        checkCoordinateRounding(attribute, attribute.range2(), c.y(), out, at);
+    if (!withZ)
+        return true;
+    if (markHeight(attribute, c))
+        out += itfHeightMark;
+    at = out.size();
+    if (!writeNumber(out, c.z(), attribute, attribute.range3()))
+        return false;
+    if (check && !computedHeight)
+        checkCoordinateRounding(attribute, attribute.range3(), c.z(), out, at);
+    return true;
+}
+
+void ItfOutput::settleDecimals(const tvtCoordinate& c)
+{
+    const double x = std::fabs(c.x());
+    const double y = std::fabs(c.y());
+    if (!(x <= 360.0 && y <= 360.0) || (heldByMillimetres(x) && heldByMillimetres(y)))
+        return;
+    decimalsOpen_ = false;
+    for (const auto& entry : dimensions_)
+        dictionary_->setPlanarDecimals(entry.first, kDegreeDecimals);
+}
+
+// The first coordinate of a feature that the model's decimals round is named: for the first few
+// features of a table in a WARN line each, all in its statistics.
+void ItfOutput::checkCoordinateRounding(const InterlisElement& attribute, const InterlisRange& range, double value,
+                                        const std::string& out, std::size_t writtenAt)
+{
+    if (coordinateRounded_ || range.hex)
+        return;
+    const std::string_view written(out.data() + writtenAt, out.size() - writtenAt - 1);
+    if (!roundedAway(value, written))
+        return;
+    coordinateRounded_ = true;
+    if (++plan_->roundedCoordinates > kNamedPerTable)
+        return;
+    logMessage(kCoordinateRounded, {attribute.name().c_str(), identifier_, featureType_.c_str(), shortestText(value),
+                                    std::to_string(range.real ? range.decimals : 0), written},
+               VKX_LOG_WARN);
 }
 
 ItfOutput::Value ItfOutput::writeValue(tvuFeature& feature, const InterlisElement& attribute, int& geometryPart,
@@ -486,6 +715,7 @@ bool ItfOutput::storeRecords(const TablePlan& plan)
         logMessage(kCannotWrite, {tables_.error(), "\n"}, VKX_LOG_FATAL);
         return false;
     }
+    tvGiveBackRoom(record_);
     return true;
 }
 
@@ -571,6 +801,14 @@ bool ItfOutput::writeObject(tvuFeature& feature, const tvtString& featureType, c
     topic_ = topic;
     table_ = tableName;
     TablePlan& plan = planOf(table);
+    plan_ = &plan;
+    coordinateRounded_ = false;
+    // messages about values name the object from here on
+    struct Writing {
+        bool& flag;
+        explicit Writing(bool& f) : flag(f) { flag = true; }
+        ~Writing() { flag = false; }
+    } writing(writingObject_);
     if (pending_.plan != nullptr) {
         bool continued = false;
         if (!continuesPending(feature, plan, continued))
@@ -583,7 +821,6 @@ bool ItfOutput::writeObject(tvuFeature& feature, const tvtString& featureType, c
     record_.clear();
     helperRecords_.clear();
     lineWritten_ = flattened_ = false;
-    plan_ = &plan;
     if (!writeObjectRecord(feature, plan))
         return false;
     if (lineWritten_ && !ownIdentifier_.empty()) {
@@ -658,6 +895,8 @@ void ItfOutput::tellCounts(const TablePlan& plan)
         logMessage(kHeightsDropped, {plan.name, std::to_string(plan.flattened), "\n"});
     if (plan.rounded > 0)
         logMessage(kRoundedCount, {plan.name, std::to_string(plan.rounded)}, VKX_LOG_STATISTICS);
+    if (plan.roundedCoordinates > 0)
+        logMessage(kRoundedCoordinatesCount, {plan.name, std::to_string(plan.roundedCoordinates)}, VKX_LOG_STATISTICS);
     if (plan.undefinedTexts > 0)
         logMessage(kUndefinedTextCount, {plan.name, std::to_string(plan.undefinedTexts)}, VKX_LOG_STATISTICS);
 }

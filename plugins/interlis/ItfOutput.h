@@ -76,6 +76,17 @@ public:
     // coordinates and none with a height, else three-dimensional as generated. Its heights wait in the
     // table files until finish() decides.
     void watchDimension(std::int32_t geometryId) { dimensions_[geometryId] = {}; }
+    // A generated model whose coordinate system the writer was not told: its watched geometries keep
+    // the decimals of a millimetre in metres until a coordinate of a feature that could be in degrees
+    // (both axes within 360) needs more; from then on they take those of a millimetre in degrees.
+    // Coordinates written before were held whole by the fewer decimals.
+    static constexpr int kMetreDecimals = 3;
+    static constexpr int kDegreeDecimals = 9;
+    void decideDecimalsFromData() { decimalsOpen_ = true; }
+    // A model read from a file: a coordinate the model's decimals cannot hold as it came is named (the
+    // first few features of a table in a WARN line each, all in its statistics). A generated model's
+    // decimals are made to hold a millimetre; its coordinates are not named.
+    void nameRoundedCoordinates() { nameRoundedCoordinates_ = true; }
     // Writes the object that waits for a continuation of its line and settles the dimensions of the
     // watched geometries; every table is then complete.
     bool finish();
@@ -92,7 +103,7 @@ public:
     // Appends the number in the range's layout and a blank; false (702045 logged) when it lies outside
     // the range. Shared with the model file writer. exact, when given, tells whether the digits written
     // are the value itself.
-    bool writeNumber(std::string& out, double value, const InterlisAttribute& attribute, const InterlisRange& range,
+    bool writeNumber(std::string& out, double value, const InterlisElement& attribute, const InterlisRange& range,
                      bool* exact = nullptr);
 
     // The table the model found for a feature type, remembered for the features of that type that
@@ -117,6 +128,7 @@ private:
         ItfIdentifiers identifiers;                     // given out: the features' own and the counter's
         std::size_t flattened = 0;                      // objects whose heights a 2-D table dropped
         std::size_t rounded = 0;                        // values rounded to the decimals of the model
+        std::size_t roundedCoordinates = 0;             // features with coordinates rounded so
         std::size_t undefinedTexts = 0;                 // texts that are the model's undefined character
     };
     TablePlan& planOf(const InterlisElement& table);
@@ -125,6 +137,7 @@ private:
     struct LinePoint {
         tvtCoordinate c;
         bool arcMiddle = false;
+        bool computed = false; // made by the writer (an arc's points), not a coordinate of the feature
     };
     // The object that waits for a continuation of its line: its records up to its last vertex.
     struct Pending {
@@ -150,7 +163,11 @@ private:
     bool lacksHeights(const std::vector<LinePoint>& points, const InterlisElement& line) const;
     bool writeTail(double heightAfter, bool settled, bool known);
     bool storePending();
-    void encodeText(const tvtString& value, const char* attribute, std::string& latin1);
+    void encodeText(const char* value, const char* attribute, std::string& latin1);
+    void encodeText(const tvtString& value, const char* attribute, std::string& latin1)
+    {
+        encodeText(value.c_str(), attribute, latin1);
+    }
     Value writeValue(tvuFeature& feature, const InterlisElement& attribute, int& geometryPart, bool geometryFailed);
     Value writeText(tvuFeature& feature, const InterlisElement& attribute);
     Value writeInteger(tvuFeature& feature, const InterlisElement& attribute);
@@ -166,20 +183,40 @@ private:
                        const InterlisElement& attribute);
     Value writeSurface(tvuFeature& feature, const InterlisElement& attribute);
     bool writeVertex(std::string& out, const char* keyword, const tvtCoordinate& c,
-                     const InterlisElement& attribute);
+                     const InterlisElement& attribute, bool computed = false, bool computedHeight = false);
+    bool writeCoordinates(std::string& out, const tvtCoordinate& c, const InterlisElement& attribute, bool withZ,
+                          bool computed, bool computedHeight);
+    void settleDecimals(const tvtCoordinate& c);
+    void checkCoordinateRounding(const InterlisElement& attribute, const InterlisRange& range, double value,
+                                 const std::string& out, std::size_t writtenAt);
     void writeEmptyLine();
     static bool strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& attribute, const tvtCoordinate& centre,
                                      std::vector<LinePoint>& points);
     bool storeRecords(const TablePlan& plan);
     bool markHeight(const InterlisElement& attribute, const tvtCoordinate& c);
     void checkRounding(const InterlisElement& attribute, double value, std::size_t writtenAt);
+    void outOfRange(const InterlisElement& attribute, const std::string& value, const std::string& minimum,
+                    const std::string& maximum);
     void tellCounts(const TablePlan& plan);
     void settleDimensions();
     bool sameVertex(const tvtCoordinate& a, const tvtCoordinate& b, const InterlisElement& attribute) const;
-    void logMessage(int number, std::initializer_list<std::string_view> params, int level = VKX_LOG_INFORM);
+    // A parameter of a log message: a C string, or a string's text, is handed on where it lies (a huge
+    // value is not copied to be quoted by its start); any other text as a copy.
+    struct LogParameter {
+        LogParameter(const char* text) : text(text != nullptr ? text : "") {}
+        LogParameter(const std::string& text) : text(text.c_str()) {}
+        LogParameter(std::string&& text) : copy(std::move(text)), text(nullptr) {}
+        LogParameter(std::string_view text) : copy(text), text(nullptr) {}
+        const char* c_str() const { return text != nullptr ? text : copy.c_str(); }
+        std::string copy;
+        const char* text;
+    };
+    void logMessage(int number, std::initializer_list<LogParameter> params, int level = VKX_LOG_INFORM);
+    static LogParameter shownText(const char* text);
+    // Appends the feature's text to the record; false when the feature has none.
+    bool fetchText(tvuFeature& feature, const char* name);
 
     IVKXLogFile* log_ = nullptr;
-    tvvkxStringArray parameters_;
     InterlisDictionary* dictionary_ = nullptr;
     ItfTableFiles tables_;
     char blankCharacter_ = '_';
@@ -197,6 +234,9 @@ private:
         bool heights = false;
     };
     std::map<std::int32_t, Dimension> dimensions_;
+    bool decimalsOpen_ = false;
+    bool nameRoundedCoordinates_ = false;
+    bool coordinateRounded_ = false; // a coordinate of the feature being written was named
     std::int32_t lastWatched_ = NO_ID;
     Dimension* lastDimension_ = nullptr;
     std::unordered_set<std::string> flatTables_;
@@ -219,6 +259,7 @@ private:
     bool flattened_ = false;
 
     // The object being written.
+    bool writingObject_ = false;
     TablePlan* plan_ = nullptr;
     tvtString featureType_;
     tvtString topic_;
@@ -231,5 +272,5 @@ private:
     std::string helperFirstLine_;
     std::string helperRecords_;
     std::string scratch_;
-    tvtString value_; // a text value as the feature gives it
+    tvtString value_; // a text value as a feature that is not the engine's gives it
 };

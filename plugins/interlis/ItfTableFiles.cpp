@@ -138,10 +138,16 @@ bool ItfTableFiles::flush(Table& table)
 {
     if (table.waiting.empty())
         return true;
-    CheckedFile file;
-    const bool ok = file.open(table.path, CheckedFile::Mode::append) && file.write(table.waiting) && file.close();
+    const bool ok = write(table, table.waiting);
     waitingTotal_ -= table.waiting.size();
     table.waiting.clear();
+    return ok;
+}
+
+bool ItfTableFiles::write(Table& table, std::string_view records)
+{
+    CheckedFile file;
+    const bool ok = file.open(table.path, CheckedFile::Mode::append) && file.write(records) && file.close();
     if (!ok) {
         error_ = file.error();
         broken_ = true;
@@ -175,6 +181,9 @@ bool ItfTableFiles::append(const std::string& key, std::string_view firstLine, s
     }
     lastKey_ = key;
     lastTable_ = table;
+    // Records of a block's size go to the file as they are, behind what waits, not through memory again.
+    if (records.size() >= kTableBlock)
+        return flush(*table) && write(*table, records);
     table->waiting.append(records);
     waitingTotal_ += records.size();
     if (waitingTotal_ >= kAllTables)

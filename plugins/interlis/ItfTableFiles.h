@@ -62,6 +62,7 @@ private:
     bool makeFolder();
     Table* create(const std::string& key);
     bool flush(Table& table);
+    bool write(Table& table, std::string_view records);
 
     std::map<std::string, Table> tables_;
     // the table of the latest append: objects mostly come table by table

@@ -148,27 +148,63 @@ bool itfAppendNumber(std::string& out, double value, int digits, int decimals, b
     return false;
 }
 
-bool itfTextValue(std::string_view value, int maxLength, char blank, std::string& text, bool& changed)
+bool itfTextValue(std::string_view value, int maxLength, char blank, std::string& text, ItfTextChanges& changes)
 {
     const std::size_t n = maxLength < 0 ? value.size() : std::min(value.size(), static_cast<std::size_t>(maxLength));
+    changes = ItfTextChanges{};
+    changes.cut = n != value.size();
     text.resize(n);
-    // one pass: control characters to blanks, blanks to the blank character, the end of the last other
+    // one pass: control characters and blanks to the blank character
     char* const out = text.data();
-    bool control = false;
-    std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const char c = value[i];
         if (static_cast<unsigned char>(c) > 0x20) {
             out[i] = c;
-            kept = i + 1;
-        } else {
-            control = control || c != ' ';
-            out[i] = blank;
+            continue;
         }
+        if (c != ' ' && changes.control == 0)
+            changes.control = static_cast<unsigned char>(c);
+        out[i] = blank;
     }
-    changed = n != value.size() || control || kept != n;
-    text.resize(kept);
-    return kept != 0;
+    return n != 0;
+}
+
+std::string itfControlName(unsigned char c)
+{
+    switch (c) {
+    case '\n':
+        return "a line break (LF)";
+    case '\r':
+        return "a carriage return (CR)";
+    case '\t':
+        return "a tab";
+    default: {
+        char text[40];
+        std::snprintf(text, sizeof text, "the control character U+%04X", static_cast<unsigned>(c));
+        return text;
+    }
+    }
+}
+
+std::string itfShownText(std::string_view text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            shown += "\\n";
+        else if (c == '\r')
+            shown += "\\r";
+        else if (c == '\t')
+            shown += "\\t";
+        else if (byte < 0x20 || byte == 0x7F)
+            shown.append("\\x").append(1, hex[byte >> 4]).append(1, hex[byte & 15]);
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 bool itfIsDate(std::string_view value)

@@ -23,10 +23,23 @@ bool itfInRange(double value, double minimum, double maximum);
 bool itfAppendNumber(std::string& out, double value, int digits, int decimals, bool real, bool hex);
 void itfAppendInteger(std::string& out, std::int64_t value);
 
+// What writing a text changed beside replacing its blanks.
+struct ItfTextChanges {
+    bool cut = false;          // it was longer than maxLength
+    unsigned char control = 0; // the first control character written as a blank; 0 when none was
+};
+
 // A text value as written: cut to maxLength characters (no cut when maxLength < 0); control characters
-// (CR, LF, tab and the others below 0x20) become blanks; trailing blanks go; every blank becomes the blank character. False when nothing is
-// left. changed tells whether anything but the blank replacement altered the value.
-bool itfTextValue(std::string_view value, int maxLength, char blank, std::string& text, bool& changed);
+// (CR, LF, tab and the others below 0x20), which a transfer file cannot hold, become blanks; every
+// blank, also at the end, becomes the blank character. False for the empty text.
+bool itfTextValue(std::string_view value, int maxLength, char blank, std::string& text, ItfTextChanges& changes);
+
+// A control character as a message names it: "a line break (LF)", "a tab", "the control character U+0001".
+std::string itfControlName(unsigned char c);
+
+// A text for a message, its control characters shown as escapes ("\n", "\t", "\x01"): a log line shows
+// a line break as a blank, and a text that holds one would look like the text written for it.
+std::string itfShownText(std::string_view text);
 
 // Exactly eight digits.
 bool itfIsDate(std::string_view value);

@@ -797,11 +797,56 @@ void SICADFormatter::attributeLines(const SICADFill& record, std::string_view pr
                         std::string_view(field.name).substr(std::min<std::size_t>(field.name.size(), 5)));
                 ++taken;
             }
-        } else if (appendLineValue(out_, shortName, entry.value)) {
+        } else if (lineValue(shortName, entry.value)) {
             lineBreak(shortName);
         }
         appendText(out_, "\r\n");
     }
+}
+
+// A value this long is written from where the record holds it: the feature's text would hold it once more
+// (and, growing, twice).
+constexpr std::size_t kLongValue = std::size_t(1) << 16;
+
+bool SICADFormatter::lineValue(std::string_view shortName, std::string_view value)
+{
+    // A value that the reader might decode stays in the text, whose every check it takes.
+    if (value.size() < kLongValue || !output_ || value.front() == 'Z')
+        return appendLineValue(out_, shortName, value);
+    // As keptAsItIs sees it once CR and LF are blanks.
+    const bool quoted = value.front() == ' ' || value.front() == '\t' || value.front() == '\r' ||
+                        value.front() == '\n' || value.back() == '\'';
+    if (quoted)
+        out_.push_back('\'');
+    flushText();
+    // The stretches between line breaks as they are, each break as a blank.
+    bool breaks = false;
+    for (std::size_t at = 0; at < value.size();) {
+        const std::size_t stop = std::min(value.find_first_of("\r\n", at), value.size());
+        for (std::size_t piece; at < stop; at += piece) {
+            piece = std::min<std::size_t>(stop - at, 1u << 30);
+            output_->write(value.data() + at, static_cast<std::int32_t>(piece));
+        }
+        if (at < value.size()) {
+            output_->write(' ');
+            breaks = true;
+            ++at;
+        }
+    }
+    if (quoted)
+        out_.push_back('\'');
+    return breaks;
+}
+
+void SICADFormatter::flushText()
+{
+    if (output_)
+        for (std::size_t at = 0; at < out_.size();) {
+            const std::size_t piece = std::min<std::size_t>(out_.size() - at, 1u << 30);
+            output_->write(out_.data() + at, static_cast<std::int32_t>(piece));
+            at += piece;
+        }
+    out_.clear();
 }
 
 void SICADFormatter::closingBlock(const SICADFill& satz)
@@ -817,7 +862,7 @@ void SICADFormatter::closingBlock(const SICADFill& satz)
         appendOneLine(out_, field.name.size() > 5 ? std::string_view(field.name).substr(5) : std::string_view());
         const std::string shortName = out_.substr(at);
         out_.push_back(' ');
-        if (appendLineValue(out_, shortName, field.value))
+        if (lineValue(shortName, field.value))
             lineBreak(shortName);
         appendText(out_, "\r\n");
     }
@@ -1048,7 +1093,11 @@ bool SICADFormatter::write(tvuFeature& feature)
     std::vector<std::unique_ptr<Filled>> parts;
     std::vector<std::unique_ptr<tvtShape>>& shapes = shapes_;
     shapes.clear();
+    feature.message().clear();
     std::unique_ptr<tvtShape> whole = feature.getShape(-1);
+    // No shape with a failure behind it is geometry the feature has and the element would lose.
+    if (!whole && feature.message().code() != 0)
+        tell(sicadNoteShapeUnbuilt, {std::to_string(enumCounter_), type, feature.message().text().c_str()});
     const bool aggregate = object && whole && whole->type() == tvTypeGeometryCollection;
     if (aggregate) {
         for (int n = 0;; ++n) {
@@ -1111,13 +1160,9 @@ bool SICADFormatter::write(tvuFeature& feature)
         const std::size_t lastLine = out_.rfind('\n', out_.size() - 2);
         endsInsideElement_ = out_[lastLine == std::string::npos ? 0 : lastLine + 1] != '*';
     }
-    if (output_) {
-        for (std::size_t at = 0; at < out_.size();) {
-            const std::size_t piece = std::min<std::size_t>(out_.size() - at, 1u << 30);
-            output_->write(out_.data() + at, static_cast<std::int32_t>(piece));
-            at += piece;
-        }
-    }
+    flushText();
+    tvGiveBackRoom(out_);
+    tvGiveBackRoom(value_);
     shapes.clear();
     feature_ = nullptr;
     engineFeature_ = nullptr;

@@ -27,10 +27,11 @@
 
 #include "SICADArc.h"
 #include "SICADRecord.h"
+#include "tvRoom.h"
+#include "tvStagedFile.h"
 #include "tvtCoordinate.h"
 #include "tvuFeature.h"
 #include "tvuMessage.h"
-#include "tvStagedFile.h"
 #include "tvuWriter.h"
 #include "vkxinterfaces.h"
 
@@ -46,6 +47,8 @@ public:
 
     void clear()
     {
+        for (std::uint32_t i = 0; i < used_; ++i)
+            tvGiveBackRoom(entries_[i].value);
         used_ = 0;
         order_.clear();
     }
@@ -156,6 +159,11 @@ private:
     void attributeLines(const SICADFill& record, std::string_view prefix, const SICADFill& satz,
                         std::span<const tvtCoordinate> points);
     void closingBlock(const SICADFill& satz);
+    // The value on its line (after its name): a long one goes to the file from where the record holds it.
+    // True when a line break in it was written as a blank.
+    bool lineValue(std::string_view shortName, std::string_view value);
+    // Hands the text gathered so far to the file.
+    void flushText();
     void takeHeader(const SICADFill& record, std::string_view prefix);
     void setPoint(SICADFill& record, const tvtCoordinate& c);
     void childPoints(const tvtCoordinate& start, const tvtCoordinate& end, SICADFill& childBody,

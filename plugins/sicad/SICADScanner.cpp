@@ -608,6 +608,7 @@ bool SICADScanner::scanSchema()
             start += reader->position();
     }
     logSetIndexed(total);
+    tvGiveBackRoom(scratch_);
     counted_ = true;
     indexOk_ = ok;
     // The data pass reads the same lines again; what was skipped is told once.
@@ -667,8 +668,11 @@ int SICADScanner::next(IVKXFeature& feature, int& end)
     int status = 0;
     const SICADFeature* assembled = nextFeature(status);
     end = assembled ? 0 : 1;
-    if (assembled)
+    if (assembled) {
         fill(feature, *assembled);
+        // The engine's feature holds the values now.
+        ready_.slots[ready_.head - 1].attributes.clear();
+    }
     return status;
 }
 
@@ -683,6 +687,8 @@ const SICADFeature* SICADScanner::nextFeature(int& status)
         ready_.head = ready_.tail = 0;
     while (ready_.head == ready_.tail && !dataEnded_) {
         if (readElement(element_)) {
+            // The lines are no longer needed once the record is read.
+            tvGiveBackRoom(scratch_);
             // The end of a volume ends the record: it is read as it stands, and named, for it may have
             // been cut short.
             if (element_.endedByVolume)
@@ -690,6 +696,8 @@ const SICADFeature* SICADScanner::nextFeature(int& status)
                      {fileSet_.currentName(), elementName(element_), std::to_string(element_.line)});
             tellDamage(element_);
             process(element_);
+            // What the record held is the feature's, or an open line's, arc's or surface's, now.
+            element_.clear();
             continue;
         }
         if (readFailed())

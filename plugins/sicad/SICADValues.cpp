@@ -39,6 +39,7 @@ void SICADValues::append(const SICADValues& other)
 void SICADValues::clear()
 {
     text_.clear();
+    tvGiveBackRoom(text_);
     entries_.clear();
 }
 

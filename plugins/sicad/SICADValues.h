@@ -1,12 +1,14 @@
 #pragma once
 // The names and values of one record or feature, in their order, kept in one text: each name and each
 // value ends in a NUL, so that either goes on as a C string without a copy, and clearing keeps the
-// room for the next record.
+// room for the next record (all but a huge value's, tvRoom.h).
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tvRoom.h"
 
 class SICADValues {
 public:

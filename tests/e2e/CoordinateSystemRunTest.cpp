@@ -1,6 +1,7 @@
 // Translations between coordinate systems, run as the translator runs them: a mapping file generated
-// for SICAD to SICAD, the Translate dialog's coordinate-system lines in the parameter file, the real
-// engine and plug-in. The points written must agree with PROJ's own cs2cs to a millimetre.
+// for SICAD to SICAD (or INTERLIS to SICAD, for areas and surfaces), the Translate dialog's
+// coordinate-system lines in the parameter file, the real engine and plug-ins. The points written must
+// agree with PROJ's own cs2cs to a millimetre.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 namespace {
 
 const std::string kBuild = VKX_TEST_BINARY_DIR;
+const std::string kFixtures = std::string(VKX_TEST_SOURCE_DIR) + "/../fixtures/";
 
 struct Point {
     double x, y;
@@ -70,17 +72,66 @@ protected:
         return points;
     }
 
+    // An INTERLIS transfer into SICAD with a generated mapping file (made once per transfer), the systems
+    // named as the Translate dialog names them ("" names none).
+    EngineOutput translateTransfer(const std::string& transfer, const std::string& out, const std::string& source,
+                                   const std::string& destination)
+    {
+        if (generatedFor_ != transfer) {
+            writeFile("gen.par", "Generate INTERLIS SICAD \"" + transfer + "\" \"" + path("areas.vkx") +
+                                     "\" LOG_STANDARDOUT YES\n");
+            const EngineOutput generated = runVkx(kBuild + "/bin/vkx", home_, {"PARAMETER_FILE", path("gen.par")});
+            EXPECT_TRUE(engineSucceeded(generated)) << generated.all();
+            generatedFor_ = transfer;
+        }
+        std::string text = "MACRO SourceDataset " + transfer + "\r\nMACRO DestDataset " + path(out) +
+                           "\r\nINCLUDE " + path("areas.vkx") + "\r\n";
+        if (!source.empty())
+            text += "INTERLIS_COORDINATE_SYSTEM " + source + "\r\nSICAD_COORDINATE_SYSTEM " + destination + "\r\n";
+        writeFile("areas.par", text);
+        return runVkx(kBuild + "/bin/vkx", home_, {path("areas.par"), "LOG_STANDARDOUT", "YES"});
+    }
+
+    // Every coordinate of a SICAD file in the order written: the X and Y of each element, the vertices
+    // of each area's rings (an FLD line and the lines that go on with it).
+    std::vector<Point> coordinates(const std::string& name) const
+    {
+        std::vector<double> numbers;
+        std::istringstream lines(fileText(path(name)));
+        for (std::string line; std::getline(lines, line);)
+            for (const char* key : {"X ", "Y ", "FLD ", "    "})
+                if (line.rfind(key, 0) == 0) {
+                    numbers.push_back(std::stod(line.substr(std::string(key).size())));
+                    break;
+                }
+        std::vector<Point> points;
+        for (size_t i = 0; i + 1 < numbers.size(); i += 2)
+            points.push_back({numbers[i], numbers[i + 1]});
+        return points;
+    }
+    size_t count(const std::string& name, const std::string& text) const
+    {
+        const std::string all = fileText(path(name));
+        size_t n = 0;
+        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
+            ++n;
+        return n;
+    }
+
     // cs2cs between two EPSG codes; a geographic source takes latitude first, as cs2cs reads it.
     std::vector<Point> cs2cs(int from, int to, bool latitudeFirst, const std::vector<Point>& points)
+    {
+        return cs2cs("EPSG:" + std::to_string(from), "EPSG:" + std::to_string(to), latitudeFirst, points);
+    }
+    std::vector<Point> cs2cs(const std::string& from, const std::string& to, bool latitudeFirst,
+                             const std::vector<Point>& points)
     {
         std::ostringstream input;
         input.precision(17);
         for (const Point& p : points)
             input << (latitudeFirst ? p.y : p.x) << " " << (latitudeFirst ? p.x : p.y) << "\n";
         writeFile("points.txt", input.str());
-        const EngineOutput run = runVkx("/usr/bin/cs2cs", home_,
-                                        {"-f", "%.9f", "EPSG:" + std::to_string(from), "EPSG:" + std::to_string(to),
-                                         path("points.txt")});
+        const EngineOutput run = runVkx("/usr/bin/cs2cs", home_, {"-f", "%.10f", from, to, path("points.txt")});
         EXPECT_EQ(run.status, 0) << "cs2cs (Debian's proj-bin) must be installed\n" << run.all();
         std::vector<Point> result;
         for (const std::string& line : run.lines) {
@@ -94,6 +145,7 @@ protected:
 
     const TestFolder folder_;
     std::string home_;
+    std::string generatedFor_;
 };
 
 TEST_F(CoordinateSystemRunTest, PointsAgreeWithCs2csToAMillimetre)
@@ -176,6 +228,91 @@ TEST_F(CoordinateSystemRunTest, AnUnknownSystemOrAFailingCoordinateFailsTheRunNa
     EXPECT_TRUE(failing.has("|FATAL |Feature 2 of type `PK': the coordinate (9.5, 91) cannot be transformed from "
                             "`LL84' to `UTM84-32N'"))
         << failing.all();
+}
+
+// The areas and surfaces of INTERLIS transfers, which the engine's factories build from boundary lines,
+// into SICAD in a geographic and in a projected system: every one arrives, each vertex where PROJ puts
+// the vertex the same run writes without a change of systems.
+TEST_F(CoordinateSystemRunTest, AreasAndSurfacesArriveWithEveryVertexInAGeographicAndAProjectedSystem)
+{
+    const struct {
+        const char* name;
+        std::string transfer;
+        size_t rings;
+    } sources[] = {
+        {"two areas and a surface with two holes", kFixtures + "matrix2/plan.itf", 5},
+        {"the sample plan", home_ + "samples/plan.itf", 4},
+    };
+    const struct {
+        const char* system;
+        const char* crs; // for cs2cs, longitude first where geographic
+        double tolerance;
+    } systems[] = {
+        {"LL84", "OGC:CRS84", 1e-9},
+        {"CH1903Plus.LV95", "EPSG:2056", 0.001},
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.name);
+        const EngineOutput plain = translateTransfer(source.transfer, "plain.sqd", "", "");
+        ASSERT_TRUE(engineSucceeded(plain)) << plain.all();
+        ASSERT_EQ(count("plain.sqd", "ETYP=LY"), source.rings) << fileText(path("plain.sqd"));
+        const std::vector<Point> before = coordinates("plain.sqd");
+        for (const auto& system : systems) {
+            SCOPED_TRACE(system.system);
+            const EngineOutput run = translateTransfer(source.transfer, "out.sqd", "CH1903.LV03", system.system);
+            ASSERT_TRUE(engineSucceeded(run)) << run.all();
+            EXPECT_FALSE(run.has("|WARN")) << run.all();
+            EXPECT_EQ(count("out.sqd", "ETYP="), count("plain.sqd", "ETYP="));
+            EXPECT_EQ(count("out.sqd", "ETYP=LY"), source.rings) << fileText(path("out.sqd"));
+            const std::vector<Point> after = coordinates("out.sqd");
+            const std::vector<Point> expected = cs2cs("EPSG:21781", system.crs, false, before);
+            ASSERT_EQ(after.size(), before.size());
+            ASSERT_EQ(expected.size(), before.size());
+            for (size_t i = 0; i < after.size(); ++i) {
+                EXPECT_NEAR(after[i].x, expected[i].x, system.tolerance) << i;
+                EXPECT_NEAR(after[i].y, expected[i].y, system.tolerance) << i;
+            }
+        }
+    }
+}
+
+// A coordinate outside the area of use of the source's or the destination's system is written as PROJ
+// computes it and named: a WARN line with the feature and the coordinate, and a count per type and
+// system; the coordinates inside are not named.
+TEST_F(CoordinateSystemRunTest, CoordinatesOutsideASystemsAreaOfUseAreNamedAndCounted)
+{
+    const struct {
+        const char* source;
+        const char* destination;
+        std::vector<Point> points; // the last lies inside both areas
+        const char* named;         // what the first point's WARN line says of it
+        const char* counted;       // the statistics line
+    } cases[] = {
+        {"CH1903.LV03", "CH1903Plus.LV95", {{1e15, 1e15}, {-1e9, 3e9}, {600000, 200000}},
+         "Feature 1 of type `PK': the coordinate (1e+15, 1e+15) lies outside the area of use of `CH1903.LV03' "
+         "(EPSG:21781); PROJ transforms it to (",
+         "|STATS |Features of type `PK' with coordinates outside the area of use of `CH1903.LV03' (EPSG:21781): 2"},
+        {"CH1903.LV03", "LL84", {{10000000, -5000000}, {600000, 200000}},
+         "Feature 1 of type `PK': the coordinate (10000000, -5000000) lies outside the area of use of "
+         "`CH1903.LV03' (EPSG:21781)",
+         "|STATS |Features of type `PK' with coordinates outside the area of use of `CH1903.LV03' (EPSG:21781): 1"},
+        {"LL84", "CH1903.LV03", {{400, 47}, {8, 47}},
+         "Feature 1 of type `PK': the coordinate (400, 47) lies outside the area of use of `LL84' (EPSG:4326)",
+         "|STATS |Features of type `PK' with coordinates outside the area of use of `LL84' (EPSG:4326): 1"},
+        {"LL84", "UTM84-32N", {{30, 47}, {9, 47}},
+         "Feature 1 of type `PK': the coordinate (30, 47) becomes (",
+         "|STATS |Features of type `PK' with coordinates outside the area of use of `UTM84-32N' (EPSG:32632): 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " to " + c.destination);
+        writeSource(c.points);
+        const EngineOutput run = translate(c.source, c.destination);
+        ASSERT_TRUE(engineSucceeded(run)) << run.all();
+        EXPECT_TRUE(run.has("|WARN  |" + std::string(c.named))) << run.all();
+        EXPECT_TRUE(run.has(c.counted)) << run.all();
+        EXPECT_FALSE(run.has("Feature " + std::to_string(c.points.size()) + " of type")) << run.all();
+        EXPECT_EQ(written().size(), c.points.size()) << "every point written";
+    }
 }
 
 } // namespace

@@ -324,7 +324,8 @@ TEST_F(CrossFormatRunTest, TheSamplePlanThroughAnotherFormatAndBackKeepsItsEleme
                              "\r\n");
         const EngineOutput generation = vkx({"PARAMETER_FILE", path("gen.par")});
         EXPECT_TRUE(engineSucceeded(generation)) << generation.all();
-        write("run.par", "MACRO SourceDataset " + source + "\r\nMACRO DestDataset " + destination + "\r\nINCLUDE " +
+        write("run.par", "MACRO SourceDataset " + source + "\r\nMACRO DestDataset " + destination +
+                             "\r\nMACRO Source_PASSWORD " + env("VKX_TESTDB_PASSWORD") + "\r\nINCLUDE " +
                              path("gen.vkx") + "\r\n" + sourceLines + (to == "TERROVA" ? connection("TERROVA") : ""));
         const EngineOutput run = vkx({path("run.par")});
         EXPECT_TRUE(engineSucceeded(run)) << read("gen.vkx") << run.all();
@@ -523,8 +524,11 @@ TEST_F(CrossFormatRunTest, EveryLineOfEachPluginsRunCarriesATag)
         ASSERT_TRUE(engineSucceeded(generation)) << generation.all();
         EXPECT_EQ(untaggedLines(generation), std::vector<std::string>{}) << generation.all();
 
+        // The passwords, which the generated mapping file asks each run for.
+        const std::string passwords = "MACRO Source_PASSWORD " + env("VKX_TESTDB_PASSWORD") +
+                                      "\r\nMACRO Dest_PASSWORD " + env("VKX_TESTDB_PASSWORD") + "\r\n";
         write("run.par", "MACRO SourceDataset " + run.source + "\r\nMACRO DestDataset " + run.destination +
-                             "\r\nINCLUDE " + path("gen.vkx") + "\r\n" + run.extra);
+                             "\r\n" + passwords + "INCLUDE " + path("gen.vkx") + "\r\n" + run.extra);
         const EngineOutput translation = vkx({path("run.par"), "LOG_STANDARDOUT", "YES"});
         ASSERT_TRUE(engineSucceeded(translation)) << read("gen.vkx") << translation.all();
         EXPECT_EQ(untaggedLines(translation), std::vector<std::string>{}) << translation.all();

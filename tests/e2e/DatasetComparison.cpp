@@ -398,6 +398,15 @@ std::string beyondLatin1Replaced(const std::string& text)
     return out;
 }
 
+// The text with every control character as a blank, as a format that cannot hold them writes it.
+std::string controlsAsBlanks(std::string text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    return text;
+}
+
 // A number no 32-bit range holds.
 bool beyond32Bits(const std::string& value)
 {
@@ -417,8 +426,11 @@ std::vector<MissingValue> missingValues(const std::string& family, const Dataset
                                         const DatasetFeature& candidate, const RunReport& run)
 {
     const auto same = [&](const std::string& kept, const std::string& value) {
+        if (run.exactTexts && trimmed(value) != value)
+            return kept == value || (run.controlsReplaced && kept == controlsAsBlanks(value));
         return sameValue(kept, value) || (run.rounding && rounded(value, kept)) ||
-               (run.replacedCharacters && sameValue(kept, beyondLatin1Replaced(value)));
+               (run.replacedCharacters && sameValue(kept, beyondLatin1Replaced(value))) ||
+               (run.controlsReplaced && sameValue(kept, controlsAsBlanks(value)));
     };
     const auto values = sourceValues(source);
     const auto& attributes = candidate.attributes;
@@ -668,6 +680,7 @@ RunReport runReport(const std::vector<std::string>& runLines)
     });
     report.replacedCharacters = writerCounted && writerSaid("it is written as `?'");
     report.outOfRange = writerCounted && writerSaid(" lies outside ");
+    report.controlsReplaced = writerCounted && writerSaid("it is written as a blank");
     report.heights = heightsNamed && heightsCounted;
     report.rounding = roundingNamed && roundingCounted;
     return report;
@@ -712,6 +725,21 @@ std::vector<std::string> translationLosses(const Dataset& source, const Dataset&
         }
         if (!match.feature || match.misses() > 0)
             describeMatch(feature, match, losses);
+        // A further geometry of an INTERLIS object is tied to its object by the identifier alone.
+        const std::string identifier = source.format == "INTERLIS" && sourceValues(feature).empty()
+                                           ? trimmed(valueOf(feature, "interlis_oid"))
+                                           : "";
+        const auto holdsIdentifier = [&](const DatasetFeature& candidate) {
+            return std::any_of(candidate.attributes.begin(), candidate.attributes.end(),
+                               [&](const auto& attribute) {
+                                   return sameName(attribute.first, "interlis_oid") &&
+                                          sameValue(attribute.second, identifier);
+                               });
+        };
+        if (!identifier.empty() && match.feature && !holdsIdentifier(*match.feature))
+            losses.push_back("source " + feature.label() + ": its identifier " + identifier +
+                             ", all that ties it to its object, is missing from destination " +
+                             match.feature->label());
         for (const MissingValue& missed : match.missedValues)
             if (missed.kept && cut(missed.value, *missed.kept))
                 typesCut.insert(feature.type);
@@ -725,6 +753,18 @@ std::vector<std::string> translationLosses(const Dataset& source, const Dataset&
         if (n > 0 && !typesCut.count(type))
             losses.push_back("the run counted " + std::to_string(n) + " features of type `" + type +
                              "' with texts cut, but the destination holds every text of them whole");
+    // Out of Terrova, the values that make an arc or ellipse of a centre point are that geometry: an arc
+    // arrives as an arc, and no feature holds them empty.
+    if (source.format == "TERROVA" && destination.format != "TERROVA")
+        for (const Object& object : destinations)
+            for (const auto& [name, value] : object.feature.attributes)
+                for (const vkxengine::RoleName& role :
+                     vkxengine::sourceRoles("TERROVA", vkxengine::GeometryClass::Arc))
+                    if (sameName(name, std::string(role.name)) &&
+                        (object.feature.arc || trimmed(value).empty()))
+                        losses.push_back(
+                            "destination " + object.feature.label() + " holds `" + name + " " + value +
+                            "', a value of the geometry of a Terrova arc or ellipse, as a value");
     if (source.format == "INTERLIS" && destination.format != "INTERLIS")
         for (const Object& object : destinations)
             for (const auto& [name, value] : object.feature.attributes) {

@@ -46,6 +46,10 @@ struct RunReport {
     // range its model gives (left undefined).
     bool replacedCharacters = false;
     bool outOfRange = false;
+    // The writer named and counted control characters (a line break, a tab) written as blanks.
+    bool controlsReplaced = false;
+    // Texts are compared whole: one with blanks at an end must keep them.
+    bool exactTexts = false;
 };
 RunReport runReport(const std::vector<std::string>& runLines);
 
@@ -65,7 +69,11 @@ RunReport runReport(const std::vector<std::string>& runLines);
 //   dropped heights; a value may arrive rounded only where the run named and counted rounding;
 // - SICAD into SICAD, an element keeps its level (STU): a member of an object stays a member;
 // - a type the run counted with texts cut must have a text that was cut;
-// - out of INTERLIS, a straight part's "radius" of 0 is no value to arrive in another format.
+// - out of INTERLIS, a straight part's "radius" of 0 is no value to arrive in another format;
+// - out of Terrova, the values of an arc's or ellipse's geometry ("tv_sec_axis" ...) arrive on no
+//   feature whose geometry is an arc, and on none empty;
+// - an INTERLIS feature with no value but its object's identifier (a further geometry of the object)
+//   keeps that identifier, as the identifier or as a value "interlis_oid" (in any case).
 std::vector<std::string> translationLosses(const Dataset& source, const Dataset& destination,
                                            const RunReport& run);
 std::vector<std::string> translationLosses(const Dataset& source, const Dataset& destination,

@@ -126,6 +126,27 @@ TEST(DatasetComparisonTest, LossesNameWhatWasLost)
     }
 }
 
+// A further geometry of an INTERLIS object holds nothing but the object's identifier: it must arrive.
+TEST(DatasetComparisonTest, AFurtherGeometryOfAnInterlisObjectKeepsItsIdentifier)
+{
+    const Dataset source{"INTERLIS", {feature("T_Bach_Quelle", {{{5, 5}}}, {{"interlis_oid", "7"}})}};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> kept;
+        size_t losses;
+    } cases[] = {
+        {"as a value", {{"INTERLIS_OID", "7"}}, 0},
+        {"as the identifier", {{"interlis_oid", " 7"}}, 0},
+        {"another object's", {{"interlis_oid", "9"}}, 1},
+        {"not at all", {{"SOURCE_TYPE", "T_Bach_Quelle"}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Dataset destination{"SICAD", {feature("PK", {{{5, 5}}}, c.kept)}};
+        EXPECT_EQ(e2e::translationLosses(source, destination).size(), c.losses);
+    }
+}
+
 // An INTERLIS surface holds the identifier of its object, whose values are kept on the object: the
 // destination keeps a source polygon's values there, and only there.
 TEST(DatasetComparisonTest, AnInterlisSurfaceHoldsTheValuesOfItsObject)

@@ -166,6 +166,12 @@ TEST_F(EngineRunTest, GeneratedMappingFileRuns)
     EXPECT_NE(mapping.find("TESTFMT_IN_MODE fast\n"), std::string::npos) << mapping;
     EXPECT_NE(mapping.find("TESTFMT_OUT_NOTE \"a b\"\n"), std::string::npos) << mapping;
     EXPECT_NE(mapping.find("TESTFMT_IN_IDs roads\n"), std::string::npos) << mapping;
+    // The translator's Run asks for the datasets, the source preset with the one generation read.
+    for (const std::string& line : std::vector<std::string>{
+             "GUI TITLE TESTFMT to TESTFMT\n", "DEFAULT_MACRO SourceDataset " + path("src.tfm") + "\n",
+             "GUI FILENAME SourceDataset * Source TESTFMT File:\n", "DEFAULT_MACRO DestDataset\n",
+             "GUI FILENAME DestDataset * Destination TESTFMT File:\n"})
+        EXPECT_NE(mapping.find(line), std::string::npos) << line << mapping;
     EXPECT_NE(mapping.find("TESTFMT_OUT_DEF roads vkx_geometry testfmt_line lanes integer width float name "
                            "char(11) code char(3)\n"),
               std::string::npos)
@@ -229,8 +235,15 @@ TEST_F(EngineRunTest, PasswordGivenAsSettingNeverReachesTheLog)
                              "\" LOG_STANDARDOUT YES --Dest_PASSWORD \"" + secret + "\"\r\n");
     const EngineOutput generation = vkx({"PARAMETER_FILE", path("gen.par")});
     ASSERT_EQ(generation.status, 0) << generation.all();
+    // The mapping file asks each run for it, as a macro of the Generate line's name.
+    const std::string mapping = readFile("gen.vkx");
+    EXPECT_EQ(mapping.find(secret), std::string::npos) << mapping;
+    EXPECT_NE(mapping.find("DEFAULT_MACRO Dest_PASSWORD\nGUI PASSWORD Dest_PASSWORD TESTFMT_OUT_PASSWORD:\n"
+                           "TESTFMT_OUT_PASSWORD $(Dest_PASSWORD)\n"),
+              std::string::npos)
+        << mapping;
     // The test writer logs its password setting in a message, as a careless plug-in might.
-    const EngineOutput run = vkx({parameterFile("gen.vkx", {"MACRO _DBPassword " + secret}), "LOG_STANDARDOUT", "YES"});
+    const EngineOutput run = vkx({parameterFile("gen.vkx", {"MACRO Dest_PASSWORD " + secret}), "LOG_STANDARDOUT", "YES"});
     EXPECT_TRUE(succeeded(run)) << run.all();
     EXPECT_TRUE(run.has("********")) << run.all();
     EXPECT_FALSE(run.has(secret)) << run.all();

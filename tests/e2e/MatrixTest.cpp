@@ -4,7 +4,8 @@
 // an engine session, as the viewer reads it. Each cell must end both runs SUCCESSFUL and keep every
 // feature with geometry, every source vertex and every source value. The cells through Terrova take
 // each file format into the database and what it wrote there on into each file format, by the same
-// two steps each time: the second step must lose no geometry the first one kept.
+// two steps each time: the second step must lose no geometry the first one kept. The cells between
+// coordinate systems take the plan's areas and surfaces into a geographic and a projected system.
 //
 // Built twice: the cells with the Terrova database need it running (labels e2e and db), the others
 // need nothing but the build.
@@ -16,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <proj.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,7 +41,7 @@ const Format kInterlis{"INTERLIS", "IL", ".itf", true};
 const Format kTerrova{"TERROVA", "TV", nullptr, false};
 
 // One set of source datasets, a file for each file format and a schema of the test database (made by
-// tests/fixtures/40_matrix.sql to 43_matrix4.sql), with the number of features with geometry each
+// tests/fixtures/40_matrix.sql to 45_matrix6.sql), with the number of features with geometry each
 // reads as, so that a reader that reads nothing cannot pass a cell.
 struct SourceSet {
     const char* suffix; // of the names of its cells and destination schemas
@@ -52,6 +56,10 @@ struct SourceSet {
     // Translated with the readers' own settings (arcs stroked), as a user who sets nothing does; the
     // other sets ask for arcs as arcs.
     bool readerDefaults = false;
+    // The set's cells only into this format (null: into every format).
+    const Format* onlyInto = nullptr;
+    // Texts are judged whole, their blanks at the ends too.
+    bool exactTexts = false;
 };
 
 // The survey: points, texts, roads with an arc (the INTERLIS road of straight and arc parts one
@@ -79,16 +87,71 @@ const SourceSet kCadastre{"_4", "matrix4/", "kataster.001", "kataster.itf", "MXS
 // into every format; it has no counterpart in the other formats, which hold UTF-8 or say what they hold.
 const SourceSet kLatin1{"_5", "matrix5/", "latin1.sqd", "", "", "", 4, 0, 0};
 
+// The texts: blanks at the ends of texts, in runs and a text of blanks only (INTERLIS), line breaks,
+// a carriage return and a tab, which a transfer file cannot hold (Terrova); into INTERLIS, whose writer
+// keeps every blank and names every character it replaces.
+const SourceSet kTexts{"_6", "matrix6/", "", "texte.itf", "MXSRC6", "TEXTE", 0, 3, 4, false, &kInterlis, true};
+
+// A table of three geometries, in INTERLIS only: each object arrives as a feature per geometry, the
+// further ones holding nothing but the object's identifier, which must reach the destination with them.
+const SourceSet kMultiGeometry{"_7", "matrix7/", "", "multigeom.itf", "", "", 0, 6, 0};
+
+// A cell between coordinate systems: the source is read in its own system, the destination written in
+// another, and what it holds is brought back by PROJ into the source's system to be compared there, to
+// the millimetre as every other cell.
+struct Systems {
+    const char* suffix;
+    const char* source; // as the Translate dialog names them
+    const char* destination;
+    const char* sourceCrs; // as PROJ names them
+    const char* destinationCrs;
+};
+const Systems kIntoDegrees{"_in_LL84", "CH1903.LV03", "LL84", "EPSG:21781", "EPSG:4326"};
+const Systems kIntoLV95{"_in_LV95", "CH1903.LV03", "CH1903Plus.LV95", "EPSG:21781", "EPSG:2056"};
+
+// Every coordinate of the dataset from one system into another; false, with PROJ's reason, when one fails.
+bool transformDataset(e2e::Dataset& dataset, const char* from, const char* to, std::string& error)
+{
+    PJ_CONTEXT* context = proj_context_create();
+    PJ* raw = proj_create_crs_to_crs(context, from, to, nullptr);
+    PJ* transformation = raw ? proj_normalize_for_visualization(context, raw) : nullptr;
+    bool ok = transformation != nullptr;
+    const auto move = [&](e2e::Coordinate& c) {
+        const PJ_COORD out = proj_trans(transformation, PJ_FWD, proj_coord(c.x, c.y, 0, 0));
+        ok = ok && std::isfinite(out.xy.x) && std::isfinite(out.xy.y);
+        c.x = out.xy.x;
+        c.y = out.xy.y;
+    };
+    for (e2e::DatasetFeature& feature : dataset.features) {
+        for (std::vector<e2e::Coordinate>& part : feature.parts)
+            for (e2e::Coordinate& c : part)
+                if (ok)
+                    move(c);
+        if (feature.arc && ok)
+            move(feature.arc->centre);
+    }
+    if (!ok)
+        error = std::string("PROJ cannot bring the destination from ") + from + " to " + to + ": " +
+                proj_context_errno_string(context, proj_context_errno(context));
+    for (PJ* object : {transformation, raw})
+        if (object)
+            proj_destroy(object);
+    proj_context_destroy(context);
+    return ok;
+}
+
 struct Cell {
     const Format* source;
     const Format* destination;
     const SourceSet* set;
     const Format* through = nullptr; // the format written and read in between
+    const Systems* systems = nullptr;
 
     std::string name() const
     {
         return std::string(source->name) + "_to_" + destination->name +
-               (through ? std::string("_through_") + through->name : std::string()) + set->suffix;
+               (through ? std::string("_through_") + through->name : std::string()) + set->suffix +
+               (systems ? systems->suffix : "");
     }
     bool usesDatabase() const
     {
@@ -102,6 +165,8 @@ struct Cell {
                                                          : set->schema;
         return *named != '\0';
     }
+    // Whether the set has the cell: a source of its format, and its destination among the set's.
+    bool inSet() const { return hasSource() && (set->onlyInto == nullptr || destination == set->onlyInto); }
     const char* fixture() const { return source == &kSicad ? set->sicad : set->interlis; }
     int fixtureGeometries() const
     {
@@ -116,7 +181,8 @@ void PrintTo(const Cell& cell, std::ostream* out)
 }
 
 const Format* const kFormats[] = {&kSicad, &kInterlis, &kTerrova};
-const SourceSet* const kSets[] = {&kSurvey, &kPlan, &kObjects, &kCadastre, &kLatin1};
+const SourceSet* const kSets[] = {&kSurvey, &kPlan,  &kObjects,      &kCadastre,
+                                  &kLatin1, &kTexts, &kMultiGeometry};
 
 std::string quoted(const std::string& value)
 {
@@ -217,11 +283,19 @@ protected:
         return runVkx(kBuild + "/bin/vkx", home(), {"PARAMETER_FILE", path(step.name + "-generate.par")});
     }
 
+    // The run gives the datasets, and the passwords the generated mapping file asks for (it holds none).
     EngineOutput translate(const Step& step) const
     {
-        write(step.name + "-translate.par", "MACRO SourceDataset " + step.source + "\r\nMACRO DestDataset " +
-                                                step.destination + "\r\nINCLUDE " + path(step.name + ".vkx") +
-                                                "\r\n");
+        std::string macros = "MACRO SourceDataset " + step.source + "\r\nMACRO DestDataset " + step.destination + "\r\n";
+        if (step.from == &kTerrova)
+            macros += "MACRO Source_PASSWORD " + database_.password + "\r\n";
+        if (step.to == &kTerrova)
+            macros += "MACRO Dest_PASSWORD " + database_.password + "\r\n";
+        std::string systems;
+        if (const Systems* named = GetParam().systems)
+            systems = std::string(step.from->name) + "_COORDINATE_SYSTEM " + named->source + "\r\n" + step.to->name +
+                      "_COORDINATE_SYSTEM " + named->destination + "\r\n";
+        write(step.name + "-translate.par", macros + "INCLUDE " + path(step.name + ".vkx") + "\r\n" + systems);
         return runVkx(kBuild + "/bin/vkx", home(),
                       {path(step.name + "-translate.par"), "LOG_STANDARDOUT", "YES"});
     }
@@ -310,8 +384,12 @@ protected:
         }
         if (!readDestination(destination, error))
             return {"the destination cannot be read back: " + error};
+        if (const Systems* systems = cell.systems;
+            systems && !transformDataset(destination, systems->destinationCrs, systems->sourceCrs, error))
+            return {error};
         e2e::RunReport report = e2e::runReport(said);
         report.geometry = geometryLost;
+        report.exactTexts = cell.set->exactTexts;
         return e2e::translationLosses(source, destination, report);
     }
 
@@ -334,14 +412,18 @@ INSTANTIATE_TEST_SUITE_P(Cells, MatrixTest, testing::ValuesIn([] {
                                  for (const Format* source : kFormats)
                                      for (const Format* destination : kFormats)
                                          if (Cell cell{source, destination, set};
-                                             cell.hasSource() &&
+                                             cell.inSet() &&
                                              cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS))
                                              cells.push_back(cell);
+                             // The plan's areas and surfaces into a geographic and a projected system.
+                             if (!VKX_MATRIX_DATABASE_CELLS)
+                                 for (const Systems* systems : {&kIntoDegrees, &kIntoLV95})
+                                     cells.push_back(Cell{&kInterlis, &kSicad, &kPlan, nullptr, systems});
                              if (VKX_MATRIX_DATABASE_CELLS)
                                  for (const SourceSet* set : kSets)
                                      for (const Format* source : {&kSicad, &kInterlis})
                                          for (const Format* destination : {&kSicad, &kInterlis})
-                                             if (Cell cell{source, destination, set, &kTerrova}; cell.hasSource())
+                                             if (Cell cell{source, destination, set, &kTerrova}; cell.inSet())
                                                  cells.push_back(cell);
                              return cells;
                          }()),

@@ -11,7 +11,7 @@
 //   #STUB WAITFILE path  stays silent until a file exists at path (or its folder is gone), so a
 //                        test decides when the run goes on instead of guessing how long to sleep
 //   #STUB ONTERM text    on SIGTERM writes text and a line end, and ends with exit code 1, as the
-//                        engine ends a run it is asked to stop
+//                        engine ends a run it is asked to stop; several are written in their order
 //   #STUB IGNORETERM     ignores SIGTERM, as an engine stuck in a plug-in would
 //
 // Directives are taken from the file named on the command line ("vkx FILE ..." or
@@ -108,8 +108,9 @@ void runDirective(const std::string& directive)
         std::signal(SIGTERM, SIG_IGN);
     else if (word == "ONTERM") {
         const std::string text = rest + lineEnd;
-        termTextSize = std::min(text.size(), sizeof termText);
-        std::memcpy(termText, text.data(), termTextSize);
+        const size_t size = std::min(text.size(), sizeof termText - termTextSize);
+        std::memcpy(termText + termTextSize, text.data(), size);
+        termTextSize += size;
         std::signal(SIGTERM, endOnTerm);
     }
 }

@@ -8,8 +8,17 @@
 #include "ReloadDialog.h"
 #include "Resource.h"
 #include "tvvkxString.h"
+#include "mfc/Print.h"
 
 #include <QAction>
+#include <QFile>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPointer>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWindow>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -28,6 +37,124 @@ using namespace lookwin;
 namespace {
 
 const QColor kBlack(0, 0, 0), kRed(200, 0, 0), kWhite(255, 255, 255);
+
+// What a PDF file holds: its pages, the size of the first (in points), and the points that the paths
+// of its content streams go through, in the printer's device units (as the toolkit writes them).
+struct PdfContent {
+    int pages = 0;
+    QSizeF pageSize;
+    std::vector<QPointF> pathPoints;
+};
+
+PdfContent readPdf(const std::string& path)
+{
+    PdfContent content;
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return content;
+    const QByteArray bytes = file.readAll();
+    if (!bytes.startsWith("%PDF-"))
+        return content;
+    const QString text = QString::fromLatin1(bytes);
+    for (auto pages = QRegularExpression(R"(/Type\s*/Page[^s])").globalMatch(text); pages.hasNext(); pages.next())
+        ++content.pages;
+    const auto box = QRegularExpression(R"(/MediaBox\s*\[\s*0\s+0\s+([\d.]+)\s+([\d.]+))").match(text);
+    if (box.hasMatch())
+        content.pageSize = QSizeF(box.captured(1).toDouble(), box.captured(2).toDouble());
+    // The content streams are deflated; each path point is "x y m" or "x y l".
+    for (qsizetype at = bytes.indexOf("stream\n"); at >= 0; at = bytes.indexOf("stream\n", at + 1)) {
+        if ((at >= 3 && bytes.mid(at - 3, 3) == "end") || !bytes.mid(bytes.lastIndexOf("<<", at), at).contains("/FlateDecode"))
+            continue;
+        const qsizetype begin = at + 7, end = bytes.indexOf("endstream", begin);
+        if (end < 0)
+            break;
+        QByteArray deflated = bytes.mid(begin, end - begin);
+        deflated.prepend(QByteArray("\x00\x01\x00\x00", 4));
+        const QStringList words = QString::fromLatin1(qUncompress(deflated)).split(QRegularExpression(R"(\s+)"));
+        // The painter's moves of the origin come as translations ("1 0 0 1 x y cm") within q ... Q;
+        // the page's own scale to points is left out, so that points stay in device units.
+        std::vector<QPointF> origins{QPointF()};
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            if (words[i] == "q")
+                origins.push_back(origins.back());
+            else if (words[i] == "Q" && origins.size() > 1)
+                origins.pop_back();
+            else if (words[i] == "cm" && i >= 6 && words[i - 6].toDouble() == 1 && words[i - 5].toDouble() == 0 &&
+                     words[i - 4].toDouble() == 0 && words[i - 3].toDouble() == 1)
+                origins.back() += QPointF(words[i - 2].toDouble(), words[i - 1].toDouble());
+            else if ((words[i] == "m" || words[i] == "l") && i >= 2)
+                content.pathPoints.push_back(origins.back() + QPointF(words[i - 2].toDouble(), words[i - 1].toDouble()));
+        }
+    }
+    return content;
+}
+
+double distanceToNearest(const std::vector<QPointF>& points, QPointF to)
+{
+    double nearest = 1e300;
+    for (QPointF p : points)
+        nearest = std::min(nearest, std::hypot(p.x() - to.x(), p.y() - to.y()));
+    return nearest;
+}
+
+// Where a window's drawing goes on a page: as many times larger as the page takes it, centred.
+struct PageFit {
+    double k;
+    QRect area;
+};
+
+PageFit fitOnPage(QSize client, QRect page)
+{
+    const double k = std::min(double(page.width()) / client.width(), double(page.height()) / client.height());
+    const QSize size(int(std::lround(client.width() * k)), int(std::lround(client.height() * k)));
+    return {k, QRect(QPoint((page.width() - size.width()) / 2, (page.height() - size.height()) / 2), size)};
+}
+
+// Answers the print dialogs for as long as it lives: a print goes into a PDF file.
+class PrintDialogs {
+public:
+    explicit PrintDialogs(std::string pdf) : pdf(std::move(pdf))
+    {
+        previous_ = mfc::SetPrintDialogHook([this](const mfc::PrintDialogRequest& request) { return answer(request); });
+    }
+    ~PrintDialogs() { mfc::SetPrintDialogHook(previous_); }
+
+    std::string pdf;
+    std::vector<mfc::PrintDialogKind> asked;
+    int printAnswer = mfc::IDOK;
+    QPageLayout::Orientation setupOrientation = QPageLayout::Landscape;
+    QPageLayout::Orientation printOrientation = QPageLayout::Portrait;
+    int previewPages = 0;
+    bool previewShown = false;
+
+private:
+    int answer(const mfc::PrintDialogRequest& request)
+    {
+        asked.push_back(request.kind);
+        switch (request.kind) {
+        case mfc::PrintDialogKind::PageSetup:
+            request.printer.setPageOrientation(setupOrientation);
+            return mfc::IDOK;
+        case mfc::PrintDialogKind::Print:
+            printOrientation = request.printer.pageLayout().orientation();
+            request.printer.setOutputFormat(QPrinter::PdfFormat);
+            request.printer.setOutputFileName(QString::fromStdString(pdf));
+            return printAnswer;
+        case mfc::PrintDialogKind::Preview:
+            // The preview shows as a user sees it, then the user closes it.
+            QTimer::singleShot(0, &request.dialog, [this, &request] {
+                const auto* preview = request.dialog.findChild<QPrintPreviewWidget*>();
+                previewPages = preview ? preview->pageCount() : -1;
+                previewShown = request.dialog.isVisible();
+                request.dialog.reject();
+            });
+            return request.dialog.exec() == QDialog::Accepted ? mfc::IDOK : mfc::IDCANCEL;
+        }
+        return mfc::IDCANCEL;
+    }
+
+    mfc::PrintDialogHook previous_;
+};
 
 class FeatureViewTest : public ViewerTest {
 protected:
@@ -126,7 +253,8 @@ TEST_F(FeatureViewTest, EveryToolShowsItsIconWithItsTextAsTipAtTheDefaultSize)
         const char* tip;
     } tools[] = {
         {mfc::ID_FILE_NEW, "View Dataset"}, {ID_VIEW_SAVE_AS, "Save As"},
-        {ID_VIEW_RELOAD, "Reload Dataset"}, {mfc::ID_APP_ABOUT, "About VKX Dataset Viewer"},
+        {ID_VIEW_RELOAD, "Reload Dataset"}, {mfc::ID_FILE_PRINT, "Print"},
+        {mfc::ID_APP_ABOUT, "About VKX Dataset Viewer"},
         {ID_PAN, "Pan"},                    {ID_INFO, "Info"},
         {ID_ZOOM_SELECTED, "Zoom to selected feature"}, {ID_ZOOM_IN, "Zoom In"},
         {ID_ZOOM_OUT, "Zoom Out"},          {ID_ZOOM_WINDOW, "Zoom Window"},
@@ -163,13 +291,18 @@ TEST_F(FeatureViewTest, ToolsToggleOneAtATime)
 }
 
 // The menu leaves out the document's commands without a document; the tool bar keeps them, disabled.
-TEST_F(FeatureViewTest, SaveAsAndReloadStayOnTheToolBarDisabledWithoutADocument)
+// Print Setup is there with or without a document.
+TEST_F(FeatureViewTest, SaveAsReloadAndPrintStayOnTheToolBarDisabledWithoutADocument)
 {
     ASSERT_TRUE(start(""));
     const auto* bar = frame()->findChild<QToolBar*>("ToolBar");
     const auto expectShown = [&](bool document) {
         frame()->UpdateCommandUI();
-        for (int id : {int(ID_VIEW_SAVE_AS), int(ID_VIEW_RELOAD)}) {
+        EXPECT_EQ(frame()->CommandAction(mfc::ID_FILE_PRINT_PREVIEW)->isVisible(), document);
+        EXPECT_EQ(frame()->CommandAction(mfc::ID_FILE_PRINT_PREVIEW)->isEnabled(), document);
+        EXPECT_TRUE(frame()->CommandAction(mfc::ID_FILE_PRINT_SETUP)->isVisible());
+        EXPECT_TRUE(frame()->CommandAction(mfc::ID_FILE_PRINT_SETUP)->isEnabled());
+        for (int id : {int(ID_VIEW_SAVE_AS), int(ID_VIEW_RELOAD), int(mfc::ID_FILE_PRINT)}) {
             SCOPED_TRACE(id);
             QWidget* button = bar->widgetForAction(frame()->CommandAction(id));
             ASSERT_NE(button, nullptr);
@@ -192,6 +325,136 @@ TEST_F(FeatureViewTest, SaveAsAndReloadStayOnTheToolBarDisabledWithoutADocument)
     frame()->UpdateCommandUI();
     frame()->MenuEntry(ID_VIEW_RELOAD)->trigger();
     EXPECT_EQ(modals, QStringList{"ReloadDialog"});
+}
+
+// File > Print puts what the window shows on one page of the printer chosen in the print dialog, as
+// large as the page takes it: here a PDF file, whose page's paths go through the features' corners
+// where the window has them, and nowhere outside the window's area.
+TEST_F(FeatureViewTest, PrintPutsWhatTheWindowShowsOnOnePage)
+{
+    ASSERT_NE(open(dataset), nullptr);
+    PrintDialogs dialogs((folder / "print.pdf").string());
+    const QPointF corners[] = {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {40, 10}, {30, 10}};
+    const auto expectPrinted = [&](const char* what) {
+        SCOPED_TRACE(what);
+        dialogs.asked.clear();
+        std::filesystem::remove(dialogs.pdf);
+        frame()->ExecuteCommand(mfc::ID_FILE_PRINT);
+        EXPECT_EQ(dialogs.asked, std::vector{mfc::PrintDialogKind::Print});
+        const PdfContent printed = readPdf(dialogs.pdf);
+        ASSERT_EQ(printed.pages, 1);
+        const QPrinter& printer = app->Printer();
+        const PageFit fit = fitOnPage(view->GetClientSize(), QRect(0, 0, printer.width(), printer.height()));
+        ASSERT_GT(fit.k, 2) << "a page of finer resolution than the window";
+        int shown = 0;
+        for (QPointF corner : corners) {
+            const QPoint device = devicePoint(corner.x(), corner.y());
+            if (!QRect(QPoint(), view->GetClientSize()).contains(device))
+                continue;
+            ++shown;
+            const QPointF expected = QPointF(fit.area.topLeft()) + fit.k * QPointF(device);
+            EXPECT_LE(distanceToNearest(printed.pathPoints, expected), fit.k + 1) << corner.x() << ", " << corner.y();
+        }
+        EXPECT_GE(shown, 3);
+        const QRectF area = QRectF(fit.area).adjusted(-fit.k, -fit.k, fit.k, fit.k);
+        for (QPointF point : printed.pathPoints)
+            EXPECT_TRUE(area.contains(point)) << point.x() << ", " << point.y();
+    };
+    expectPrinted("the whole dataset");
+    // Zoomed in on the lot: the page shows the part of the dataset the window shows.
+    tool(ID_ZOOM_IN);
+    click(35, 5);
+    click(35, 5);
+    tool(ID_ZOOM_IN);
+    expectPrinted("zoomed in");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+}
+
+// The page as pixels: every pixel the window draws has its drawing on the page where the page puts
+// it, nothing is drawn outside the window's area, and lines are as much wider as the page is finer.
+TEST_F(FeatureViewTest, APrintedPageIsTheWindowsDrawingAsLargeAsThePageTakesIt)
+{
+    ASSERT_NE(open(dataset), nullptr);
+    view->RepaintImage();
+    const QImage shown = view->Image();
+    QImage page(3300, 2550, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        mfc::CPainterDC dc(painter, page.rect(), QPoint());
+        mfc::CPrintInfo info;
+        info.m_rectDraw = page.rect();
+        view->OnPrint(dc, info);
+    }
+    const PageFit fit = fitOnPage(shown.size(), page.rect());
+    ASSERT_GT(fit.k, 2);
+    const int reach = int(std::ceil(fit.k)) + 1;
+    const auto blackNear = [&](QPointF at) {
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const QPoint p = at.toPoint() + QPoint(dx, dy);
+                if (page.rect().contains(p) && page.pixelColor(p) == kBlack)
+                    return true;
+            }
+        return false;
+    };
+    int drawn = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixelColor(x, y) == kBlack) {
+                ++drawn;
+                EXPECT_TRUE(blackNear(QPointF(fit.area.topLeft()) + fit.k * QPointF(x + 0.5, y + 0.5))) << x << ", " << y;
+            }
+    EXPECT_GT(drawn, 50);
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixelColor(x, y) != kWhite && !fit.area.adjusted(-reach, -reach, reach, reach).contains(x, y))
+                ADD_FAILURE() << "drawn outside the window's area at " << x << ", " << y;
+    const QPointF road = QPointF(fit.area.topLeft()) + fit.k * QPointF(devicePoint(15, 0));
+    int width = 0;
+    for (int y = int(road.y() - 3 * fit.k); y <= int(road.y() + 3 * fit.k); ++y)
+        width += page.pixelColor(int(road.x()), y) == kBlack ? 1 : 0;
+    EXPECT_NEAR(width, fit.k, 1) << "the road's line";
+}
+
+// Print Setup's choice holds for the next print; a cancelled print prints nothing, one that cannot
+// start says so; the preview shows the page and closes, asking no print dialog.
+TEST_F(FeatureViewTest, PrintSetupHoldsForTheNextPrintAndThePreviewShowsThePage)
+{
+    ASSERT_TRUE(start(""));
+    PrintDialogs dialogs((folder / "print.pdf").string());
+    frame()->ExecuteCommand(mfc::ID_FILE_PRINT_SETUP);
+    EXPECT_EQ(dialogs.asked, std::vector{mfc::PrintDialogKind::PageSetup});
+    ASSERT_NE(open(dataset), nullptr);
+    frame()->ExecuteCommand(mfc::ID_FILE_PRINT);
+    EXPECT_EQ(dialogs.printOrientation, QPageLayout::Landscape);
+    const PdfContent printed = readPdf(dialogs.pdf);
+    ASSERT_EQ(printed.pages, 1);
+    EXPECT_GT(printed.pageSize.width(), printed.pageSize.height()) << "a landscape page";
+
+    std::filesystem::remove(dialogs.pdf);
+    dialogs.printAnswer = mfc::IDCANCEL;
+    dialogs.asked.clear();
+    frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
+    QTest::keyClick(frame(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.asked, std::vector{mfc::PrintDialogKind::Print}) << "Ctrl+P prints";
+    EXPECT_FALSE(std::filesystem::exists(dialogs.pdf));
+    EXPECT_TRUE(boxes.isEmpty());
+    dialogs.printAnswer = mfc::IDOK;
+    dialogs.pdf = (folder / "no" / "such" / "folder.pdf").string();
+    frame()->ExecuteCommand(mfc::ID_FILE_PRINT);
+    EXPECT_EQ(boxes, QStringList{QString::fromStdString("The printer could not start printing into the file " +
+                                                        dialogs.pdf + ".")});
+    EXPECT_EQ(boxTypes, QList<unsigned>{mfc::MB_OK | mfc::MB_ICONSTOP});
+
+    dialogs.asked.clear();
+    frame()->ExecuteCommand(mfc::ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(dialogs.asked, std::vector{mfc::PrintDialogKind::Preview});
+    EXPECT_TRUE(dialogs.previewShown);
+    EXPECT_EQ(dialogs.previewPages, 1);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->inherits("QPrintPreviewDialog") && window->isVisible()) << "the preview closed";
 }
 
 TEST_F(FeatureViewTest, ZoomInAndOutKeepTheClickedPointAndNoToolDoesNothing)
@@ -347,6 +610,31 @@ TEST_F(FeatureViewTest, DialogsAndTheWindowMenuShowTheirTexts)
     settle();
     frame()->showWindowList();
     EXPECT_EQ(frame()->findChild<QAction*>("Window2"), nullptr) << "a closed window leaves the list";
+}
+
+// The Info window closes as a window does, by Esc or by the window's close button: it goes, with the
+// features it showed, and the selection leaves the map.
+TEST_F(FeatureViewTest, TheInfoWindowClosesWithEscAndItsCloseButton)
+{
+    CVKXDocument* doc = open(dataset);
+    ASSERT_NE(doc, nullptr);
+    tool(ID_INFO);
+    for (const char* how : {"Esc", "close button"}) {
+        SCOPED_TRACE(how);
+        click(15, 0);
+        QPointer<CInfoDialog> info = frame()->InfoDialog();
+        ASSERT_FALSE(info.isNull());
+        ASSERT_TRUE(info->isVisible());
+        ASSERT_NE(doc->SelectedFeature(), nullptr);
+        if (std::string(how) == "Esc")
+            QTest::keyClick(info, Qt::Key_Escape);
+        else
+            info->windowHandle()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(info.isNull());
+        EXPECT_EQ(frame()->InfoDialog(), nullptr);
+        EXPECT_EQ(doc->SelectedFeature(), nullptr);
+    }
 }
 
 TEST_F(FeatureViewTest, ClosingTheDocumentEmptiesTheInfoDialogShowingIt)

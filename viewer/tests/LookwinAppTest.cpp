@@ -1,8 +1,13 @@
 #include "ViewerFixture.h"
 
+#include "InfoDialog.h"
+#include "Resource.h"
 #include "registry.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -230,4 +235,37 @@ TEST_F(ViewerTest, ViewedDatasetsBecomeRecentFilesThatOpenAgain)
     ASSERT_EQ(documents().size(), 1u);
     EXPECT_EQ(document()->GetTitle().toStdString(), "TESTFMT - " + other);
     EXPECT_TRUE(asked().ends_with("source\t\t" + other + "\n")) << "the prompt preset with the dataset, no format";
+}
+
+// File > Exit ends the program and every window it opened, the Info window with a query's features
+// among them, as the program runs: its message loop ends.
+TEST_F(ViewerTest, ExitEndsTheProgramWithTheInfoWindowOpen)
+{
+    answers("accept\tTESTFMT\t" + dataset + "\n");
+    app = std::make_unique<CLookwinApp>();
+    app->SetProgramPath(QString::fromStdString((folder / "bin" / "vkxlook").string()));
+    app->m_lpCmdLine = QString::fromStdString("@TESTFMT@" + dataset);
+    QPointer<CInfoDialog> info;
+    bool stuck = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        stuck = true;
+        QCoreApplication::exit(1);
+    });
+    QTimer::singleShot(0, &watchdog, [&] {
+        watchdog.start(3000);
+        ASSERT_NE(document(), nullptr);
+        frame()->ExecuteCommand(lookwin::ID_INFO);
+        info = frame()->GetInfoDialog();
+        info->Query(document(), 15, 0, 1);
+        ASSERT_TRUE(info->isVisible());
+        frame()->ExecuteCommand(mfc::ID_APP_EXIT);
+    });
+    app->Run();
+    watchdog.stop();
+    EXPECT_FALSE(stuck) << "the message loop ran on after Exit";
+    EXPECT_TRUE(info.isNull()) << "the Info window went with the program";
+    EXPECT_FALSE(frame()->isVisible());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
 }

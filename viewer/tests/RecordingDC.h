@@ -28,6 +28,11 @@ public:
         calls << QString("text %1 %2 '%3' %4 %5 %6").arg(n(x), n(y), text).arg(height).arg(escapement).arg(face);
     }
     void SetWindowOrg(int x, int y) override { calls << QString("origin %1 %2").arg(x).arg(y); }
+    void SetViewportOrg(int x, int y) override { calls << QString("viewport %1 %2").arg(x).arg(y); }
+    void IntersectClipRect(const QRect& r) override
+    {
+        calls << QString("clip %1 %2 %3 %4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
+    }
     QRect GetClipBox() const override { return QRect(0, 0, 500, 400); }
     int LogPixelsY() const override { return 96; }
 

@@ -8,6 +8,7 @@
 #include "mfc/Frame.h"
 
 #include <cstring>
+#include <functional>
 #include <sys/resource.h>
 #include <QAction>
 #include <QMdiArea>
@@ -42,6 +43,16 @@ public:
     std::vector<bool> readerAlive;
 };
 
+// The reading's clock, in milliseconds, for as long as it lives.
+class ProgressClock {
+public:
+    explicit ProgressClock(std::function<qint64()> clock) : previous_(CVKXDocument::SetProgressClock(std::move(clock))) {}
+    ~ProgressClock() { CVKXDocument::SetProgressClock(previous_); }
+
+private:
+    CVKXDocument::ProgressClock previous_;
+};
+
 } // namespace
 
 TEST_F(ViewerTest, OpeningReadsEveryFeatureOnceWithStatusTextsCountExtentAndTitle)
@@ -49,10 +60,25 @@ TEST_F(ViewerTest, OpeningReadsEveryFeatureOnceWithStatusTextsCountExtentAndTitl
     const std::string big = (folder / "big.tst").string();
     std::ofstream(big) << manyPoints(250);
     ASSERT_TRUE(start(""));
-    CVKXDocument* doc = viewDataset("accept\tTESTFMT\t" + big + "\n");
+    qint64 now = 0;
+    CVKXDocument* doc = nullptr;
+    {
+        // A tenth of a second a feature.
+        const ProgressClock clock([&] { return now += 100; });
+        doc = viewDataset("accept\tTESTFMT\t" + big + "\n");
+    }
     ASSERT_NE(doc, nullptr) << boxes.join("|").toStdString();
-    EXPECT_EQ(pane->texts, (QStringList{"Opening TESTFMT dataset.    Please Wait...", "Reading TESTFMT Feature:  100",
-                                        "Reading TESTFMT Feature:  200", "Total TESTFMT features read: 250"}));
+    ASSERT_GE(pane->texts.size(), 3);
+    EXPECT_EQ(pane->texts.front(), "Opening TESTFMT dataset.    Please Wait...");
+    EXPECT_EQ(pane->texts.back(), "Total TESTFMT features read: 250");
+    const QString reading = "Reading TESTFMT Feature:  ";
+    long shown = 0;
+    for (const QString& text : pane->texts.mid(1, pane->texts.size() - 2)) {
+        ASSERT_TRUE(text.startsWith(reading)) << text.toStdString();
+        const long count = text.mid(reading.size()).toLong();
+        EXPECT_GE(count - shown, 3) << "a quarter of a second at least between two texts";
+        shown = count;
+    }
     const double* e = doc->Extent();
     EXPECT_EQ(e[0], 0);
     EXPECT_EQ(e[1], -249);
@@ -70,6 +96,17 @@ TEST_F(ViewerTest, OpeningReadsEveryFeatureOnceWithStatusTextsCountExtentAndTitl
     EXPECT_EQ(small->Extent()[4], 10);
     EXPECT_EQ(viewDataset("cancel\n"), nullptr);
     EXPECT_EQ(documents().size(), 2u) << "a cancelled prompt leaves the others untouched";
+}
+
+// However many features a reading takes in a moment, it costs no paint of a progress text.
+TEST_F(ViewerTest, AQuickReadingShowsNoProgressText)
+{
+    const std::string big = (folder / "big.tst").string();
+    std::ofstream(big) << manyPoints(1000);
+    ASSERT_TRUE(start(""));
+    const ProgressClock stopped([] { return qint64(0); });
+    ASSERT_NE(viewDataset("accept\tTESTFMT\t" + big + "\n"), nullptr);
+    EXPECT_EQ(pane->texts, (QStringList{"Opening TESTFMT dataset.    Please Wait...", "Total TESTFMT features read: 1000"}));
 }
 
 TEST_F(ViewerTest, DatasetWithoutLocatedFeaturesHasTheExtentZero)
@@ -111,6 +148,32 @@ TEST_F(ViewerTest, OpenFailuresShowTheEngineTextAndDiscardTheDocument)
         EXPECT_EQ(boxes[0].toStdString().substr(0, c.box.size()), c.box);
         EXPECT_TRUE(documents().empty());
         EXPECT_EQ(frame()->GetMessageText(), "Ready") << "the status bar no longer tells of the open";
+    }
+}
+
+// A reader that tells why it cannot open a dataset in a note of the log has its reason in the box.
+TEST_F(ViewerTest, AFailedOpenShowsTheReadersReason)
+{
+    std::filesystem::create_directory_symlink(VKX_TEST_BINARY_DIR "/share/vkx/messages", home + "messages");
+    const std::string damaged = (folder / "damaged.sqd").string();
+    std::ofstream(damaged) << "this is\nno SICAD file\n";
+    const std::string missing = (folder / "missing.sqd").string();
+    struct Case {
+        const char* name;
+        std::string dataset;
+        std::string reason;
+    } cases[] = {
+        {"no record header", damaged,
+         damaged + " is not a SICAD sequential-data file: none of its lines is a record header (ETYP= or SATZTYP)"},
+        {"no such file", missing, "Unable to open the SICAD dataset " + missing},
+    };
+    ASSERT_TRUE(start(""));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        EXPECT_EQ(viewDataset("accept\tSICAD\t" + c.dataset + "\n"), nullptr);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].toStdString(), "The SICAD reader could not open `" + c.dataset + "' (status 1): " + c.reason);
     }
 }
 
@@ -169,6 +232,54 @@ TEST_F(ViewerTest, SaveAsToAnotherFormatWritesWhatTheViewShowsAndReadsBack)
     ASSERT_NE(copy, nullptr) << boxes.join("|").toStdString();
     EXPECT_EQ(frame()->GetMessageText(), "Total COPYFMT features read: 3");
     EXPECT_EQ(copy->Extent()[3], 40);
+}
+
+// Save As writes the features in view: its log tells how many others were not written and why (the
+// features without geometry by type), and shows no box for it.
+TEST_F(ViewerTest, SaveAsTellsTheLogOfTheFeaturesItDidNotWrite)
+{
+    const std::string mixed = (folder / "mixed.tst").string();
+    std::ofstream(mixed) << kDataset << "FEATURE note\nGEOMETRY 0 2\nTEXT code 5\nEND\n"
+                         << "FEATURE note\nGEOMETRY 0 2\nEND\nFEATURE note\nGEOMETRY 0 2\nEND\n"
+                         << "FEATURE memo\nGEOMETRY 0 2\nTEXT code 6\nEND\n";
+    ASSERT_TRUE(start(""));
+    CVKXDocument* doc = viewDataset("accept\tTESTFMT\t" + mixed + "\n");
+    ASSERT_NE(doc, nullptr);
+    viewOf(doc)->resize(400, 300);
+    frame()->ExecuteCommand(lookwin::ID_VIEW_FULL_EXTENT);
+    answers("accept\tCOPYFMT\t" + (folder / "all.cpy").string() + "\n");
+    frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
+    EXPECT_EQ(boxes, QStringList());
+    std::string log = fileText(app->LogFilePath().toStdString());
+    EXPECT_NE(log.find("|WARN  |1 feature of type `memo' of `" + mixed +
+                       "' is not written: it has no geometry, and only the features in view are written\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("|WARN  |4 features of type `note' of `" + mixed +
+                       "' are not written: they have no geometry, and only the features in view are written\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("|STATS |Features written: 3\n|STATS |Features not written, without geometry: 5\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("outside the view"), std::string::npos) << "the whole dataset was in view";
+
+    // Zoomed to the lot: the spot and the road lie outside the view.
+    std::vector<IVKXFeature*> found;
+    doc->QueryClosest(40, 5, 0.5, found);
+    ASSERT_EQ(found.size(), 1u);
+    doc->SelectFeature(found[0]);
+    viewOf(doc)->OnZoomToSelected();
+    doc->DeselectFeature();
+    app->Session()->destroyFeature(&found[0]);
+    answers("accept\tCOPYFMT\t" + (folder / "lot.cpy").string() + "\n");
+    frame()->ExecuteCommand(lookwin::ID_VIEW_SAVE_AS);
+    EXPECT_EQ(boxes, QStringList());
+    log = fileText(app->LogFilePath().toStdString());
+    EXPECT_NE(log.find("|STATS |Features written: 1\n|STATS |Features not written, without geometry: 5\n"
+                       "|STATS |Features not written, outside the view: 2\n"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(ViewerTest, SaveAsOntoTheViewedDatasetIsRefusedAndCancelChangesNothing)

@@ -2,9 +2,11 @@
 
 #include "FactoryFeatures.h"
 #include "FeatureGeometry.h"
+#include "StopSignals.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <limits>
 
 namespace vkxengine {
@@ -34,8 +36,10 @@ struct Outcome {
     std::vector<std::string> summary;
 };
 
+// sink: what the pipeline's sink does besides keeping the feature (it keeps every one).
 template <size_t N>
-Outcome run(const char* const (&definitions)[N], const std::vector<EngineFeature>& input)
+Outcome run(const char* const (&definitions)[N], const std::vector<EngineFeature>& input,
+            const std::function<void()>& sink = {}, bool finishes = true)
 {
     Outcome result;
     FactoryPipeline pipeline([&](int level, const std::string& text) {
@@ -50,12 +54,22 @@ Outcome run(const char* const (&definitions)[N], const std::vector<EngineFeature
     for (const EngineFeature& feature : input)
         if (!pipeline.take(feature))
             result.out.push_back(feature);
-    EXPECT_TRUE(pipeline.finish([&](EngineFeature& f) {
+    EXPECT_EQ(pipeline.finish([&](EngineFeature& f) {
         result.out.push_back(f);
+        if (sink)
+            sink();
         return true;
-    }));
+    }),
+              finishes);
+    EXPECT_EQ(pipeline.stopped(), !finishes);
     result.summary = pipeline.summary();
     return result;
+}
+
+// A square ring as a closed boundary line, counter-clockwise from its lower left corner.
+EngineFeature square(double x, double y, double side)
+{
+    return lineFeature("L", {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}});
 }
 
 bool anyContains(const std::vector<std::string>& lines, const std::string& part)
@@ -195,11 +209,85 @@ TEST(FactoryPipelineTest, CoordinatesThatAreNoNumbersCloseNoArea)
                                               lineFeature("L", {{0, 0}, {nan, 0}, {0, 10}, {0, 0}}),
                                               lineFeature("L", {{20, 0}, {30, 0}, {20, 0}}),
                                               pointFeature("Y_RAW", huge, 0),
+                                              pointFeature("Y_RAW", 5, nan),
                                           });
-    ASSERT_EQ(r.out.size(), 3u);
+    ASSERT_EQ(r.out.size(), 4u);
     EXPECT_EQ(r.out[0].featureType(), "L_POLY_ERROR");
     EXPECT_EQ(r.out[1].featureType(), "L_POLY_ERROR") << "a line there and back encloses nothing";
     EXPECT_EQ(r.out[2].featureType(), "Y_POINT_ERROR");
+    EXPECT_EQ(r.out[3].featureType(), "Y_POINT_ERROR");
+}
+
+// Squares inside squares, each area the ring between two with its centroid in it: every area but the
+// innermost has the next smaller square as its hole, and each centroid goes with its own ring however
+// many squares lie around it.
+TEST(FactoryPipelineTest, NestedAreasEachHoldTheirOwnRingAndCentroid)
+{
+    std::vector<EngineFeature> input;
+    constexpr int kSquares = 6;
+    for (int k = kSquares; k >= 1; --k)
+        input.push_back(square(-k, -k, 2 * k));
+    for (int k = 1; k <= kSquares; ++k)
+        input.push_back(pointFeature("Y_RAW", k - 0.5, 0, {{"N", std::to_string(k)}}));
+    input.push_back(pointFeature("Y_RAW", kSquares + 1, 0, {{"N", "outside"}}));
+    const Outcome r = run(kAreaFactories, input);
+    ASSERT_EQ(r.out.size(), size_t(kSquares + 1));
+    EXPECT_EQ(text(r.out[0], "N"), "outside");
+    EXPECT_EQ(r.out[0].featureType(), "Y_POINT_ERROR");
+    for (int k = 1; k <= kSquares; ++k) {
+        const EngineFeature& area = r.out[size_t(k)];
+        SCOPED_TRACE(k);
+        EXPECT_EQ(area.featureType(), "Y");
+        EXPECT_EQ(text(area, "N"), std::to_string(k));
+        const std::vector<Vertices> rings = ringVertices(area);
+        ASSERT_EQ(rings.size(), k == 1 ? 1u : 2u);
+        EXPECT_DOUBLE_EQ(std::fabs(signedArea(rings[0])), 4.0 * k * k);
+        if (k > 1) {
+            EXPECT_DOUBLE_EQ(std::fabs(signedArea(rings[1])), 4.0 * (k - 1) * (k - 1)) << "the next square in";
+        }
+    }
+    EXPECT_EQ(r.summary, std::vector<std::string>{"Points of `Y_RAW' in no area: 1"});
+}
+
+// Longitudes and latitudes: a parcel a few metres wide spans a few hundred thousandths of a degree, and
+// its ring must come out with every vertex as it went in, not merged at the library's three decimals.
+TEST(FactoryPipelineTest, AreasInDegreesKeepEveryVertexAsItCame)
+{
+    const double x = 7.438632419278587, y = 46.95108277187109, d = 0.00013136;
+    const std::vector<std::pair<double, double>> ring = {
+        {x, y}, {x + d, y + 0.000000001}, {x + d, y + 0.0000899}, {x + 0.00006, y + 0.00009}, {x, y + 0.0000899}};
+    std::vector<std::pair<double, double>> closedRing = ring;
+    closedRing.push_back(ring.front());
+    const Outcome r = run(kAreaFactories, {lineFeature("L", closedRing),
+                                           pointFeature("Y_RAW", x + 0.00005, y + 0.00004, {{"N", "parcel"}})});
+    EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+    ASSERT_EQ(r.out.size(), 1u);
+    EXPECT_EQ(r.out[0].featureType(), "Y");
+    const std::vector<Vertices> rings = ringVertices(r.out[0]);
+    ASSERT_EQ(rings.size(), 1u);
+    ASSERT_EQ(rings[0].size(), closedRing.size());
+    // Turned counter-clockwise from wherever it starts: each vertex given is among those given out, exactly.
+    for (const auto& [vx, vy] : ring) {
+        bool found = false;
+        for (const tvtCoordinate& c : rings[0])
+            found = found || (c.x() == vx && c.y() == vy);
+        EXPECT_TRUE(found) << vx << " " << vy;
+    }
+}
+
+// A stop asked for by a signal while the factories give out their areas ends them at their next step:
+// finish answers false and says it was stopped, and nothing more goes out.
+TEST(FactoryPipelineTest, AStopWhileTheFactoriesWorkEndsThemAtTheirNextStep)
+{
+    const StopSignals stop;
+    std::vector<EngineFeature> input;
+    for (int k = 0; k < 5; ++k) {
+        input.push_back(square(20 * k, 0, 10));
+        input.push_back(pointFeature("Y_RAW", 20 * k + 5, 5));
+    }
+    const Outcome r = run(kAreaFactories, input, [] { std::raise(SIGTERM); }, false);
+    EXPECT_EQ(r.out.size(), 1u) << "the first area only";
+    EXPECT_EQ(StopSignals::caught(), SIGTERM);
 }
 
 } // namespace

@@ -74,7 +74,13 @@ bool CPainterDC::SelectPen(const QColor& colour, int width)
     colour_ = colour;
     width_ = width;
     QPen pen(colour, width, Qt::SolidLine);
-    pen.setCosmetic(true);
+    // A line of one device unit stays one whatever the painter's scale; a wider one is as wide in
+    // the device's units wherever the drawing goes (a print preview shows a page smaller).
+    pen.setCosmetic(width <= 1);
+    if (width > 1) {
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
     painter_.setPen(pen);
     return true;
 }
@@ -128,8 +134,28 @@ void CPainterDC::SetWindowOrg(int x, int y)
 {
     Flush();
     origin_ = QPoint(x, y);
+    Map();
+}
+
+void CPainterDC::SetViewportOrg(int x, int y)
+{
+    Flush();
+    viewport_ = QPoint(x, y);
+    Map();
+}
+
+void CPainterDC::IntersectClipRect(const QRect& rect)
+{
+    Flush();
+    clip_ &= rect.translated(viewport_ - scroll_ - origin_);
+    painter_.setClipRect(rect, Qt::IntersectClip);
+    Map();
+}
+
+void CPainterDC::Map()
+{
     painter_.resetTransform();
-    painter_.translate(-(scroll_ + origin_));
+    painter_.translate(viewport_ - (scroll_ + origin_));
     const QRect box = GetClipBox();
     left_ = box.left() - kClipMargin;
     top_ = box.top() - kClipMargin;
@@ -139,7 +165,7 @@ void CPainterDC::SetWindowOrg(int x, int y)
 
 QRect CPainterDC::GetClipBox() const
 {
-    return clip_.translated(scroll_ + origin_);
+    return clip_.translated(scroll_ + origin_ - viewport_);
 }
 
 int CPainterDC::LogPixelsY() const

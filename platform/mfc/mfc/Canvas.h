@@ -32,8 +32,13 @@ public:
     // Text with its bottom left corner at (x, y): height in pixels (negative: character height),
     // escapement in tenths of a degree counter-clockwise.
     virtual void TextOut(double x, double y, const QString& text, int height, int escapement, const QString& face) = 0;
-    // The logical point that shows at the surface's upper left corner.
+    // The logical point that shows at the viewport origin (the surface's upper left corner unless
+    // moved).
     virtual void SetWindowOrg(int x, int y) = 0;
+    // The device point where the window origin shows.
+    virtual void SetViewportOrg(int x, int y) = 0;
+    // Narrows the area painted to its part inside the logical rectangle.
+    virtual void IntersectClipRect(const QRect& rect) = 0;
     // The logical rectangle that needs painting.
     virtual QRect GetClipBox() const = 0;
     virtual int LogPixelsY() const = 0;
@@ -56,16 +61,21 @@ public:
     int SetBkMode(int mode) override;
     void TextOut(double x, double y, const QString& text, int height, int escapement, const QString& face) override;
     void SetWindowOrg(int x, int y) override;
+    void SetViewportOrg(int x, int y) override;
+    void IntersectClipRect(const QRect& rect) override;
     QRect GetClipBox() const override;
     int LogPixelsY() const override;
 
 private:
     void Flush();
+    // The painter's transform and the bounds of segments after a change of origin or clip.
+    void Map();
 
     QPainter& painter_;
-    QRect clip_;
+    QRect clip_; // device
     QPoint scroll_;
     QPoint origin_;
+    QPoint viewport_;
     QPointF current_;
     QColor colour_ = Qt::black;
     int width_ = 1;

@@ -6,6 +6,7 @@
 #include "WinApp.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -107,7 +108,11 @@ std::vector<CMDIChildWnd*> CMDIFrameWnd::Children() const
 void CMDIFrameWnd::SetMessageText(const QString& text)
 {
     message_->setText(text);
-    message_->repaint();
+}
+
+void CMDIFrameWnd::UpdateWindow()
+{
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 QString CMDIFrameWnd::GetMessageText() const
@@ -153,6 +158,9 @@ QAction* CMDIFrameWnd::AddMenuEntry(QMenu* menu, int id)
     entry->setStatusTip(command->statusTip());
     entry->setObjectName(QString("MenuCommand%1").arg(id));
     entry->setEnabled(command->isEnabled());
+    // The menu shows the command's key; the key itself stays the command's (one action a key).
+    entry->setShortcut(command->shortcut());
+    entry->setShortcutContext(Qt::WidgetShortcut);
     connect(command, &QAction::changed, entry, [entry, command] {
         entry->setText(command->text());
         entry->setEnabled(command->isEnabled());
@@ -214,9 +222,14 @@ void CMDIFrameWnd::UpdateCommandUI()
 
 void CMDIFrameWnd::closeEvent(QCloseEvent* event)
 {
-    if (CWinApp* app = AfxGetApp())
+    CWinApp* app = AfxGetApp();
+    if (app)
         app->CloseAllDocuments();
     QMainWindow::closeEvent(event);
+    // The main window's end is the program's, whatever other windows (a modeless dialog without
+    // owner) are still open: they go with the application's end.
+    if (app && event->isAccepted() && app->m_pMainWnd.get() == this)
+        QCoreApplication::quit();
 }
 
 void CMDIFrameWnd::dragEnterEvent(QDragEnterEvent* event)

@@ -3,7 +3,8 @@
 // document windows) and the document child frame. Commands of menus and tool bar route through the
 // active view, its document, the active child frame, the main frame and the application; after each
 // command, each activation change and before a menu shows, the update pass sets every command's
-// enabled and checked state.
+// enabled and checked state. Closing the application's main frame closes every document and ends the
+// message loop.
 
 #include "CmdTarget.h"
 
@@ -46,8 +47,11 @@ public:
     CDocument* GetActiveDocument() const;
     std::vector<CMDIChildWnd*> Children() const;
 
-    // The status bar's message pane, repainted at once.
+    // The status bar's message pane; it shows with the next paint.
     void SetMessageText(const QString& text);
+    // Paints now what waits to be painted in the frame: long work on the user-interface thread, whose
+    // events wait, shows its progress this way.
+    void UpdateWindow();
     // The message pane says the program is idle.
     void SetIdleMessage() { SetMessageText(kIdleMessage); }
     static constexpr const char* kIdleMessage = "Ready";

@@ -1,9 +1,13 @@
 #include "View.h"
 
 #include "Document.h"
+#include "WinApp.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScrollBar>
 
 namespace mfc {
@@ -55,6 +59,75 @@ void CView::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     CPainterDC dc(painter, event->rect(), GetScrollPosition());
     OnDraw(dc);
+}
+
+bool CView::DoPreparePrinting(CPrintInfo& info)
+{
+    if (info.m_bPreview)
+        return true;
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return false;
+    QPrinter& printer = app->Printer();
+    QPrintDialog dialog(&printer, window());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    return DoPrintDialog(PrintDialogKind::Print, dialog, printer) == IDOK;
+}
+
+bool CView::PrintPages(QPrinter& printer, CPrintInfo& info)
+{
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        const QString file = printer.outputFileName();
+        AfxMessageBox(file.isEmpty() ? QString("The printer could not start printing.")
+                                     : "The printer could not start printing into the file " + file + ".",
+                      MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    info.m_rectDraw = QRect(0, 0, printer.width(), printer.height());
+    {
+        CPainterDC dc(painter, info.m_rectDraw, QPoint());
+        OnBeginPrinting(dc, info);
+    }
+    for (info.m_nCurPage = 1; info.m_nCurPage <= info.m_nMaxPage; ++info.m_nCurPage) {
+        if (info.m_nCurPage > 1)
+            printer.newPage();
+        CPainterDC dc(painter, info.m_rectDraw, QPoint());
+        OnPrint(dc, info);
+    }
+    {
+        CPainterDC dc(painter, info.m_rectDraw, QPoint());
+        OnEndPrinting(dc, info);
+    }
+    painter.end();
+    return true;
+}
+
+void CView::OnFilePrint()
+{
+    CPrintInfo info;
+    CWinApp* app = AfxGetApp();
+    if (!app || !OnPreparePrinting(info))
+        return;
+    CWaitCursor wait;
+    PrintPages(app->Printer(), info);
+}
+
+void CView::OnFilePrintPreview()
+{
+    CPrintInfo info;
+    info.m_bPreview = true;
+    CWinApp* app = AfxGetApp();
+    if (!app || !OnPreparePrinting(info))
+        return;
+    QPrinter& printer = app->Printer();
+    QPrintPreviewDialog preview(&printer, window());
+    preview.setWindowTitle("Print Preview");
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [this, &info](QPrinter* target) {
+        CPrintInfo page = info;
+        PrintPages(*target, page);
+    });
+    DoPrintDialog(PrintDialogKind::Preview, preview, printer);
 }
 
 CScrollView::CScrollView(QWidget* parent) : CView(parent)

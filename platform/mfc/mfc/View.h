@@ -1,10 +1,15 @@
 #pragma once
 // Views: a window on a document that paints through a CDC. The scroll view keeps a total size in
 // logical units (one per pixel) and scrolls over it; logical = device + scroll position.
+//
+// Printing (File > Print, Print Preview): the view prepares (by default the print dialog, not for a
+// preview), begins, prints each page through OnPrint (by default OnDraw on a canvas over the page,
+// one printer unit per logical unit) and ends, on the application's printer.
 
 #include "Afx.h"
 #include "Canvas.h"
 #include "CmdTarget.h"
+#include "Print.h"
 
 #include <QAbstractScrollArea>
 
@@ -31,10 +36,24 @@ public:
     QSize GetClientSize() const { return viewport()->size(); }
     QPoint GetScrollPosition() const;
 
+    void OnFilePrint();
+    void OnFilePrintPreview();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
+    // False ends the print before it begins.
+    virtual bool OnPreparePrinting(CPrintInfo& info) { return DoPreparePrinting(info); }
+    // Asks the print dialog on the printer (a preview asks nothing): false when the user cancelled.
+    bool DoPreparePrinting(CPrintInfo& info);
+    virtual void OnBeginPrinting(CDC&, CPrintInfo&) {}
+    virtual void OnEndPrinting(CDC&, CPrintInfo&) {}
+    virtual void OnPrint(CDC& dc, CPrintInfo&) { OnDraw(dc); }
+
 private:
+    // The pages onto the printer; false (and a message) when the printer cannot start.
+    bool PrintPages(QPrinter& printer, CPrintInfo& info);
+
     CDocument* document_ = nullptr;
 };
 

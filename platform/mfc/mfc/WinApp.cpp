@@ -3,10 +3,13 @@
 #include "DocTemplate.h"
 #include "Document.h"
 #include "Frame.h"
+#include "Print.h"
 #include "registry.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPageSetupDialog>
+#include <QPrinter>
 
 namespace mfc {
 
@@ -134,6 +137,19 @@ void CWinApp::OpenRecentFile(int index)
     // An entry that no longer opens leaves the list.
     if (!OpenDocumentFile(pathName))
         recentFiles_.removeAll(pathName);
+}
+
+QPrinter& CWinApp::Printer()
+{
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+void CWinApp::OnFilePrintSetup()
+{
+    QPageSetupDialog dialog(&Printer(), m_pMainWnd.get());
+    DoPrintDialog(PrintDialogKind::PageSetup, dialog, Printer());
 }
 
 void CWinApp::CloseAllDocuments()

@@ -2,7 +2,7 @@
 // The application object: start-up (InitInstance), the message loop, the end (ExitInstance), the
 // command line, the document templates, the standard file commands and the recent-file list (kept
 // in the current user's registry store under "<application>\Recent File List", its entries the
-// commands ID_FILE_MRU_FILE1 and on).
+// commands ID_FILE_MRU_FILE1 and on) and the printer, whose setup holds from one print to the next.
 
 #include "CmdTarget.h"
 
@@ -11,6 +11,8 @@
 
 #include <memory>
 #include <vector>
+
+class QPrinter;
 
 namespace mfc {
 
@@ -53,6 +55,11 @@ public:
     virtual CDocument* OpenDocumentFile(const QString& pathName);
     void CloseAllDocuments();
 
+    // The printer every print and preview uses, made at the first need.
+    QPrinter& Printer();
+    // File > Print Setup: the page setup dialog on the printer.
+    void OnFilePrintSetup();
+
 protected:
     // The file to open, or "" when the user cancelled.
     virtual QString PromptFileName();
@@ -64,6 +71,7 @@ private:
     std::vector<std::unique_ptr<CDocTemplate>> templates_;
     QStringList recentFiles_;
     int maxRecentFiles_ = 0;
+    std::unique_ptr<QPrinter> printer_;
 };
 
 // The one application object, null when none exists.

@@ -1,12 +1,16 @@
 #include "mfc/DocTemplate.h"
 #include "mfc/Document.h"
 #include "mfc/Frame.h"
+#include "mfc/Print.h"
 #include "mfc/View.h"
 #include "mfc/WinApp.h"
 #include "vcl/testing/QtTestApp.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMdiArea>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
@@ -126,4 +130,62 @@ TEST_F(FrameworkTest, OpeningAFileReadsNothingAndAMissingFileIsRefused)
     file.seek(0);
     EXPECT_EQ(file.readAll(), "bytes") << "the framework never writes a document";
     SetMessageBoxHook(previous);
+}
+
+namespace {
+
+// A view of as many pages as it is told, which records what printing asks of it.
+class PagesView : public CView {
+public:
+    PagesView(Log& log, int pages) : log_(log), pages_(pages) {}
+    void OnDraw(CDC& dc) override { log_.calls.push_back("draw " + std::to_string(dc.GetClipBox().width())); }
+    void Print() { OnFilePrint(); }
+
+protected:
+    bool OnPreparePrinting(CPrintInfo& info) override
+    {
+        info.m_nMaxPage = pages_;
+        return DoPreparePrinting(info);
+    }
+    void OnBeginPrinting(CDC&, CPrintInfo&) override { log_.calls.push_back("begin"); }
+    void OnPrint(CDC& dc, CPrintInfo& info) override
+    {
+        log_.calls.push_back("page " + std::to_string(info.m_nCurPage));
+        CView::OnPrint(dc, info);
+    }
+    void OnEndPrinting(CDC&, CPrintInfo&) override { log_.calls.push_back("end"); }
+
+private:
+    Log& log_;
+    int pages_;
+};
+
+} // namespace
+
+// A print asks the print dialog on the application's printer, then begins, prints each page through
+// OnPrint (by default OnDraw over the whole printable area) and ends; a cancelled dialog prints nothing.
+TEST_F(FrameworkTest, PrintingPrintsEachPageBetweenBeginAndEnd)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("pages.pdf");
+    int answer = IDCANCEL;
+    const PrintDialogHook previous = SetPrintDialogHook([&](const PrintDialogRequest& request) {
+        EXPECT_EQ(request.kind, PrintDialogKind::Print);
+        EXPECT_EQ(&request.printer, &app.Printer());
+        request.printer.setOutputFormat(QPrinter::PdfFormat);
+        request.printer.setOutputFileName(pdf);
+        return answer;
+    });
+    PagesView view(log, 2);
+    view.Print();
+    EXPECT_TRUE(log.calls.empty());
+    EXPECT_FALSE(QFile::exists(pdf));
+    answer = IDOK;
+    view.Print();
+    const std::string width = std::to_string(app.Printer().width());
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"begin", "page 1", "draw " + width, "page 2", "draw " + width, "end"}));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
+    SetPrintDialogHook(previous);
 }

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QTimer>
 
 using namespace vcl;
 
@@ -41,6 +44,31 @@ TEST(DialogsTest, OpenDialogPassesItsSettingsAndAddsTheDefaultExtension)
     EXPECT_EQ(ui.fileRequests[0].fileName, "/data/old.txt");
     EXPECT_FALSE(dialog.Execute()) << "no scripted answer: cancelled";
     EXPECT_EQ(dialog.FileName, "/data/log.txt");
+}
+
+// The toolkit's own dialog: a name typed for a file still to be made is taken unless the file must exist.
+TEST(DialogsTest, OpenDialogTakesANewFileNameUnlessTheFileMustExist)
+{
+    struct Case {
+        TOpenOptions options;
+        QFileDialog::FileMode mode;
+    };
+    for (const Case c : {Case{ofHideReadOnly, QFileDialog::AnyFile},
+                         Case{ofHideReadOnly | ofFileMustExist, QFileDialog::ExistingFile},
+                         Case{ofAllowMultiSelect, QFileDialog::ExistingFiles}}) {
+        SCOPED_TRACE(c.options);
+        QFileDialog::FileMode shown = QFileDialog::Directory;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                shown = dialog->fileMode();
+                dialog->reject();
+            }
+        });
+        TOpenDialog dialog;
+        dialog.Options = c.options;
+        EXPECT_FALSE(dialog.Execute());
+        EXPECT_EQ(shown, c.mode);
+    }
 }
 
 class GuardedForm : public TForm {

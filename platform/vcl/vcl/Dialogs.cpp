@@ -103,8 +103,12 @@ FileDialogAnswer showFileDialog(const FileDialogRequest& request, QWidget* paren
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.options & ofOverwritePrompt));
         } else {
+            // Without "file must exist" an open dialog takes a name typed for a file still to be made
+            // (a destination asked for by a mapping file's arguments form).
             const bool many = request.options & ofAllowMultiSelect;
-            dialog.setFileMode(many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+            const bool existing = request.options & ofFileMustExist;
+            dialog.setFileMode(many ? QFileDialog::ExistingFiles
+                                    : existing ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         }
     }
     answer.accepted = dialog.exec() == QDialog::Accepted;

@@ -114,6 +114,24 @@ TEST(InterlisDictionaryTest, SiblingsAndGeometricAndOptionalChildren)
     EXPECT_EQ(t.dict.optionalChildCount(t.roads), 0);
 }
 
+// A table is found by its topic and name through the name index, also where two topics' tables share
+// a key ("Base" + "Roads_X" and "Base_Roads" + "X").
+TEST(InterlisDictionaryTest, ATopicsTableIsFoundByNameWhateverTheIndexHolds)
+{
+    Tree t;
+    const std::int32_t baseRoads = t.add(node("TOPIC", KIND_TOPIC, "Base_Roads"), t.model);
+    const std::int32_t x = t.add(node("TABLE", KIND_TABLE, "X"), baseRoads);
+    const std::int32_t roadsX = t.add(node("TABLE", KIND_TABLE, "Roads_X"), t.base);
+    EXPECT_EQ(t.dict.tableOfTopic(t.base, "Roads"), t.roads);
+    EXPECT_EQ(t.dict.tableOfTopic(t.base, "Roads_Geom"), t.roadsGeom);
+    EXPECT_EQ(t.dict.tableOfTopic(t.base, "Roads_X"), roadsX);
+    EXPECT_EQ(t.dict.tableOfTopic(baseRoads, "X"), x);
+    EXPECT_EQ(t.dict.tableOfTopic(t.other, "Roads"), NO_ID);
+    EXPECT_EQ(t.dict.tableOfTopic(t.base, "Rivers"), NO_ID);
+    EXPECT_EQ(t.dict.tableOfTopic(t.roads, "Pos"), NO_ID) << "no topic";
+    EXPECT_EQ(t.dict.nextSibling(t.houses), roadsX) << "a sibling added later follows";
+}
+
 TEST(InterlisDictionaryTest, DefinitionsAreFoundUpTheScopes)
 {
     Tree t;

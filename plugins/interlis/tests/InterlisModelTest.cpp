@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 
 #include "InterlisModel.h"
+#include "tvvkxString.h"
 #include "RecordingLog.h"
 
 namespace fs = std::filesystem;
@@ -174,4 +177,66 @@ TEST(InterlisModelTest, AModelFileThatCannotBeOpenedIsLogged)
     ASSERT_NE(log.find(702071), nullptr);
     EXPECT_EQ(log.find(702071)->params[1], "\n");
     EXPECT_FALSE(model.parse());
+}
+
+// Models of the process that read the same model text share one parse while one of them lives: the
+// second logs what the first parse logged and holds the same dictionary; checking definitions against
+// it changes nothing of it; once no model holds it, the text is parsed anew.
+TEST(InterlisModelTest, ModelsOfOneModelTextShareOneParse)
+{
+    const fs::path dir = scratchFolder("shared");
+    fs::create_directories(dir / "copy");
+    const char* text = "TRANSFER T;\r\nMODEL M\r\nTOPIC A =\r\nTABLE B =\r\nN: TEXT*5;\r\nNO IDENT\r\n"
+                       "END B;\r\nEND A.\r\nEND M.\r\nFORMAT FREE;\r\nCODE\r\nBLANK = 0x5E, "
+                       "UNDEFINED = DEFAULT, CONTINUE = DEFAULT;\r\nTID = I32;\r\nEND.\r\n";
+    std::ofstream(dir / "x.ili") << text;
+    std::ofstream(dir / "copy" / "y.ili") << text;
+    RecordingLog firstLog;
+    auto first = std::make_unique<InterlisModel>(&firstLog);
+    ASSERT_TRUE(first->openModelFile((dir / "x.ili").string().c_str()) && first->parse());
+    RecordingLog secondLog;
+    InterlisModel second(&secondLog);
+    ASSERT_TRUE(second.readModelFile((dir / "copy" / "y.itf").string().c_str()));
+    EXPECT_EQ(&second.dictionary(), &first->dictionary());
+    EXPECT_EQ(secondLog.text(), firstLog.text());
+    EXPECT_EQ(second.blankCode(), '^');
+    EXPECT_TRUE(second.numericTids());
+    EXPECT_EQ(second.modelName(), "M");
+    EXPECT_EQ(std::string(second.modelPath().c_str()), (dir / "copy" / "y.ili").string());
+
+    const int elements = first->dictionary().childCount(first->rootId());
+    tvvkxStringArray words;
+    for (const char* w : {"INTERLIS_DEF", "A_B", "interlis_type", "interlis_none", "N", "char(5)"})
+        words.append(w);
+    EXPECT_TRUE(second.generate(words));
+    EXPECT_EQ(first->dictionary().childCount(first->rootId()), elements) << "the shared model is not changed";
+
+    first.reset();
+    RecordingLog thirdLog;
+    InterlisModel third(&thirdLog);
+    ASSERT_TRUE(third.openModelFile((dir / "x.ili").string().c_str()) && third.parse());
+    EXPECT_EQ(&third.dictionary(), &second.dictionary()) << "the second model still holds the parse";
+    // A model text given in memory is never shared: its model may be built on.
+    InterlisModel fromText(nullptr);
+    fromText.openModelText(text, std::strlen(text));
+    ASSERT_TRUE(fromText.parse());
+    EXPECT_NE(&fromText.dictionary(), &second.dictionary());
+}
+
+TEST(InterlisModelTest, AModelTextNoModelHoldsAnyMoreIsParsedAnew)
+{
+    const fs::path dir = scratchFolder("anew");
+    fs::create_directories(dir);
+    std::ofstream(dir / "x.ili") << "TRANSFER T;\r\nMODEL M\r\nTOPIC A =\r\nTABLE B =\r\nN: TEXT*5;\r\n"
+                                    "NO IDENT\r\nEND B;\r\nEND A.\r\nEND M.\r\nFORMAT FREE;\r\nCODE\r\n"
+                                    "BLANK = DEFAULT, UNDEFINED = DEFAULT, CONTINUE = DEFAULT;\r\nTID = ANY;\r\nEND.\r\n";
+    std::int32_t firstTable = NO_ID;
+    {
+        InterlisModel model(nullptr);
+        ASSERT_TRUE(model.openModelFile((dir / "x.ili").string().c_str()) && model.parse());
+        firstTable = model.dictionary().idOf("A_B");
+    }
+    InterlisModel model(nullptr);
+    ASSERT_TRUE(model.openModelFile((dir / "x.ili").string().c_str()) && model.parse());
+    EXPECT_NE(model.dictionary().idOf("A_B"), firstTable) << "ids are never reused: a new parse";
 }

@@ -153,7 +153,8 @@ TEST_F(InterlisReaderRunTest, GeneratedMappingFileCarriesTheSchemaAndTheFactorie
              "3 Water-River-Small ||| 4 Rock",
              "TESTFMT_DEF Base_Parcel vkx_geometry interlis_point interlis_oid char(12) Number char(12) "
              "Area decimal(10,1) Use integer",
-             "TESTFMT_DEF Base_Parcel_Geometry vkx_geometry interlis_region",
+             // the area, the table's second geometry, with the identifier of its object
+             "TESTFMT_DEF Base_Parcel_Geometry vkx_geometry interlis_region interlis_oid char(12)",
              "FACTORY_DEF INTERLIS DonutFactory INPUT FEATURE_TYPE Base_Parcel_Geometry_POLY INPUT FEATURE_TYPE "
              "Base_Parcel_Geometry_RAW OUTPUT DONUT FEATURE_TYPE Base_Parcel_Geometry_DONUT OUTPUT PIP FEATURE_TYPE "
              "Base_Parcel_Geometry_PIP OUTPUT POINT FEATURE_TYPE Base_Parcel_Geometry_POINT_ERROR OUTPUT POLYGON "
@@ -207,16 +208,57 @@ TEST_F(InterlisReaderRunTest, BrokenTransfersFailClearly)
     }
 }
 
-TEST_F(InterlisReaderRunTest, MissingFilesAreFatal)
+// A run names the file it reads, and the one it cannot open; a file that is no transfer file is refused,
+// also when a transfer file lies beside it.
+TEST_F(InterlisReaderRunTest, TheFilesReadOrMissingAreNamed)
 {
     fs::copy_file(kFixtures / "cadastre.itf", dir / "nomodel.itf");
     fs::copy_file(kFixtures / "cadastre.ili", dir / "notransfer.ili");
-    for (const char* dataset : {"nomodel.itf", "notransfer.itf"}) {
-        SCOPED_TRACE(dataset);
-        const EngineOutput run = read(path(dataset));
+    copyPair("cadastre", "plan");
+    std::ofstream(dir / "plan.sqd") << "ETYP=PK01 STU=1 ENUM=1\nX 1\nY 2\n*\n";
+    std::ofstream(dir / "lone.sqd") << "ETYP=PK01 STU=1 ENUM=1\nX 1\nY 2\n*\n";
+    struct Case {
+        const char* dataset;
+        std::string line; // a line of the run's output
+    } cases[] = {
+        {"nomodel.itf", "|ERROR |INTERLIS model: the model file " + path("nomodel.ili") + " cannot be opened"},
+        {"notransfer.itf", "|ERROR |INTERLIS reader: the transfer file " + path("notransfer.itf") +
+                               " cannot be opened: No such file or directory"},
+        {"plan.sqd", "|ERROR |INTERLIS reader: " + path("plan.sqd") +
+                         " is no INTERLIS transfer file: a transfer file's name ends in .itf, its model file's in "
+                         ".ili; the transfer file `" + path("plan.itf") + "' lies beside it"},
+        {"lone.sqd", "|ERROR |INTERLIS reader: " + path("lone.sqd") +
+                         " is no INTERLIS transfer file: a transfer file's name ends in .itf, its model file's in .ili"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataset);
+        const EngineOutput run = read(path(c.dataset));
         EXPECT_TRUE(engineFailed(run)) << run.all();
-        EXPECT_TRUE(run.has("|FATAL |INTERLIS reader: the model file or the transfer file of")) << run.all();
+        EXPECT_TRUE(run.has(c.line)) << run.all();
+        EXPECT_TRUE(run.has("|FATAL |INTERLIS reader: the dataset " + path(c.dataset) + " cannot be read")) << run.all();
     }
+    const EngineOutput run = read(path("plan.itf"));
+    ASSERT_TRUE(engineSucceeded(run)) << run.all();
+    EXPECT_TRUE(run.has("|INFORM|INTERLIS reader: reading the transfer file " + path("plan.itf") + " with its model file " +
+                        path("plan.ili")))
+        << run.all();
+}
+
+// A transfer that names a table its model does not define fails, naming the table, the line of the
+// transfer file and the model; the objects before it are delivered.
+TEST_F(InterlisReaderRunTest, ATableTheModelLacksIsNamedWithItsLine)
+{
+    fs::copy_file(kFixtures / "cadastre.ili", dir / "lacks.ili");
+    std::ofstream(dir / "lacks.itf", std::ios::binary)
+        << "SCNT\r\n////\r\nMTID X\r\nMODL Cadastre\r\nTOPI Base\r\nTABL Building\r\n"
+           "OBJE 20 17 Smith 19990101 1\r\nETAB\r\nTABL Building_Walls\r\nOBJE 21 20\r\nETAB\r\nETOP\r\n"
+           "EMOD\r\nENDE\r\n";
+    const EngineOutput run = read(path("lacks.itf"));
+    EXPECT_TRUE(engineFailed(run)) << run.all();
+    EXPECT_TRUE(run.has("|FATAL |INTERLIS reader: line 9 of the transfer file names the table `Building_Walls', which "
+                        "the model file `" + path("lacks.ili") + "' does not define: the transfer file cannot be read on"))
+        << run.all();
+    EXPECT_EQ(count(fileText(dir / "out.tfm"), "FEATURE Base_Building\n"), 1) << fileText(dir / "out.tfm");
 }
 
 // What the INTERLIS writer makes of the test format's features, the reader gives back.

@@ -342,7 +342,8 @@ TEST(InterlisTransferReaderTest, TextsArriveAsUtf8AndANulByteIsNamed)
     EXPECT_EQ(text(f[1], "N"), "a\xEF\xBF\xBD" "b");
     EXPECT_EQ(text(f[1], "W"), "ok");
     ASSERT_TRUE(r.log.has(702117));
-    EXPECT_EQ(r.log.find(702117)->params, (std::vector<std::string>{"N", "\xC3\x84x", "A_B"}));
+    EXPECT_EQ(r.log.find(702117)->params, (std::vector<std::string>{"N", "\xC3\x84x", "A_B", "8"}));
+    EXPECT_EQ(r.log.find(702117)->level, VKX_LOG_WARN) << "a character replaced";
 }
 
 // An attribute declared integer carries integers only: a word beyond 32 bits leaves it unset, and so
@@ -374,8 +375,8 @@ TEST(InterlisTransferReaderTest, IntegersStayIntegersAndValuesOutsideTheirRangeA
         if (e.number == 702119)
             outside.push_back(e.params);
     }
-    EXPECT_EQ(tooLarge, (std::vector<std::vector<std::string>>{{"99999999999", "interlis_oid", "99999999999", "A_B"},
-                                                               {"99999999999", "E", "3", "A_B"}}));
+    EXPECT_EQ(tooLarge, (std::vector<std::vector<std::string>>{{"99999999999", "interlis_oid", "99999999999", "A_B", "8"},
+                                                               {"99999999999", "E", "3", "A_B", "9"}}));
     EXPECT_EQ(outside, (std::vector<std::vector<std::string>>{{"E", "99999999999", "A_B", "7", "0", "2"},
                                                               {"R", "99999999999", "A_B", "500", "0", "99"},
                                                               {"D", "99999999999", "A_B", "12.5", "0.0", "10.0"},
@@ -708,6 +709,65 @@ TEST(InterlisTransferReaderTest, AWordThatIsNoNumberIsLeftUnsetAndNamed)
     }
 }
 
+// Damaged object records lose values; each loss is a WARN line naming the line of the transfer file
+// (the first three of a table and message), and every one is counted at the end of the data: words
+// no attribute takes (after an object's values or lines, or before a table's first object), a
+// coordinate that is no number, a point with one coordinate undefined, an object cut short.
+TEST(InterlisTransferReaderTest, DamagedObjectRecordsAreNamedAndCounted)
+{
+    const std::string tables = "TABLE B = N: TEXT*5; P: COORD2 0 0 10 10; NO IDENT END B; "
+                               "TABLE C = L: POLYLINE WITH (STRAIGHTS) VERTEX COORD2 0 0 10 10; NO IDENT END C;";
+    const std::string itf = "SCNT\n////\nMTID T\nMODL M\nTOPI A\nTABL B stray\n"
+                            "OBJE 1 a 1 2 EXTRA1 EXTRA2\n"  // line 7
+                            "OBJE 2 b abc 2\n"
+                            "OBJE 3 c 1 nan\n"
+                            "OBJE 4 d inf 2\n"             // line 10
+                            "OBJE 5 e 0x10 2\n"
+                            "OBJE 6 f 1 @\n"
+                            "OBJE 7 g 1\n"
+                            "OBJE 8 h @ @ w1 w2 w3 w4 w5 w6 w7\n"
+                            "ETAB\nTABL C\n"
+                            "OBJE 9 x STPT 1 1 LIPT 2 2 ELIN y\n" // line 17
+                            "ETAB\nETOP\nEMOD\nENDE\n";
+    Reader r(model(tables), itf);
+    ASSERT_TRUE(r.opened);
+    const std::vector<MemoryFeature> f = r.all();
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(f.size(), 9u);
+    EXPECT_EQ(f[0].geometryType, 1) << "the values before the extra words are kept";
+    for (int i : {1, 2, 3, 4, 5, 6, 7})
+        EXPECT_EQ(f[static_cast<std::size_t>(i)].geometryType, 0) << i;
+    EXPECT_EQ(f[8].geometryType, 2);
+
+    std::vector<std::string> warned;
+    std::vector<std::string> counted;
+    for (const RecordingLog::Entry& e : r.log.entries) {
+        std::string line = std::to_string(e.number);
+        for (const std::string& p : e.params)
+            line += "|" + p;
+        if (e.level == VKX_LOG_WARN)
+            warned.push_back(line);
+        if (e.number == 702152) {
+            EXPECT_EQ(e.level, VKX_LOG_STATISTICS);
+            counted.push_back(line);
+        }
+    }
+    EXPECT_EQ(warned, (std::vector<std::string>{
+                          "702150|6|the word `stray'|its TABL record|A_B",
+                          "702150|7|the words `EXTRA1' `EXTRA2'|object 1|A_B",
+                          "702113|abc|a coordinate|2|A_B|8",
+                          "702113|nan|a coordinate|3|A_B|9",
+                          "702113|inf|a coordinate|4|A_B|10",
+                          "702151|6|A_B|12",
+                          "702114|7|A_B|a coordinate|14",
+                          "702150|14|the words `w1' `w2' `w3' `w4' `w5' and 2 more|object 8|A_B",
+                          "702150|17|the words `x' `y'|object 9|A_C",
+                      }))
+        << r.log.text();
+    EXPECT_EQ(counted, (std::vector<std::string>{"702152|702113|A_B|4", "702152|702114|A_B|1", "702152|702150|A_B|3",
+                                                 "702152|702150|A_C|1", "702152|702151|A_B|1"}));
+}
+
 // An object record with fewer values than its table has attributes never takes the records that follow
 // it: a structure record at the start of a line ends the object, the values left are missing. Inside a
 // line, or after a continuation, a word spelled like a record is still a value.
@@ -738,7 +798,7 @@ TEST(InterlisTransferReaderTest, AShortObjectRecordNeverTakesTheNextRecords)
     EXPECT_EQ(text(f[4], "M"), "dd");
     const RecordingLog::Entry* first = r.log.find(702114);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->params, (std::vector<std::string>{"3", "A_B", "a coordinate"}));
+    EXPECT_EQ(first->params, (std::vector<std::string>{"3", "A_B", "a coordinate", "11"}));
 }
 
 TEST(InterlisTransferReaderTest, AnObjectOutsideATableIsAReadError)
@@ -804,18 +864,42 @@ TEST(InterlisTransferReaderTest, SchemaFeaturesInTableOrder)
     EXPECT_TRUE(r.log.has(702011));
 }
 
-TEST(InterlisTransferReaderTest, TheDatasetsExtensionIsReplacedOrAdded)
+// A dataset is its transfer file, in any case of its extension, or a name without an extension; the
+// model file has the transfer file's base name. Another file is refused, also when a transfer file
+// lies beside it, which is named.
+TEST(InterlisTransferReaderTest, TheDatasetIsItsTransferFile)
 {
     const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "interlis_dataset_names" / "plan.daten";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "ortho.ili") << model("TABLE B = N: TEXT*3; NO IDENT END B;");
+    for (const char* base : {"ortho", "UPPER"})
+        std::ofstream(dir / (std::string(base) + ".ili")) << model("TABLE B = N: TEXT*3; NO IDENT END B;");
     std::ofstream(dir / "ortho.itf") << transfer("B", "OBJE 1 abc");
-    for (const char* dataset : {"ortho", "ortho.itf", "ortho.xyz"}) {
-        SCOPED_TRACE(dataset);
+    std::ofstream(dir / "UPPER.ITF") << transfer("B", "OBJE 1 abc");
+    std::ofstream(dir / "ortho.sqd") << "ETYP=PK01\n";
+    struct Case {
+        const char* dataset;
+        const char* transfer; // read; nullptr: refused
+    } cases[] = {{"ortho", "ortho.itf"},  {"ortho.itf", "ortho.itf"}, {"UPPER.ITF", "UPPER.ITF"},
+                 {"ortho.ili", "ortho.itf"}, {"ortho.sqd", nullptr}, {"other.xyz", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataset);
         RecordingLog log;
         InterlisTransferReader reader(&log);
-        EXPECT_TRUE(reader.open((dir / dataset).string().c_str()));
+        const bool opened = reader.open((dir / c.dataset).string().c_str());
+        EXPECT_EQ(opened, c.transfer != nullptr) << log.text();
+        if (c.transfer != nullptr) {
+            EXPECT_EQ(std::string(reader.transferPath().c_str()), (dir / c.transfer).string());
+            continue;
+        }
+        const RecordingLog::Entry* refused = log.find(702153);
+        ASSERT_NE(refused, nullptr) << log.text();
+        EXPECT_EQ(refused->params.at(0), (dir / c.dataset).string());
+        const std::string beside = std::string(c.dataset).starts_with("ortho")
+                                       ? "; the transfer file `" + (dir / "ortho.itf").string() + "' lies beside it"
+                                       : "";
+        EXPECT_EQ(refused->params.at(1), beside);
+        EXPECT_FALSE(log.has(702071)) << "nothing else is opened";
     }
     std::filesystem::remove_all(dir.parent_path());
 }

@@ -1,7 +1,11 @@
 // Features as transfer objects: values of every kind, identifiers, lines, arcs and surfaces, and what
 // a failing value leaves in the transfer file.
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <fstream>
 
+#include "CoordSysManager.h"
 #include "InterlisTransferReader.h"
 #include "WriterHarness.h"
 #include "tvvkxFeature.h"
@@ -39,7 +43,8 @@ TEST_F(ItfOutputTest, ValuesOfEveryKindInAttributeOrder)
     a.setAttribute("d", 3.14159);
     a.setAttribute("when", "20240131");
     EXPECT_EQ(write(a), 0);
-    EXPECT_EQ(params(702063), "ab cd fgh|ab cd|\n|");
+    EXPECT_EQ(params(702063), "ab cd fgh|ab cd|code|T|5|");
+    EXPECT_EQ(log.find(702063)->level, VKX_LOG_WARN) << "a text cut is a change to data";
     EXPECT_EQ(write(typed("T")), 0);
     MemoryFeature c = typed("T");
     c.setAttribute("interlis_oid", "two words");
@@ -47,7 +52,7 @@ TEST_F(ItfOutputTest, ValuesOfEveryKindInAttributeOrder)
     c.setAttribute("s", 40000);
     c.setAttribute("when", "2024-01-31");
     EXPECT_EQ(write(c), 0);
-    EXPECT_EQ(params(702045), "DIM1|40000|-32768.000000|32767.000000|\n|");
+    EXPECT_EQ(params(702045), "s|2|T|40000|-32768|32767|it is written undefined|");
     EXPECT_EQ(params(702044), "2024-01-31|\n|");
     // Values lost are WARN lines, which a run counts.
     for (const int number : {702045, 702044}) {
@@ -62,7 +67,7 @@ TEST_F(ItfOutputTest, ValuesOfEveryKindInAttributeOrder)
     EXPECT_EQ(table("T"), "TABL T\r\n"
                           "OBJE A17 ab_cd 5 -3 1 2.500 3.14 20240131 1.000 2.000 3.000 \r\n"
                           "OBJE 1 @ @ @ @ @ @ @ @ \r\n"
-                          "OBJE 2 ab @ @ @ @ @ @ @ \r\n"
+                          "OBJE 2 ab__ @ @ @ @ @ @ @ \r\n"
                           "OBJE 42 @ @ @ @ @ @ @ @ \r\n"
                           "OBJE 3 @ @ @ @ @ @ @ @ \r\n"
                           "ETAB\r\n");
@@ -289,7 +294,7 @@ TEST_F(ItfOutputTest, TextsAreWrittenInLatin1)
         }
     EXPECT_EQ(named, (std::vector<std::string>{"name:U+20AC", "name:the byte 0xFF"}));
     EXPECT_EQ(params(702063), "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4|"
-                              "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4|\n|");
+                              "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4|name|T|6|");
 }
 
 MemoryFeature parcel(const char* oid, const char* number, const char* kind)
@@ -528,6 +533,195 @@ TEST_F(ItfOutputTest, AValueRoundedToItsModelsDecimalsIsNamed)
     EXPECT_NE(text("gen.itf").find("OBJE 1 2 \r\n"), std::string::npos);
     EXPECT_EQ(params(702143), "n|1|G|2.75|0|2|");
     EXPECT_EQ(params(702144), "GeneratedTopic_G|1|");
+}
+
+// Writing into a model read from a file, a coordinate that its decimals round is named like a value:
+// points, line vertices and surface vertices, the first three features of a table in WARN lines, all
+// of them counted at close. Coordinates the decimals hold, and the points the writer makes of an arc,
+// are not named.
+TEST_F(ItfOutputTest, CoordinatesRoundedByAModelFromFileAreNamed)
+{
+    std::ofstream(dir / "out.ili", std::ios::binary)
+        << "TRANSFER T; MODEL M TOPIC A = TABLE P = Pos: OPTIONAL COORD2 0.00 0.00 1000.00 1000.00; NO IDENT END P; "
+           "TABLE L = Axis: POLYLINE WITH (STRAIGHTS, ARCS) VERTEX COORD3 0.0 0.0 0.0 1000.0 1000.0 1000.0; "
+           "NO IDENT END L; "
+           "TABLE S = Border: SURFACE WITH (STRAIGHTS) VERTEX COORD2 0 0 1000 1000; NO IDENT END S; "
+           "END A. END M. FORMAT FREE; CODE BLANK = DEFAULT, UNDEFINED = DEFAULT, CONTINUE = DEFAULT; "
+           "TID = ANY; END.";
+    ASSERT_EQ(open({"INTERLIS_DEF A_P interlis_type interlis_point", "INTERLIS_DEF A_L interlis_type interlis_arc",
+                    "INTERLIS_DEF A_S interlis_type interlis_region"}),
+              0);
+    const double points[][2] = {{1.5, 2.25}, {1.2345, 2}, {3, 4.00749}, {0.1 + 0.2, 6}, {5.001, 6}, {7, 8.999}};
+    int n = 0;
+    for (const auto& p : points) {
+        MemoryFeature f = flatPoint("A_P", p[0], p[1]);
+        f.setAttribute("interlis_oid", ("p" + std::to_string(++n)).c_str());
+        EXPECT_EQ(write(f), 0);
+    }
+    MemoryFeature axis = lineFeature("A_L", {{10, 10}, {20.25, 10}, {30, 10}});
+    axis.setDimension(3);
+    axis.coords[1].z = 5.06;
+    EXPECT_EQ(write(axis), 0);
+    MemoryFeature arc = flatPoint("A_L", 100, 100);
+    arc.setAttribute("radius", 10.0);
+    arc.setAttribute("ellipse_pax", 10.0);
+    arc.setAttribute("ellipse_stangle", 10.0);
+    arc.setAttribute("ellipse_swangle", 100.0);
+    arc.setDimension(3);
+    EXPECT_EQ(write(arc), 0) << "an arc's points are the writer's own";
+    MemoryFeature zone = typed("A_S");
+    zone.setGeometryType(VKX_GEOM_POLYGON);
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.4, 0.0}, {10.0, 10.0}, {0.0, 0.0}})
+        zone.addCoordinate(x, y, 0);
+    EXPECT_EQ(write(zone), 0);
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_NE(table("P").find("OBJE p2 1.23 2.00 \r\n"), std::string::npos) << table("P");
+    std::vector<std::string> named;
+    for (const RecordingLog::Entry& e : log.entries)
+        if (e.number == 702148) {
+            EXPECT_EQ(e.level, VKX_LOG_WARN);
+            std::string line;
+            for (const std::string& p : e.params)
+                line += p + "|";
+            named.push_back(line);
+        }
+    EXPECT_EQ(named, (std::vector<std::string>{"Pos|p2|A_P|1.2345|2|1.23|", "Pos|p3|A_P|4.00749|2|4.01|",
+                                               "Pos|p5|A_P|5.001|2|5.00|", "Axis|1|A_L|20.25|1|20.2|",
+                                               "Border|3|A_S|10.4|0|10|"}))
+        << log.text();
+    std::vector<std::string> counted;
+    for (const RecordingLog::Entry& e : log.entries)
+        if (e.number == 702149) {
+            EXPECT_EQ(e.level, VKX_LOG_STATISTICS);
+            counted.push_back(e.params.at(0) + " " + e.params.at(1));
+        }
+    EXPECT_EQ(counted, (std::vector<std::string>{"A_P 4", "A_L 1", "A_S 1"}));
+}
+
+// A generated model gives its coordinates the decimals that hold a millimetre in the destination's
+// coordinate system: 9 in degrees, 3 in metres (heights keep 3). Without a system the data decide: a
+// coordinate that could be in degrees and needs more than 3 decimals gives the coordinates 9 from then
+// on; coordinates beyond 360 keep 3. Rounding to a generated model's decimals is not named.
+TEST_F(ItfOutputTest, AGeneratedModelsCoordinatesHoldAMillimetre)
+{
+    const char* home = std::getenv("VKX_HOME");
+    ASSERT_NE(home, nullptr);
+    vkxengine::EngineCoordSysManager systems(std::string(home) + "/coordsys.db");
+    struct Case {
+        const char* system; // nullptr: no coordinate system line
+        std::vector<std::array<double, 3>> points;
+        const char* records;
+        int decimals; // in the model file
+    } cases[] = {
+        {"LL84", {{7.4394567891, 46.951234, 540.1234}}, "OBJE 1 7.439456789 46.951234000 540.123 \r\n", 9},
+        {"CH1903.LV03", {{600000.12345, 200000.5, 0}}, "OBJE 1 600000.123 200000.500 0.000 \r\n", 3},
+        {nullptr,
+         {{1, 2, 3}, {600000.12345, 7.5, 0}, {7.4394567891, 46.951234, 0}, {8.5, 47, 0}},
+         "OBJE 1 1.000 2.000 3.000 \r\nOBJE 2 600000.123 7.500 0.000 \r\n"
+         "OBJE 3 7.439456789 46.951234000 0.000 \r\nOBJE 4 8.500000000 47.000000000 0.000 \r\n",
+         9},
+        {nullptr, {{600000.12345, 200000.5, 0}}, "OBJE 1 600000.123 200000.500 0.000 \r\n", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system != nullptr ? c.system : "none");
+        ItfOutput::resetObjectCounter();
+        log.entries.clear();
+        std::vector<std::string> lines = {"INTERLIS_DEF G interlis_type interlis_point"};
+        if (c.system != nullptr)
+            lines.push_back(std::string("INTERLIS_COORDINATE_SYSTEM ") + c.system);
+        lines.push_back("INTERLIS_DATASET " + path("out.itf"));
+        mapping = mappingOf(lines);
+        InterlisWriter::writerSet() = {&log, mapping.get(), &systems};
+        writer = std::make_unique<InterlisWriter>("INTERLIS", "INTERLIS");
+        tvvkxStringArray params;
+        ASSERT_EQ(writer->open("ignored", params), 0);
+        for (const auto& p : c.points)
+            ASSERT_EQ(write(pointFeature("G", p[0], p[1], p[2])), 0);
+        ASSERT_EQ(writer->close(), 0);
+        EXPECT_EQ(table("G"), std::string("TABL G\r\n") + c.records + "ETAB\r\n");
+        const std::string planar = "-2147483648." + std::string(c.decimals, '0') + " -2147483648." +
+                                   std::string(c.decimals, '0') + " -2147483648.000 ";
+        EXPECT_NE(text("out.ili").find("Geometrie: OPTIONAL COORD3 " + planar), std::string::npos) << text("out.ili");
+        EXPECT_FALSE(logged(702148)) << log.text();
+        writer.reset();
+        std::filesystem::remove(path("out.ili"));
+    }
+}
+
+// A text arrives whole, every blank of it too, or what changed is a WARN line that shows both texts
+// apart: a text cut to its model's length, a line break or a tab (which a transfer file cannot hold)
+// written as a blank.
+TEST_F(ItfOutputTest, TextsArriveWholeOrTheirChangeIsNamed)
+{
+    ASSERT_EQ(open({"INTERLIS_DEF S interlis_type interlis_none Short char(3) Long char(20)"}), 0);
+    const struct {
+        const char* shortText;
+        const char* longText;
+    } values[] = {{"Bah", "ab "}, {"Bahnhof", " x  "}, {"ok", "Zeile1\nZeile2"}, {"a b", "Tab\there"}};
+    for (const auto& v : values) {
+        MemoryFeature f = typed("S");
+        f.setAttribute("Short", v.shortText);
+        f.setAttribute("Long", v.longText);
+        ASSERT_EQ(write(f), 0);
+    }
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_EQ(table("S"), "TABL S\r\nOBJE 1 Bah ab_ \r\nOBJE 2 Bah _x__ \r\nOBJE 3 ok Zeile1_Zeile2 \r\n"
+                          "OBJE 4 a_b Tab_here \r\nETAB\r\n");
+    std::vector<std::string> warned;
+    for (const RecordingLog::Entry& e : log.entries)
+        if (e.level == VKX_LOG_WARN) {
+            std::string line = std::to_string(e.number);
+            for (const std::string& p : e.params)
+                line += "|" + p;
+            warned.push_back(line);
+        }
+    EXPECT_EQ(warned, (std::vector<std::string>{
+                          "702063|Bahnhof|Bah|Short|S|3",
+                          "702155|Zeile1\\nZeile2|Long|S|a line break (LF)|Zeile1 Zeile2",
+                          "702155|Tab\\there|Long|S|a tab|Tab here",
+                      }));
+    const std::vector<MemoryFeature> back = readBack(path("out.itf"));
+    ASSERT_EQ(back.size(), 4u);
+    EXPECT_EQ(textOf(back[0], "Long"), "ab ");
+    EXPECT_EQ(textOf(back[1], "Long"), " x  ");
+}
+
+// A number beyond its attribute's range is named with the attribute, the object and the value, and
+// with what becomes of it: an optional attribute is written undefined, a mandatory one refuses the
+// object.
+TEST_F(ItfOutputTest, ANumberBeyondItsRangeNamesItsAttribute)
+{
+    ASSERT_EQ(open({"INTERLIS_DEF G interlis_type interlis_point x float d decimal(6,2)"}), 0);
+    MemoryFeature big = pointFeature("G", 1, 2, 3);
+    big.setAttribute("x", 12345678901.1234);
+    big.setAttribute("d", 1.5);
+    EXPECT_EQ(write(big), 0);
+    MemoryFeature far = pointFeature("G", 1e10, 2, 3);
+    EXPECT_EQ(write(far), 0);
+    ASSERT_EQ(writer->close(), 0);
+    EXPECT_EQ(table("G"), "TABL G\r\nOBJE 1 @ 1.50 1.000 2.000 3.000 \r\nOBJE 2 @ @ @ \r\nETAB\r\n");
+    std::vector<std::string> named;
+    for (const RecordingLog::Entry& e : log.entries)
+        if (e.number == 702045) {
+            EXPECT_EQ(e.level, VKX_LOG_WARN);
+            std::string line;
+            for (const std::string& p : e.params)
+                line += p + "|";
+            named.push_back(line);
+        }
+    EXPECT_EQ(named, (std::vector<std::string>{
+                         "x|1|G|12345678901.1234|-2147483648.000|2147483647.000|it is written undefined|",
+                         "Geometrie|2|G|10000000000|-2147483648.000|2147483647.000|it is written undefined|"}));
+
+    std::ofstream(dir / "out.ili", std::ios::binary)
+        << "TRANSFER T; MODEL M TOPIC A = TABLE V = N: DIM1 0 99; NO IDENT END V; END A. END M. FORMAT FREE; "
+           "CODE BLANK = DEFAULT, UNDEFINED = DEFAULT, CONTINUE = DEFAULT; TID = ANY; END.";
+    log.entries.clear();
+    ASSERT_EQ(open({"INTERLIS_DEF A_V interlis_type interlis_none N float"}), 0);
+    MemoryFeature v = typed("A_V");
+    v.setAttribute("N", 100.0);
+    EXPECT_EQ(write(v), InterlisWriter::kFailed);
+    EXPECT_EQ(params(702045), "N|3|A_V|100|0|99|the object is not written|");
 }
 
 } // namespace

@@ -38,9 +38,10 @@ TEST(ItfTableFilesTest, EachTableCollectsItsRecordsAfterItsFirstLine)
     // more than one block, so that the records reach the file before the copy
     const std::string big(200000, 'x');
     ASSERT_TRUE(tables.append("T_b", "TABL b\r\n", big));
+    ASSERT_TRUE(tables.append("T_b", "TABL b\r\n", "OBJE 4 \r\n"));
     EXPECT_TRUE(tables.contains("T_a"));
     EXPECT_EQ(copied(tables, "T_a", dir / "a"), "TABL a\r\nOBJE 1 \r\nOBJE 3 \r\n");
-    EXPECT_EQ(copied(tables, "T_b", dir / "b"), "TABL b\r\nOBJE 2 \r\n" + big);
+    EXPECT_EQ(copied(tables, "T_b", dir / "b"), "TABL b\r\nOBJE 2 \r\n" + big + "OBJE 4 \r\n");
 }
 
 // The marks of blanks, undefined values and heights become what the model settled at close, also where

@@ -149,37 +149,51 @@ struct TextCase {
     char blank;
     bool ok;
     const char* expected;
-    bool changed;
+    bool cut;
+    unsigned char control; // the first control character replaced
 };
 
-TEST(ItfValuesTest, TextsAreCutTrimmedAndKeepOneLine)
+// Every blank is written, also at the end; a control character, which a transfer file cannot hold,
+// becomes a blank and is told, as a cut is.
+TEST(ItfValuesTest, TextsAreCutAndKeepOneLineAndEveryBlank)
 {
     const TextCase cases[] = {
-        {"ab cd fgh", 5, '_', true, "ab_cd", true},
-        {"ab  ", 4, '_', true, "ab", true},
-        {"two words", -1, '_', true, "two_words", false},
-        {"two words", -1, '#', true, "two#words", false},
-        {"line\r\nbreak\tand tab", -1, '_', true, "line__break_and_tab", true},
-        {"end of line\n", -1, '_', true, "end_of_line", true},
-        {"   ", 10, '_', false, "", true},
-        {"", 10, '_', false, "", false},
-        {"long", 0, '_', false, "", true},
+        {"ab cd fgh", 5, '_', true, "ab_cd", true, 0},
+        {"ab  ", 4, '_', true, "ab__", false, 0},
+        {"ab ", -1, '_', true, "ab_", false, 0},
+        {"two words", -1, '_', true, "two_words", false, 0},
+        {"two words", -1, '#', true, "two#words", false, 0},
+        {"line\r\nbreak\tand tab", -1, '_', true, "line__break_and_tab", false, '\r'},
+        {"end of line\n", -1, '_', true, "end_of_line_", false, '\n'},
+        {"Tab\there", -1, '_', true, "Tab_here", false, '\t'},
+        {"   ", 10, '_', true, "___", false, 0},
+        {"", 10, '_', false, "", false, 0},
+        {"long", 0, '_', false, "", true, 0},
         // runs of eight characters and more, on both sides of what changes
-        {"abcdefghijklmnopq", -1, '_', true, "abcdefghijklmnopq", false},
-        {"abcdefghijklmnop  ", -1, '_', true, "abcdefghijklmnop", true},
-        {"abcdefgh\tijklmnop", 12, '_', true, "abcdefgh_ijk", true},
-        {"abcdefghijklmnop\x1f", -1, '_', true, "abcdefghijklmnop", true},
-        {"caf\xE9 cr\xE8me br\xFBl\xE9\x7F__", -1, '#', true, "caf\xE9#cr\xE8me#br\xFBl\xE9\x7F__", false},
-        {"x_", -1, '_', true, "x_", false},
+        {"abcdefghijklmnopq", -1, '_', true, "abcdefghijklmnopq", false, 0},
+        {"abcdefghijklmnop  ", -1, '_', true, "abcdefghijklmnop__", false, 0},
+        {"abcdefgh\tijklmnop", 12, '_', true, "abcdefgh_ijk", true, '\t'},
+        {"abcdefghijklmnop\x1f", -1, '_', true, "abcdefghijklmnop_", false, 0x1f},
+        {"caf\xE9 cr\xE8me br\xFBl\xE9\x7F__", -1, '#', true, "caf\xE9#cr\xE8me#br\xFBl\xE9\x7F__", false, 0},
+        {"x_", -1, '_', true, "x_", false, 0},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.value);
         std::string text;
-        bool changed = false;
-        EXPECT_EQ(itfTextValue(c.value, c.length, c.blank, text, changed), c.ok);
+        ItfTextChanges changes;
+        EXPECT_EQ(itfTextValue(c.value, c.length, c.blank, text, changes), c.ok);
         EXPECT_EQ(text, c.expected);
-        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(changes.cut, c.cut);
+        EXPECT_EQ(changes.control, c.control);
     }
+}
+
+TEST(ItfValuesTest, ControlCharactersAreShownEscapedAndNamed)
+{
+    EXPECT_EQ(itfShownText("Zeile1\nZeile2\r\tx\x01y\x7F" "\xC3\xA4"), "Zeile1\\nZeile2\\r\\tx\\x01y\\x7F\xC3\xA4");
+    EXPECT_EQ(itfControlName('\n'), "a line break (LF)");
+    EXPECT_EQ(itfControlName('\t'), "a tab");
+    EXPECT_EQ(itfControlName(0x1f), "the control character U+001F");
 }
 
 TEST(ItfValuesTest, DatesAreEightDigits)

@@ -366,6 +366,33 @@ TEST(SICADWriterTest, WrittenValuesReadBackUnchanged)
         << "six decimals where they hold the value";
 }
 
+// A long value goes to the file from where the writer holds it, not through the feature's text: it is
+// written as a short one is, its line breaks as blanks, between apostrophes where it must be.
+TEST(SICADWriterTest, LongValuesAreWrittenAsShortOnesAre)
+{
+    const std::string body(100000, 'a');
+    const struct {
+        std::string value, back;
+    } texts[] = {
+        {body, body},
+        {"  " + body + "'", "  " + body + "'"},
+        {body + "\r\n" + body + "\n", body + "  " + body + " "},
+        {"\n" + body, " " + body},
+    };
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = {{"SICAD_DEF", "TX01", "sicad_etyp", "sicad_TX", "sicad_TXT", "char(254)"},
+                 {"SICAD_DATASET", (folder / "out.sqd").string()}};
+    std::vector<MemoryFeature> input;
+    for (const auto& t : texts)
+        input.push_back(feature("TX01", VKX_GEOM_POINT, {{1, 2}}, {{"sicad_TXT", t.value}}));
+    run(r, input);
+    const std::vector<MemoryFeature> back = readSet((folder / "out.sqd").string());
+    ASSERT_EQ(back.size(), input.size());
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_TRUE(textOf(back[i], "TXT") == texts[i].back) << i;
+}
+
 // The reader makes the kind the feature type and keeps the element type in ETYP: that element type
 // heads the written element when the destination type is that bare kind. A destination type of its
 // own (a renamed type "LY02") is written as it is named, whatever element type the feature carries.
@@ -550,12 +577,14 @@ TEST(SICADWriterTest, GeometryThatCannotBePlacedIsLogged)
     r.mapping = kDefinitions;
     r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
     run(r, {feature("PK01", VKX_GEOM_POINT, {{1, 2}}), feature("PA01", VKX_GEOM_POINT, {{3, 4}}),
-            feature("TX01", VKX_GEOM_UNDEFINED, {}), feature("TX01", VKX_GEOM_LINE, {{0, 0}, {1, 1}})});
+            feature("TX01", VKX_GEOM_UNDEFINED, {}), feature("TX01", VKX_GEOM_LINE, {{0, 0}, {1, 1}}),
+            feature("FL01", VKX_GEOM_POLYGON, {{1, 1}, {1, 1}})});
     EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteGeometryDropped), 1) << "the TX line";
+    EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteShapeUnbuilt), 1) << "the FL whose ring is one point";
     EXPECT_NE(fileText(folder / "out.sqd").find("ETYP=PA01 STU=1 ENUM=2 EB=1 SM=1 ST=4\r\nNAM \r\nX 3.000000\r\nY 4.000000\r\n"),
               std::string::npos)
         << "a point kind without a layout of its own keeps its point";
-    EXPECT_EQ(r.writeStatus, (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(r.writeStatus, (std::vector<int>{0, 0, 0, 0, 0}));
     EXPECT_NE(fileText(folder / "out.sqd").find("ETYP=PK01 STU=1 ENUM=1 EB=1 SM=1 ST=4\r\nX 1.000000\r\nY 2.000000\r\n*\r\n"),
               std::string::npos);
 }

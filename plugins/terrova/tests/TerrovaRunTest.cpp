@@ -150,14 +150,20 @@ protected:
         return vkx("out.vkx", "terrova", dir + "/back.tfm");
     }
 
-    EngineOutput vkx(const std::string& mapping, const std::string& source, const std::string& destination)
+    // A run as the translator's: the datasets and `macros` ("NAME value", the passwords a generated
+    // mapping file asks for) as MACRO lines.
+    EngineOutput vkx(const std::string& mapping, const std::string& source, const std::string& destination,
+                     const std::vector<std::string>& macros = {})
     {
-        return finishVkx(start(mapping, source, destination));
+        return finishVkx(start(mapping, source, destination, macros));
     }
-    StartedVkx start(const std::string& mapping, const std::string& source, const std::string& destination)
+    StartedVkx start(const std::string& mapping, const std::string& source, const std::string& destination,
+                     const std::vector<std::string>& macros = {})
     {
-        write("run.par", "MACRO SourceDataset " + source + "\r\nMACRO DestDataset " + destination + "\r\nINCLUDE " +
-                             dir + "/" + mapping + "\r\n");
+        std::string lines = "MACRO SourceDataset " + source + "\r\nMACRO DestDataset " + destination + "\r\n";
+        for (const std::string& macro : macros)
+            lines += "MACRO " + macro + "\r\n";
+        write("run.par", lines + "INCLUDE " + dir + "/" + mapping + "\r\n");
         return startVkx(kBuild + "/bin/vkx", dir + "/home/", {dir + "/run.par", "LOG_STANDARDOUT", "YES"});
     }
 
@@ -265,7 +271,8 @@ TEST_F(TerrovaRunTest, GeneratedMappingFileDefinesTheTablesAndRuns)
         << mapping;
     EXPECT_NE(mapping.find("_DEF WELLS TV_GEOMETRY TV_POINT DEPTH INTEGER\n"), std::string::npos) << mapping;
 
-    const EngineOutput written = vkx("gen.vkx", dir + "/src.tfm", "terrova");
+    EXPECT_EQ(mapping.find(password()), std::string::npos) << "each run gives the password";
+    const EngineOutput written = vkx("gen.vkx", dir + "/src.tfm", "terrova", {"Dest_PASSWORD " + password()});
     ASSERT_EQ(written.status, 0) << written.all();
     EXPECT_EQ(count("ROADS"), 1);
     EXPECT_EQ(count("WELLS", " WHERE \"DEPTH\" = 40 AND \"WELLS\" IS NOT NULL"), 1);
@@ -292,8 +299,11 @@ TEST_F(TerrovaRunTest, BoxSettingsReachThePluginThroughTheGeneratedMappingFile)
         EXPECT_NE(mapping.find(line), std::string::npos) << line << mapping;
     EXPECT_EQ(mapping.find("TV_WR_Server " + dsn() + "\nTERROVA_TV_WR"), std::string::npos) << "no line the plug-in ignores";
 
-    // By hand: the values of the DEFAULT_MACRO lines. An unchecked Rollback commits, and says so.
-    run = vkx("gen.vkx", dir + "/src.tfm", "terrova");
+    EXPECT_EQ(mapping.find(password()), std::string::npos) << "the password is given by each run";
+    EXPECT_NE(mapping.find("GUI PASSWORD _TV_WR_Password Terrova Output Password:\n"), std::string::npos) << mapping;
+
+    // By hand: the values of the DEFAULT_MACRO lines and the password. An unchecked Rollback commits, and says so.
+    run = vkx("gen.vkx", dir + "/src.tfm", "terrova", {"_TV_WR_Password " + password()});
     ASSERT_EQ(run.status, 0) << run.all();
     EXPECT_TRUE(run.has("|INFORM|On error: CONTINUE, COMMIT")) << run.all();
     EXPECT_FALSE(run.has("ROLLBACK"));
@@ -301,7 +311,8 @@ TEST_F(TerrovaRunTest, BoxSettingsReachThePluginThroughTheGeneratedMappingFile)
 
     // From the translator: its MACRO lines win.
     write("run.par", "MACRO SourceDataset " + dir + "/src.tfm\r\nMACRO DestDataset terrova\r\n"
-                     "MACRO _TV_WR_Abort ABORT\r\nMACRO _TV_WR_Rollback ROLLBACK\r\nMACRO _TV_WR_Mode DELETE\r\n"
+                     "MACRO _TV_WR_Password " + password() +
+                         "\r\nMACRO _TV_WR_Abort ABORT\r\nMACRO _TV_WR_Rollback ROLLBACK\r\nMACRO _TV_WR_Mode DELETE\r\n"
                      "INCLUDE " + dir + "/gen.vkx\r\n");
     run = runVkx(kBuild + "/bin/vkx", dir + "/home/", {dir + "/run.par", "LOG_STANDARDOUT", "YES"});
     ASSERT_EQ(run.status, 0) << run.all();
@@ -318,13 +329,14 @@ TEST_F(TerrovaRunTest, BoxSettingsReachThePluginThroughTheGeneratedMappingFile)
     ASSERT_EQ(run.status, 0) << run.all();
     EXPECT_NE(read("back.vkx").find("TERROVA_TABLES $(_TV_RD_TableList)\n"), std::string::npos) << read("back.vkx");
     std::filesystem::remove(dir + "/back.tfm");
-    run = vkx("back.vkx", "terrova", dir + "/back.tfm");
+    run = vkx("back.vkx", "terrova", dir + "/back.tfm", {"_TV_RD_Password " + password()});
     ASSERT_EQ(run.status, 0) << run.all();
     EXPECT_NE(read("back.tfm").find("INT DEPTH 41\n"), std::string::npos) << read("back.tfm");
 
     // An SQL statement typed into the Input Settings box is not run without a word.
     write("sql.par", "MACRO SourceDataset terrova\r\nMACRO DestDataset " + dir + "/sql.tfm\r\n"
-                     "MACRO _TV_RD_SQL_Statement  SELECT * FROM WELLS\r\nINCLUDE " + dir + "/back.vkx\r\n");
+                     "MACRO _TV_RD_Password " + password() +
+                         "\r\nMACRO _TV_RD_SQL_Statement  SELECT * FROM WELLS\r\nINCLUDE " + dir + "/back.vkx\r\n");
     run = runVkx(kBuild + "/bin/vkx", dir + "/home/", {dir + "/sql.par", "LOG_STANDARDOUT", "YES"});
     EXPECT_NE(run.status, 0);
     EXPECT_TRUE(run.has("|FATAL |The reader reads whole tables and runs no SQL statement")) << run.all();
@@ -351,7 +363,8 @@ TEST_F(TerrovaRunTest, GeneratedTerrovaToTerrovaKeepsDatesTimesAndMissingGeometr
     const EngineOutput generation = runVkx(kBuild + "/bin/vkx", dir + "/home/", {"PARAMETER_FILE", dir + "/gen.par"});
     ASSERT_EQ(generation.status, 0) << generation.all();
 
-    const EngineOutput written = vkx("gen.vkx", "terrova", "terrova");
+    const EngineOutput written =
+        vkx("gen.vkx", "terrova", "terrova", {"Source_PASSWORD " + password(), "Dest_PASSWORD " + password()});
     ASSERT_EQ(written.status, 0) << written.all() << read("gen.vkx");
     EXPECT_FALSE(written.has("|FATAL")) << written.all();
     schema = "E2EDST";

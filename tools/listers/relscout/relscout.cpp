@@ -22,7 +22,6 @@ constexpr SQLLEN typeSchemaSize = 9;
 constexpr SQLLEN typeNameSize = 33;
 
 struct Table {
-    bool spatial = false;
     bool readable = true;
 };
 
@@ -50,7 +49,6 @@ void judgeColumn(Table& table, const std::string& column, const std::string& typ
     const std::int32_t code = tvdCatalog::typeCode(tvtString(typeSchema.c_str()), tvtString(typeName.c_str()));
     const tvtString name(column.c_str());
     table.readable = table.readable && code != 0 && tvdSqlName(name, tvdColumn::sqlNameLength) == name;
-    table.spatial = table.spatial || (code != 0 && typeSchema == "TERROVA");
 }
 
 // The reader takes the names of its table list upper-cased, split at ":".
@@ -99,7 +97,7 @@ bool listTables(ownerscout::CliSession& session, const std::vector<std::string>&
                     text(typeName, typeNameSize, indicators[3]));
     }
     for (const std::string& name : order)
-        if (tables[name].spatial && tables[name].readable && listable(name))
+        if (tables[name].readable && listable(name))
             names.push_back(name);
     return true;
 }

@@ -1,5 +1,5 @@
-// relscout as a program against the test database through unixODBC: the spatial tables of a schema the
-// Terrova reader can read, a wrong password, and the password gone from the process list.
+// relscout as a program against the test database through unixODBC: the tables of a schema the Terrova
+// reader can read, a wrong password, and the password gone from the process list.
 #include "ListerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,15 +30,15 @@ protected:
     }
 };
 
-// The tables of tests/fixtures/50_relscout.sql: two the reader can read, and one beside each of them
-// that it cannot (no spatial column, a BIGINT column, a lower-case column name).
-TEST_F(RelscoutDbTest, ListsTheSpatialTablesTheReaderCanRead)
+// The tables of tests/fixtures/50_relscout.sql: three the reader can read (one without a spatial
+// column), and two it cannot (a BIGINT column, a lower-case column name).
+TEST_F(RelscoutDbTest, ListsTheTablesTheReaderCanRead)
 {
     dir.write("tables.txt", "\n");
     const auto run = runProgram("relscout", {dsn, user, password, "rsctest", dir.path("tables.txt")});
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(readFile(dir.path("tables.txt")), "PARCELS\nROADS\n");
+    EXPECT_EQ(readFile(dir.path("tables.txt")), "NOTES\nPARCELS\nROADS\n");
 }
 
 // The schema is named as the Terrova reader and writer name it: its first 8 characters, upper case.
@@ -65,7 +65,7 @@ TEST_F(RelscoutDbTest, PasswordIsGoneFromTheProcessListWhileTheListIsWritten)
     EXPECT_NE(piped.commandLine.find(dsn), std::string::npos) << "the running program was not seen";
     EXPECT_EQ(piped.commandLine.find(password), std::string::npos);
     EXPECT_EQ(piped.run.status, 0);
-    EXPECT_EQ(piped.written, "PARCELS\nROADS\n");
+    EXPECT_EQ(piped.written, "NOTES\nPARCELS\nROADS\n");
 }
 
 } // namespace

@@ -89,8 +89,8 @@ TEST_F(RelscoutTest, FailuresLeaveTheFileAsItWasAndFreeEveryHandle)
     }
 }
 
-// Only what the reader can read: a spatial column of a type it knows, every other column of a type it
-// takes and named as it selects it, and a table name its table list can hold.
+// Only what the reader can read: every column of a type it takes (a table of attributes alone too) and
+// named as it selects it, and a table name its table list can hold.
 TEST_F(RelscoutTest, ListsTheTablesTheReaderCanReadInCatalogOrder)
 {
     fake.acceptLogin("GISDB", "ann", password);
@@ -101,7 +101,7 @@ TEST_F(RelscoutTest, ListsTheTablesTheReaderCanReadInCatalogOrder)
                               column("COUNTS", "COUNTS", "TERROVA", "POINT"), // BIGINT: not readable
                               column("CURVES", "CURVES", "TERROVA", "CURVE"),  // no type the reader knows
                               column("LOWER", "lower", "TERROVA", "POINT"),   // a column the SELECT cannot name
-                              column("NOTES", "TEXT", "SYSIBM", "CHARACTER"),  // no spatial column
+                              column("NOTES", "TEXT", "SYSIBM", "CHARACTER"),  // attributes alone
                               column("PARCELS", "PARCELS", "TERROVA", "GEOMETRY"),
                               column("PARCELS", "AREA", "SYSIBM", "DECIMAL"),
                               column("PARCELS", "SEEN", "SYSIBM", "DATE"),
@@ -112,7 +112,7 @@ TEST_F(RelscoutTest, ListsTheTablesTheReaderCanReadInCatalogOrder)
     dir.write("tables.txt", "\n");
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(out, "");
-    EXPECT_EQ(readFile(path), "BUILDINGS\nPARCELS\nTREES\n");
+    EXPECT_EQ(readFile(path), "BUILDINGS\nNOTES\nPARCELS\nTREES\n");
     const auto& executions = fake.executions();
     ASSERT_EQ(executions.size(), 1u);
     EXPECT_EQ(executions[0].parameters, (std::vector<FakeCli::Cell>{std::string("HDESK")}))
@@ -122,7 +122,7 @@ TEST_F(RelscoutTest, ListsTheTablesTheReaderCanReadInCatalogOrder)
 
 TEST_F(RelscoutTest, SchemaWithoutSuchTablesGivesAnEmptyFileAndOutputFailuresAreReported)
 {
-    fake.addResult(query, {column("NOTES", "TEXT", "SYSIBM", "CHARACTER")});
+    fake.addResult(query, {column("COUNTS", "N", "SYSIBM", "BIGINT")});
     dir.write("tables.txt", "\n");
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(readFile(path), "");
