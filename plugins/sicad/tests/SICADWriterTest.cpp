@@ -267,6 +267,21 @@ TEST(SICADWriterTest, AnArcsRadiusAndEndsGiveItsCentre)
     }
 }
 
+// An arc of a few metres in longitude and latitude keeps its end points: they are told apart as finely
+// as its coordinates.
+TEST(SICADWriterTest, AnArcInDegreesKeepsItsEnds)
+{
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = {{"SICAD_DEF", "BO01", "sicad_etyp", "sicad_BO"}, {"SICAD_DATASET", (folder / "out.sqd").string()}};
+    run(r, {feature("BO01", VKX_GEOM_POINT, {{7.4393, 46.9515, 0}}, {{"R", 0.0001}, {"SICAD_STA", 0.0}, {"W", 90.0}})});
+    ASSERT_EQ(r.openStatus, 0);
+    EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteNotHeld), 0);
+    const std::string text = fileText(folder / "out.sqd");
+    EXPECT_NE(text.find("X 7.4394"), std::string::npos) << text;
+    EXPECT_NE(text.find("Y 46.9516"), std::string::npos) << text;
+}
+
 // Every point kind keeps its point although its definition names no X and Y, and a line element of
 // the straight kind says what it cannot hold.
 TEST(SICADWriterTest, EveryVertexIsWrittenOrTheLossIsAWarning)
