@@ -14,7 +14,7 @@
 #include "SettingBindings.h"
 #include "SourceModel.h"
 #include "Text.h"
-#include "tempfile.h"
+#include "tvStagedFile.h"
 #include "tvvkxString.h"
 
 #include <algorithm>
@@ -204,27 +204,15 @@ void declareObjectIdentifiers(std::vector<EngineFeature>& schemas)
     }
 }
 
-// Writes the whole text under a private temporary name beside the target, then renames it into place.
+// Writes the whole text under a temporary name beside the file it goes to, then renames it into place,
+// as a writer commits its destination: a link is written through where the protected-links rule lets
+// it be followed, a replaced file keeps its mode, owner and group, and a new one is private, as it
+// may hold a password.
 bool writeAtomically(const std::string& path, const std::string& text, std::string& error)
 {
-    const std::filesystem::path target(path);
-    std::string folder = target.parent_path().string();
-    folder = folder.empty() ? std::string("./") : folder + "/";
-    const auto temp = vkxos::createTempFile("." + target.filename().string() + ".", ".tmp", folder);
-    if (!temp) {
-        error = "Unable to create a file in the folder `" + folder + "' for the mapping file";
-        return false;
-    }
-    bool written = true;
-    for (size_t done = 0; done < text.size() && written;) {
-        const ssize_t n = ::write(temp->fd, text.data() + done, text.size() - done);
-        written = n > 0;
-        done += written ? size_t(n) : 0;
-    }
-    written = ::close(temp->fd) == 0 && written;
-    if (!written || std::rename(temp->path.c_str(), path.c_str()) != 0) {
-        ::unlink(temp->path.c_str());
-        error = "Unable to write the mapping file `" + path + "'";
+    tvStagedFile file;
+    if (!file.create(path, 0600) || !file.write(text.data(), text.size()) || !file.commit()) {
+        error = "Unable to write the mapping file " + file.error();
         return false;
     }
     return true;

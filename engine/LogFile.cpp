@@ -3,6 +3,8 @@
 #include "tvvkxString.h"
 #include "MessageCatalogue.h"
 #include "Text.h"
+#include "tvFiles.h"
+#include "tvStagedFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,7 +13,9 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vkxengine {
@@ -261,13 +265,48 @@ int EngineLogFile::logFeature(const IVKXFeature& feature, int level, int maxCoor
     return 0;
 }
 
+namespace {
+
+// Opens the log file as a staged file is written: through a link only where the protected-links rule
+// would follow it, and never into another user's file in a sticky folder that everybody may write to
+// (the protected-regular rule). The name looked at is the name opened, without following a link put
+// there since; what was opened is looked at again before anything in it is emptied. -1 when refused.
+int openLogFile(const char* path, bool append)
+{
+    std::string file, refused;
+    if (!tvStagedFile::target(path, file, refused))
+        return -1;
+    // Not held up by a FIFO without a reader.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat opened {}, holder {};
+    bool ok = ::fstat(fd, &opened) == 0;
+    if (ok && S_ISREG(opened.st_mode) && opened.st_uid != ::geteuid() &&
+        ::stat(tvFolderOf(file).c_str(), &holder) == 0)
+        ok = (holder.st_mode & S_ISVTX) == 0 || (holder.st_mode & S_IWOTH) == 0 || opened.st_uid == holder.st_uid;
+    ok = ok && ::fcntl(fd, F_SETFL, append ? O_APPEND : 0) == 0;
+    ok = ok && (append || !S_ISREG(opened.st_mode) || ::ftruncate(fd, 0) == 0);
+    if (!ok) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
 int EngineLogFile::setFileName(const char* path, int append)
 {
     if (!path || !*path)
         return 1;
-    std::FILE* file = std::fopen(path, append ? "ae" : "we");
-    if (!file)
+    const int fd = openLogFile(path, append != 0);
+    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, append ? "a" : "w");
+    if (!file) {
+        if (fd >= 0)
+            ::close(fd);
         return 1;
+    }
     if (file_)
         std::fclose(file_);
     file_ = file;

@@ -64,6 +64,28 @@ bool replaceable(const std::string& path, int& errorNumber)
     return false;
 }
 
+// A sticky folder that everybody may write to: anybody may put a link or a file there, under a name
+// another user is about to write.
+bool openToEverybody(const struct stat& folder)
+{
+    return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+}
+
+// The system's protected-regular rule: in such a folder a file is written only when it belongs to the
+// writer or to the folder's owner. Another user's file there may have been put in the writer's way, and
+// that user, its owner, would own what is written into it.
+bool mayReplace(const std::string& file, std::string& error)
+{
+    struct stat info {}, holder {};
+    if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || ::stat(tvFolderOf(file).c_str(), &holder) != 0)
+        return true;
+    if (!openToEverybody(holder) || info.st_uid == ::geteuid() || info.st_uid == holder.st_uid)
+        return true;
+    error = "`" + file + "' is a file of another user (uid " + std::to_string(info.st_uid) +
+            ") in a sticky folder that everybody may write to: it is not replaced";
+    return false;
+}
+
 } // namespace
 
 bool tvStagedFile::target(const std::string& destination, std::string& file, std::string& error)
@@ -87,8 +109,7 @@ bool tvStagedFile::target(const std::string& destination, std::string& file, std
         // followed only when it belongs to the follower or to the folder's owner. Anybody may put a
         // link there, under a name another user is about to write.
         const uid_t follower = ::geteuid();
-        if ((holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0 && link.st_uid != follower &&
-            link.st_uid != holder.st_uid) {
+        if (openToEverybody(holder) && link.st_uid != follower && link.st_uid != holder.st_uid) {
             error = "`" + file + "' is a link of another user (uid " + std::to_string(link.st_uid) +
                     ") in a sticky folder that everybody may write to: it is not followed";
             return false;
@@ -108,6 +129,8 @@ bool tvStagedFile::target(const std::string& destination, std::string& file, std
             return true;
         file = std::move(next);
     }
+    if (!mayReplace(file, error))
+        return false;
     if (file == destination)
         return true;
     // The file a link leads to, by its folder's real name.
@@ -128,11 +151,12 @@ bool tvStagedFile::fail(const std::string& path, int errorNumber)
     return false;
 }
 
-bool tvStagedFile::create(const std::string& destination)
+bool tvStagedFile::create(const std::string& destination, mode_t newMode)
 {
     discard();
     committed_ = false;
     error_.clear();
+    newMode_ = newMode;
     if (std::string refused; !target(destination, destination_, refused)) {
         error_ = refused;
         return false;
@@ -206,9 +230,15 @@ bool tvStagedFile::finish()
         return true;
     const int fd = fd_;
     fd_ = -1;
+    // Another user may have put a file under the name since it was made: it is not taken over.
+    if (std::string refused; !mayReplace(destination_, refused)) {
+        ::close(fd);
+        error_ = refused;
+        return false;
+    }
     // A file replaced keeps its permissions, and its owner and group as far as this user may give
     // them: a private file must not turn readable by everybody. Its special bits are not copied.
-    mode_t mode = newFileMode();
+    mode_t mode = newMode_ == kDefaultMode ? newFileMode() : newMode_;
     if (struct stat old {}; ::lstat(destination_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
             ::fchown(fd, old.st_uid, old.st_gid) != 0) {

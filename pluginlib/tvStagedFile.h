@@ -9,18 +9,22 @@
 // refused when the file is made and again before the rename. A destination that is a symbolic link is
 // written through it (the link stays and its target gets the new content) where the system's
 // protected-links rule would follow it; a link another user put in a sticky folder open to everybody
-// is refused. A committed file is flushed to the disk before the rename. It takes the permissions,
-// owner and group of the file it replaces (owner and group as far as the user may set them); a new
-// file has the mode a new file gets (0666 less the process's umask).
+// is refused, and so is another user's file there (the protected-regular rule). A committed file is
+// flushed to the disk before the rename. It takes the permissions, owner and group of the file it
+// replaces (owner and group as far as the user may set them); a new file has the mode its maker
+// chose, else the mode a new file gets (0666 less the process's umask).
 
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 class tvStagedFile {
 public:
     // What a staged file's name holds between its destination's name and six chosen characters.
     static constexpr const char* kMarker = ".vkxtmp-";
+    // No mode chosen: 0666 less the process's umask.
+    static constexpr mode_t kDefaultMode = static_cast<mode_t>(-1);
 
     tvStagedFile() = default;
     tvStagedFile(const tvStagedFile&) = delete;
@@ -29,8 +33,10 @@ public:
     ~tvStagedFile();
 
     // Makes the temporary file beside the destination; false, with error() naming the path, when it
-    // cannot be made. The destination itself is not touched.
-    bool create(const std::string& destination);
+    // cannot be made. The destination itself is not touched. A destination that does not exist yet
+    // is made with newMode when one is given (a file that may hold a password stays private), else
+    // with the mode a new file gets; a file replaced keeps its own.
+    bool create(const std::string& destination, mode_t newMode = kDefaultMode);
     // Open for writing (and reading) until commit or discard; -1 when there is no file.
     int descriptor() const { return fd_; }
     // Writes all the bytes; false with error() when the file refused one.
@@ -47,10 +53,10 @@ public:
     void discard();
 
     // The file a destination names: the name itself, or the file its links lead to (by its folder's
-    // real name; a link that leads nowhere stays the name). A link is followed only where the system's
-    // protected-links rule would follow it: outside a sticky folder that everybody may write to, or
-    // when the link belongs to this user or to the folder's owner. False, with error naming the link
-    // and why, when a link may not be followed.
+    // real name; a link that leads nowhere stays the name). A link is followed, and a file there
+    // replaced, only where the system's protected-links and protected-regular rules would let it:
+    // outside a sticky folder that everybody may write to, or when the link or file belongs to this
+    // user or to the folder's owner. False, with error naming the link or file and why, otherwise.
     static bool target(const std::string& destination, std::string& file, std::string& error);
 
     // Removes the temporary files of the destination that a process of this user, killed before it
@@ -74,6 +80,7 @@ private:
     std::string destination_;
     std::string temporary_;
     std::string error_;
+    mode_t newMode_ = kDefaultMode;
     bool committed_ = false;
 };
 

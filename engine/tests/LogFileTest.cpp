@@ -7,10 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 using namespace vkxengine;
 
@@ -244,6 +250,35 @@ TEST_F(LogFileTest, ALogFileThatRefusesALineIsNamed)
     ASSERT_EQ(log.setFileName((folder / "run.log").c_str(), 0), 0);
     log.write(VKX_LOG_INFORM, "taken");
     EXPECT_EQ(log.fileError(), "");
+}
+
+// The log file is opened as a staged file is written, whoever looked at its name before: another
+// user's link or file in a sticky folder that everybody may write to is left as it was.
+TEST_F(LogFileTest, AnotherUsersLinkOrFileInAStickyFolderIsNotWritten)
+{
+    const passwd* other = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (other == nullptr)
+        GTEST_SKIP() << "a link or file of another user needs root to make";
+    const TestFolder folder;
+    const std::filesystem::path sticky = folder / "sticky";
+    std::filesystem::create_directories(sticky);
+    ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+    std::ofstream(folder / "victim.txt") << "private\n";
+    std::filesystem::create_symlink(folder / "victim.txt", sticky / "link.log");
+    ASSERT_EQ(::lchown((sticky / "link.log").c_str(), other->pw_uid, other->pw_gid), 0);
+    std::ofstream(sticky / "planted.log") << "planted\n";
+    ASSERT_EQ(::chown((sticky / "planted.log").c_str(), other->pw_uid, other->pw_gid), 0);
+    EngineLogFile log(nullptr, out_);
+    for (const char* name : {"link.log", "planted.log"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(log.setFileName((sticky / name).c_str(), 0), 0);
+        log.write(VKX_LOG_INFORM, "a line");
+    }
+    EXPECT_EQ(fileText(folder / "victim.txt"), "private\n");
+    EXPECT_EQ(fileText(sticky / "planted.log"), "planted\n");
+    ASSERT_EQ(log.setFileName((sticky / "mine.log").c_str(), 0), 0);
+    log.write(VKX_LOG_INFORM, "mine");
+    EXPECT_EQ(fileText(sticky / "mine.log"), "|INFORM|mine\n");
 }
 
 TEST(MessageTextsTest, TheInstalledTextsCoverTheTestFormatsNumbers)

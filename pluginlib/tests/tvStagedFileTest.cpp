@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <pwd.h>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -95,6 +96,32 @@ TEST_F(tvStagedFileTest, ALinkIsWrittenThroughAndStaysALink)
     ASSERT_TRUE(file.commit()) << file.error();
     EXPECT_TRUE(fs::is_symlink(folder_ / "link.sqd"));
     EXPECT_EQ(fileText(folder_ / "data/target.sqd"), "new");
+}
+
+// In a sticky folder that everybody may write to, another user's file is not replaced, not even one
+// put under the name while the new file was written: that user would own what was written.
+TEST_F(tvStagedFileTest, AnotherUsersFileInAStickyFolderIsNotTakenOver)
+{
+    const passwd* other = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (other == nullptr)
+        GTEST_SKIP() << "a file of another user needs root to make";
+    ASSERT_EQ(::chmod(folder_.path().c_str(), 01777), 0);
+    const auto plant = [&](const char* name) {
+        write(name, "planted");
+        return ::chown((folder_ / name).c_str(), other->pw_uid, other->pw_gid) == 0;
+    };
+    ASSERT_TRUE(plant("there.sqd"));
+    tvStagedFile there;
+    EXPECT_FALSE(there.create((folder_ / "there.sqd").string()));
+    EXPECT_NE(there.error().find("is a file of another user"), std::string::npos) << there.error();
+
+    tvStagedFile later;
+    ASSERT_TRUE(later.create((folder_ / "later.sqd").string()));
+    ASSERT_TRUE(put(later, "new"));
+    ASSERT_TRUE(plant("later.sqd"));
+    EXPECT_FALSE(later.commit());
+    EXPECT_EQ(fileText(folder_ / "later.sqd"), "planted");
+    EXPECT_EQ(names(), (std::vector<std::string>{"later.sqd", "there.sqd"}));
 }
 
 // The temporary files a killed writer left go, found where a writer through a link puts them; whatever

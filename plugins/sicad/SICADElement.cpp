@@ -1,5 +1,6 @@
 #include "SICADElement.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -268,7 +269,49 @@ void SICADBlockParser::lonePartner()
 void SICADBlockParser::finish()
 {
     lonePartner();
+    // The FLD list gives pairs: a value left over has no partner.
+    const std::vector<double>& values = element_.fieldValues;
+    if (values.size() % 2 == 1 && !std::isnan(values.back()))
+        element_.damage.push_back({SICADDamage::Kind::noPartner, fieldLine_, "FLD", fieldText_});
     inList_ = false;
+}
+
+namespace {
+
+// A line's points are those of the elements that follow it (and, but for an LI, its FLD list).
+bool isLineElement(int kindCode)
+{
+    return kindCode == sicadLI || kindCode == sicadLY || kindCode == sicadSN;
+}
+
+} // namespace
+
+void SICADBlockParser::fieldValue(std::string_view value)
+{
+    if (element_.kindCode == sicadLI) {
+        if (fieldText_.empty())
+            damage(SICADDamage::Kind::noPlaceInLine, "FLD lines", value);
+        fieldText_.assign(value);
+        return;
+    }
+    double number = 0.0;
+    if (!sicadReadNumber(value, number)) {
+        damage(SICADDamage::Kind::notANumber, "FLD", value);
+        number = std::numeric_limits<double>::quiet_NaN();
+    }
+    element_.fieldValues.push_back(number);
+    fieldLine_ = line_;
+    fieldText_.assign(value);
+}
+
+// The first value of a name stays; a later line of the same name is named and left out.
+void SICADBlockParser::addAttribute(std::string_view name, std::string_view value)
+{
+    if (const char* first = element_.attributes.find(name)) {
+        element_.damage.push_back({SICADDamage::Kind::repeated, line_, std::string(name), std::string(value), first});
+        return;
+    }
+    element_.attributes.add(name, value);
 }
 
 bool SICADBlockParser::feed(std::string_view line, std::uint64_t number, bool& consumed)
@@ -279,12 +322,7 @@ bool SICADBlockParser::feed(std::string_view line, std::uint64_t number, bool& c
         if (!line.empty() && isBlank(line[0])) {
             const std::string_view value = skipBlanks(line);
             if (!value.empty()) {
-                double number = 0.0;
-                if (!sicadReadNumber(value, number)) {
-                    damage(SICADDamage::Kind::notANumber, "FLD", value);
-                    number = std::numeric_limits<double>::quiet_NaN();
-                }
-                element_.fieldValues.push_back(number);
+                fieldValue(value);
                 return true;
             }
         }
@@ -319,13 +357,8 @@ void SICADBlockParser::attributeLine(std::string_view line)
     element_.hasAttributeLines = true;
     double number = 0.0;
     if (sicadIs(name, "FLD")) {
-        if (!raw.empty()) {
-            if (!sicadReadNumber(raw, number)) {
-                damage(SICADDamage::Kind::notANumber, name, raw);
-                number = std::numeric_limits<double>::quiet_NaN();
-            }
-            element_.fieldValues.push_back(number);
-        }
+        if (!raw.empty())
+            fieldValue(raw);
         inList_ = true;
         return;
     }
@@ -342,8 +375,15 @@ void SICADBlockParser::attributeLine(std::string_view line)
             xIsXD_ = name.size() == 2;
             xValue_.assign(raw);
         } else if (hasX_) {
-            if (xValid_ && valid)
-                element_.points.push_back({x_, number});
+            if (xValid_ && valid) {
+                const std::string pair = xValue_ + " " + std::string(raw);
+                if (isLineElement(element_.kindCode))
+                    element_.damage.push_back({SICADDamage::Kind::noPlaceInLine, xLine_, "X and Y lines", pair});
+                else if (!element_.points.empty())
+                    element_.damage.push_back({SICADDamage::Kind::furtherPair, xLine_, "", pair});
+                else
+                    element_.points.push_back({x_, number});
+            }
             hasX_ = false;
         } else if (valid) {
             damage(SICADDamage::Kind::noPartner, name, raw);
@@ -354,7 +394,7 @@ void SICADBlockParser::attributeLine(std::string_view line)
     // built from.
     if (sicadDecodesValue(name, raw)) {
         if (sicadReadNumber(raw, number))
-            element_.attributes.add(name, sicadFormat(number));
+            addAttribute(name, sicadFormat(number));
         else
             damage(SICADDamage::Kind::notANumber, name, raw);
         return;
@@ -368,5 +408,5 @@ void SICADBlockParser::attributeLine(std::string_view line)
         damage(SICADDamage::Kind::notANumber, name, raw);
         return;
     }
-    element_.attributes.add(name, value);
+    addAttribute(name, value);
 }

@@ -20,14 +20,17 @@ struct SICADPoint {
 };
 
 // Text of a record that cannot be taken as what it stands for: a number that is none (in a numeric
-// attribute line or header field), a coordinate line without its partner, a NUL byte. The reader
-// names each; nothing of it becomes data.
+// attribute line or header field), a coordinate line without its partner, a NUL byte, an attribute
+// line that repeats a name (the first value stays), a further coordinate pair (the element stands at
+// its first), the X and Y lines or the FLD list of a line whose points its following elements give.
+// The reader names each; nothing of it becomes data.
 struct SICADDamage {
-    enum class Kind { notANumber, noPartner, nulByte };
+    enum class Kind { notANumber, noPartner, nulByte, repeated, furtherPair, noPlaceInLine };
     Kind kind = Kind::notANumber;
     std::uint64_t line = 0; // in the volume, from 1
     std::string name;       // the attribute line's name ("X", "FLD", "R")
     std::string value;      // its value as it stands
+    std::string kept{};     // repeated: the first value, which stays
 };
 
 struct SICADElement {
@@ -97,6 +100,8 @@ public:
 
 private:
     void attributeLine(std::string_view line);
+    void fieldValue(std::string_view value);
+    void addAttribute(std::string_view name, std::string_view value);
     void damage(SICADDamage::Kind kind, std::string_view name, std::string_view value);
     void lonePartner();
 
@@ -109,6 +114,8 @@ private:
     bool xIsXD_ = false;
     std::string xValue_;
     std::uint64_t line_ = 0;
+    std::uint64_t fieldLine_ = 0; // the last value of the FLD list: its line and its text
+    std::string fieldText_;
 };
 
 // The decoded value of an attribute line: a "Z" form is decoded for the names whose column type is

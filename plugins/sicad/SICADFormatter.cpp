@@ -15,6 +15,7 @@
 #include "SICADFileSet.h"
 #include "SICADMessages.h"
 #include "SICADText.h"
+#include "tvFiles.h"
 #include "tvNumbers.h"
 #include "tvtCArc.h"
 #include "tvtPoint.h"
@@ -227,6 +228,8 @@ bool SICADFormatter::openOutput(const std::string& fileName)
 {
     fileName_ = fileName;
     output_.reset();
+    if (!furtherVolumesRemovable(fileName))
+        return false;
     if (!staged_.create(fileName)) {
         messages_.setError(sicadNoteCannotCreate, fileName.c_str(), staged_.error().c_str());
         return false;
@@ -261,6 +264,32 @@ bool SICADFormatter::close()
     }
     staged_.discard();
     return ok && removeFurtherVolumes();
+}
+
+// Asked before anything is written: a further volume that the commit could not remove would stand
+// beside the new first volume as part of its set, and one of another user's in a sticky folder is
+// not this run's to remove even where the system would let it (the folder's owner, the administrator).
+bool SICADFormatter::furtherVolumesRemovable(const std::string& fileName)
+{
+    if (!SICADFileSet::isFirstVolume(fileName))
+        return true;
+    for (std::uint32_t n = 2;; ++n) {
+        const std::string volume = SICADFileSet::volumeName(fileName, n);
+        struct stat status {};
+        if (::lstat(volume.c_str(), &status) != 0)
+            return true;
+        const std::string folder = tvFolderOf(volume);
+        struct stat holder {};
+        std::string why;
+        if (::stat(folder.c_str(), &holder) != 0 || ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+            why = "`" + folder + "': " + std::strerror(errno);
+        else if (S_ISDIR(status.st_mode))
+            why = "it is a folder";
+        else if ((holder.st_mode & S_ISVTX) != 0 && status.st_uid != ::geteuid())
+            why = "it belongs to another user (uid " + std::to_string(status.st_uid) + ") in a sticky folder";
+        if (!why.empty())
+            return refuse(sicadNoteVolumeNotOurs, {volume, fileName, why});
+    }
 }
 
 // A first volume replaces the set it began: the old set's further volumes, which a reader would take

@@ -88,7 +88,8 @@ public:
     explicit SICADFormatter(tvuMessage& messages, Warning warning = {});
 
     // Starts the output: a staged file beside the named one, which stays as it was until close
-    // commits; false with note 22 when it cannot be made.
+    // commits; false with note 22 when it cannot be made, and with note 118 when a first volume's
+    // further volumes are not this run's to remove.
     bool openOutput(const std::string& fileName);
     // Writes what is buffered and gives the output the file's name; false (note 23), the file as it
     // was, when the data could not all be written. A first volume ("name.001") then removes the
@@ -138,6 +139,7 @@ private:
     };
 
     bool refuse(int note, const std::vector<std::string>& arguments);
+    bool furtherVolumesRemovable(const std::string& fileName);
     bool removeFurtherVolumes();
     TypePlan& plan(const std::string& type);
     // Lists the engine feature's names into the plan and works out anew what they hold when they changed.

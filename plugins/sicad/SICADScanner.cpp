@@ -205,7 +205,17 @@ void SICADScanner::tellDamage(const SICADElement& element)
             break;
         case SICADDamage::Kind::noPartner:
             warn(sicadMsgNoPartner, featureType(element),
-                 {volume, line, d.name, d.value, elementName(element), d.name[0] == 'X' ? "Y" : "X"});
+                 {volume, line, d.name, d.value, elementName(element),
+                  d.name == "FLD" ? "partner" : d.name[0] == 'X' ? "Y" : "X"});
+            break;
+        case SICADDamage::Kind::repeated:
+            warn(sicadMsgRepeated, featureType(element), {volume, line, elementName(element), d.name, d.value, d.kept});
+            break;
+        case SICADDamage::Kind::furtherPair:
+            warn(sicadMsgFurtherPair, featureType(element), {volume, line, elementName(element), d.value});
+            break;
+        case SICADDamage::Kind::noPlaceInLine:
+            warn(sicadMsgNoPlaceInLine, featureType(element), {volume, line, elementName(element), d.name, d.value});
             break;
         case SICADDamage::Kind::nulByte:
             warn(sicadMsgNulByte, featureType(element), {volume, line, elementName(element)});

@@ -463,6 +463,32 @@ TEST_F(DestinationRunTest, AGeneratedMappingFileReplacesOnlyARegularFileOfNoSour
     EXPECT_EQ(names("out"), (std::vector<std::string>{"full.vkx", "link.vkx", "pipe.vkx"}));
 }
 
+// A generated mapping file is committed as a destination is: written through a link, which stays, into
+// the file it leads to, which keeps its mode (and, where the run may give them, its owner and group).
+TEST_F(DestinationRunTest, AGeneratedMappingFileIsWrittenThroughItsLinkKeepingItsMode)
+{
+    writeFile("plan.sqd", readFile(kBuild + "/share/vkx/samples/plan.sqd"));
+    writeFile("out/kept.vkx", "old\n");
+    ASSERT_EQ(chmod(path("out/kept.vkx").c_str(), 0640), 0);
+    const passwd* other = otherUser();
+    if (other) {
+        ASSERT_EQ(chown(path("out/kept.vkx").c_str(), other->pw_uid, other->pw_gid), 0);
+    }
+    fs::create_symlink(path("out/kept.vkx"), path("link.vkx"));
+    writeFile("gen.par", "Generate SICAD INTERLIS \"" + path("plan.sqd") + "\" \"" + path("link.vkx") + "\"\r\n");
+    const EngineOutput run = vkx({path("gen.par")});
+    ASSERT_TRUE(engineSucceeded(run)) << run.all();
+    EXPECT_TRUE(fs::is_symlink(path("link.vkx")));
+    EXPECT_NE(read("out/kept.vkx").find("READER_TYPE SICAD"), std::string::npos) << read("out/kept.vkx");
+    struct stat info {};
+    ASSERT_EQ(stat(path("out/kept.vkx").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (other) {
+        EXPECT_EQ(info.st_uid, other->pw_uid);
+    }
+    EXPECT_EQ(names("out"), std::vector<std::string>{"kept.vkx"});
+}
+
 // A writer that refuses features with an ERROR line and goes on (as a database writer told to
 // CONTINUE does) loses them: they are counted by type, and the run is not SUCCESSFUL, though the
 // writer keeps what it took, as its policy says. The feature's 100 MB text is quoted in its lines by
@@ -673,6 +699,59 @@ TEST_F(DestinationRunTest, AnotherUsersLinkInAStickyFolderIsNotFollowed)
         EXPECT_EQ(fs::status(path(target)).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     }
     EXPECT_EQ(names("victim").size(), 4u) << "nothing is left beside the files";
+}
+
+// A file of another user in a sticky folder that everybody may write to is not replaced, as the
+// system's protected-regular rule would not open it: that user may have put it in the run's way, and
+// would own what the run wrote. Neither a translation nor a generated mapping file writes it; a file
+// of the folder's owner there, and the user's own, are replaced.
+TEST_F(DestinationRunTest, AnotherUsersFileInAStickyFolderIsNotReplaced)
+{
+    const passwd* other = otherUser();
+    if (!other)
+        GTEST_SKIP() << "a file of another user needs root to make";
+    writeFile("points.tfm", points(2));
+    writeFile("plan.sqd", readFile(kBuild + "/share/vkx/samples/plan.sqd"));
+    for (const char* folder : {"sticky", "owned"}) {
+        fs::create_directories(path(folder));
+        ASSERT_EQ(chmod(path(folder).c_str(), 01777), 0);
+    }
+    ASSERT_EQ(chown(path("owned").c_str(), other->pw_uid, other->pw_gid), 0);
+    const struct {
+        const char* name;
+        std::string file;
+        bool others;
+        bool replaced;
+    } cases[] = {
+        {"another user's file", "sticky/report.sqd", true, false},
+        {"the user's own file", "sticky/mine.sqd", false, true},
+        {"the folder owner's file", "owned/report.sqd", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(c.file, "planted\n");
+        ASSERT_EQ(chmod(path(c.file).c_str(), 0666), 0);
+        if (c.others) {
+            ASSERT_EQ(chown(path(c.file).c_str(), other->pw_uid, other->pw_gid), 0);
+        }
+        const EngineOutput run =
+            vkx({parameters("run", pointMapping("SICAD"), path("points.tfm"), path(c.file))});
+        EXPECT_EQ(read(c.file) != "planted\n", c.replaced) << run.all();
+        if (c.replaced) {
+            EXPECT_TRUE(engineSucceeded(run)) << run.all();
+            continue;
+        }
+        EXPECT_TRUE(hasFatal(run, "`" + path(c.file) + "' is a file of another user (uid " +
+                                      std::to_string(other->pw_uid) +
+                                      ") in a sticky folder that everybody may write to: it is not replaced"))
+            << run.all();
+        EXPECT_FALSE(run.has("Writing ")) << run.all();
+        writeFile("gen.par", "Generate SICAD SICAD \"" + path("plan.sqd") + "\" \"" + path(c.file) + "\"\r\n");
+        const EngineOutput generation = vkx({path("gen.par")});
+        EXPECT_TRUE(generation.has("|ERROR |Mapping file generation FAILED")) << generation.all();
+        EXPECT_EQ(read(c.file), "planted\n");
+    }
+    EXPECT_EQ(names("sticky"), (std::vector<std::string>{"mine.sqd", "report.sqd"})) << "nothing is left beside them";
 }
 
 // Two runs into one destination meet one lock, however the second names it (through a link to a folder

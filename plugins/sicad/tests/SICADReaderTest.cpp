@@ -345,7 +345,8 @@ TEST(SICADReaderTest, MalformedLinesAreSkippedOrReadSafely)
 }
 
 // Values that are no numbers, coordinate lines without their partners, NUL bytes, headers that name no
-// type, lines that begin no record and arcs that cannot be drawn: each is named in a warning with its
+// type, lines that begin no record, arcs that cannot be drawn, attribute lines and coordinate pairs
+// given twice and the coordinates and field list of an LI, which its points do not take: each is named in a warning with its
 // element and line, and none of it becomes data. A record that the end of the file ends is read as it
 // stands, and named, for it may have been cut short.
 TEST(SICADReaderTest, DamagedInputIsNamedAndNeverBecomesData)
@@ -360,6 +361,7 @@ TEST(SICADReaderTest, DamagedInputIsNamedAndNeverBecomesData)
         std::vector<int> warnings;          // logged, in order
         std::vector<std::string> firstArgs; // of the first warning, after the volume
         const char* unset = nullptr;        // an attribute the first feature after the point lacks
+        std::pair<const char*, const char*> kept{}; // an attribute of it and the value it keeps
     } cases[] = {
         {"a text for x", point + "ETYP=PK01 STU=1 ENUM=2\nX abc\nY 2\n*\n", {}, 2, {sicadMsgNotANumber},
          {"6", "abc", "X", "PK01 ENUM=2", ""}},
@@ -381,6 +383,16 @@ TEST(SICADReaderTest, DamagedInputIsNamedAndNeverBecomesData)
          {sicadMsgNotANumber}, {"5", "abc", "HO", "PK01 ENUM=2", ""}, "HO"},
         {"an x without its y", point + "ETYP=PK01 STU=1 ENUM=2\nX 7\nNAM a\n*\n", {}, 2, {sicadMsgNoPartner},
          {"6", "X", "7", "PK01 ENUM=2", "Y", ""}},
+        {"an attribute line given twice", point + "ETYP=PG01 STU=1 ENUM=2\nX 5\nY 6\nPNR 5\nPNR 6\n*\n", {{5, 6}}, 2,
+         {sicadMsgRepeated}, {"9", "PG01 ENUM=2", "PNR", "6", "5", ""}, nullptr, {"PNR", "5"}},
+        {"a further coordinate pair", point + "ETYP=PK01 STU=1 ENUM=2\nX 5\nY 6\nX 7\nY 8\n*\n", {{5, 6}}, 2,
+         {sicadMsgFurtherPair}, {"8", "PK01 ENUM=2", "7 8", ""}},
+        {"a field list of an odd length", point + "ETYP=LY01 STU=1 ENUM=2\nFLD 0\n    0\n    1\n\n*\n", {{0, 0}}, 2,
+         {sicadMsgNoPartner}, {"8", "FLD", "1", "LY01 ENUM=2", "partner", ""}},
+        {"a field list whose first line is empty", point + "ETYP=LY01 STU=1 ENUM=2\nFLD \n    0\n\n*\n", {}, 2,
+         {sicadMsgNoPartner}, {"7", "FLD", "0", "LY01 ENUM=2", "partner", ""}},
+        {"coordinates and a field list of an LI", point + "ETYP=LI01 STU=1 ENUM=2\nX 1\nY 1\nFLD 3\n    4\n\n*\n", {},
+         2, {sicadMsgNoPlaceInLine, sicadMsgNoPlaceInLine}, {"6", "LI01 ENUM=2", "X and Y lines", "1 1", ""}},
         {"a NUL in a text", point + "ETYP=TX01 STU=1 ENUM=2\nX 5\nY 6\nTXT ab\0cd\n*\n"s, {{5, 6}},
          2, {sicadMsgNulByte}, {"8", "TX01 ENUM=2", ""}},
         {"a header without its type", point + "ETYP= STU=1 ENUM=3\nX 5\nY 6\n*\n", {}, 1, {sicadMsgBadHeader},
@@ -424,6 +436,9 @@ TEST(SICADReaderTest, DamagedInputIsNamedAndNeverBecomesData)
                 EXPECT_EQ(r.features[1].geometryType == VKX_GEOM_UNDEFINED, c.firstPoints.empty());
                 if (c.unset) {
                     EXPECT_FALSE(r.features[1].has(c.unset)) << "no default stands for the damaged value";
+                }
+                if (c.kept.first) {
+                    EXPECT_EQ(text(r.features[1], c.kept.first), c.kept.second);
                 }
             }
             std::vector<int> warnings;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -740,6 +741,37 @@ TEST(SICADWriterTest, AFirstVolumeRemovesTheFurtherVolumesOfTheSetItReplaces)
     EXPECT_EQ(readLog.count(sicadMsgVolumeOpened), 1);
     for (const LoggedMessage& m : readLog.messages)
         EXPECT_NE(m.level, VKX_LOG_WARN) << m.number << ": the file ends with a separator line";
+}
+
+// A further volume the run may not remove (another user's in a sticky folder, which even the folder's
+// owner and the administrator leave alone) keeps the writer from opening: the old set stays whole, the user's file
+// untouched, instead of a new first volume standing beside it.
+TEST(SICADWriterTest, AFurtherVolumeOfAnotherUserInAStickyFolderKeepsTheSetAsItWas)
+{
+    const passwd* other = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (other == nullptr)
+        GTEST_SKIP() << "a file of another user needs root to make";
+    TestFolder folder;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 01777), 0);
+    const std::string old = "ETYP=PK01 STU=1 ENUM=9\nX 9\nY 9\n*\n";
+    for (const char* volume : {"set.001", "set.002"})
+        writeFile(folder / volume, old);
+    ASSERT_EQ(::chown((folder / "set.002").c_str(), other->pw_uid, other->pw_gid), 0);
+    WriterRun r;
+    r.mapping = kDefinitions;
+    r.mapping.push_back({"SICAD_DATASET", (folder / "set.001").string()});
+    run(r, {feature("PK01", VKX_GEOM_POINT, {{1, 2}})});
+    EXPECT_EQ(r.openStatus, sicadWriterBase + sicadNoteCannotCreate);
+    ASSERT_EQ(r.log.count(sicadWriterBase + sicadNoteVolumeNotOurs), 1);
+    for (const LoggedMessage& m : r.log.messages) {
+        if (m.number == sicadWriterBase + sicadNoteVolumeNotOurs) {
+            EXPECT_EQ(m.params.at(2), "it belongs to another user (uid " + std::to_string(other->pw_uid) +
+                                          ") in a sticky folder");
+        }
+    }
+    EXPECT_EQ(fileText(folder / "set.001"), old);
+    EXPECT_EQ(fileText(folder / "set.002"), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
 }
 
 // A value stands on one line: a line break in it is written as a blank, which is named; a tab, which a
