@@ -133,6 +133,9 @@ bool RunMappingFileGeneration(TGenerationWindow& Window, TGenerationRequest Requ
         MessageDlg(QString::fromStdString(failure.what()), TMsgDlgType::mtError, mbOK);
         generated = false;
     }
+    // The engine's last status line ("Generating mapping file...") would outlast the generation.
+    if (Window.StatusBar)
+        Window.StatusBar->clearMessage();
     Window.StatusLabel->setText(ReadyStatus);
     Window.EnableRunControls();
     return generated;

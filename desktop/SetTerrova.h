@@ -15,7 +15,7 @@ SetTerrovaInState& SetTerrovaIn();
 struct SetTerrovaOutState {
     QString Server, UserID, Password, Schema;
     bool Abort = false;
-    bool Rollback = false;
+    bool Rollback = true;
     int Mode = 0;
 };
 SetTerrovaOutState& SetTerrovaOut();

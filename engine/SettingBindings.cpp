@@ -24,7 +24,7 @@ constexpr std::array kBindings = {
     SettingBinding{"TERROVA", S::writer, "_TV_WR_Password", "PASSWORD", "", "Terrova Output Password:"},
     SettingBinding{"TERROVA", S::writer, "_TV_WR_Schema", "SCHEMA", "", "Terrova Output Schema:"},
     SettingBinding{"TERROVA", S::writer, "_TV_WR_Abort", "ON_ERROR", "CONTINUE", ""},
-    SettingBinding{"TERROVA", S::writer, "_TV_WR_Rollback", "ON_ERROR", "COMMIT", ""},
+    SettingBinding{"TERROVA", S::writer, "_TV_WR_Rollback", "ON_ERROR", "ROLLBACK", ""},
     SettingBinding{"TERROVA", S::writer, "_TV_WR_Mode", "WRITER_MODE", "INSERT", ""},
 };
 

@@ -207,9 +207,11 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     const auto stopped = [&] {
         return "The run was stopped by " + std::string(StopSignals::name(StopSignals::caught())) +
                ": the reader and the writer are aborted, " +
-               // A database writer has committed rows as it went; a file writer's staged files go.
-               (out.format->datasetKind == DatasetKind::database ? "what the writer committed stays in the database"
-                                                                 : "what the writer wrote is dropped");
+               // A database writer rolls back what it has not committed (all of it under ROLLBACK; under
+               // COMMIT it names the rows that stay); a file writer's staged files go.
+               (out.format->datasetKind == DatasetKind::database
+                    ? "what the writer had not committed to the database is rolled back"
+                    : "what the writer wrote is dropped");
     };
 
     // Declared in this order so that the plug-in objects go first, then the plug-ins, then the

@@ -170,8 +170,12 @@ bool tvStagedFile::create(const std::string& destination, mode_t newMode)
     }
     const std::string folder = tvFolderOf(destination_);
     const auto file = vkxos::createTempFile(name.substr(0, kNameKept) + kMarker, {}, folder);
-    if (!file)
-        return fail(folder + "/" + name + kMarker + "XXXXXX", errno);
+    if (!file) {
+        // The destination is written under a temporary name in its folder: the folder is what refused.
+        const int reason = errno;
+        error_ = "`" + destination + "': no file can be made in its folder `" + folder + "': " + std::strerror(reason);
+        return false;
+    }
     fd_ = file->fd;
     temporary_ = file->path;
     return true;

@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 QLabel* label(QWidget* parent, const char* name, const char* text)
@@ -68,7 +70,33 @@ CInfoDialog::CInfoDialog(QWidget* parent)
     resize(260, 400);
     // The top right corner of the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().width() - frameGeometry().width(), 0);
+        move(screen->availableGeometry().right() + 1 - frameGeometry().width(), screen->availableGeometry().top());
+}
+
+// The dialog grows to the right to show long values, and its frame is known only once it shows: its
+// right part, the values, would lie off the screen. It moves left as far as they need.
+void CInfoDialog::KeepOnScreen()
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    if (left != frame.left())
+        move(left, frame.top());
+}
+
+void CInfoDialog::showEvent(QShowEvent* event)
+{
+    CDialog::showEvent(event);
+    KeepOnScreen();
+}
+
+void CInfoDialog::resizeEvent(QResizeEvent* event)
+{
+    CDialog::resizeEvent(event);
+    KeepOnScreen();
 }
 
 CInfoDialog::~CInfoDialog()

@@ -29,9 +29,12 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ShowFeature(IVKXFeature* feature);
+    void KeepOnScreen();
     void ClearResults();
     void Destroy();
 

@@ -197,7 +197,7 @@ TEST_F(DatabaseBoxTest, StoredSettingsGiveThePairsAndCancelKeepsThem)
              u.Server = "VKXTEST", u.UserID = "vkx", u.Password = "pw", u.Schema = "GIS", u.Abort = true, u.Mode = 2;
          },
          {"_TV_WR_Server", "VKXTEST", "_TV_WR_UserName", "vkx", "_TV_WR_Password", "pw", "_TV_WR_Schema", "GIS",
-          "_TV_WR_Abort", "ABORT", "_TV_WR_Rollback", "COMMIT", "_TV_WR_Mode", "UPDATE"},
+          "_TV_WR_Abort", "ABORT", "_TV_WR_Rollback", "ROLLBACK", "_TV_WR_Mode", "UPDATE"},
          {}},
     };
     for (const PairsCase& c : cases) {

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolButton>
 
 using desktoptest::TempHome;
@@ -69,6 +70,7 @@ protected:
     void expectReady()
     {
         EXPECT_EQ(form_->StatusLabel->text(), "Ready");
+        EXPECT_EQ(form_->pnlStatusLine->currentMessage().toStdString(), "") << "no status of the generation stays";
         EXPECT_TRUE(form_->mnuFileTranslate->isEnabled());
         EXPECT_TRUE(form_->GenerateButton->isEnabled());
     }
@@ -142,8 +144,8 @@ TEST_F(GenerateTest, TheEngineWritesAndNamesTheFileTheUserAskedFor)
 {
     const QString output = home_.path("out/new.vkx");
     ASSERT_TRUE(QDir().mkpath(home_.path("out")));
-    dwg_ = home_.write("data/written.dwg", "#STUB WRITE " + output + "\n#STUB PRINT |INFORM|Mapping file `" +
-                                                output + "' written\n");
+    dwg_ = home_.write("data/written.dwg", "#STUB PRINT |STATRP|Generating mapping file...\n#STUB WRITE " + output +
+                                                "\n#STUB PRINT |INFORM|Mapping file `" + output + "' written\n");
     EXPECT_TRUE(generate("autocadScan", "IGDS", output));
     EXPECT_EQ(TempHome::read(output), "written by the stub engine\n");
     EXPECT_EQ(form_->mmoMessages->Lines(), QStringList({"Mapping file `" + output + "' written"}));

@@ -191,7 +191,7 @@ TEST_F(TerrovaXlateE2ETest, SamplePlanGoesIntoTerrovaAndComesBackWhole)
         return box.ModalResult();
     });
     const std::string written = translate();
-    EXPECT_NE(written.find("On error: CONTINUE, COMMIT"), std::string::npos) << "the box's choices reach the writer";
+    EXPECT_NE(written.find("On error: CONTINUE, ROLLBACK"), std::string::npos) << "the box's choices reach the writer";
     EXPECT_EQ(testdb::number(connection_, "SELECT COUNT(*) FROM terrova.geometry_columns WHERE f_table_schema = '" +
                                               std::string(schema()) + "'"),
               7)

@@ -29,7 +29,7 @@ TEST(SettingBindingsTest, WriterLinesTakeTheBoxMacrosWithTheGivenValuesOrTheBoxD
                                  "GUI TEXT _TV_WR_Schema Terrova Output Schema:\n"
                                  "TERROVA_SCHEMA $(_TV_WR_Schema)\n"
                                  "DEFAULT_MACRO _TV_WR_Abort ABORT\n"
-                                 "DEFAULT_MACRO _TV_WR_Rollback COMMIT\n"
+                                 "DEFAULT_MACRO _TV_WR_Rollback ROLLBACK\n"
                                  "TERROVA_ON_ERROR $(_TV_WR_Abort) $(_TV_WR_Rollback)\n"
                                  "DEFAULT_MACRO _TV_WR_Mode DELETE\n"
                                  "TERROVA_WRITER_MODE $(_TV_WR_Mode)\n");

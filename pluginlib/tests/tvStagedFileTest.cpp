@@ -173,6 +173,7 @@ TEST_F(tvStagedFileTest, WhatIsNoRegularFileOrHasNoFolderIsNeverReplaced)
         tvStagedFile file;
         EXPECT_FALSE(file.create((folder_ / c.name).string()));
         EXPECT_NE(file.error().find(c.error), std::string::npos) << file.error();
+        EXPECT_EQ(file.error().find("XXXXXX"), std::string::npos) << "named by the destination, not a template";
         EXPECT_FALSE(file.staged());
     }
     EXPECT_TRUE(fs::is_fifo(folder_ / "pipe"));

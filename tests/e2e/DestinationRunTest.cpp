@@ -282,7 +282,7 @@ TEST_F(DestinationRunTest, AStoppedRunIntoADatabaseSaysWhatTheDatabaseKeeps)
     const EngineOutput output = finishVkx(run, kPatienceMs);
     EXPECT_TRUE(engineFailed(output)) << output.all();
     EXPECT_TRUE(output.has("|FATAL |The run was stopped by SIGTERM: the reader and the writer are aborted, what the "
-                           "writer committed stays in the database")) << output.all();
+                           "writer had not committed to the database is rolled back")) << output.all();
 }
 
 // Two runs writing one destination at once: the second ends at once, saying the destination is in

@@ -565,6 +565,25 @@ TEST_F(FeatureViewTest, InfoShowsThePickedFeatureAndSelectsItInTheSelectionColou
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
 }
 
+// The Info dialog stands in the screen's top right corner; grown to show long coordinates and
+// values, it moves left rather than running off the screen's edge.
+TEST(InfoDialogTest, GrownDialogStaysInTheTopRightCornerOfTheScreen)
+{
+    CInfoDialog info;
+    info.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&info));
+    const QRect screen = info.screen()->availableGeometry();
+    for (const int width : {info.width(), 600, screen.width() * 2}) {
+        SCOPED_TRACE(width);
+        info.resize(width, 400);
+        QTest::qWait(20);
+        const QRect frame = info.frameGeometry();
+        EXPECT_EQ(frame.top(), screen.top());
+        EXPECT_EQ(frame.right(), std::max(screen.right(), screen.left() + frame.width() - 1));
+        EXPECT_GE(frame.left(), screen.left()) << "the left part, the labels, stays in sight";
+    }
+}
+
 // What the user reads: the Info dialog's lists under their captions, the Reload dialog's text, and
 // the Window menu's list of the open document windows.
 TEST_F(FeatureViewTest, DialogsAndTheWindowMenuShowTheirTexts)
