@@ -90,12 +90,7 @@ void SICADScanner::configure(bool strokeArcs, bool complexHandling, double devia
 
 void SICADScanner::log(int number, std::initializer_list<std::string> params, int level)
 {
-    if (!log_)
-        return;
-    params_.clear();
-    for (const std::string& param : params)
-        params_.append(param.c_str());
-    log_->logMessage(number, params_, level);
+    log(number, std::vector<std::string>(params), level);
 }
 
 void SICADScanner::log(int number, const std::vector<std::string>& params, int level)
