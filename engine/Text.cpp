@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -218,8 +219,14 @@ Words splitWords(std::string_view line)
 
 std::string formatNumber(double value)
 {
+    // The shortest text that reads back as the value, with the point where it stands ("0.00002848",
+    // "900000000", not "2.848e-05", "9e+08"): a format that knows no exponent takes it too. Only the
+    // very large and the very small keep an exponent, where the fixed form would run to many zeros.
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const double size = std::fabs(value);
+    const bool fixed = size == 0.0 || (size >= 1e-6 && size < 1e17);
+    const auto result = fixed ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+                              : std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 

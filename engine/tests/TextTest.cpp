@@ -58,6 +58,16 @@ TEST(TextTest, NumbersAreWholeAndLocaleFree)
     EXPECT_EQ(i, 7);
     EXPECT_EQ(formatNumber(0.1), "0.1");
     EXPECT_EQ(formatNumber(-3), "-3");
+    // A number reads back as itself and stands with its point where a plain number can hold it.
+    for (const auto& [number, text] : {std::pair{2.848e-05, "0.00002848"}, {9e+08, "900000000"},
+                                       {-600100.125, "-600100.125"}, {0.0, "0"}, {1e300, "1e+300"},
+                                       {1.5e-300, "1.5e-300"}}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(formatNumber(number), text);
+        double back = 0;
+        EXPECT_TRUE(parseNumber(formatNumber(number), back));
+        EXPECT_EQ(back, number);
+    }
 }
 
 TEST(TextTest, ValuesThatWouldBreakAMappingLineAreNamed)

@@ -289,8 +289,8 @@ TEST_F(CoordinateSystemRunTest, CoordinatesOutsideASystemsAreaOfUseAreNamedAndCo
         const char* counted;       // the statistics line
     } cases[] = {
         {"CH1903.LV03", "CH1903Plus.LV95", {{1e15, 1e15}, {-1e9, 3e9}, {600000, 200000}},
-         "Feature 1 of type `PK': the coordinate (1e+15, 1e+15) lies outside the area of use of `CH1903.LV03' "
-         "(EPSG:21781); PROJ transforms it to (",
+         "Feature 1 of type `PK': the coordinate (1000000000000000, 1000000000000000) lies outside the area of "
+         "use of `CH1903.LV03' (EPSG:21781); PROJ transforms it to (",
          "|STATS |Features of type `PK' with coordinates outside the area of use of `CH1903.LV03' (EPSG:21781): 2"},
         {"CH1903.LV03", "LL84", {{10000000, -5000000}, {600000, 200000}},
          "Feature 1 of type `PK': the coordinate (10000000, -5000000) lies outside the area of use of "
