@@ -12,6 +12,7 @@
 
 #include "SICADTestSupport.h"
 #include "SICADWriter.h"
+#include "tvCodepage.h"
 
 namespace {
 
@@ -45,17 +46,15 @@ public:
     {
         std::string value;
         for (size_t n = byte() % 32; n > 0 && !empty(); --n) {
-            const auto c = static_cast<unsigned char>(byte());
-            if (c == '\0' || (clean && (c == '\r' || c == '\n')))
-                continue;
-            if (clean && c >= 0x80) {
-                value.push_back(static_cast<char>(0xC0 | (c >> 6)));
-                value.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-            } else {
-                value.push_back(static_cast<char>(c));
-            }
+            const char c = static_cast<char>(byte());
+            if (c != '\0' && !(clean && (c == '\r' || c == '\n')))
+                value.push_back(c);
         }
-        return value;
+        if (!clean)
+            return value;
+        std::string utf8;
+        tvLatin1ToUtf8(value, utf8);
+        return utf8;
     }
 
 private:
