@@ -98,7 +98,7 @@ public:
     // Drops the output; the file stays as it was.
     void discard();
     // Whether a definition line gave the type its layouts.
-    bool defines(const std::string& type) const { return definitions_.record(type) != nullptr; }
+    bool defines(std::string_view type) const { return definitions_.record(type) != nullptr; }
     bool addDefinition(const std::vector<std::string>& words);
     bool addMapping(const std::vector<std::string>& words);
     // False (note 23) when the output could not be written.
