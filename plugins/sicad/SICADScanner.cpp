@@ -88,11 +88,6 @@ void SICADScanner::configure(bool strokeArcs, bool complexHandling, double devia
     complexWithoutStroking_ = complexWithoutStroking;
 }
 
-void SICADScanner::log(int number, std::initializer_list<std::string> params, int level)
-{
-    log(number, std::vector<std::string>(params), level);
-}
-
 void SICADScanner::log(int number, const std::vector<std::string>& params, int level)
 {
     if (!log_)

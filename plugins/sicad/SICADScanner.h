@@ -113,8 +113,7 @@ private:
     // The lists of names records of one kind carried lately, a name a line.
     using NameLists = std::unordered_map<std::string, std::vector<std::string>>;
 
-    void log(int number, std::initializer_list<std::string> params = {}, int level = VKX_LOG_INFORM);
-    void log(int number, const std::vector<std::string>& params, int level);
+    void log(int number, const std::vector<std::string>& params = {}, int level = VKX_LOG_INFORM);
     // What the input loses: a warning, the first few per message and element type told (type "" for
     // lines of no element), all of them counted; reportWarnings gives the counts as statistics.
     void warn(int number, const std::string& type, std::vector<std::string> params);
