@@ -21,10 +21,6 @@ constexpr SQLLEN nameSize = 129; // DB2 names hold up to 128 characters
 constexpr SQLLEN typeSchemaSize = 9;
 constexpr SQLLEN typeNameSize = 33;
 
-struct Table {
-    bool readable = true;
-};
-
 std::string upper(std::string text)
 {
     for (char& c : text)
@@ -42,13 +38,13 @@ std::string text(const char* buffer, SQLLEN size, SQLLEN indicator)
     return value;
 }
 
-// A column as the reader describes and selects it: a type it makes a column of, and a name that is
+// Whether the reader describes and selects the column: a type it makes a column of, and a name that is
 // already its SQL name.
-void judgeColumn(Table& table, const std::string& column, const std::string& typeSchema, const std::string& typeName)
+bool readableColumn(const std::string& column, const std::string& typeSchema, const std::string& typeName)
 {
     const std::int32_t code = tvdCatalog::typeCode(tvtString(typeSchema.c_str()), tvtString(typeName.c_str()));
     const tvtString name(column.c_str());
-    table.readable = table.readable && code != 0 && tvdSqlName(name, tvdColumn::sqlNameLength) == name;
+    return code != 0 && tvdSqlName(name, tvdColumn::sqlNameLength) == name;
 }
 
 // The reader takes the names of its table list upper-cased, split at ":".
@@ -81,7 +77,7 @@ bool listTables(ownerscout::CliSession& session, const std::vector<std::string>&
         listers::say(out, "SQL error");
         return false;
     }
-    std::map<std::string, Table> tables;
+    std::map<std::string, bool> readable; // by table: whether every column is
     std::vector<std::string> order;
     for (SQLRETURN fetched; (fetched = SQLFetch(statement)) != SQL_NO_DATA;) {
         // A name cut to fit the buffer (success with information) would be another table's.
@@ -90,14 +86,15 @@ bool listTables(ownerscout::CliSession& session, const std::vector<std::string>&
             return false;
         }
         const std::string tableName = text(table, nameSize, indicators[0]);
-        const auto [entry, added] = tables.try_emplace(tableName);
+        const auto [entry, added] = readable.try_emplace(tableName, true);
         if (added)
             order.push_back(tableName);
-        judgeColumn(entry->second, text(column, nameSize, indicators[1]), text(typeSchema, typeSchemaSize, indicators[2]),
-                    text(typeName, typeNameSize, indicators[3]));
+        entry->second = entry->second && readableColumn(text(column, nameSize, indicators[1]),
+                                                        text(typeSchema, typeSchemaSize, indicators[2]),
+                                                        text(typeName, typeNameSize, indicators[3]));
     }
     for (const std::string& name : order)
-        if (tables[name].readable && listable(name))
+        if (readable[name] && listable(name))
             names.push_back(name);
     return true;
 }
