@@ -181,14 +181,6 @@ void setPolygon(EngineFeature& feature, const std::vector<Vertices>& rings, cons
     feature.setDimension(heights ? 3 : 2);
 }
 
-void setPolygon(EngineFeature& feature, const tvtPolygon& polygon, const WorkingScale& scale)
-{
-    std::vector<Vertices> rings;
-    for (std::uint32_t i = 0; i < polygon.numRings(); ++i)
-        rings.push_back(polygon.ring(i).vertices());
-    setPolygon(feature, rings, scale);
-}
-
 std::vector<GeometryPart> geometryParts(const EngineFeature& feature)
 {
     std::vector<GeometryPart> parts;
