@@ -690,6 +690,11 @@ bool DonutFactory::cutHoles(const std::vector<std::uint32_t>& polygons, FactoryL
     for (const LostHole& hole : lostHoles_)
         lost[hole.polygon].push_back(hole.through);
     const bool dropHoles = definition().hasFlag("DROP_HOLES");
+    const auto notCut = [&](const tvtCoordinate& through, const std::string& into, const char* why) {
+        log.warn("Holes the " + name() + " could not cut",
+                 "The " + name() + " could not cut the hole through " + pointText(through) + " into " + into +
+                     ": " + why);
+    };
     std::vector<std::pair<double, double>> scratch;
     for (std::uint32_t i : polygons) {
         if (stopping())
@@ -697,9 +702,7 @@ bool DonutFactory::cutHoles(const std::vector<std::uint32_t>& polygons, FactoryL
         Polygon& p = polygons_[i];
         if (const auto found = lost.find(i); found != lost.end())
             for (const tvtCoordinate& through : found->second)
-                log.warn("Holes the " + name() + " could not cut",
-                          "The " + name() + " could not cut the hole through " + pointText(through) + " into " +
-                              (p.valid ? areaText(p) : "a polygon that is none") + ": its ring crosses itself");
+                notCut(through, p.valid ? areaText(p) : "a polygon that is none", "its ring crosses itself");
         if (!p.valid)
             continue;
         p.dropped = dropHoles && p.parent != none;
@@ -724,9 +727,7 @@ bool DonutFactory::cutHoles(const std::vector<std::uint32_t>& polygons, FactoryL
                     if (makeRing(part, hole))
                         holes.push_back(hole);
                     else
-                        log.warn("Holes the " + name() + " could not cut",
-                                  "The " + name() + " could not cut the hole through " + pointText(part.front()) +
-                                      " into " + areaText(p) + ": its ring crosses itself");
+                        notCut(part.front(), areaText(p), "its ring crosses itself");
                 }
                 return true;
             });
@@ -737,9 +738,7 @@ bool DonutFactory::cutHoles(const std::vector<std::uint32_t>& polygons, FactoryL
         donut.addRing(outer);
         for (const tvtRing& hole : holes)
             if (!donut.addRing(hole))
-                log.warn("Holes the " + name() + " could not cut",
-                          "The " + name() + " could not cut the hole through " + pointText(hole.vertex(0)) +
-                              " into " + areaText(p) + ": the hole touches its boundary or another hole");
+                notCut(hole.vertex(0), areaText(p), "the hole touches its boundary or another hole");
         p.firstRing = rings_.add(donut.ring(0).vertices());
         for (std::uint32_t r = 1; r < donut.numRings(); ++r)
             rings_.add(donut.ring(r).vertices());
