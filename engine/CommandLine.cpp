@@ -113,7 +113,7 @@ int run(EngineContext& context, const std::vector<std::string>& args)
     const TranslationResult result = runTranslation(context, options.parameterFile);
     log.write(VKX_LOG_STATISTICS, "Features translated: " + std::to_string(result.features));
     for (const std::string& line : result.losses)
-        log.write(VKX_LOG_STATISTICS, log.filter(line));
+        log.write(VKX_LOG_STATISTICS, line);
     if (result.ok)
         log.write(VKX_LOG_STATISTICS, "Translation time: " + seconds(result.seconds) + " seconds");
     // A log file that lost lines fails the run: its reader would take the run for complete.

@@ -424,6 +424,8 @@ bool ownLine(std::string_view form, const std::string& writerKeyword, const Engi
                 return false;
             continue;
         }
+        const ValueType valueKind =
+            plan.length ? geometryLengthType(form, valueType(attribute.type)) : valueType(attribute.type);
         for (const RoleName& role : plan.roles) {
             const std::string roleName(role.name);
             if (roleName != attribute.name)
@@ -435,16 +437,12 @@ bool ownLine(std::string_view form, const std::string& writerKeyword, const Engi
                     return false;
             } else if (sicad && !names.taken(roleName)) {
                 names.reserve(roleName);
-                const ValueType valueKind = valueType(attribute.type);
-                if (!declare(roleName, destinationType(form, plan.length ? geometryLengthType(form, valueKind) : valueKind,
-                                                       attribute.type)))
+                if (!declare(roleName, destinationType(form, valueKind, attribute.type)))
                     return false;
             }
         }
         if (!plan.roles.empty())
             continue;
-        const ValueType valueKind =
-            plan.length ? geometryLengthType(form, valueType(attribute.type)) : valueType(attribute.type);
         const std::string typeWord =
             destinationType(form, valueKind, attribute.type, geometry.family != "TERROVA");
         if (!valueKind.known)

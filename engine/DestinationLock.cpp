@@ -97,6 +97,15 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// A lock that does not wait, tried again where a signal cut it short: 0, or -1 with errno.
+int lockNow(int fd, int operation)
+{
+    int locked = 0;
+    while ((locked = ::flock(fd, operation | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    return locked;
+}
+
 // unneeded: no file can be made where the lock would lie, so no run writes the destination there.
 enum class Taken { locked, busy, failed, unneeded };
 
@@ -134,9 +143,7 @@ Taken takeLock(int folder, const std::string& name, bool own, int& fd, std::stri
         }
         int locked = -1;
         for (int busy = 0; busy < kBusyTries; ++busy) {
-            while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-            }
-            if (locked == 0 || errno != EWOULDBLOCK)
+            if ((locked = lockNow(fd, LOCK_EX)) == 0 || errno != EWOULDBLOCK)
                 break;
             std::this_thread::sleep_for(kBusyPause);
         }
@@ -168,12 +175,8 @@ bool heldIn(int folder, const std::string& name, bool own)
         return false;
     struct stat info {};
     bool held = false;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (!own || info.st_uid == ::geteuid())) {
-        int locked = 0;
-        while ((locked = ::flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
-        }
-        held = locked != 0 && errno == EWOULDBLOCK;
-    }
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (!own || info.st_uid == ::geteuid()))
+        held = lockNow(fd, LOCK_SH) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return held;
 }

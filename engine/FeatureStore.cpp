@@ -115,7 +115,7 @@ void FeatureStore::add(const EngineFeature& feature)
         }
     }
 
-    if (!envelopes)
+    if (!keepsEnvelopes_)
         return;
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     Envelope box{kNone, kNone, kNone, kNone};

@@ -30,7 +30,7 @@ class FeatureStore {
 public:
     // envelopes: whether each feature's envelope is kept for searches (the factories, which keep features
     // only to give them out again, search none).
-    explicit FeatureStore(bool envelopes = true) : envelopes(envelopes) {}
+    explicit FeatureStore(bool envelopes = true) : keepsEnvelopes_(envelopes) {}
     FeatureStore(const FeatureStore&) = delete;
     FeatureStore& operator=(const FeatureStore&) = delete;
 
@@ -59,7 +59,7 @@ private:
     std::vector<const std::byte*> records_;
     std::vector<Envelope> envelopes_;
     std::vector<uint32_t> lastNames_;
-    bool envelopes = true;
+    bool keepsEnvelopes_ = true;
 };
 
 } // namespace vkxengine

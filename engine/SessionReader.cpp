@@ -160,9 +160,8 @@ int SessionReader::readSchemaOnce()
     schemaEnded_ = true;
     tvvkxString word;
     // As in a translation, the parts of a line object are joined and the schema's factories run.
-    stages_ = std::make_unique<FeatureStages>([this](int level, const std::string& text) {
-        session_.engineLog().write(level, session_.engineLog().filter(text));
-    });
+    stages_ = std::make_unique<FeatureStages>(
+        [this](int level, const std::string& text) { session_.engineLog().write(level, text); });
     staged_ = std::make_unique<StagedReads>(*stages_);
     for (const EngineFeature& schema : schema_) {
         stages_->learnSchema(schema);

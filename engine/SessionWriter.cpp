@@ -77,9 +77,8 @@ int SessionWriter::openUnguarded(const char* dataset, IVKXStringArray& params)
     coordSys_ = namedSystem(mapping_.lines(), keyword_);
     if (std::string problem; !coordinates_.prepare("", coordSys_, problem))
         return fail(problem);
-    coordinates_.setReport([this](int level, const std::string& text) {
-        session_.engineLog().write(level, session_.engineLog().filter(text));
-    });
+    coordinates_.setReport(
+        [this](int level, const std::string& text) { session_.engineLog().write(level, text); });
     for (int i = 0; i < params.entries(); ++i)
         params_.emplace_back(params.elementAt(i));
     mapping_.addLine({keyword_ + "_DATASET", dataset_});
@@ -189,11 +188,11 @@ std::vector<std::string> SessionWriter::tellUnwritten()
             continue;
         long sourceUnlocated = 0;
         for (const auto& [type, count] : source->unlocatedByType()) {
-            log.write(VKX_LOG_WARN, log.filter(std::to_string(count) + (count == 1 ? " feature" : " features") +
-                                               " of type `" + type + "' of `" + source->dataset() +
-                                               (count == 1 ? "' is" : "' are") + " not written: " +
-                                               (count == 1 ? "it has" : "they have") +
-                                               " no geometry, and only the features in view are written"));
+            log.write(VKX_LOG_WARN, std::to_string(count) + (count == 1 ? " feature" : " features") +
+                                        " of type `" + type + "' of `" + source->dataset() +
+                                        (count == 1 ? "' is" : "' are") +
+                                        " not written: " + (count == 1 ? "it has" : "they have") +
+                                        " no geometry, and only the features in view are written");
             sourceUnlocated += count;
         }
         unlocated += sourceUnlocated;
@@ -216,9 +215,9 @@ void SessionWriter::writeStatistics(bool finished)
         log.write(VKX_LOG_STATISTICS, line);
     if (delivery_)
         for (const std::string& line : delivery_->summary())
-            log.write(VKX_LOG_STATISTICS, log.filter(line));
+            log.write(VKX_LOG_STATISTICS, line);
     for (const std::string& line : coordinates_.summary())
-        log.write(VKX_LOG_STATISTICS, log.filter(line));
+        log.write(VKX_LOG_STATISTICS, line);
 }
 
 } // namespace vkxengine

@@ -158,15 +158,17 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         return fail(error);
     if (!coordinates.description().empty())
         log.write(VKX_LOG_INFORM, coordinates.description());
-    coordinates.setReport([&](int level, const std::string& text) { log.write(level, log.filter(text)); });
+    // Where the run's counted warnings go; the log filters every line.
+    const auto report = [&](int level, const std::string& text) { log.write(level, text); };
+    coordinates.setReport(report);
 
     Renamings renamings;
     if (!renamings.addAll(mapping.lines(), error))
         return fail(error);
-    Delivery delivery(std::move(renamings),
-                      LossAccount(DestinationSchema(out.format->definitionForm, out.keyword, mapping.lines()),
-                                  [&](int level, const std::string& text) { log.write(level, log.filter(text)); }));
-    FeatureStages stages([&](int level, const std::string& text) { log.write(level, log.filter(text)); });
+    Delivery delivery(
+        std::move(renamings),
+        LossAccount(DestinationSchema(out.format->definitionForm, out.keyword, mapping.lines()), report));
+    FeatureStages stages(report);
     if (!stages.addFactoryLines(mapping.lines(), in.keyword, error))
         return fail(log.filter(error));
     stages.joinParts(!destinationJoinsParts(out.format->definitionForm));
@@ -174,13 +176,17 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     // The writer logs through this, before the plug-ins are made so that it outlives them.
     WriterWarnings writerLog(log);
     RejectedFeatures rejected;
-    // Once features flow, a failure still tells what was lost and rejected up to then.
-    const auto failCounted = [&](const std::string& text) {
+    // What was lost and rejected, for the closing statistics.
+    const auto countLosses = [&] {
         result.losses = delivery.summary();
         for (std::vector<std::string> lines :
              {coordinates.summary(), stages.summary(), writerLog.summary(), rejected.summary()})
             for (std::string& line : lines)
                 result.losses.push_back(std::move(line));
+    };
+    // Once features flow, a failure still tells what was lost and rejected up to then.
+    const auto failCounted = [&](const std::string& text) {
+        countLosses();
         return fail(text);
     };
 
@@ -340,10 +346,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         return failCounted("The " + out.format->name + " writer rejected " + std::to_string(rejected.total()) +
                            " of the features, each named above: they are not in `" + out.dataset + "'");
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.losses = delivery.summary();
-    for (std::vector<std::string> lines : {coordinates.summary(), stages.summary(), writerLog.summary()})
-        for (std::string& line : lines)
-            result.losses.push_back(std::move(line));
+    countLosses();
     result.ok = true;
     return result;
 }

@@ -269,3 +269,21 @@ tvtCoordinate tvCircumcentre(const tvtCoordinate& a, const tvtCoordinate& b, con
     const double c2 = cx * cx + cy * cy;
     return tvtCoordinate(a.x() + (cy * b2 - by * c2) / d, a.y() + (bx * c2 - cx * b2) / d);
 }
+
+int tvLocateInRing(const std::vector<tvtCoordinate>& ring, const tvtCoordinate& p, std::int8_t n)
+{
+    int crossings = 0;
+    for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+        const tvtCoordinate& a = ring[i];
+        const tvtCoordinate& b = ring[i + 1];
+        if (tvEqualPoints(p, a, n) || tvEqualPoints(p, b, n))
+            return 3;
+        if (tvIsOnSegment(a, b, p, n))
+            return 2;
+        // Half-open: an edge counts when p.y lies in [lower y, higher y), so a horizontal edge never does.
+        const bool straddles = (a.y() <= p.y() && p.y() < b.y()) || (b.y() <= p.y() && p.y() < a.y());
+        if (straddles && p.x() < a.x() + (p.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y()))
+            ++crossings;
+    }
+    return crossings % 2 == 1 ? 1 : 0;
+}

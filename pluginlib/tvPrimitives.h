@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "tvtCoordinate.h"
 
@@ -133,3 +134,6 @@ int tvPickRightmostTurn(const tvtCoordinate& p0, const tvtCoordinate& p1, const 
 // The centre of the circle through three points that are not collinear: the intersection of the
 // perpendicular bisectors of a-b and b-c (two-dimensional).
 tvtCoordinate tvCircumcentre(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& c);
+// Where p lies against a closed ring (its last vertex the first again), compared at n decimals: 0
+// outside, 1 inside, 2 on an edge, 3 on a vertex. The caller has looked at the ring's box.
+int tvLocateInRing(const std::vector<tvtCoordinate>& ring, const tvtCoordinate& p, std::int8_t n);

@@ -432,20 +432,7 @@ int tvtRing::locate(const tvtCoordinate& c) const
 {
     if (empty_ || !boxHolds(c))
         return 0;
-    int crossings = 0;
-    for (std::size_t i = 0; i + 1 < vertices_.size(); ++i) {
-        const tvtCoordinate& a = vertices_[i];
-        const tvtCoordinate& b = vertices_[i + 1];
-        if (tvEqualPoints(c, a, precision_) || tvEqualPoints(c, b, precision_))
-            return 3;
-        if (tvIsOnSegment(a, b, c, precision_))
-            return 2;
-        // Half-open: an edge counts when c.y lies in [lower y, higher y), so a horizontal edge never does.
-        const bool straddles = (a.y() <= c.y() && c.y() < b.y()) || (b.y() <= c.y() && c.y() < a.y());
-        if (straddles && c.x() < a.x() + (c.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y()))
-            ++crossings;
-    }
-    return crossings % 2 == 1 ? 1 : 0;
+    return tvLocateInRing(vertices_, c, precision_);
 }
 
 void tvtRing::update()

@@ -439,14 +439,4 @@ bool FaceNetwork::visitCycles(const std::function<bool(const NetworkCycle&)>& vi
     return network_->visitCycles(visit);
 }
 
-std::vector<NetworkCycle> FaceNetwork::cycles() const
-{
-    std::vector<NetworkCycle> all;
-    visitCycles([&](const NetworkCycle& cycle) {
-        all.push_back(cycle);
-        return true;
-    });
-    return all;
-}
-
 } // namespace vkxengine

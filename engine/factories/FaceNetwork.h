@@ -56,7 +56,6 @@ public:
 
     // Hands each cycle to visit in turn (the cycle is only lent), until visit answers false: false then.
     bool visitCycles(const std::function<bool(const NetworkCycle&)>& visit) const;
-    std::vector<NetworkCycle> cycles() const;
     const std::vector<LooseLine>& looseLines() const { return loose_; }
 
 private:

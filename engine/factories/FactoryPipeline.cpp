@@ -329,7 +329,7 @@ class PolygonFactory final : public FactoryBase {
 public:
     using FactoryBase::FactoryBase;
 
-    void take(const EngineFeature& feature, int) override
+    void take(const EngineFeature& feature) override
     {
         groups_.push_back(numbers_.of(groupOf(feature)));
         lines_->add(feature);
@@ -459,7 +459,7 @@ class DonutFactory final : public FactoryBase {
 public:
     using FactoryBase::FactoryBase;
 
-    void take(const EngineFeature& feature, int) override;
+    void take(const EngineFeature& feature) override;
     bool run(const Emit& emit, FactoryLog& log) override;
 
 private:
@@ -549,7 +549,7 @@ void DonutFactory::makeRings(Polygon& p, const EngineFeature& feature, std::uint
     }
 }
 
-void DonutFactory::take(const EngineFeature& feature, int)
+void DonutFactory::take(const EngineFeature& feature)
 {
     const std::uint32_t group = numbers_.of(groupOf(feature));
     const int code = feature.getGeometryType();
@@ -625,11 +625,11 @@ bool DonutFactory::run(const Emit& emit, FactoryLog& log)
 // the outer ring (a test of its coordinates alone) before the rings are related.
 bool DonutFactory::ringInside(const Polygon& inner, const Polygon& outer, tvtRing& outerRing, bool& outerMade)
 {
-    if (!outer.box.library().contains2D(inner.box.library(), 3))
+    const tvtBoundingBox box = outer.box.library();
+    if (!box.contains2D(inner.box.library(), 3))
         return false;
     Vertices outerVertices = rings_.get(outer.firstRing);
     rings_.get(inner.firstRing, ring_);
-    const tvtBoundingBox box = outer.box.library();
     // On x and y alone, as the rings are related.
     Vertices flat;
     for (const tvtCoordinate& c : outerVertices)
@@ -690,6 +690,11 @@ bool DonutFactory::cutHoles(const std::vector<std::uint32_t>& polygons, FactoryL
     for (const LostHole& hole : lostHoles_)
         lost[hole.polygon].push_back(hole.through);
     const bool dropHoles = definition().hasFlag("DROP_HOLES");
+    const auto notCut = [&](const tvtCoordinate& through, const std::string& into, const char* why) {
+        log.warn("Holes the " + name() + " could not cut",
+                 "The " + name() + " could not cut the hole through " + pointText(through) + " into " + into +
+                     ": " + why);
+    };
     std::vector<std::pair<double, double>> scratch;
     for (std::uint32_t i : polygons) {
         if (stopping())
@@ -697,9 +702,7 @@ bool DonutFactory::cutHoles(const std::vector<std::uint32_t>& polygons, FactoryL
         Polygon& p = polygons_[i];
         if (const auto found = lost.find(i); found != lost.end())
             for (const tvtCoordinate& through : found->second)
-                log.warn("Holes the " + name() + " could not cut",
-                          "The " + name() + " could not cut the hole through " + pointText(through) + " into " +
-                              (p.valid ? areaText(p) : "a polygon that is none") + ": its ring crosses itself");
+                notCut(through, p.valid ? areaText(p) : "a polygon that is none", "its ring crosses itself");
         if (!p.valid)
             continue;
         p.dropped = dropHoles && p.parent != none;
@@ -724,9 +727,7 @@ bool DonutFactory::cutHoles(const std::vector<std::uint32_t>& polygons, FactoryL
                     if (makeRing(part, hole))
                         holes.push_back(hole);
                     else
-                        log.warn("Holes the " + name() + " could not cut",
-                                  "The " + name() + " could not cut the hole through " + pointText(part.front()) +
-                                      " into " + areaText(p) + ": its ring crosses itself");
+                        notCut(part.front(), areaText(p), "its ring crosses itself");
                 }
                 return true;
             });
@@ -737,9 +738,7 @@ bool DonutFactory::cutHoles(const std::vector<std::uint32_t>& polygons, FactoryL
         donut.addRing(outer);
         for (const tvtRing& hole : holes)
             if (!donut.addRing(hole))
-                log.warn("Holes the " + name() + " could not cut",
-                          "The " + name() + " could not cut the hole through " + pointText(hole.vertex(0)) +
-                              " into " + areaText(p) + ": the hole touches its boundary or another hole");
+                notCut(hole.vertex(0), areaText(p), "the hole touches its boundary or another hole");
         p.firstRing = rings_.add(donut.ring(0).vertices());
         for (std::uint32_t r = 1; r < donut.numRings(); ++r)
             rings_.add(donut.ring(r).vertices());
@@ -894,7 +893,7 @@ class PIPComponentsFactory final : public FactoryBase {
 public:
     using FactoryBase::FactoryBase;
 
-    void take(const EngineFeature& feature, int) override { features_->add(feature); }
+    void take(const EngineFeature& feature) override { features_->add(feature); }
 
     bool run(const Emit& emit, FactoryLog& log) override
     {
@@ -935,12 +934,9 @@ private:
 
 } // namespace
 
-int Factory::inputOf(const std::string& type) const
+bool Factory::takes(const std::string& type) const
 {
-    for (size_t i = 0; i < definition_.inputs.size(); ++i)
-        if (definition_.inputs[i] == type)
-            return int(i);
-    return -1;
+    return std::find(definition_.inputs.begin(), definition_.inputs.end(), type) != definition_.inputs.end();
 }
 
 std::string Factory::groupOf(const EngineFeature& feature) const
@@ -982,24 +978,30 @@ void FactoryPipeline::add(FactoryDefinition definition)
         factories_.push_back(std::move(factory));
 }
 
+Factory* FactoryPipeline::takerOf(const std::string& type, size_t first) const
+{
+    for (size_t i = first; i < factories_.size(); ++i)
+        if (factories_[i]->takes(type))
+            return factories_[i].get();
+    return nullptr;
+}
+
 bool FactoryPipeline::take(const EngineFeature& feature)
 {
-    for (const std::unique_ptr<Factory>& factory : factories_)
-        if (const int input = factory->inputOf(feature.featureType()); input >= 0) {
-            largest_ = std::max(largest_, largestCoordinate(feature));
-            factory->take(feature, input);
-            return true;
-        }
-    return false;
+    Factory* factory = takerOf(feature.featureType(), 0);
+    if (!factory)
+        return false;
+    largest_ = std::max(largest_, largestCoordinate(feature));
+    factory->take(feature);
+    return true;
 }
 
 bool FactoryPipeline::route(size_t after, EngineFeature& feature, const Sink& sink)
 {
-    for (size_t j = after; j < factories_.size(); ++j)
-        if (const int input = factories_[j]->inputOf(feature.featureType()); input >= 0) {
-            factories_[j]->take(feature, input);
-            return true;
-        }
+    if (Factory* factory = takerOf(feature.featureType(), after)) {
+        factory->take(feature);
+        return true;
+    }
     return sink(feature);
 }
 

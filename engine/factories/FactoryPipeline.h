@@ -51,10 +51,10 @@ public:
     virtual ~Factory() = default;
 
     const FactoryDefinition& definition() const { return definition_; }
-    // The index of the input that takes the type, or -1.
-    int inputOf(const std::string& type) const;
+    // Whether one of its inputs is the type.
+    bool takes(const std::string& type) const;
     // Keeps what the factory needs of the feature.
-    virtual void take(const EngineFeature& feature, int input) = 0;
+    virtual void take(const EngineFeature& feature) = 0;
     // Gives out everything, output by output; false when emit refused a feature or the run was asked to
     // stop (the run is over).
     virtual bool run(const Emit& emit, FactoryLog& log) = 0;
@@ -100,6 +100,8 @@ public:
     std::vector<std::string> summary() const { return log_.summary(); }
 
 private:
+    // The first factory from the one at `first` on that takes the type; null when none does.
+    Factory* takerOf(const std::string& type, size_t first) const;
     bool route(size_t after, EngineFeature& feature, const Sink& sink);
 
     std::vector<std::unique_ptr<Factory>> factories_;

@@ -145,20 +145,7 @@ int locateInRing(const Vertices& ring, const tvtBoundingBox& box, const tvtCoord
 {
     if (ring.empty() || !(c.hasZ() ? box.contains(c, kRingDecimals) : box.contains2D(c, kRingDecimals)))
         return 0;
-    int crossings = 0;
-    for (size_t i = 0; i + 1 < ring.size(); ++i) {
-        const tvtCoordinate& a = ring[i];
-        const tvtCoordinate& b = ring[i + 1];
-        if (tvEqualPoints(c, a, kRingDecimals) || tvEqualPoints(c, b, kRingDecimals))
-            return 3;
-        if (tvIsOnSegment(a, b, c, kRingDecimals))
-            return 2;
-        // Half-open: an edge counts when c.y lies in [lower y, higher y), so a horizontal edge never does.
-        const bool straddles = (a.y() <= c.y() && c.y() < b.y()) || (b.y() <= c.y() && c.y() < a.y());
-        if (straddles && c.x() < a.x() + (c.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y()))
-            ++crossings;
-    }
-    return crossings % 2 == 1 ? 1 : 0;
+    return tvLocateInRing(ring, c, kRingDecimals);
 }
 
 void setLine(EngineFeature& feature, const Vertices& vertices, const WorkingScale& scale)
@@ -179,14 +166,6 @@ void setPolygon(EngineFeature& feature, const std::vector<Vertices>& rings, cons
         addVertices(feature, ring, scale);
     }
     feature.setDimension(heights ? 3 : 2);
-}
-
-void setPolygon(EngineFeature& feature, const tvtPolygon& polygon, const WorkingScale& scale)
-{
-    std::vector<Vertices> rings;
-    for (std::uint32_t i = 0; i < polygon.numRings(); ++i)
-        rings.push_back(polygon.ring(i).vertices());
-    setPolygon(feature, rings, scale);
 }
 
 std::vector<GeometryPart> geometryParts(const EngineFeature& feature)

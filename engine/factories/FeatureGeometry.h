@@ -27,7 +27,6 @@ public:
     // a billionth of the coordinates' size (a few millimetres in degrees).
     static WorkingScale forMagnitude(double largest);
 
-    double factor() const { return factor_; }
     tvtCoordinate in(const tvtCoordinate& c) const { return scaled(c, factor_); }
     tvtCoordinate out(const tvtCoordinate& c) const { return scaled(c, 1 / factor_); }
 
@@ -60,7 +59,6 @@ int locateInRing(const Vertices& ring, const tvtBoundingBox& box, const tvtCoord
 void setLine(EngineFeature& feature, const Vertices& vertices, const WorkingScale& scale = {});
 // A polygon, or a donut when it has more than one ring: the rings one after the other, each closed.
 void setPolygon(EngineFeature& feature, const std::vector<Vertices>& rings, const WorkingScale& scale = {});
-void setPolygon(EngineFeature& feature, const tvtPolygon& polygon, const WorkingScale& scale = {});
 
 struct GeometryPart {
     int code = VKX_GEOM_UNDEFINED;

@@ -69,6 +69,26 @@ protected:
         return value;
     }
 
+    // A Save As: the writer takes the definitions of the schema reader, then every feature of the viewing
+    // reader, and is closed; written counts the features.
+    void saveAs(IVKXSessionReader* schema, IVKXSessionReader* viewing, IVKXSessionWriter* writer, int& written)
+    {
+        for (int end = 0;;) {
+            ASSERT_EQ(schema->readSchema(*feature, end), 0) << session->lastErrorMessage();
+            if (end)
+                break;
+            ASSERT_EQ(writer->addSchema(*feature), 0) << session->lastErrorMessage();
+        }
+        for (written = 0;; ++written) {
+            int end = 0;
+            ASSERT_EQ(viewing->read(*feature, end), 0) << session->lastErrorMessage();
+            if (end)
+                break;
+            ASSERT_EQ(writer->write(*feature), 0) << session->lastErrorMessage();
+        }
+        ASSERT_EQ(writer->close(), 0) << session->lastErrorMessage();
+    }
+
     TestFolder folder;
     IVKXSession* session = nullptr;
     IVKXStringArray* settings = nullptr;
@@ -125,20 +145,8 @@ TEST_F(SessionDrawingTest, SaveAsIntoInterlisKeepsTheTextAndLogsItsStatistics)
     const std::string out = (folder / "plan.itf").string();
     IVKXStringArray* none = session->createStringArray();
     ASSERT_EQ(writer->open(out.c_str(), *none), 0) << session->lastErrorMessage();
-    for (int end = 0;;) {
-        ASSERT_EQ(schema->readSchema(*feature, end), 0) << session->lastErrorMessage();
-        if (end)
-            break;
-        ASSERT_EQ(writer->addSchema(*feature), 0) << session->lastErrorMessage();
-    }
     int written = 0;
-    for (int end = 0;; ++written) {
-        ASSERT_EQ(viewing->read(*feature, end), 0);
-        if (end)
-            break;
-        ASSERT_EQ(writer->write(*feature), 0) << session->lastErrorMessage();
-    }
-    ASSERT_EQ(writer->close(), 0) << session->lastErrorMessage();
+    ASSERT_NO_FATAL_FAILURE(saveAs(schema, viewing, writer, written));
     const std::string logged = fileText(log);
     EXPECT_NE(logged.find("|STATS |Features written: " + std::to_string(written) + "\n"), std::string::npos) << logged;
     std::ifstream in(out, std::ios::binary);
@@ -176,19 +184,8 @@ TEST_F(SessionDrawingTest, SaveAsIntoDegreesKeepsTheAreasAndSurfaces)
     ASSERT_NE(writer, nullptr) << session->lastErrorMessage();
     const std::string out = (folder / "plan.sqd").string();
     ASSERT_EQ(writer->open(out.c_str(), *none), 0) << session->lastErrorMessage();
-    for (int end = 0;;) {
-        ASSERT_EQ(schema->readSchema(*feature, end), 0) << session->lastErrorMessage();
-        if (end)
-            break;
-        ASSERT_EQ(writer->addSchema(*feature), 0) << session->lastErrorMessage();
-    }
-    for (int end = 0;;) {
-        ASSERT_EQ(viewing->read(*feature, end), 0) << session->lastErrorMessage();
-        if (end)
-            break;
-        ASSERT_EQ(writer->write(*feature), 0) << session->lastErrorMessage();
-    }
-    ASSERT_EQ(writer->close(), 0) << session->lastErrorMessage();
+    int written = 0;
+    ASSERT_NO_FATAL_FAILURE(saveAs(schema, viewing, writer, written));
     // Nothing is named as lost but the plan's features without geometry, which a Save As of the view
     // leaves out.
     std::istringstream logLines(fileText(log));

@@ -571,11 +571,6 @@ Dataset withReferencedValues(const Dataset& dataset)
         for (const auto& [name, value] : feature.attributes)
             if (sameName(name, "interlis_oid") && (interlis || !feature.hasGeometry()))
                 objects[trimmed(value)].push_back(&feature);
-    const auto upper = [](std::string text) {
-        for (char& c : text)
-            c = char(std::toupper(static_cast<unsigned char>(c)));
-        return text;
-    };
     const auto references = [&](const DatasetFeature& surface, const std::string& name,
                                 const DatasetFeature& object) {
         if (interlis) {
@@ -583,8 +578,9 @@ Dataset withReferencedValues(const Dataset& dataset)
             return surface.type.starts_with(table + "_") && table.ends_with("_" + name);
         }
         const size_t topic = object.type.rfind('_');
+        const std::string named = object.type.substr(0, topic + 1) + name;
         return topic != std::string::npos && !sameName(name, "interlis_oid") &&
-               upper(object.type.substr(0, topic + 1) + name).starts_with(upper(object.type));
+               sameName(named.substr(0, object.type.size()), object.type);
     };
     Dataset result = dataset;
     for (DatasetFeature& surface : result.features) {
