@@ -111,7 +111,9 @@ void TTranslationRun::Translate()
         dropGeneratedMappingFile();
         return;
     }
-    StartTranslation(macros, request.ExtraLines, request.MappingFile);
+    // The pair the run takes, where the user can see it before the engine's lines.
+    const QString pair = CoordSysPairLine(request.SourceCoordSys, request.DestCoordSys);
+    StartTranslation(macros, request.ExtraLines, request.MappingFile, pair.isEmpty() ? QStringList() : QStringList{pair});
 }
 
 void TTranslationRun::ScanMappingFile(const QString& FileName)
@@ -142,7 +144,7 @@ int TTranslationRun::AskMappingFileArguments(TStringList& Macros)
 }
 
 void TTranslationRun::StartTranslation(const TStringList& Macros, const TStringList& ExtraLines,
-                                       const QString& MappingFile)
+                                       const QString& MappingFile, const QStringList& Heading)
 {
     auto& unit = MainUnit();
     const TParameterFile parameters{Macros, MappingFile, ExtraLines};
@@ -162,6 +164,7 @@ void TTranslationRun::StartTranslation(const TStringList& Macros, const TStringL
     }
     setStatusLine(ReadingMappingFile);
     Controls.Log->AddLine(ReadingMappingFile);
+    Controls.Log->AddLines(Heading);
     Controls.StatusLabel->setText(TranslatingStatus);
     // The engine replaces a destination only when its run succeeds, so nothing is cleared before it:
     // the viewer shows a GIF destination only when the run wrote it anew.

@@ -60,9 +60,10 @@ public:
     void BuildUserGuiList(const vcl::TStringList& Macros);
     // Asks the arguments and appends them to Macros; vcl::mrOk, or vcl::mrCancel to end the request.
     int AskMappingFileArguments(vcl::TStringList& Macros);
-    // Writes the parameter file and starts the engine's thread; TranslationDone ends the run.
+    // Writes the parameter file and starts the engine's thread; TranslationDone ends the run. The
+    // heading's lines stand in the log before the engine's.
     void StartTranslation(const vcl::TStringList& Macros, const vcl::TStringList& ExtraLines,
-                          const QString& MappingFile);
+                          const QString& MappingFile, const QStringList& Heading = {});
     // The thread's termination handler: temporary files, the GIF viewer, the verdict, the controls.
     void TranslationDone();
 
