@@ -576,8 +576,7 @@ void TfrmMain::EnableRunControls()
 
 void TfrmMain::AbortSpeedClick()
 {
-    if (MessageDlg("Abort Currently Running Translation?", TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes)
-        Run.Abort();
+    Run.AskAbort();
 }
 
 // ---- commands on the log ----
@@ -874,8 +873,8 @@ void TfrmMain::SearchForHelp1Click()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    if (Run.Active() && MessageDlg("Abort Currently Running Translation?", TMsgDlgType::mtConfirmation,
-                                    mbYes | mbNo) != mrYes) {
+    if (Run.Active() &&
+        MessageDlg(TTranslationRun::AbortQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
         event->ignore();
         return;
     }

@@ -200,6 +200,11 @@ void TTranslationRun::TranslationDone()
         DeleteFile(unit.ParameterFileName);
     Controls.StatusLabel->setText(ReadyStatus);
     playVerdict();
+    // The question whether to abort has lost its object; the log tells why it went.
+    if (abortQuestion_) {
+        Controls.Log->AddLine(EndedBeforeAbortAnswer);
+        abortQuestion_->Withdraw();
+    }
     Controls.SetRunControlsEnabled(true);
 }
 
@@ -246,6 +251,16 @@ void TTranslationRun::Abort()
     // stand before them.
     if (pipe)
         pipe->LeaveOutVerdict();
+}
+
+void TTranslationRun::AskAbort()
+{
+    TMessageWithdrawal question;
+    abortQuestion_ = &question;
+    const int answer = MessageDlg(AbortQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo, question);
+    abortQuestion_ = nullptr;
+    if (answer == mrYes)
+        Abort();
 }
 
 void TTranslationRun::EndForClose()

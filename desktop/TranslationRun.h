@@ -11,6 +11,7 @@
 #include "Xlatedlg.h"
 
 #include "vcl/Classes.h"
+#include "vcl/Dialogs.h"
 
 #include <QPointer>
 #include <QString>
@@ -75,6 +76,10 @@ public:
     // verdict of the engine stands before them. An engine that ended by itself meanwhile (while the
     // question was open) is not aborted: its run and verdict stand.
     void Abort();
+    // The Abort button: the question AbortQuestion, and Abort on Yes. A run that ends while it is
+    // asked closes the question (its answer then changes nothing), and the log says that the run
+    // ended before the answer.
+    void AskAbort();
     // Ends a run for a closing window: the engine is killed (or never started), the thread joined and
     // the temporary files removed; no verdict, sound or control change follows.
     void EndForClose();
@@ -85,6 +90,8 @@ public:
     QPointer<vcl::TThread> PipeThread;
 
     static constexpr const char* ReadingMappingFile = "Reading Mapping File...";
+    static constexpr const char* AbortQuestion = "Abort Currently Running Translation?";
+    static constexpr const char* EndedBeforeAbortAnswer = "The translation ended before Abort was answered: it was not aborted.";
 
 private:
     void setStatusLine(const QString& text);
@@ -98,6 +105,8 @@ private:
 
     // The run in progress was aborted: its log is to end with the abort lines.
     bool aborted_ = false;
+    // The Abort question while it is shown.
+    vcl::TMessageWithdrawal* abortQuestion_ = nullptr;
     // The destination's FileVersion as the run started.
     QString gifBefore_;
 };

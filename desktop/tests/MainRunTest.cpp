@@ -301,7 +301,9 @@ TEST_F(MainRunTest, AbortEndsTheRunWithItsThreeLines)
     EXPECT_TRUE(tempFiles().isEmpty());
 }
 
-TEST_F(MainRunTest, YesAfterTheEngineEndedWhileTheQuestionWasOpenChangesNothing)
+// The question has lost its object once the run ends: it closes, the log says so after the run's own
+// lines, and a Yes pressed into it changes nothing.
+TEST_F(MainRunTest, AnEngineEndingWhileTheAbortQuestionIsOpenClosesIt)
 {
     const QString go = path("go");
     form().RunFile(write("map.vkx", "#STUB PRINT |INFORM|started\n#STUB WAITFILE " + go +
@@ -317,7 +319,8 @@ TEST_F(MainRunTest, YesAfterTheEngineEndedWhileTheQuestionWasOpenChangesNothing)
     form().AbortSpeedClick();
     SetMessageHook(scripted);
     EXPECT_EQ(form().mmoMessages->Lines(),
-              QStringList({"Reading Mapping File...", "started", "Translation was SUCCESSFUL", "ended"}));
+              QStringList({"Reading Mapping File...", "started", "Translation was SUCCESSFUL", "ended",
+                           "The translation ended before Abort was answered: it was not aborted."}));
     EXPECT_EQ(form().StatusLabel->text(), "Ready (Previous Translation Successful)");
 }
 

@@ -27,6 +27,30 @@ TEST(DialogsTest, MessageBoxesAreAnsweredByTheScript)
     EXPECT_EQ(ui.messageTexts(), QStringList({"Abort?", "Again?", "Plain"}));
 }
 
+// A question that events answer first closes and answers mrNone, whatever the user would press; one
+// left alone answers as pressed.
+TEST(DialogsTest, AWithdrawnQuestionClosesAndAnswersNone)
+{
+    TMessageWithdrawal withdrawal;
+    QTimer::singleShot(0, [&] { withdrawal.Withdraw(); });
+    EXPECT_EQ(MessageDlg("Abort?", TMsgDlgType::mtConfirmation, mbYes | mbNo, withdrawal), mrNone)
+        << "the box shown is closed";
+    EXPECT_TRUE(withdrawal.Withdrawn());
+
+    int answer = mrYes;
+    const MessageHook previous = SetMessageHook([&](const MessageRequest&) {
+        if (answer == mrYes)
+            withdrawal.Withdraw(); // while the user looks at it
+        return answer;
+    });
+    EXPECT_EQ(MessageDlg("Abort?", TMsgDlgType::mtConfirmation, mbYes | mbNo, withdrawal), mrNone);
+    answer = mrNo;
+    EXPECT_EQ(MessageDlg("Abort?", TMsgDlgType::mtConfirmation, mbYes | mbNo, withdrawal), mrNo)
+        << "a later question is asked anew";
+    EXPECT_FALSE(withdrawal.Withdrawn());
+    SetMessageHook(previous);
+}
+
 TEST(DialogsTest, OpenDialogPassesItsSettingsAndAddsTheDefaultExtension)
 {
     test::ScriptedUi ui;
