@@ -2,6 +2,7 @@
 
 #include "BoxLinks.h"
 #include "EngineOutput.h"
+#include "Generate.h"
 #include "Gui.h"
 #include "Main.h"
 #include "MapScan.h"
@@ -77,17 +78,20 @@ void TTranslationRun::Translate()
             return;
         }
         request.MappingFile = unit.GeneratedMappingFile;
+        GenerateUnit().LastFailure.clear();
         if (!GenerateMappingFile ||
             !GenerateMappingFile({request.SourceKeyword, request.DestFormat, request.SourceDataset,
                                   request.MappingFile, request.PrefixedPairs, request.Identifiers}))
             DeleteFile(request.MappingFile);
     }
     if (!FileExists(request.MappingFile)) {
-        MessageDlg(unit.MappingFileGenerated
-                       ? "Unable to generate mapping file for source dataset \"" + request.SourceDataset +
-                             "\" -- check that the format is correct and that the dataset is not corrupt"
-                       : "Mapping file \"" + request.MappingFile +
-                             "\" could not be opened -- check to ensure that it exists",
+        // What the engine said is the reason; without it the format or the dataset is the likely one.
+        const QString& reason = GenerateUnit().LastFailure;
+        const QString unable = "Unable to generate mapping file for source dataset \"" + request.SourceDataset + "\"";
+        MessageDlg(!unit.MappingFileGenerated
+                       ? "Mapping file \"" + request.MappingFile + "\" could not be opened -- check to ensure that it exists"
+                   : reason.isEmpty() ? unable + " -- check that the format is correct and that the dataset is not corrupt"
+                                      : unable + ":\n" + reason,
                    TMsgDlgType::mtError, mbOK);
         dropGeneratedMappingFile();
         return;
@@ -185,10 +189,14 @@ void TTranslationRun::StartTranslation(const TStringList& Macros, const TStringL
 void TTranslationRun::TranslationDone()
 {
     auto& unit = MainUnit();
-    if (std::exchange(aborted_, false)) {
+    const bool aborted = std::exchange(aborted_, false);
+    if (aborted) {
         Controls.Log->AddLine("Aborting Translation...");
         Controls.Log->AddLine(" ");
         Controls.Log->AddLine("Translation Aborted.");
+    } else if (const auto* pipe = dynamic_cast<const TPipeThread*>(PipeThread.data()); pipe && pipe->EngineStarted()) {
+        // An engine that died has no verdict of its own: the log gives it one.
+        Controls.Log->AddLines(UnexpectedEndLines(pipe->EngineEnd(), lastLogLines(), "Translation"));
     }
     setStatusLine("");
     dropGeneratedMappingFile();
@@ -208,15 +216,20 @@ void TTranslationRun::TranslationDone()
     Controls.SetRunControlsEnabled(true);
 }
 
+QStringList TTranslationRun::lastLogLines() const
+{
+    // The verdict reads the last lines only; a long log is not copied for it.
+    TSMemo* log = Controls.Log;
+    QStringList lines;
+    for (int line = std::max(0, log->LineCount() - 3); line < log->LineCount(); ++line)
+        lines.append(log->Line(line));
+    return lines;
+}
+
 void TTranslationRun::playVerdict()
 {
     const auto& unit = MainUnit();
-    TSMemo* log = Controls.Log;
-    // The verdict reads the last lines only; a long log is not copied for it.
-    QStringList lastLines;
-    for (int line = std::max(0, log->LineCount() - 3); line < log->LineCount(); ++line)
-        lastLines.append(log->Line(line));
-    const TRunVerdict verdict = VerdictOf(lastLines);
+    const TRunVerdict verdict = VerdictOf(lastLogLines());
     if (verdict.Successful) {
         if (!unit.SuccessSound.isEmpty())
             PlaySoundAsync(unit.SuccessSound);

@@ -65,7 +65,8 @@ public:
     // heading's lines stand in the log before the engine's.
     void StartTranslation(const vcl::TStringList& Macros, const vcl::TStringList& ExtraLines,
                           const QString& MappingFile, const QStringList& Heading = {});
-    // The thread's termination handler: temporary files, the GIF viewer, the verdict, the controls.
+    // The thread's termination handler: temporary files, the GIF viewer, the verdict, the controls. An
+    // engine that died without its verdict (not an abort) ends the log with how it ended and FAILED.
     void TranslationDone();
 
     // True while the engine runs or the run's thread has not ended.
@@ -96,6 +97,8 @@ public:
 private:
     void setStatusLine(const QString& text);
     void playVerdict();
+    // The log's last three lines, which hold the verdict.
+    QStringList lastLogLines() const;
     // Ends a request that stops before the engine runs: its generated mapping file goes when
     // temporary files are deleted.
     void dropGeneratedMappingFile();
