@@ -277,15 +277,16 @@ int SessionReader::readUnguarded(IVKXFeature& feature, int& endOfData)
     return 0;
 }
 
-std::map<std::string, long> SessionReader::unlocatedByType() const
+std::map<std::string, SessionReader::TypeCount> SessionReader::countsByType() const
 {
-    std::map<std::string, long> counts;
+    std::map<std::string, TypeCount> counts;
     EngineFeature feature;
-    for (size_t i = 0; i < features_.size(); ++i)
-        if (!features_.located(i)) {
-            features_.get(i, feature);
-            ++counts[feature.featureType()];
-        }
+    for (size_t i = 0; i < features_.size(); ++i) {
+        features_.get(i, feature);
+        TypeCount& count = counts[feature.featureType()];
+        ++count.features;
+        count.unlocated += features_.located(i) ? 0 : 1;
+    }
     return counts;
 }
 

@@ -322,6 +322,13 @@ TEST_F(ViewerTest, SaveAsTellsTheLogOfTheFeaturesItDidNotWrite)
                        "|STATS |Features not written, outside the view: 2\n"),
               std::string::npos)
         << log;
+    // Each type that lost features to the view is named, as those without geometry are.
+    for (const char* type : {"spot", "road"})
+        EXPECT_NE(log.find("|WARN  |1 feature of type `" + std::string(type) + "' of `" + mixed +
+                           "' is not written: it lies outside the view, and only the features in view are written\n"),
+                  std::string::npos)
+            << type << "\n" << log;
+    EXPECT_EQ(log.find("`lot' of `" + mixed + "' is not written"), std::string::npos) << "the lot was in view";
 }
 
 TEST_F(ViewerTest, SaveAsOntoTheViewedDatasetIsRefusedAndCancelChangesNothing)
