@@ -437,7 +437,13 @@ TEST_F(FeatureViewTest, PrintSetupHoldsForTheNextPrintAndThePreviewShowsThePage)
 {
     ASSERT_TRUE(start(""));
     PrintDialogs dialogs((folder / "print.pdf").string());
+    static QStringList warnings;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        warnings.append(text);
+    });
     frame()->ExecuteCommand(mfc::ID_FILE_PRINT_SETUP);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, QStringList()) << "nothing on standard error for a file printer";
     EXPECT_EQ(dialogs.asked, std::vector{mfc::PrintDialogKind::PageSetup});
     ASSERT_NE(open(dataset), nullptr);
     frame()->ExecuteCommand(mfc::ID_FILE_PRINT);

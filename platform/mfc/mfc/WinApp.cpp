@@ -146,9 +146,27 @@ QPrinter& CWinApp::Printer()
     return *printer_;
 }
 
+namespace {
+
+QtMessageHandler toolkitHandler = nullptr;
+
+// Without an installed printer the printer is a file printer (PDF), whose page setup the dialog
+// serves all the same; its warning that it serves only installed printers goes nowhere.
+void withoutFilePrinterWarning(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg && text.startsWith("QPageSetupDialog: Cannot be used on non-native printers"))
+        return;
+    if (toolkitHandler)
+        toolkitHandler(type, context, text);
+}
+
+} // namespace
+
 void CWinApp::OnFilePrintSetup()
 {
+    toolkitHandler = qInstallMessageHandler(withoutFilePrinterWarning);
     QPageSetupDialog dialog(&Printer(), m_pMainWnd.get());
+    qInstallMessageHandler(toolkitHandler);
     DoPrintDialog(PrintDialogKind::PageSetup, dialog, Printer());
 }
 
