@@ -10,9 +10,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 using namespace vcl;
@@ -62,6 +65,13 @@ bool CoordSysShown(const TCoordSystemsEntry& Entry, const QString& HiddenGroups,
     return field != 0 && CoordSysField(Entry, field) == FilterValue;
 }
 
+namespace {
+
+// The grid's columns as drawn: Name, Description, Group, Datum, Ellipsoid, Projection, Units.
+constexpr int kColumnWidths[] = {100, 200, 80, 80, 80, 80, 100};
+
+} // namespace
+
 QStringList CoordSysFilterValues(const TCoordSystems& Systems, const QString& Field)
 {
     const int field = filterFieldNumber(Field);
@@ -94,7 +104,8 @@ TfrmCoordSel::TfrmCoordSel(QWidget* owner) : TForm(owner)
     layout->addLayout(filter);
 
     Grid = MakeStringGrid(this, "Grid", {"Name", "Description", "Group", "Datum", "Ellipsoid", "Projection", "Units"},
-                          {100, 200, 80, 80, 80, 80, 100});
+                          {kColumnWidths[0], kColumnWidths[1], kColumnWidths[2], kColumnWidths[3], kColumnWidths[4],
+                           kColumnWidths[5], kColumnWidths[6]});
     layout->addWidget(Grid);
     const auto buttons = AddButtonRow(this, layout, {{}, {"OKButton", "OK"}, {"CancelButton", "Cancel"}});
     OKButton = buttons[1];
@@ -112,6 +123,16 @@ TfrmCoordSel::TfrmCoordSel(QWidget* owner) : TForm(owner)
     ValueList->setCurrentIndex(valueIndex >= 0 ? valueIndex : 0);
     FillGrid();
     creating_ = false;
+    // The dialog opens wide enough for every column, within the screen.
+    int columns = 0;
+    for (int column = 0; column < Grid->columnCount(); ++column)
+        columns += Grid->columnWidth(column);
+    const QMargins margins = layout->contentsMargins();
+    int wide = columns + 2 * Grid->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + margins.left() +
+               margins.right();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        wide = std::min(wide, screen->availableGeometry().width() * 9 / 10);
+    resize(std::max(width(), wide), height());
 
     connect(FieldList, &QComboBox::currentIndexChanged, this, [this] { FieldChange(); });
     connect(ValueList, &QComboBox::currentIndexChanged, this, [this] { ValidValueChange(); });
@@ -174,6 +195,11 @@ void TfrmCoordSel::FillGrid()
         for (int field = 1; field <= 7; ++field)
             cells.append(CoordSysField(entry, field));
         AppendGridRow(*Grid, cells);
+    }
+    // A column is as wide as its longest text, and at the least as drawn: no name is cut.
+    for (int column = 0; column < Grid->columnCount(); ++column) {
+        Grid->resizeColumnToContents(column);
+        Grid->setColumnWidth(column, std::max(Grid->columnWidth(column), kColumnWidths[column]));
     }
     QApplication::restoreOverrideCursor();
 }

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
@@ -128,4 +130,30 @@ TEST_F(CoordSelTest, ArgumentsFormBrowseOpensThePicker)
     const auto hook = SetCoordSysPickHook({});
     EXPECT_TRUE(hook(nullptr, name));
     EXPECT_EQ(name, "LL83");
+}
+
+// Names and descriptions show whole: a column is as wide as its longest text (at the least as drawn),
+// and the dialog opens wide enough for all of them.
+TEST_F(CoordSelTest, NamesAndDescriptionsShowWhole)
+{
+    const QString name = "CH1903Plus.LV95/01-Bern", description = "Swiss national grid of 1995 with its new frame";
+    home_.write("coordsys.db", name + "|" + description + "|Europe|CH1903+|BESSEL|SOC|Meter\n"
+                               "LL84|Lat/Long WGS84|World|WGS84|WGS84|LL|Degree\n");
+    ui_.answerModal([&](QDialog& dialog) {
+        auto& picker = static_cast<TfrmCoordSel&>(dialog);
+        const QFontMetrics metrics = picker.Grid->fontMetrics();
+        EXPECT_GE(picker.Grid->columnWidth(0), metrics.horizontalAdvance(name));
+        EXPECT_GE(picker.Grid->columnWidth(1), metrics.horizontalAdvance(description));
+        EXPECT_EQ(picker.Grid->columnWidth(2), 80) << "a narrow column keeps its width as drawn";
+        int columns = 0;
+        for (int column = 0; column < picker.Grid->columnCount(); ++column)
+            columns += picker.Grid->columnWidth(column);
+        EXPECT_GE(picker.Grid->viewport()->width(), std::min(columns, picker.screen()->availableGeometry().width() * 8 / 10));
+        picker.CancelButton->click();
+        return picker.ModalResult();
+    });
+    TfrmCoordSel picker;
+    QString chosen, text;
+    picker.show();
+    picker.RunForm(chosen, text);
 }
