@@ -309,3 +309,29 @@ void tvuMessage::assign(const tvuMessage& other)
         return;
     record(source.code_, source.severity_, source.freeText_, source.arguments_);
 }
+
+namespace {
+
+std::string trimmed(const std::string& text, const char* around)
+{
+    const size_t first = text.find_first_not_of(around);
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(around) - first + 1);
+}
+
+} // namespace
+
+std::vector<std::string> tvBannerLines(const std::string& banner)
+{
+    std::vector<std::string> lines;
+    for (size_t start = 0; start <= banner.size();) {
+        const size_t end = std::min(banner.find('\n', start), banner.size());
+        std::string line = trimmed(banner.substr(start, end - start), " \t\r");
+        start = end + 1;
+        // A framed line loses its frame; asterisks inside the text ("*.itf") stay.
+        if (line.size() > 1 && line.front() == '*' && line.back() == '*')
+            line = trimmed(line, "* \t");
+        if (!line.empty())
+            lines.push_back(line);
+    }
+    return lines;
+}

@@ -7,6 +7,7 @@
 
 #include "tvtString.h"
 
+#include <string>
 #include <vector>
 
 class tvuFeature;
@@ -79,3 +80,8 @@ private:
     std::vector<tvtString> arguments_;
     tvuMessage* delegate_ = nullptr;
 };
+
+// The lines of a plug-in's banner as the log shows them, one log line each: its text without the frame
+// of asterisks drawn around it (a line of the frame alone, or empty, is left out; a framed line loses
+// its frame and the blanks inside it). A log line never holds a line break.
+std::vector<std::string> tvBannerLines(const std::string& banner);

@@ -377,4 +377,23 @@ TEST_F(tvuMessageTest, AssignToADelegatedMessageAssignsItsDelegate)
     EXPECT_EQ(root.reports, 1);
 }
 
+// A banner reaches the log line by line without its frame of asterisks; what it says stays whole.
+TEST(tvBannerLinesTest, ABannerIsItsLinesWithoutTheFrame)
+{
+    const struct {
+        const char* name;
+        const char* banner;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a title box", "\n\n***********\n***** Title *****\n***********\n\nVersion 1.0\n",
+         {"Title", "Version 1.0"}},
+        {"a framed line with blanks", "*      SICAD reader/writer      *\r\nReads *.sqd files.\n",
+         {"SICAD reader/writer", "Reads *.sqd files."}},
+        {"no frame", "  one line  ", {"one line"}},
+        {"nothing", "\n*****\n \n", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tvBannerLines(c.banner), c.lines) << c.name;
+}
+
 } // namespace

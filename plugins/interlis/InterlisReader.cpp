@@ -96,7 +96,9 @@ int InterlisReader::open(const char* dataset, IVKXStringArray& params)
     return interlisGuarded(kFailed, [&] {
         for (int i = 0; i < params.entries(); ++i)
             parameters_.append(params.elementAt(i));
-        logMessage(702000, interlisBanner(false).c_str());
+        // Line by line: a log line holds no line break.
+        for (const std::string& line : tvBannerLines(interlisBanner(false)))
+            logMessage(702000, line.c_str());
         // The translator's settings box names the first setting COMPLEX_FEATURE: without the full name
         // the reader takes that one, so that the user's choice is not lost.
         bool combine = true;

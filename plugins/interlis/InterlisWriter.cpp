@@ -205,7 +205,9 @@ int InterlisWriter::open(const char*, IVKXStringArray&)
 
 int InterlisWriter::openFromMapping()
 {
-    logMessage(702000, {interlisBanner(true)});
+    // Line by line: a log line holds no line break.
+    for (const std::string& line : tvBannerLines(interlisBanner(true)))
+        logMessage(702000, {line});
     const std::string original = lastValue("_ORIGINAL_MODEL");
     const std::string destination = lastValue("_DATASET");
     if (destination.empty()) {

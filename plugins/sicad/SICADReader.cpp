@@ -4,6 +4,7 @@
 
 #include "SICADGuard.h"
 #include "SICADMessages.h"
+#include "tvuMessage.h"
 #include "SICADText.h"
 
 const char* sicadBanner()
@@ -108,7 +109,9 @@ int SICADReader::openSet(const char* dataset, IVKXStringArray& params)
         log(sicadMsgNotSicad, {dataset_});
         return 1;
     }
-    log(sicadMsgBanner, {sicadBanner()});
+    // Line by line: a log line holds no line break.
+    for (const std::string& line : tvBannerLines(sicadBanner()))
+        log(sicadMsgBanner, {line});
     std::string value;
     complexHandling_ = !getParameter("COMPLEX_FEATURE_HANDLING", value) || value == "combine";
     log(sicadMsgComplexHandling, {complexHandling_ ? "1" : "0"});

@@ -82,7 +82,9 @@ int SICADWriter::open(const char* dataset, IVKXStringArray& params)
 
 int SICADWriter::openOutput(const char* dataset, IVKXStringArray& params)
 {
-    messages_.setNote(1, sicadBanner());
+    // Line by line: a log line holds no line break.
+    for (const std::string& line : tvBannerLines(sicadBanner()))
+        messages_.setNote(1, line.c_str());
     if (!mapping_)
         return sicadDefinitionRefused;
     const std::string keyword = keyword_.c_str();

@@ -76,8 +76,13 @@ TEST(InterlisReaderTest, DefaultsWithoutSettings)
     const RecordingLog::Entry* fatal = o.log.find(702006);
     ASSERT_NE(fatal, nullptr);
     EXPECT_EQ(fatal->level, VKX_LOG_FATAL);
+    // The banner comes first, a line each, without its frame.
     EXPECT_EQ(o.log.entries.front().number, 702000);
-    EXPECT_NE(o.log.entries.front().params.at(0).find("***** VKX-INTERLIS Translator *****"), std::string::npos);
+    EXPECT_EQ(o.log.entries.front().params.at(0), "VKX-INTERLIS Translator");
+    for (const RecordingLog::Entry& entry : o.log.entries)
+        if (entry.number == 702000) {
+            EXPECT_EQ(entry.params.at(0).find('\n'), std::string::npos);
+        }
 }
 
 TEST(InterlisReaderTest, MappingLinesDecideInTurnAndValuesIgnoreCase)

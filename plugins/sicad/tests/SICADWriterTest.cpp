@@ -929,7 +929,7 @@ TEST(SICADWriterTest, SparFormatAndIdentity)
     ASSERT_EQ(writer.open("x", params), 0);
     EXPECT_TRUE(writer.sparFormat());
     EXPECT_EQ(log.count(sicadMsgSparFormat), 1);
-    EXPECT_EQ(log.count(sicadMsgBanner), 1);
+    EXPECT_EQ(log.count(sicadMsgBanner), 3) << "the banner's title, version and support lines, one a message";
     EXPECT_EQ(writer.id(), 153029);
     EXPECT_EQ(writer.close(), 0);
 }
