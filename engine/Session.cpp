@@ -79,11 +79,10 @@ void Session::setError(const std::string& text, int status)
     if (status != 0)
         error += " (status " + formatNumber(status) + ")";
     // A plug-in that said no may have told why in a note; an engine failure takes its errors alone.
-    const char* separator = ": ";
-    for (const std::string& reason : log_.takeReasons(status != 0)) {
-        error += separator + log.filter(reason);
-        separator = "\n";
-    }
+    // One reason follows the text, several stand on lines of their own.
+    const std::vector<std::string> reasons = log_.takeReasons(status != 0);
+    for (const std::string& reason : reasons)
+        error += (reasons.size() == 1 ? ": " : &reason == &reasons.front() ? ":\n" : "\n") + log.filter(reason);
     lastError_ = std::move(error);
 }
 

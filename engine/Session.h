@@ -55,8 +55,8 @@ public:
 
     // For the session's own objects.
     // The error text. A non-zero status (a plug-in's answer) is added to it with what the plug-in
-    // said during the call (SessionLogFile::takeReasons), one line each; without one, the plug-in's
-    // errors of the call.
+    // said during the call (SessionLogFile::takeReasons), several a line each; without one, the
+    // plug-in's errors of the call.
     void setError(const std::string& text, int status = 0);
     // A call of the session begins: what the plug-in said before is no reason why it fails.
     void forgetPluginMessages() { log_.forgetMessages(); }

@@ -162,12 +162,10 @@ TEST_F(SessionTest, APlugInsFailureIsExplainedByWhatItSaidDuringTheCall)
         int end = 0;
         ASSERT_EQ(reader->read(*f, end), 0) << session->lastErrorMessage();
         ASSERT_EQ(reader->read(*f, end), 1);
-        std::string expected = "The TESTFMT reader failed after 1 features of `" + dataset + "' (status 990002)";
-        const char* separator = ": ";
-        for (const std::string& reason : c.reasons) {
-            expected += separator + reason;
-            separator = "\n";
-        }
+        // Several reasons stand on lines of their own.
+        std::string expected = "The TESTFMT reader failed after 1 features of `" + dataset + "' (status 990002):";
+        for (const std::string& reason : c.reasons)
+            expected += "\n" + reason;
         EXPECT_EQ(session->lastErrorMessage(), expected);
         session->destroyFeature(&f);
         session->destroyReader(&reader);

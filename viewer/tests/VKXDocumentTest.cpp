@@ -204,8 +204,8 @@ TEST_F(ViewerTest, AFailedOpenShowsTheReadersReasonAsTheLogHasIt)
         const QStringList box = boxes[0].split('\n');
         EXPECT_TRUE(box[0].startsWith(QString::fromStdString("The " + c.format + " reader " + c.lead)))
             << box[0].toStdString();
-        const QString firstReason = box[0].mid(box[0].indexOf("): ") + 3);
-        const QStringList reasons = QStringList{firstReason} + box.mid(1);
+        // One reason follows the engine's text, several stand on lines of their own.
+        const QStringList reasons = box.size() == 1 ? QStringList{box[0].mid(box[0].indexOf("): ") + 3)} : box.mid(1);
         const QStringList log = logLines(app->LogFilePath());
         ASSERT_GE(log.size(), reasons.size());
         EXPECT_EQ(reasons.back(), log.back()) << "the plug-in's last line";
