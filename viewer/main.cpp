@@ -7,7 +7,9 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(lookwin::kAppTitle);
+    // The program's name for its boxes. Not as the display name, which the window system would add to
+    // every window title, the main window's ("VKX Dataset Viewer - [document]") included.
+    QApplication::setApplicationName(lookwin::kAppTitle);
     CLookwinApp app;
     return app.Run();
 }
