@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -17,10 +18,11 @@ void openHelpFile(const QString& helpFile, int command, long)
 {
     if (command == HELP_QUIT)
         return;
-    if (!QFileInfo(helpFile).isFile())
-        MessageDlg("The help file \"" + helpFile + "\" does not exist", TMsgDlgType::mtError, mbOK);
-    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile)))
-        MessageDlg("No program was found to show the help file \"" + helpFile + "\"", TMsgDlgType::mtError, mbOK);
+    const QString file = QDir::cleanPath(helpFile);
+    if (!QFileInfo(file).isFile())
+        MessageDlg("The help file \"" + file + "\" does not exist", TMsgDlgType::mtError, mbOK);
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        MessageDlg("No program was found to show the help file \"" + file + "\"", TMsgDlgType::mtError, mbOK);
 }
 
 } // namespace
