@@ -87,9 +87,15 @@ QStringList UnexpectedEndLines(const TChildEnd& End, const QStringList& LogLines
 QStringList ReasonLines(const std::vector<std::pair<int, QString>>& Lines)
 {
     QStringList reasons;
-    for (const auto& [level, text] : Lines)
-        if (level == lvFatal || level == lvError)
-            reasons.append(text);
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        const auto& [level, text] = Lines[i];
+        if (level != lvFatal && level != lvError)
+            continue;
+        // A reader often tells why in a note just before its error says that it failed.
+        if (reasons.isEmpty() && i > 0 && Lines[i - 1].first != lvStatusReport)
+            reasons.append(Lines[i - 1].second);
+        reasons.append(text);
+    }
     // The verdict is the engine's last error line.
     if (!reasons.isEmpty() && reasons.back().contains("FAILED"))
         reasons.removeLast();

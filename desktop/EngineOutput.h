@@ -42,7 +42,8 @@ TRunVerdict VerdictOf(const QStringList& LogLines);
 // "FAILED" in the last two lines. The first says how it ended, the second is What's "FAILED". None for
 // a run that told its verdict, or ended with 0.
 QStringList UnexpectedEndLines(const TChildEnd& End, const QStringList& LogLines, const QString& What);
-// The error lines of an engine run (FATAL and ERROR, in order) without its verdict: why it failed.
+// Why an engine run failed: its error lines (FATAL and ERROR, in order) without its verdict, after the
+// line just before the first of them, where a reader often tells why in a note.
 QStringList ReasonLines(const std::vector<std::pair<int, QString>>& Lines);
 
 // The status label's texts.

@@ -297,9 +297,13 @@ TEST_F(GenerateTest, AFailedGenerationShowsTheEnginesReasonInItsBoxes)
          "#STUB PRINT |FATAL |The reader reads whole tables and runs no SQL statement\n"
          "#STUB PRINT |ERROR |Mapping file generation FAILED\n#STUB PRINT |INFORM|Mapping file generation ended\n"
          "#STUB EXIT 1\n",
-         "The reader reads whole tables and runs no SQL statement"},
+         "Generating a mapping file\nThe reader reads whole tables and runs no SQL statement"},
+        {"a note tells why", "#STUB PRINT |INFORM|Generating a mapping file\n#STUB PRINT |INFORM|A note\n"
+         "#STUB PRINT |INFORM|The transfer file ends before its ENDE record\n"
+         "#STUB PRINT |FATAL |The dataset cannot be read\n#STUB PRINT |ERROR |Mapping file generation FAILED\n",
+         "The transfer file ends before its ENDE record\nThe dataset cannot be read"},
         {"the engine is killed", "#STUB PRINT |INFORM|Generating a mapping file\n#STUB KILLSELF 9\n",
-         "VKX ended unexpectedly: killed by signal 9 (Killed)"},
+         "Generating a mapping file\nVKX ended unexpectedly: killed by signal 9 (Killed)"},
         {"the engine says nothing", "#STUB PRINT |INFORM|Generating a mapping file\n", ""},
     };
     for (const auto& c : cases) {
@@ -339,6 +343,7 @@ TEST_F(GenerateTest, AFailedGenerationShowsTheEnginesReasonInItsBoxes)
         EXPECT_EQ(ui_.messages[0].text, "Mapping File Generation Failed:\n" + c.reason);
         EXPECT_EQ(ui_.messages[1].text,
                   "Unable to generate mapping file for source dataset \"" + dwg_ + "\":\n" + c.reason);
-        EXPECT_TRUE(form_->mmoMessages->Lines().contains(c.reason)) << "the log tells it too";
+        for (const QString& reason : c.reason.split('\n'))
+            EXPECT_TRUE(form_->mmoMessages->Lines().contains(reason)) << "the log tells it too";
     }
 }
