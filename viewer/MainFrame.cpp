@@ -3,6 +3,7 @@
 #include "FeatureView.h"
 #include "InfoDialog.h"
 #include "ToolIcons.h"
+#include "VKXDocument.h"
 #include "mfc/Afx.h"
 #include "mfc/DocTemplate.h"
 #include "mfc/Document.h"
@@ -124,9 +125,11 @@ void CMainFrame::addToolCommand(int id, ToolMode tool, const QString& text)
 {
     AddCommand(nullptr, id, text)->setCheckable(true);
     OnCommand(id, [this, tool] { OnTool(tool); });
-    // A tool acts on a document's view: without one it is disabled (its state is kept for the next).
+    // A tool acts on an open document's view: without one (none, one still asking for its dataset, or
+    // one whose reload failed) it is disabled, its state kept for the next.
     OnUpdateCommand(id, [this, tool](CCmdUI& ui) {
-        ui.Enable(GetActiveDocument() != nullptr);
+        const auto* document = dynamic_cast<const CVKXDocument*>(GetActiveDocument());
+        ui.Enable(document && document->HasReader());
         ui.SetCheck(tool_ == tool);
     });
 }

@@ -430,8 +430,9 @@ TEST_F(ViewerTest, AfterAFailedReloadTheDocumentDoesNothing)
     std::filesystem::rename(dataset + ".away", dataset);
 
     frame()->UpdateCommandUI();
-    EXPECT_FALSE(frame()->CommandAction(lookwin::ID_VIEW_SAVE_AS)->isEnabled());
-    EXPECT_FALSE(frame()->CommandAction(lookwin::ID_VIEW_RELOAD)->isEnabled());
+    for (int id : {int(lookwin::ID_VIEW_SAVE_AS), int(lookwin::ID_VIEW_RELOAD), int(lookwin::ID_INFO),
+                   int(lookwin::ID_ZOOM_IN), int(lookwin::ID_ZOOM_WINDOW), int(lookwin::ID_PAN)})
+        EXPECT_FALSE(frame()->CommandAction(id)->isEnabled()) << id;
     const std::string before = asked();
     const QStringList modalsBefore = modals;
     doc->SaveAs(viewOf(doc));
