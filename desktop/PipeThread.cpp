@@ -48,6 +48,9 @@ void TPipeThread::Execute()
         Synchronize([this, &lines] { handLines(lines); });
         lines.clear();
     }
+    // The output can end before the engine does; until it has ended, an abort still reaches it.
+    while (!(engineEnd_ = WaitChildEnd(StartDelayMs)).Ended) {
+    }
     ClosePipes();
 }
 

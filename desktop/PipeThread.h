@@ -34,6 +34,8 @@ public:
 
     // True once the engine has been started; it stays true after the engine ended.
     bool EngineStarted() const { return engineStarted_; }
+    // How the engine ended, once the thread has ended.
+    const TChildEnd& EngineEnd() const { return engineEnd_; }
     // Main thread, after an abort: the translator's abort lines are the run's verdict, so the engine's
     // own (its line holding "FAILED" and what follows it) stays out of the log.
     void LeaveOutVerdict() { leaveOutVerdict_ = true; }
@@ -63,6 +65,7 @@ private:
     bool Timings_;
     QString Line_;
     std::atomic<bool> engineStarted_{false};
+    TChildEnd engineEnd_;
     // Main thread only.
     bool leaveOutVerdict_ = false;
     bool verdictLeftOut_ = false;

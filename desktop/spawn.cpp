@@ -104,6 +104,14 @@ int ReadPipedLineNow(QString& Line, bool KeepTags)
     return readPipedLine(Line, KeepTags, 0);
 }
 
+TChildEnd WaitChildEnd(int TimeoutMs)
+{
+    const vkxos::ProcessHandle& process = state().child.process();
+    if (!process.waitFinished(TimeoutMs))
+        return {};
+    return {true, process.endSignal(), process.endSignal() ? 0 : process.exitCode()};
+}
+
 void ClosePipes()
 {
     state().child.close();

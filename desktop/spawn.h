@@ -1,7 +1,8 @@
 #pragma once
 // Starting the suite's other programs: detached programs that run on their own, and one piped child
 // at a time whose standard output and standard error are read line by line and classified by the
-// engine's tags. Exit codes are never read.
+// engine's tags. How the piped child ended is read only to tell an engine that died without its
+// verdict (WaitChildEnd).
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,15 @@ int StartPiped(const TCommandLine& CommandLine);
 int ReadPipedLine(QString& Line, bool KeepTags);
 // As ReadPipedLine, without waiting: lvWaiting at once when no whole line has arrived yet.
 int ReadPipedLineNow(QString& Line, bool KeepTags);
+// How the piped child ended.
+struct TChildEnd {
+    bool Ended = false; // false: it had not ended within the wait
+    int Signal = 0;     // the signal that ended it; 0 when it exited
+    int ExitCode = 0;
+};
+// Waits up to TimeoutMs (forever when negative) for the piped child to end, after lvEnded and before
+// ClosePipes (until then KillChild reaches it).
+TChildEnd WaitChildEnd(int TimeoutMs);
 // Closes the pipe and clears the running flag; call after lvEnded.
 void ClosePipes();
 // True from a successful StartPiped until ClosePipes.

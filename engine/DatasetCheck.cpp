@@ -116,6 +116,11 @@ std::vector<std::string> datasetFiles(const FormatEntry& format, const std::stri
     return files;
 }
 
+bool datasetMissing(const FormatEntry* format, const std::string& dataset)
+{
+    return format && format->datasetKind != DatasetKind::database && !dataset.empty() && !exists(dataset);
+}
+
 bool readerMayOpen(const FormatEntry* format, const std::string& dataset, std::string& error)
 {
     if (!format)

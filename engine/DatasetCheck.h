@@ -23,6 +23,9 @@ struct FormatEntry;
 // exists. None for a database.
 std::vector<std::string> datasetFiles(const FormatEntry& format, const std::string& dataset);
 
+// Whether a dataset of a format kept in files or folders names nothing that exists: the reason a
+// reader that cannot open it may not give.
+bool datasetMissing(const FormatEntry* format, const std::string& dataset);
 // False, with a message in error naming the format, the path and what it is, when the format's
 // reader must not be handed the dataset. Without a format nothing is known and nothing refused.
 bool readerMayOpen(const FormatEntry* format, const std::string& dataset, std::string& error);

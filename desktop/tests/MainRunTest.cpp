@@ -301,7 +301,9 @@ TEST_F(MainRunTest, AbortEndsTheRunWithItsThreeLines)
     EXPECT_TRUE(tempFiles().isEmpty());
 }
 
-TEST_F(MainRunTest, YesAfterTheEngineEndedWhileTheQuestionWasOpenChangesNothing)
+// The question has lost its object once the run ends: it closes, the log says so after the run's own
+// lines, and a Yes pressed into it changes nothing.
+TEST_F(MainRunTest, AnEngineEndingWhileTheAbortQuestionIsOpenClosesIt)
 {
     const QString go = path("go");
     form().RunFile(write("map.vkx", "#STUB PRINT |INFORM|started\n#STUB WAITFILE " + go +
@@ -317,7 +319,8 @@ TEST_F(MainRunTest, YesAfterTheEngineEndedWhileTheQuestionWasOpenChangesNothing)
     form().AbortSpeedClick();
     SetMessageHook(scripted);
     EXPECT_EQ(form().mmoMessages->Lines(),
-              QStringList({"Reading Mapping File...", "started", "Translation was SUCCESSFUL", "ended"}));
+              QStringList({"Reading Mapping File...", "started", "Translation was SUCCESSFUL", "ended",
+                           "The translation ended before Abort was answered: it was not aborted."}));
     EXPECT_EQ(form().StatusLabel->text(), "Ready (Previous Translation Successful)");
 }
 
@@ -464,6 +467,32 @@ TEST_F(MainRunTest, TranslateRoadWithARegistryMappingFileGeneratesNothing)
     EXPECT_TRUE(ui.modalDialogs.empty()) << "the dialog's datasets are not asked again";
     EXPECT_EQ(recordLines().size(), 1);
     EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+// The coordinate systems a Translate request names stand in the log before the engine's lines, so
+// that the pair the run takes is seen; a source system left unknown is told as such.
+TEST_F(MainRunTest, TranslateRoadShowsItsCoordinateSystemsBeforeTheRun)
+{
+    const QString mapping = write("dwg2dgn.vkx", "#STUB PRINT |INFORM|Done\n");
+    const struct {
+        const char* source;
+        const char* dest;
+        QStringList heading;
+    } cases[] = {
+        {"LV03", "LL84", {"Coordinate systems: from LV03 to LL84"}},
+        {"", "LL84", {"Coordinate systems: from Unknown to LL84, the coordinates written as they are read"}},
+        {"LV03", "", {"Coordinate systems: from LV03 to same as source"}},
+        {"", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " to " + c.dest);
+        form().answers = translation(mapping);
+        form().answers->SourceCoordSys = c.source;
+        form().answers->DestCoordSys = c.dest;
+        form().mnuFileTranslateClick();
+        waitForRun();
+        EXPECT_EQ(form().mmoMessages->Lines(), QStringList{"Reading Mapping File..."} + c.heading + QStringList{"Done"});
+    }
 }
 
 TEST_F(MainRunTest, TranslateRoadEndsEarlyWithoutLeavingFiles)

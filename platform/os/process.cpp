@@ -23,6 +23,7 @@ struct ProcessHandle::State {
     pid_t pid = -1;
     bool reaped = false;
     int exitCode = -1;
+    int signal = 0;
 };
 
 pid_t ProcessHandle::pid() const
@@ -57,6 +58,14 @@ int ProcessHandle::exitCode() const
         return -1;
     std::lock_guard lock(state_->mutex);
     return state_->exitCode;
+}
+
+int ProcessHandle::endSignal() const
+{
+    if (!state_)
+        return 0;
+    std::lock_guard lock(state_->mutex);
+    return state_->signal;
 }
 
 bool ProcessHandle::kill() const
@@ -101,6 +110,7 @@ ProcessHandle spawnWatched(pid_t pid)
         int status = 0;
         while (waitpid(state->pid, &status, 0) < 0 && errno == EINTR) {
         }
+        state->signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         state->exitCode = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
         state->reaped = true;
         state->ended.notify_all();

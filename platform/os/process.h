@@ -36,6 +36,8 @@ public:
     // How the child ended, once finished: its exit code, or 128 + the number of the signal that
     // ended it; -1 before.
     int exitCode() const;
+    // The number of the signal that ended the child, once finished; 0 when it exited (or runs).
+    int endSignal() const;
 
 private:
     struct State;

@@ -7,6 +7,7 @@
 //   #STUB SLEEP ms       a pause
 //   #STUB CRLF | LF      the line end of the following lines (LF at start)
 //   #STUB EXIT n         ends at once with exit code n
+//   #STUB KILLSELF n     ends at once by signal n, as the out-of-memory killer ends a process
 //   #STUB WRITE path     writes a small file at path, as a writer makes its dataset
 //   #STUB WAITFILE path  stays silent until a file exists at path (or its folder is gone), so a
 //                        test decides when the run goes on instead of guessing how long to sleep
@@ -104,7 +105,10 @@ void runDirective(const std::string& directive)
         std::ofstream(rest, std::ios::binary) << "written by the stub engine\n";
     else if (word == "EXIT")
         std::_Exit(std::atoi(rest.c_str()));
-    else if (word == "IGNORETERM")
+    else if (word == "KILLSELF") {
+        std::signal(std::atoi(rest.c_str()), SIG_DFL);
+        std::raise(std::atoi(rest.c_str()));
+    } else if (word == "IGNORETERM")
         std::signal(SIGTERM, SIG_IGN);
     else if (word == "ONTERM") {
         const std::string text = rest + lineEnd;
