@@ -187,6 +187,7 @@ private:
                      const InterlisElement& attribute, bool computed = false, bool computedHeight = false);
     bool writeCoordinates(std::string& out, const tvtCoordinate& c, const InterlisElement& attribute, bool withZ,
                           bool computed, bool computedHeight);
+    bool withinDomain(const tvtCoordinate& c, const InterlisElement& attribute, bool withZ);
     void settleDecimals(const tvtCoordinate& c);
     void checkCoordinateRounding(const InterlisElement& attribute, const InterlisRange& range, double value,
                                  const std::string& out, std::size_t writtenAt);
@@ -258,6 +259,7 @@ private:
     std::size_t lineOffset_ = 0; // where the vertices of the line last written begin in record_
     bool lineWritten_ = false;
     bool flattened_ = false;
+    bool outsideDomain_ = false; // a coordinate of the object lies outside its domain: it is refused
 
     // The object being written.
     bool writingObject_ = false;
