@@ -51,6 +51,8 @@ constexpr int kControlReplaced = 702155;
 constexpr int kRangeUnwritable = 702156;
 constexpr int kRoundedCoordinatesCount = 702149;
 constexpr int kOutsideDomain = 702190;
+constexpr int kRenumbered = 702191;
+constexpr int kRenumberedCount = 702192;
 // Losses of one kind named one by one in each table; the rest are counted.
 constexpr std::size_t kNamedPerTable = 3;
 
@@ -694,6 +696,7 @@ void ItfOutput::chooseIdentifier(tvuFeature& feature, TablePlan& plan)
         return;
     }
     identifier_ = countedIdentifier(plan);
+    ++plan.renumbered;
     // The object's identifier changes: a warning, which the engine counts per type.
     logMessage(kIdentifierTaken, {oid.c_str(), plan.name, featureType_.c_str(), identifier_, "\n"}, VKX_LOG_WARN);
 }
@@ -953,4 +956,9 @@ void ItfOutput::tellCounts(const TablePlan& plan)
         logMessage(kRoundedCoordinatesCount, {plan.name, std::to_string(plan.roundedCoordinates)}, VKX_LOG_STATISTICS);
     if (plan.undefinedTexts > 0)
         logMessage(kUndefinedTextCount, {plan.name, std::to_string(plan.undefinedTexts)}, VKX_LOG_STATISTICS);
+    // What the new identifiers do to the references that name the objects by those they came with.
+    if (plan.renumbered > 0) {
+        logMessage(kRenumbered, {plan.name, std::to_string(plan.renumbered)}, VKX_LOG_WARN);
+        logMessage(kRenumberedCount, {plan.name, std::to_string(plan.renumbered)}, VKX_LOG_STATISTICS);
+    }
 }

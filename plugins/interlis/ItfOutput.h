@@ -130,6 +130,7 @@ private:
         std::size_t rounded = 0;                        // values rounded to the decimals of the model
         std::size_t roundedCoordinates = 0;             // features with coordinates rounded so
         std::size_t undefinedTexts = 0;                 // texts that are the model's undefined character
+        std::size_t renumbered = 0;                     // objects written under another identifier
     };
     TablePlan& planOf(const InterlisElement& table);
 

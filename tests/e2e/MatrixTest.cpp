@@ -108,8 +108,9 @@ const SourceSet kOfficialSurvey{"_8", "matrix8/", "", "vermessung.itf", "", "", 
 
 // A transfer whose model the destination keeps, in INTERLIS only: no areas, no surfaces, one geometry a
 // table; points with and without heights, mandatory, optional and undefined, straight lines, in
-// coordinate domains of the Swiss grid LV03, of the model and of an attribute's own.
-const SourceSet kKeptModel{"_9", "matrix9/", "", "fixpunkte.itf", "", "", 0, 9, 0};
+// coordinate domains of the Swiss grid LV03, of the model and of an attribute's own. Tables of one kind
+// of geometry give out the same identifiers, and a table's references name objects of another by them.
+const SourceSet kKeptModel{"_9", "matrix9/", "", "fixpunkte.itf", "", "", 0, 11, 0};
 
 // A cell between coordinate systems: the source is read in its own system, the destination written in
 // another, and what it holds is brought back by PROJ into the source's system to be compared there, to

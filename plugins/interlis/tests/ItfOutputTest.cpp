@@ -217,6 +217,14 @@ TEST_F(ItfOutputTest, IdentifiersAreUniqueInTheirTable)
             EXPECT_EQ(e.level, VKX_LOG_WARN) << "an identifier changed is a change to data";
         }
     EXPECT_EQ(renamed, (std::vector<std::string>{"3>4", "2>5", "x>6"}));
+    // Per table, what it does to references, and the count: a table that gave out none has neither.
+    EXPECT_EQ(params(702191), "GeneratedTopic_T|3|");
+    ASSERT_NE(log.find(702191), nullptr);
+    EXPECT_EQ(log.find(702191)->level, VKX_LOG_WARN);
+    EXPECT_EQ(params(702192), "GeneratedTopic_T|3|");
+    EXPECT_EQ(log.find(702192)->level, VKX_LOG_STATISTICS);
+    EXPECT_EQ(std::count_if(log.entries.begin(), log.entries.end(), [](const auto& e) { return e.number == 702191; }),
+              1);
 }
 
 // A generated geometry is three-dimensional when any feature of its table has heights, whichever comes
