@@ -8,6 +8,7 @@
 
 #include <proj.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -19,6 +20,8 @@ namespace {
 constexpr std::string_view kSuffix = "_COORDINATE_SYSTEM";
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180.0;
+// The points per edge at which a box is transformed (an area of use, a model's coordinate domain).
+constexpr int kBoxDensity = 21;
 
 bool isCoordSysLine(std::string_view keyword)
 {
@@ -216,7 +219,7 @@ struct CoordTransform::Proj {
         PJ* raw = degrees ? proj_create_crs_to_crs_from_pj(context, degrees, system, nullptr, nullptr) : nullptr;
         PJ* normal = raw ? proj_normalize_for_visualization(context, raw) : nullptr;
         area.known = normal && proj_trans_bounds(context, normal, PJ_FWD, west, south, east, north, &area.minX,
-                                                 &area.minY, &area.maxX, &area.maxY, 21) &&
+                                                 &area.minY, &area.maxX, &area.maxY, kBoxDensity) &&
                      std::isfinite(area.minX) && std::isfinite(area.minY) && std::isfinite(area.maxX) &&
                      std::isfinite(area.maxY);
         for (PJ* object : {normal, raw, degrees})
@@ -386,6 +389,25 @@ bool CoordTransform::prepare(const std::string& source, const std::string& desti
     description_ = "Coordinates are transformed from " + quoted(source_) + " (EPSG:" + std::to_string(codes[0]) +
                    ") to " + quoted(destination_) + " (EPSG:" + std::to_string(codes[1]) + ")" +
                    (proj.heights ? ", heights too" : "; heights stay as read");
+    return true;
+}
+
+bool CoordTransform::transformBox(double& minX, double& minY, double& maxX, double& maxY)
+{
+    if (!active())
+        return false;
+    Proj& proj = *proj_;
+    double box[4] = {0, 0, 0, 0};
+    const bool done = proj_trans_bounds(proj.context, proj.transformation, PJ_FWD, minX, minY, maxX, maxY, &box[0],
+                                        &box[1], &box[2], &box[3], kBoxDensity) != 0 &&
+                      std::all_of(std::begin(box), std::end(box), [](double v) { return std::isfinite(v); });
+    proj.message.clear();
+    if (!done)
+        return false;
+    minX = box[0];
+    minY = box[1];
+    maxX = box[2];
+    maxY = box[3];
     return true;
 }
 

@@ -415,6 +415,13 @@ bool ownLine(std::string_view form, const std::string& writerKeyword, const Engi
         (!declare("sicad_X", "float") || !declare("sicad_Y", "float")))
         return false;
     for (const SchemaAttribute& attribute : attributes) {
+        // A database keeps the transfer identifier in a column of its own name rules (INTERLIS_OID):
+        // into INTERLIS it is the identifier again, which the writer gives its object.
+        if (equalsIgnoreCase(form, "INTERLIS") && attribute.name != "interlis_oid" &&
+            equalsIgnoreCase(attribute.name, "interlis_oid") && !holds(attributes, "interlis_oid")) {
+            renaming.pairs.emplace_back(attribute.name, "interlis_oid");
+            continue;
+        }
         const AttributePlan plan = planAttribute(form, geometry, schema, attributes, attribute);
         if (plan.skip)
             continue;

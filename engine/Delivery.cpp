@@ -2,6 +2,8 @@
 
 #include "GeometryWords.h"
 
+#include <algorithm>
+
 namespace vkxengine {
 
 namespace {
@@ -44,8 +46,22 @@ bool strokeArc(EngineFeature& feature)
     return false;
 }
 
+bool Delivery::defines(const std::string& sourceType) const
+{
+    const auto defined = [&](const std::string& type) {
+        const Renaming* renaming = renamings_.find(type);
+        return losses_.destination(renaming ? renaming->destinationType : type) != nullptr;
+    };
+    if (defined(sourceType))
+        return true;
+    const Split* split = renamings_.findSplit(sourceType);
+    return split && std::any_of(split->types.begin(), split->types.end(),
+                                [&](const auto& pair) { return defined(pair.second); });
+}
+
 void Delivery::deliver(EngineFeature& feature)
 {
+    renamings_.split(feature);
     if (!known_ || feature.featureType() != type_) {
         type_ = feature.featureType();
         renaming_ = renamings_.find(type_);

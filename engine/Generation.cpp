@@ -13,6 +13,7 @@
 #include "PluginCall.h"
 #include "SettingBindings.h"
 #include "SourceModel.h"
+#include "TableSplits.h"
 #include "Text.h"
 #include "tvStagedFile.h"
 #include "tvvkxString.h"
@@ -277,8 +278,9 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
     lines.insert(lines.end(), bound.readerLines.begin(), bound.readerLines.end());
     EngineMappingFile mapping(lines);
     const EngineObjects objects{&log, &mapping, &context.coordSys()};
-    // Before the reader, so that it outlives the reader that may keep it.
+    // Before the reader, so that they outlive the reader that may keep them.
     EngineFeature schema;
+    EngineFeature data;
     std::unique_ptr<Plugin> plugin = Plugin::load(pluginPath(source->pluginFile), error);
     if (!plugin)
         return fail(error);
@@ -323,11 +325,42 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
             break;
         schemas.push_back(schema);
     }
+    // The tables that a source of fewer types put together are learnt from its features.
+    TableSplits splits(source->definitionForm, dest->definitionForm, schemas);
+    for (int end = 0; !splits.empty() && !end;) {
+        data.reset();
+        if (const int status = call("the reader's read", [&] { return reader->read(data, end); }); status != 0) {
+            call("the reader's abort", [&] { reader->abort(); });
+            return fail("The " + source->name + " reader failed to deliver its features (status " +
+                        formatNumber(status) + ")");
+        }
+        if (!end)
+            splits.learn(data);
+    }
     call("the reader's close", [&] { return reader->close(); });
     declareObjectIdentifiers(schemas);
     const std::set<std::string> factoryInputs = schemaFactoryInputs(schemas);
     DestinationTypes destinationTypes(dest->definitionForm);
     bool builtByFactories = false; // areas or surfaces, which the source's model keeps in its own tables
+    std::set<std::string> sourceTypes; // the schema's types and the tables split from them
+    for (const EngineFeature& described : schemas)
+        sourceTypes.insert(described.featureType());
+    // One definition: its lines into the text, its warnings into the log.
+    const auto define = [&](const EngineFeature& described, DefinitionLines& definition) {
+        std::vector<std::string> warnings = std::move(definition.warnings);
+        if (!definitionLines(dest->definitionForm, writerKeyword, described, destinationTypes, definition, error))
+            return false;
+        warnings.insert(warnings.end(), definition.warnings.begin(), definition.warnings.end());
+        for (const std::string& warning : warnings)
+            log.write(VKX_LOG_WARN, "The feature type `" + log.filter(described.featureType()) + "' " + warning);
+        for (const std::string& line : definition.lines) {
+            text += line + "\n";
+            if (askForModel && !line.starts_with("#"))
+                definitions.push_back(splitWords(line));
+        }
+        ++result.featureTypes;
+        return true;
+    };
     for (const EngineFeature& described : schemas) {
         std::vector<std::string> factories;
         DefinitionLines definition;
@@ -339,21 +372,22 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
             text += "# " + escapeControls(described.featureType()) + ": its features go into the factories\n";
             continue;
         }
-        std::vector<std::string> warnings = std::move(definition.warnings);
-        if (!definitionLines(dest->definitionForm, writerKeyword, described, destinationTypes, definition, error))
+        if (!define(described, definition))
             return fail(log.filter(error));
-        warnings.insert(warnings.end(), definition.warnings.begin(), definition.warnings.end());
-        for (const std::string& warning : warnings)
-            log.write(VKX_LOG_WARN, "The feature type `" + log.filter(described.featureType()) + "' " + warning);
-        for (const std::string& line : definition.lines) {
-            text += line + "\n";
-            if (askForModel && !line.starts_with("#"))
-                definitions.push_back(splitWords(line));
-        }
         for (const std::string& line : factories)
             text += line + "\n";
         builtByFactories = builtByFactories || !factories.empty();
-        ++result.featureTypes;
+        // Its features' tables, each of its own, so that their objects keep their identifiers.
+        const TableSplits::Parts parts = splits.partsOf(described, sourceTypes);
+        if (!parts.line.empty())
+            text += "# " + escapeControls(described.featureType()) +
+                    ": the features of each table it holds go to that table\n" + parts.line + "\n";
+        for (const EngineFeature& table : parts.schemas) {
+            DefinitionLines tableDefinition;
+            text += "\n";
+            if (!define(table, tableDefinition))
+                return fail(log.filter(error));
+        }
     }
     // A mapping file without a definition would translate nothing and still succeed.
     if (result.featureTypes == 0)

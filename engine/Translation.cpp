@@ -11,6 +11,7 @@
 #include "ParameterFile.h"
 #include "PluginCall.h"
 #include "Plugin.h"
+#include "SourceModel.h"
 #include "StopSignals.h"
 #include "Text.h"
 #include "tvStagedFile.h"
@@ -219,6 +220,13 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
                     ? "what the writer had not committed to the database is rolled back"
                     : "what the writer wrote is dropped");
     };
+
+    // The source's model that the writer keeps, with the coordinate domains of the destination's system.
+    KeptModelInSystem keptModel;
+    if (!keptModel.prepare(context, *in.format, in.dataset, *out.format, out.keyword, mapping, coordinates, error))
+        return fail(error);
+    for (const std::string& line : keptModel.said())
+        log.write(VKX_LOG_INFORM, line);
 
     // Declared in this order so that the plug-in objects go first, then the plug-ins, then the
     // features and the mapping file they were handed (a reader may keep the feature it last filled).

@@ -288,6 +288,22 @@ TEST(DefinitionFormsTest, TerrovasGeneratedKeyIsTakenBackAsTheKey)
     EXPECT_EQ(define("TERROVA", text).lines.back(), "TERROVA_DEF ROADS TV_GEOMETRY TV_POLYLINE GEOM_ID_1 CHAR(4)");
 }
 
+// A transfer identifier that a database keeps under its own name rules is the identifier again in
+// INTERLIS: the writer gives it to its object, and the references that name the object still do.
+TEST(DefinitionFormsTest, ATransferIdentifierInADatabaseColumnIsTheIdentifierAgain)
+{
+    const EngineFeature stored = schema("NETZ_PUNKT", "tv_point", {{"INTERLIS_OID", "integer"}, {"NAME", "char(8)"}});
+    EXPECT_EQ(define("INTERLIS", stored).lines,
+              (std::vector<std::string>{"VKX_RENAME NETZ_PUNKT NETZ_PUNKT INTERLIS_OID interlis_oid",
+                                        "INTERLIS_DEF NETZ_PUNKT interlis_type interlis_point NAME char(8)"}));
+    // Beside an identifier of its own it is a value like any other.
+    const EngineFeature both =
+        schema("T", "interlis_point", {{"interlis_oid", "integer"}, {"INTERLIS_OID", "integer"}});
+    EXPECT_EQ(define("INTERLIS", both).lines.back(), "INTERLIS_DEF T interlis_type interlis_point INTERLIS_OID integer");
+    EXPECT_EQ(define("TERROVA", stored).lines.back(),
+              "TERROVA_DEF NETZ_PUNKT TV_GEOMETRY TV_POINT INTERLIS_OID INTEGER NAME CHAR(8)");
+}
+
 TEST(DefinitionFormsTest, SicadTypesBeginWithTheKindOfTheirGeometryAndKeepTheSourceType)
 {
     DestinationTypes sicad("SICAD");

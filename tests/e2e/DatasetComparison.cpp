@@ -734,6 +734,35 @@ std::vector<std::string> translationLosses(const Dataset& source, const Dataset&
     AnnouncedLosses unused = run.geometry;
     std::set<std::string> typesCut;
     const bool sicadIntoSicad = source.format == "SICAD" && destination.format == "SICAD";
+    const bool interlisIntoInterlis = source.format == "INTERLIS" && destination.format == "INTERLIS";
+    // The identifiers a source table gives out to more than one of its objects, and the destination's
+    // objects by identifier.
+    std::map<std::pair<std::string, std::string>, int> givenOut;
+    for (const Object& object : sources)
+        if (const std::string id = trimmed(valueOf(object.feature, "interlis_oid")); !id.empty())
+            ++givenOut[{object.feature.type, id}];
+    std::map<std::string, std::vector<Object>> byIdentifier;
+    for (const Object& object : destinations)
+        if (const std::string id = trimmed(valueOf(object.feature, "interlis_oid")); !id.empty())
+            byIdentifier[id].push_back(object);
+    // Whether the object arrived with its identifier: its match holds it (a surface under its object's
+    // table's name), or an object that matches it as well does (objects alike, a look-up table's value
+    // and an object's, tell no object apart).
+    const auto keepsIdentifier = [&](const Object& object, const Match& match, const std::string& own) {
+        if (trimmed(valueOf(*match.feature, "interlis_oid")) == own)
+            return true;
+        // A surface holds its object's identifier under the object's table's name.
+        const std::string& type = object.feature.type;
+        if (std::any_of(match.feature->attributes.begin(), match.feature->attributes.end(), [&](const auto& a) {
+                return trimmed(a.second) == own && (a.first == type || type.ends_with("_" + a.first));
+            }))
+            return true;
+        const auto same = byIdentifier.find(own);
+        if (same == byIdentifier.end())
+            return false;
+        const Match kept = bestMatch(source.format, object, same->second, run);
+        return kept.feature && kept.misses() <= match.misses();
+    };
     for (const Object& object : sources) {
         const DatasetFeature& feature = object.feature;
         if (!feature.hasGeometry() && sourceValues(feature).empty())
@@ -764,6 +793,14 @@ std::vector<std::string> translationLosses(const Dataset& source, const Dataset&
             losses.push_back("source " + feature.label() + ": its identifier " + identifier +
                              ", all that ties it to its object, is missing from destination " +
                              match.feature->label());
+        // INTERLIS into INTERLIS an object keeps its identifier, by which other objects' references
+        // name it; only one its table gave out twice may change, where the run named the change.
+        if (const std::string own = trimmed(valueOf(feature, "interlis_oid"));
+            interlisIntoInterlis && match.feature && !own.empty() && !keepsIdentifier(object, match, own) &&
+            !(givenOut[{feature.type, own}] > 1 && run.identifiersRenumbered))
+            losses.push_back("source " + feature.label() + ": its identifier " + own + " is `" +
+                             trimmed(valueOf(*match.feature, "interlis_oid")) + "' in destination " +
+                             match.feature->label() + ": a reference by it names another object, or none");
         for (const MissingValue& missed : match.missedValues)
             if (missed.kept && cut(missed.value, *missed.kept))
                 typesCut.insert(feature.type);

@@ -77,7 +77,9 @@ RunReport runReport(const std::vector<std::string>& runLines);
 // - out of Terrova, the values of an arc's or ellipse's geometry ("tv_sec_axis" ...) arrive on no
 //   feature whose geometry is an arc, and on none empty;
 // - an INTERLIS feature with no value but its object's identifier (a further geometry of the object)
-//   keeps that identifier, as the identifier or as a value "interlis_oid" (in any case).
+//   keeps that identifier, as the identifier or as a value "interlis_oid" (in any case);
+// - INTERLIS into INTERLIS an object keeps its identifier, by which references name it, unless its
+//   source table gives that identifier to several objects and the run named the renumbering.
 std::vector<std::string> translationLosses(const Dataset& source, const Dataset& destination,
                                            const RunReport& run);
 std::vector<std::string> translationLosses(const Dataset& source, const Dataset& destination,

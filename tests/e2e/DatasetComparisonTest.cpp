@@ -147,6 +147,42 @@ TEST(DatasetComparisonTest, AFurtherGeometryOfAnInterlisObjectKeepsItsIdentifier
     }
 }
 
+// INTERLIS into INTERLIS an object keeps its identifier: another object's reference names it by it. Only
+// an identifier its table gave out twice may change, and only where the run named the change.
+TEST(DatasetComparisonTest, AnInterlisObjectKeepsTheIdentifierReferencesNameItBy)
+{
+    const auto object = [](const char* type, const char* id, double x) {
+        return feature(type, {{{x, 0}}}, {{"interlis_oid", id}, {"Nummer", std::to_string(int(x))}});
+    };
+    const Dataset source{"INTERLIS", {object("A", "1", 1), object("B", "1", 2), object("B", "2", 3)}};
+    const Dataset twice{"INTERLIS", {object("B", "1", 2), object("B", "1", 3)}};
+    e2e::RunReport renumberingTold;
+    renumberingTold.identifiersRenumbered = true;
+    struct Case {
+        const char* name;
+        Dataset source;
+        Dataset destination;
+        e2e::RunReport run;
+        size_t losses;
+    } cases[] = {
+        {"kept, tables merged", source, {"INTERLIS", {object("A", "1", 1), object("B", "1", 2), object("B", "2", 3)}},
+         {}, 0},
+        {"another one given, named", source,
+         {"INTERLIS", {object("PK", "1", 1), object("PK", "5", 2), object("PK", "2", 3)}}, renumberingTold, 1},
+        {"given twice, the second renumbered and named", twice,
+         {"INTERLIS", {object("B", "1", 2), object("B", "7", 3)}}, renumberingTold, 0},
+        {"given twice, renumbered without a word", twice, {"INTERLIS", {object("B", "1", 2), object("B", "7", 3)}},
+         {}, 1},
+        {"into another format", source, {"SICAD", {object("PK", "", 1), object("PK", "", 2), object("PK", "", 3)}},
+         {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> losses = e2e::translationLosses(c.source, c.destination, c.run);
+        EXPECT_EQ(losses.size(), c.losses) << testing::PrintToString(losses);
+    }
+}
+
 // An INTERLIS surface holds the identifier of its object, whose values are kept on the object: the
 // destination keeps a source polygon's values there, and only there.
 TEST(DatasetComparisonTest, AnInterlisSurfaceHoldsTheValuesOfItsObject)

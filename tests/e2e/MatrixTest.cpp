@@ -7,7 +7,8 @@
 // two steps each time: the second step must lose no geometry the first one kept; so do the round trips,
 // each format through each file format and back into itself. The cells between coordinate systems take
 // points, arcs, circles, areas and surfaces between the file formats into a projected system, INTERLIS
-// sources into a geographic one, and through each file format into degrees and back.
+// sources into a geographic one, and through each file format into degrees and back; a transfer whose
+// model the destination keeps goes into both, and through Terrova into degrees and back.
 //
 // Built twice: the cells with the Terrova database need it running (labels e2e and db), the others
 // need nothing but the build.
@@ -105,6 +106,12 @@ const SourceSet kMultiGeometry{"_7", "matrix7/", "", "multigeom.itf", "", "", 0,
 // at the edges of their ranges, an empty table, identifiers that every table gives out again.
 const SourceSet kOfficialSurvey{"_8", "matrix8/", "", "vermessung.itf", "", "", 0, 32, 0, false, nullptr, true};
 
+// A transfer whose model the destination keeps, in INTERLIS only: no areas, no surfaces, one geometry a
+// table; points with and without heights, mandatory, optional and undefined, straight lines, in
+// coordinate domains of the Swiss grid LV03, of the model and of an attribute's own. Tables of one kind
+// of geometry give out the same identifiers, and a table's references name objects of another by them.
+const SourceSet kKeptModel{"_9", "matrix9/", "", "fixpunkte.itf", "", "", 0, 11, 0};
+
 // A cell between coordinate systems: the source is read in its own system, the destination written in
 // another, and what it holds is brought back by PROJ into the source's system to be compared there, to
 // the millimetre as every other cell.
@@ -190,8 +197,8 @@ void PrintTo(const Cell& cell, std::ostream* out)
 }
 
 const Format* const kFormats[] = {&kSicad, &kInterlis, &kTerrova};
-const SourceSet* const kSets[] = {&kSurvey, &kPlan,  &kObjects,      &kCadastre,
-                                  &kLatin1, &kTexts, &kMultiGeometry, &kOfficialSurvey};
+const SourceSet* const kSets[] = {&kSurvey, &kPlan,  &kObjects,       &kCadastre,       &kLatin1,
+                                  &kTexts,  &kMultiGeometry, &kOfficialSurvey, &kKeptModel};
 
 std::string quoted(const std::string& value)
 {
@@ -234,8 +241,9 @@ protected:
         // A round trip from Terrova through a file format back into it is named by that format.
         if (cell.through && cell.through != &kTerrova)
             return std::string("R") + cell.through->code + cell.destination->code + cell.set->suffix;
-        return std::string(cell.through ? "MT" : "MX") + cell.source->code + cell.destination->code +
-               cell.set->suffix;
+        // A cell between systems has schemas of its own: the cell in one system may run beside it.
+        const char* prefix = cell.systems == &kIntoDegrees ? "MD" : cell.systems ? "ML" : cell.through ? "MT" : "MX";
+        return prefix + std::string(cell.source->code) + cell.destination->code + cell.set->suffix;
     }
     std::string sourceDataset() const
     {
@@ -463,7 +471,17 @@ INSTANTIATE_TEST_SUITE_P(Cells, MatrixTest, testing::ValuesIn([] {
                                        Cell{&kInterlis, &kInterlis, &kPlan, &kInterlis, &kIntoDegrees},
                                        Cell{&kInterlis, &kInterlis, &kOfficialSurvey, &kInterlis, &kIntoDegrees}})
                                      cells.push_back(cell);
+                                 // Transfers whose model the destination keeps (no areas, no surfaces): its
+                                 // coordinate domains go with the coordinates into the other system.
+                                 cells.push_back(Cell{&kInterlis, &kInterlis, &kObjects, nullptr, &kIntoLV95});
+                                 for (const Systems* systems : {&kIntoLV95, &kIntoDegrees})
+                                     for (const Format* destination : {&kSicad, &kInterlis})
+                                         cells.push_back(Cell{&kInterlis, destination, &kKeptModel, nullptr, systems});
+                                 for (const Format* through : {&kSicad, &kInterlis})
+                                     cells.push_back(Cell{&kInterlis, &kInterlis, &kKeptModel, through, &kIntoDegrees});
                              }
+                             if (VKX_MATRIX_DATABASE_CELLS)
+                                 cells.push_back(Cell{&kInterlis, &kInterlis, &kKeptModel, &kTerrova, &kIntoDegrees});
                              if (VKX_MATRIX_DATABASE_CELLS)
                                  for (const SourceSet* set : kSets)
                                      for (const Format* source : {&kSicad, &kInterlis})
