@@ -3,7 +3,34 @@
 #include "ArcStroking.h"
 #include "GeometryWords.h"
 
+#include <algorithm>
+
 namespace vkxengine {
+
+namespace {
+
+// Whether the arc's radius reaches the writer under a name it draws the arc from: the feature holds
+// one, or the renaming gives it one.
+bool writerDrawsArc(const EngineFeature& feature, const Renaming* renaming, const std::string& form)
+{
+    const std::vector<RoleName> drawn = destinationRoles(form, GeometryClass::Arc);
+    const auto reads = [&](const std::string& name) {
+        return std::any_of(drawn.begin(), drawn.end(), [&](const RoleName& role) {
+            return role.role == GeometryRole::PrimaryAxis && role.name == name;
+        });
+    };
+    double value = 0;
+    for (const RoleName& role : drawn)
+        if (role.role == GeometryRole::PrimaryAxis && feature.getAttribute(std::string(role.name).c_str(), value))
+            return true;
+    if (renaming)
+        for (const auto& [from, to] : renaming->pairs)
+            if (reads(to) && feature.getAttribute(from.c_str(), value))
+                return true;
+    return false;
+}
+
+} // namespace
 
 void Delivery::deliver(EngineFeature& feature)
 {
@@ -13,8 +40,21 @@ void Delivery::deliver(EngineFeature& feature)
         destination_ = losses_.destination(renaming_ ? renaming_->destinationType : type_);
         known_ = true;
     }
-    if (destination_ && destination_->kind == GeometryClass::Line)
+    // A line takes an arc stroked; so does an arc of a writer that fits arcs to stroked lines where the
+    // arc's values do not reach it under its own names (an arc of another format): the writer fits the
+    // arc to the line, and the values, which said no more than the line does, go.
+    if (destination_ && destination_->kind == GeometryClass::Line) {
         ArcStrokes::run().stroke(feature, ArcStrokes::run().destinationDeviation());
+    } else if (destination_ && destination_->kind == GeometryClass::Arc &&
+               classTakes(losses_.form(), GeometryClass::Arc, VKX_GEOM_LINE) &&
+               !writerDrawsArc(feature, renaming_, losses_.form()) &&
+               ArcStrokes::run().stroke(feature, ArcStrokes::run().destinationDeviation())) {
+        static const std::vector<std::vector<RoleName>> readers = sourceArcRoles();
+        for (const std::vector<RoleName>& names : readers)
+            for (const RoleName& role : names)
+                if (!destination_->attributes.count(std::string(role.name)))
+                    feature.removeAttribute(std::string(role.name));
+    }
     if (renaming_)
         renamings_.apply(feature);
     losses_.check(feature, type_, destination_);

@@ -79,6 +79,7 @@ public:
     // The same with the destination type of the feature's type found already (null: none).
     void check(EngineFeature& feature, const std::string& sourceType, const DestinationType* destination);
     const DestinationType* destination(const std::string& type) const { return schema_.find(type); }
+    const std::string& form() const { return schema_.form(); }
     // The statistics lines; none when nothing was lost.
     std::vector<std::string> summary() const;
     long featuresLosingGeometry() const { return geometry_; }
