@@ -44,7 +44,8 @@ void Delivery::deliver(EngineFeature& feature)
     // arc's values do not reach it under its own names (an arc of another format): the writer fits the
     // arc to the line, and the values, which said no more than the line does, go.
     if (destination_ && destination_->kind == GeometryClass::Line) {
-        ArcStrokes::run().stroke(feature, ArcStrokes::run().destinationDeviation());
+        if (!arcPartOfJoinedLine(losses_.form(), destination_->kind, feature))
+            ArcStrokes::run().stroke(feature, ArcStrokes::run().destinationDeviation());
     } else if (destination_ && destination_->kind == GeometryClass::Arc &&
                classTakes(losses_.form(), GeometryClass::Arc, VKX_GEOM_LINE) &&
                !writerDrawsArc(feature, renaming_, losses_.form()) &&

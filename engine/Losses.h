@@ -27,6 +27,10 @@
 
 namespace vkxengine {
 
+// An arc part of a line (a point with the arc's values and a part radius other than 0) for a line type of
+// a writer that joins a line's parts itself: it writes the part as the arc it is.
+bool arcPartOfJoinedLine(std::string_view form, GeometryClass kind, const EngineFeature& feature);
+
 struct DestinationType {
     GeometryClass kind = GeometryClass::None;
     bool geometryKnown = false;            // false: the line names no geometry the engine knows
