@@ -248,7 +248,7 @@ struct CoordTransform::Proj {
 
 // The names under which a reader keeps an arc's values.
 struct CoordTransform::ArcNames {
-    std::string primary, secondary, rotation, start, sweep, partRadius;
+    std::string primary, secondary, rotation, start, sweep, partRadius, middle;
 
     explicit ArcNames(const std::vector<RoleName>& roles)
     {
@@ -271,6 +271,8 @@ struct CoordTransform::ArcNames {
             return &sweep;
         case GeometryRole::PartRadius:
             return &partRadius;
+        case GeometryRole::MiddleAngle:
+            return &middle;
         default:
             return nullptr;
         }
@@ -452,6 +454,9 @@ bool CoordTransform::transformArc(EngineFeature& feature, const ArcNames& n)
 {
     double cx = 0, cy = 0, cz = 0, a = 0, b = 0, rotation = 0, start = 0, sweep = 0, part = 0;
     feature.getCoordinate(0, cx, cy, cz);
+    // The point an arc was given through is the source's: the arc moved, its middle is worked out anew.
+    if (!n.middle.empty())
+        feature.removeAttribute(n.middle);
     ArcNames::get(feature, n.primary, a);
     if (!ArcNames::get(feature, n.secondary, b) || !(b > 0))
         b = a;

@@ -72,7 +72,8 @@ public:
     bool prepare(const WordLines& lines, const std::string& readerKeyword, const std::string& writerKeyword,
                  std::string& error);
     const std::string& source() const { return source_; }
-    const std::string& destination() const { return destination_; }
+    // The system the coordinates are in afterwards: the destination's, else the source's; "" for none.
+    const std::string& destination() const { return destination_.empty() ? source_ : destination_; }
     // Whether coordinates change.
     bool active() const;
     // What is done with the coordinates, for the log; "" when no system is named.

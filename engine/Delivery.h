@@ -2,8 +2,8 @@
 // What the engine does to each feature between the reader and the writer, in a translation and in the
 // viewer's Save As alike: a split line gives it the type of its table (Renaming.h), the arc of a type
 // written as lines is stroked (a line of arcs and straight parts into a writer whose arcs take no
-// straight parts), the renaming lines give the feature its destination names (Renaming.h), and what
-// its destination type cannot hold is taken and told (Losses.h).
+// straight parts; ArcStroking.h), the renaming lines give the feature its destination names
+// (Renaming.h), and what its destination type cannot hold is taken and told (Losses.h).
 
 #include "Losses.h"
 #include "Renaming.h"
@@ -41,10 +41,5 @@ private:
     const Renaming* renaming_ = nullptr;
     const DestinationType* destination_ = nullptr;
 };
-
-// A point with an arc's values under one reader's names (radius, start and sweep angle) becomes the
-// stroked arc, in the direction the arc runs (a line part's negative radius says it runs clockwise);
-// false, and nothing changes, for any other feature.
-bool strokeArc(EngineFeature& feature);
 
 } // namespace vkxengine

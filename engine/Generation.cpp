@@ -19,6 +19,8 @@
 #include "tvvkxString.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -48,6 +50,58 @@ std::vector<SettingLine> settingLines(const GenerateRequest& request, const std:
             lines.push_back({name, value, name});
     }
     return lines;
+}
+
+// The reader settings a generated mapping file always names, so that it reads alike however it was
+// made (from the translator, whose boxes give them, or by hand): arcs reach the engine as arcs, and
+// stay arcs where the destination holds them; where it holds none (a line of straight and arc parts in
+// SICAD or Terrova, an area's boundary) the engine strokes them within a millimetre, and an arc a reader
+// strokes itself (one in a SICAD surface, or all of them where stroking is asked for) keeps within a
+// millimetre too. From SICAD into SICAD the reader strokes its arcs, which the writer fits back into the
+// arcs they were, each in its own direction (an arc kept as its centre and angles is counter-clockwise).
+// A value the Generate line gives stands, but for a deviation that is no positive number, which the
+// readers take as none given. The first row of the reader and the destination's form decides.
+struct NamedSetting {
+    std::string_view readerType;
+    std::string_view destinationForm; // "" for any
+    std::string_view setting;
+    std::string_view value;
+    bool positive; // a positive number, or none given
+};
+constexpr NamedSetting kNamedSettings[] = {
+    {"SICAD", "SICAD", "STROKE_ARCS", "yes", false},
+    {"SICAD", "", "STROKE_ARCS", "no", false},
+    {"SICAD", "", "ARC_DEVIATION", "0.001", true},
+    {"INTERLIS", "", "STROKE_ARCS", "no", false},
+    {"INTERLIS", "", "ARC_DEVIATION", "0.001", true},
+};
+
+bool positiveNumber(const std::string& text)
+{
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && value > 0 && std::isfinite(value);
+}
+
+void nameReaderSettings(std::string_view readerType, std::string_view destinationForm,
+                        std::vector<std::pair<std::string, std::string>>& settings)
+{
+    std::vector<std::string_view> named;
+    for (const NamedSetting& row : kNamedSettings) {
+        if (!equalsIgnoreCase(row.readerType, readerType) ||
+            !(row.destinationForm.empty() || equalsIgnoreCase(row.destinationForm, destinationForm)) ||
+            std::find(named.begin(), named.end(), row.setting) != named.end())
+            continue;
+        named.push_back(row.setting);
+        const std::string name = "Source_" + std::string(row.setting);
+        auto given = std::find_if(settings.begin(), settings.end(),
+                                  [&](const auto& pair) { return equalsIgnoreCase(pair.first, name); });
+        if (given == settings.end())
+            settings.emplace_back(name, std::string(row.value));
+        else if (row.positive && !positiveNumber(given->second))
+            given->second = std::string(row.value);
+    }
 }
 
 // The reader finds its dataset, settings and identifiers in the mapping file, as in a translation.
@@ -267,6 +321,7 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
     const BoundSettings bound = bindSettings(source->readerType, dest->writerType, request.settings, readerKeyword,
                                              writerKeyword);
     request.settings = bound.unbound;
+    nameReaderSettings(source->readerType, dest->definitionForm, request.settings);
     const std::vector<SettingLine> settings = settingLines(request, readerKeyword, writerKeyword);
     const size_t schemaLength = maxSchemaNameLength(dest->definitionForm);
     for (const SettingLine& setting : settings)

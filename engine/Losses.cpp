@@ -1,5 +1,7 @@
 #include "Losses.h"
 
+#include "FeatureStages.h"
+
 #include "AttributeTypes.h"
 #include "Text.h"
 
@@ -206,6 +208,13 @@ const LossAccount::Layout& LossAccount::layoutOf(const DestinationType& destinat
     return known;
 }
 
+bool arcPartOfJoinedLine(std::string_view form, GeometryClass kind, const EngineFeature& feature)
+{
+    double partRadius = 0;
+    return kind == GeometryClass::Line && destinationJoinsParts(form) && feature.getGeometryType() == VKX_GEOM_POINT &&
+           feature.getAttribute("radius", partRadius) && partRadius != 0;
+}
+
 void LossAccount::check(EngineFeature& feature, const std::string& sourceType, const DestinationType* destination)
 {
     // A type the writer was given no definition for is the writer's to refuse or keep.
@@ -214,7 +223,8 @@ void LossAccount::check(EngineFeature& feature, const std::string& sourceType, c
     const std::string& type = feature.featureType();
     const int code = feature.getGeometryType();
     if (feature.numCoords() > 0 && destination->geometryKnown &&
-        !classTakes(schema_.form(), destination->kind, code)) {
+        !classTakes(schema_.form(), destination->kind, code) &&
+        !arcPartOfJoinedLine(schema_.form(), destination->kind, feature)) {
         tell(sourceType, type, Geometry,
              std::string("lost its ") + geometryName(code) + " geometry: the destination type holds " +
                  geometryClassName(destination->kind) + " geometry only");

@@ -27,6 +27,10 @@
 
 namespace vkxengine {
 
+// An arc part of a line (a point with the arc's values and a part radius other than 0) for a line type of
+// a writer that joins a line's parts itself: it writes the part as the arc it is.
+bool arcPartOfJoinedLine(std::string_view form, GeometryClass kind, const EngineFeature& feature);
+
 struct DestinationType {
     GeometryClass kind = GeometryClass::None;
     bool geometryKnown = false;            // false: the line names no geometry the engine knows
@@ -79,6 +83,7 @@ public:
     // The same with the destination type of the feature's type found already (null: none).
     void check(EngineFeature& feature, const std::string& sourceType, const DestinationType* destination);
     const DestinationType* destination(const std::string& type) const { return schema_.find(type); }
+    const std::string& form() const { return schema_.form(); }
     // The statistics lines; none when nothing was lost.
     std::vector<std::string> summary() const;
     long featuresLosingGeometry() const { return geometry_; }

@@ -1,5 +1,6 @@
 #include "Translation.h"
 
+#include "ArcStroking.h"
 #include "CoordTransform.h"
 #include "DatasetCheck.h"
 #include "DestinationLock.h"
@@ -162,6 +163,10 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     // Where the run's counted warnings go; the log filters every line.
     const auto report = [&](int level, const std::string& text) { log.write(level, text); };
     coordinates.setReport(report);
+    // The engine's own strokes keep within a millimetre in the system the coordinates are in: the factories
+    // and the joining of line parts work before the transformation, the delivery after it.
+    ArcStrokes::run().start(millimetreOf(context.coordSys(), coordinates.source()),
+                            millimetreOf(context.coordSys(), coordinates.destination()), report);
 
     Renamings renamings;
     if (!renamings.addAll(mapping.lines(), error))
@@ -180,8 +185,8 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     // What was lost and rejected, for the closing statistics.
     const auto countLosses = [&] {
         result.losses = delivery.summary();
-        for (std::vector<std::string> lines :
-             {coordinates.summary(), stages.summary(), writerLog.summary(), rejected.summary()})
+        for (std::vector<std::string> lines : {coordinates.summary(), ArcStrokes::run().summary(), stages.summary(),
+                                               writerLog.summary(), rejected.summary()})
             for (std::string& line : lines)
                 result.losses.push_back(std::move(line));
     };

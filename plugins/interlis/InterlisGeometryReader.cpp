@@ -1,6 +1,7 @@
 // Points and lines of the transfer file: a line is its STPT, LIPT and ARCP records up to ELIN, cut into
 // parts: straight runs as polylines, circular arcs as arcs or, when stroking, as polylines.
 
+#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,16 @@ constexpr int kCutLinesCounted = 702142;
 constexpr int kPartlyUndefined = 702151;
 // Lines cut short named one by one in each table; the rest are counted.
 constexpr std::size_t kNamedCutLines = 3;
+constexpr int kArcBeyondLimit = 702157;
+// A distance to three significant digits: what a reader of the log compares with a millimetre.
+std::string distanceText(double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 3);
+    return std::string(buffer, result.ptr);
+}
+constexpr int kArcsStroked = 702158;
+constexpr int kArcsBeyondLimit = 702159;
 
 tvShapeBuilder& sharedBuilder()
 {
@@ -152,6 +163,28 @@ void InterlisTransferReader::reportCutLines()
     for (const auto& [table, count] : cutLines_)
         logMessage(kCutLinesCounted, {table.c_str(), std::to_string(count).c_str()}, VKX_LOG_STATISTICS);
     cutLines_.clear();
+    if (arcsStroked_ > 0)
+        logMessage(kArcsStroked, {std::to_string(arcsStroked_).c_str(), distanceText(farthestStroke_).c_str()},
+                   VKX_LOG_STATISTICS);
+    if (arcsBeyondLimit_ > 0)
+        logMessage(kArcsBeyondLimit, {std::to_string(arcsBeyondLimit_).c_str()}, VKX_LOG_STATISTICS);
+    arcsStroked_ = arcsBeyondLimit_ = 0;
+    farthestStroke_ = 0.0;
+}
+
+// An arc stroked: counted with how far its segments lie from it; one that needed more segments than a
+// line takes is named, the first few, with how far it lies.
+void InterlisTransferReader::countStroke(const tvtCArc& arc, double deviation)
+{
+    const tvChordPlan& plan = sharedBuilder().lastStroke();
+    ++arcsStroked_;
+    farthestStroke_ = std::max(farthestStroke_, plan.distance);
+    if (!plan.capped || ++arcsBeyondLimit_ > kNamedCutLines)
+        return;
+    logMessage(kArcBeyondLimit, {std::to_string(wordLine_).c_str(), objectId_.c_str(), tableText().c_str(),
+                                 distanceText(arc.radius()).c_str(), std::to_string(plan.chords).c_str(),
+                                 distanceText(deviation).c_str(), distanceText(plan.distance).c_str()},
+               VKX_LOG_WARN);
 }
 
 // The coordinate words of a line's vertex. A structure record among them cuts the line short and is
@@ -309,7 +342,10 @@ bool InterlisTransferReader::addArc(Line& line, std::unique_ptr<tvtPolyline>& ru
         deviationWarned_ = true;
     }
     std::unique_ptr<tvtPolyline> stroked = line.newRun();
-    if (!strokeWithHeights(arc, deviation, *stroked)) {
+    const bool strokedWithin = strokeWithHeights(arc, deviation, *stroked);
+    if (strokedWithin)
+        countStroke(arc, deviation);
+    if (!strokedWithin) {
         // Start, middle and end stand in for an arc that could not be stroked.
         logMessage(702041, {"\n"});
         stroked->clear();

@@ -11,6 +11,7 @@
 
 #include "InterlisTransferReader.h"
 #include "ItfValues.h"
+#include "tvPrimitives.h"
 #include "tvRoom.h"
 #include "tvtCArc.h"
 #include "tvtPolyline.h"
@@ -507,5 +508,13 @@ int InterlisTransferReader::setGeometry(tvuFeature& feature, std::size_t part)
         feature.setAttribute("interlis_type", typeText("interlis_polyline"));
     }
     feature.setShape(*shape);
+    // The arc's own point between its ends (its ARCP), which its angles do not tell, so that a writer
+    // of the transfer format writes it again as it was.
+    if (shape->type() == tvTypeCircularArc) {
+        const auto& arc = static_cast<const tvtCArc&>(*shape);
+        feature.setAttribute("ellipse_midangle",
+                             std::atan2(arc.middle().y() - arc.center().y(), arc.middle().x() - arc.center().x()) *
+                                 tvDegreesPerRadian);
+    }
     return 0;
 }

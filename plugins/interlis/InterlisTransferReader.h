@@ -251,6 +251,7 @@ private:
     bool lineFails(const char* name, const std::string& problem);
     void lineCut(Line& line, std::unique_ptr<tvtPolyline>& run, const char* name);
     void reportCutLines();
+    void countStroke(const tvtCArc& arc, double deviation);
     tvtString tableText() const;
     void unreadableNumber(const char* what);
     std::string wordText() const;
@@ -331,6 +332,10 @@ private:
     std::uint64_t wordLine_ = 0;  // the line of the transfer file it stands on
     // Lines cut short by a record before their ELIN, by table: the first few are named one by one.
     std::map<std::string, std::size_t> cutLines_;
+    // The arcs stroked, the farthest any of their segments lies from its arc, and those stroked further
+    // than asked (more segments than a line takes).
+    std::size_t arcsStroked_ = 0, arcsBeyondLimit_ = 0;
+    double farthestStroke_ = 0.0;
     std::map<std::pair<int, std::string>, std::size_t> warnings_; // by message and table
     struct ExtraWords {
         std::string shown; // the first few, quoted

@@ -2,6 +2,7 @@
 // direction, and the parts of one line that arrive one by one joined into the object they came from.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "InterlisElement.h"
 #include "InterlisKind.h"
@@ -38,6 +39,20 @@ ArcAngles arcAngles(tvuFeature& feature, double radius)
     angles.start += rotation;
     feature.getAttribute("ellipse_swangle", angles.sweep);
     return angles;
+}
+
+// The point the arc was given through between its ends, where its reader kept its angle and it lies on
+// the arc: a transfer's ARCP written again as it was read.
+std::optional<tvtCoordinate> ownMiddle(tvuFeature& feature, const tvtCoordinate& centre, const ArcAngles& angles)
+{
+    double angle = 0.0;
+    if (!feature.getAttribute("ellipse_midangle", angle) || !std::isfinite(angle))
+        return std::nullopt;
+    const double along = std::fmod((angles.sweep >= 0.0 ? angle - angles.start : angles.start - angle) + 720.0, 360.0);
+    if (!(along > 0.0 && along < std::fabs(angles.sweep)))
+        return std::nullopt;
+    const double radians = angle / tvDegreesPerRadian;
+    return tvtCoordinate(centre.x() + angles.radius * std::cos(radians), centre.y() + angles.radius * std::sin(radians));
 }
 
 } // namespace
@@ -97,7 +112,7 @@ ItfOutput::Value ItfOutput::arcPoints(tvuFeature& feature, const InterlisElement
     };
     if (attribute.kind() != KIND_LINE_STRAIGHTS) {
         points = {{at(circle.startPoint()), false, true},
-                  {at(circle.midPoint()), true, true},
+                  {at(ownMiddle(feature, centre, angles).value_or(circle.midPoint())), true, true},
                   {at(circle.endPoint()), false, true}};
     } else if (!strokeWithinDecimals(circle, attribute, centre, points)) {
         logMessage(702040, {featureType_.c_str(), "arc"}, VKX_LOG_WARN);

@@ -1,6 +1,7 @@
 #include "SICADScanner.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -111,8 +112,25 @@ void SICADScanner::warn(int number, const std::string& type, std::vector<std::st
     log(number, params, VKX_LOG_WARN);
 }
 
+namespace {
+
+// A distance to three significant digits: what a reader of the log compares with a millimetre.
+std::string sicadFormatDistance(double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 3);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
 void SICADScanner::reportWarnings()
 {
+    if (arcsStroked_ > 0)
+        log(sicadMsgArcsStroked, {std::to_string(arcsStroked_), sicadFormatDistance(farthestStroke_)},
+            VKX_LOG_STATISTICS);
+    arcsStroked_ = 0;
+    farthestStroke_ = 0.0;
     for (const auto& [key, count] : warnings_) {
         const auto& [number, type] = key;
         if (type.empty())
@@ -537,12 +555,6 @@ bool SICADScanner::scanSchemaVolume(std::uint64_t& records)
                 continue;
             }
             typeRecord = header.isTypeRecord;
-            if (complexWithoutStroking_ && !typeRecord && header.level > 1 && header.type.substr(0, 2) == "BO") {
-                log(sicadMsgFrame);
-                log(sicadMsgArcsNotStroked);
-                log(sicadMsgFrame);
-                return false;
-            }
             kind.assign(typeRecord ? header.type : header.type.substr(0, 2));
             if (!typeRecord) {
                 note("ETYP");
@@ -970,11 +982,16 @@ void SICADScanner::finishArc()
     arc_.reset();
     OpenArc& open = *arc_;
     const SICADArc& arc = open.arc;
-    const SICADArcGeometry geometry = sicadArcGeometry(arc, strokeArcs_, deviation_);
+    const bool inSurface = surface_ && open.element.level > surface_->element.level;
+    // A surface holds no arc: its arcs are stroked whether arcs are or not.
+    const SICADArcGeometry geometry = sicadArcGeometry(arc, strokeArcs_ || inSurface, deviation_);
+    if (geometry.stroked) {
+        ++arcsStroked_;
+        farthestStroke_ = std::max(farthestStroke_, geometry.distance);
+    }
     const bool startKnown = arc.centre && arc.radius && arc.ends.size() == 2 &&
                             sicadStartAngle(*arc.centre, *arc.radius, arc.ends[0]);
     const bool radiusUsable = arc.radius && *arc.radius > 0.0 && std::isfinite(*arc.radius);
-    const bool inSurface = surface_ && open.element.level > surface_->element.level;
     // An arc kept as its centre, radius and angles is drawn from them; one to be stroked (and a member
     // of a surface) from its points.
     const bool drawn = geometry.stroked || (!strokeArcs_ && !inSurface && radiusUsable && startKnown);

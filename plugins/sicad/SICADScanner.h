@@ -186,6 +186,9 @@ private:
     std::string lastDefaultsType_;
     Queue ready_;
     std::map<std::pair<int, std::string>, std::uint64_t> warnings_; // (message, element type) -> count
+    // The arcs stroked so far and the farthest any of their segments lies from its arc.
+    std::uint64_t arcsStroked_ = 0;
+    double farthestStroke_ = 0.0;
     struct SkipRun {
         std::uint64_t line = 0;  // its first line; 0: no run
         std::string text;        // the start of that line

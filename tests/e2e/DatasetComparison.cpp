@@ -229,15 +229,16 @@ struct CheckPoint {
     double tolerance;
 };
 
-// An arc is checked at its ends and, looser, at its middle, so that it may arrive stroked; anything
-// else at every vertex.
+// An arc is checked against the true arc: at its ends and at points all along it, so that a destination
+// may hold it as an arc or stroked, but no further from it than the vertices may lie; anything else at
+// every vertex.
 std::vector<CheckPoint> checkPoints(const DatasetFeature& feature)
 {
     std::vector<CheckPoint> points;
     if (const auto& arc = feature.arc) {
-        points.push_back({pointAt(*arc, arc->start), kVertexTolerance});
-        points.push_back({pointAt(*arc, arc->start + arc->sweep / 2), kChordDeviation + kVertexTolerance});
-        points.push_back({pointAt(*arc, arc->start + arc->sweep), kVertexTolerance});
+        constexpr int kAlong = 64;
+        for (int i = 0; i <= kAlong; ++i)
+            points.push_back({pointAt(*arc, arc->start + arc->sweep * i / kAlong), kVertexTolerance});
         return points;
     }
     for (const auto& part : feature.parts)

@@ -11,11 +11,9 @@
 
 namespace e2e {
 
-// Distance within which a vertex counts as lying on a geometry: the formats write millimetres.
+// Distance within which a vertex counts as lying on a geometry: the formats write millimetres, and an
+// arc stroked into straight segments keeps within a millimetre of it.
 constexpr double kVertexTolerance = 0.002;
-// How far the middle of an arc may lie from an arc stroked into a polyline: the readers' default
-// chord deviation.
-constexpr double kChordDeviation = 0.5;
 
 // Two values are the same when their texts match after trimming blanks, when both are numbers of equal
 // value (12.50 and 12.5) or when both are dates of the same day (2001-02-03 and 20010203).

@@ -387,13 +387,14 @@ TEST(DatasetComparisonTest, ArcValuesAreKeptByTheArcTheDestinationDraws)
 {
     DatasetFeature arc = feature("BO", {{{0, 0}}}, {{"R", "10.0"}, {"W", "90.000000"}, {"SICAD_STA", "0"}});
     arc.arc = ArcGeometry{{0, 0}, 10, 0, 90};
-    std::vector<Coordinate> reversed = stroked({0, 0}, 10, 0, 90, 6);
+    // Stroked within a millimetre (segments of 1.5 degrees), as a destination that holds no arcs keeps it.
+    std::vector<Coordinate> reversed = stroked({0, 0}, 10, 0, 90, 60);
     std::reverse(reversed.begin(), reversed.end());
-    // Through both ends and within the stroking deviation of the middle, but of radius 11.05: the
-    // vertex check takes it, the values must not.
+    // Through both ends and within half a metre of the middle, but of radius 11.05: neither its vertices
+    // nor the values are the arc's.
     const std::vector<Coordinate> flatter =
         stroked({-1, -1}, std::hypot(11, 1), std::atan2(1, 11) * 180 / M_PI,
-                90 - 2 * std::atan2(1, 11) * 180 / M_PI, 6);
+                90 - 2 * std::atan2(1, 11) * 180 / M_PI, 60);
     DatasetFeature keptArc = feature("BO", {{{0, 0}}});
     keptArc.arc = ArcGeometry{{0.0003, 0}, 10.0002, 0, 90};
     const std::string radiusLost = "source #1 `BO': value `10.0' of R is missing from destination #1 `BO'";
@@ -404,23 +405,30 @@ TEST(DatasetComparisonTest, ArcValuesAreKeptByTheArcTheDestinationDraws)
         const char* format;
         DatasetFeature destination;
         std::vector<std::string> losses;
+        bool verticesOff = false; // the destination strays from the true arc
     } cases[] = {
-        {"stroked", "SICAD", feature("BO", {stroked({0, 0}, 10, 0, 90, 6)}), {}},
+        {"stroked", "SICAD", feature("BO", {stroked({0, 0}, 10, 0, 90, 60)}), {}},
         {"stroked from its end", "SICAD", feature("BO", {reversed}), {}},
         {"kept as an arc", "SICAD", keptArc, {}},
-        {"a flatter arc through its ends", "SICAD", feature("BO", {flatter}), {radiusLost, sweepLost}},
+        {"stroked within half a metre", "SICAD", feature("BO", {stroked({0, 0}, 10, 0, 90, 3)}), {}, true},
+        {"a flatter arc through its ends", "SICAD", feature("BO", {flatter}), {radiusLost, sweepLost}, true},
         {"R and W no arc values of the format",
          "TERROVA",
-         feature("BO", {stroked({0, 0}, 10, 0, 90, 6)}),
+         feature("BO", {stroked({0, 0}, 10, 0, 90, 60)}),
          {radiusLost, sweepLost}},
         {"an attribute R of another value",
          "SICAD",
-         feature("BO", {stroked({0, 0}, 10, 0, 90, 6)}, {{"R", "12"}}),
+         feature("BO", {stroked({0, 0}, 10, 0, 90, 60)}, {{"R", "12"}}),
          {radiusLost + ", whose R holds `12'"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(e2e::translationLosses({c.format, {arc}}, {"DST", {c.destination}}), c.losses);
+        std::vector<std::string> losses = e2e::translationLosses({c.format, {arc}}, {"DST", {c.destination}});
+        const auto off = std::stable_partition(losses.begin(), losses.end(), [](const std::string& loss) {
+            return loss.find("vertex") != std::string::npos || loss.find("vertices") != std::string::npos;
+        });
+        EXPECT_EQ(off != losses.begin(), c.verticesOff);
+        EXPECT_EQ(std::vector<std::string>(off, losses.end()), c.losses);
     }
     // Read with its arcs stroked, the source's own line is the arc its values must make.
     const DatasetFeature line = feature("BO", {stroked({0, 0}, 10, 0, 90, 6)});

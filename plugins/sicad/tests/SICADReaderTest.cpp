@@ -184,8 +184,8 @@ TEST(SICADReaderTest, BareArcHeaderKeepsWhatItsRecordsHold)
     EXPECT_EQ(coords(ends), (Coords{{10, 0}, {0, 10}}));
     const MemoryFeature& arc = r.features[1];
     EXPECT_EQ(arc.geometryType, VKX_GEOM_LINE);
-    ASSERT_EQ(arc.coords.size(), 3u) << "stroked about the referenced centre";
-    EXPECT_NEAR(arc.coords[1].x, 10 * std::cos(M_PI / 4), 1e-9);
+    ASSERT_EQ(arc.coords.size(), 4u) << "stroked about the referenced centre";
+    EXPECT_NEAR(arc.coords[1].x, 10 * std::cos(M_PI / 6), 1e-9);
     EXPECT_EQ(text(arc, "R"), "10.0");
     EXPECT_EQ(arc.number("SICAD_STA"), 0.0);
     EXPECT_EQ(coords(r.features[2]), (Coords{{0, 0}})) << "the full record stands as its centre";
@@ -199,11 +199,17 @@ TEST(SICADReaderTest, ArcIsStrokedOrStandsAsItsCentre)
     const auto& arc = stroked.features[0];
     EXPECT_EQ(arc.featureType, "BO");
     EXPECT_EQ(arc.geometryType, VKX_GEOM_LINE);
-    ASSERT_EQ(arc.coords.size(), 3u) << "step 36.4 degrees gives two steps: one inner point";
-    EXPECT_NEAR(arc.coords[1].x, 10 * std::cos(M_PI / 4), 1e-9);
-    EXPECT_NEAR(arc.coords[1].y, 10 * std::sin(M_PI / 4), 1e-9);
-    EXPECT_EQ(arc.coords[2].x, 0.0);
-    EXPECT_EQ(arc.coords[2].y, 10.0);
+    // Within 0.5 a step may be 36.4 degrees: two would leave the segments 0.76 from the arc, three keep
+    // within it.
+    ASSERT_EQ(arc.coords.size(), 4u);
+    EXPECT_NEAR(arc.coords[1].x, 10 * std::cos(M_PI / 6), 1e-9);
+    EXPECT_NEAR(arc.coords[1].y, 10 * std::sin(M_PI / 6), 1e-9);
+    EXPECT_NEAR(arc.coords[2].x, 10 * std::cos(M_PI / 3), 1e-9);
+    EXPECT_EQ(arc.coords[3].x, 0.0);
+    EXPECT_EQ(arc.coords[3].y, 10.0);
+    const LoggedMessage* counted = log.find(sicadMsgArcsStroked);
+    ASSERT_NE(counted, nullptr) << "the statistics count the arc stroked";
+    EXPECT_EQ(counted->params, (std::vector<std::string>{"1", "0.341"}));
     EXPECT_EQ(arc.number("SICAD_STA"), 0.0);
     EXPECT_EQ(text(arc, "SICAD_ROT"), "0");
     EXPECT_EQ(text(arc, "SICAD_SAX"), "10.0");
@@ -641,20 +647,41 @@ TEST(SICADReaderTest, SchemaFeaturesDescribeEveryKind)
     EXPECT_EQ(log.count(sicadMsgSchemaFeature), 2);
 }
 
-TEST(SICADReaderTest, UnstrokedArcsInSurfacesStopTheSchemaPass)
+// A surface holds no arc: with arcs kept as arcs, the arc of a surface's boundary is still stroked,
+// within the deviation, and counted with how far it lies from its arc; an arc of its own stays an arc.
+TEST(SICADReaderTest, ArcsInSurfacesAreStrokedWhereArcsAreKept)
 {
-    RecordingLog log;
-    LineMapping mapping({{"SICAD_STROKE_ARCS", "no"}});
-    SICADReader reader(&log, &mapping, "SICAD", "SICAD");
     TestFolder folder;
-    writeFile(folder / "s.sqd", "ETYP=FL01 STU=1 ENUM=1\n*\nETYP=BO01 STU=2 ENUM=2\nX 0\nY 0\n*\n");
-    tvvkxStringArray params;
-    ASSERT_EQ(reader.open((folder / "s.sqd").c_str(), params), 0);
-    MemoryFeature f;
-    int end = 0;
-    EXPECT_EQ(reader.readSchema(f, end), sicadSchemaFailed);
-    EXPECT_EQ(log.count(sicadMsgFrame), 2);
-    EXPECT_EQ(log.count(sicadMsgArcsNotStroked), 1);
+    writeFile(folder / "s.sqd", "ETYP=FL01 STU=1 ENUM=1\nX 0\nY 5\n*\n"
+                                "ETYP=LI01 STU=2 ENUM=2\n*\nETYP=PG01 STU=3 ENUM=3\nX -10\nY 0\n*\n"
+                                "ETYP=PG01 STU=3 ENUM=4\nX 10\nY 0\n*\n"
+                                "ETYP=BO01 STU=2 ENUM=5\nX 0\nY 0\nR 10\nW 180\n*\n"
+                                "ETYP=PG01 STU=3 ENUM=4\n*\nETYP=PG01 STU=3 ENUM=3\n*\n"
+                                "****************************************************\n"
+                                "ETYP=BO01 STU=1 ENUM=6\nX 0\nY 0\nR 10\nW 90\n*\n"
+                                "ETYP=PG01 STU=2 ENUM=7\nX 10\nY 0\n*\nETYP=PG01 STU=2 ENUM=8\nX 0\nY 10\n*\n");
+    RecordingLog log;
+    const ReadResult r = readAll(folder / "s.sqd", log,
+                                 LineMapping({{"SICAD_STROKE_ARCS", "no"}, {"SICAD_ARC_DEVIATION", "0.001"}}));
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.features.size(), 2u);
+    const MemoryFeature& surface = r.features[0];
+    ASSERT_EQ(surface.geometryType, VKX_GEOM_POLYGON);
+    ASSERT_GT(surface.coords.size(), 100u) << "a half circle of radius 10 within a millimetre";
+    for (std::size_t i = 1; i < surface.coords.size(); ++i) {
+        const auto& a = surface.coords[i - 1];
+        const auto& b = surface.coords[i];
+        if (a.y == 0 && b.y == 0)
+            continue; // the straight side
+        EXPECT_NEAR(std::hypot(b.x, b.y), 10, 1e-9) << i;
+        EXPECT_LE(10 - std::hypot((a.x + b.x) / 2, (a.y + b.y) / 2), 0.001) << i;
+    }
+    EXPECT_EQ(r.features[1].geometryType, VKX_GEOM_POINT) << "the arc of its own stays an arc";
+    const LoggedMessage* stroked = log.find(sicadMsgArcsStroked);
+    ASSERT_NE(stroked, nullptr);
+    EXPECT_EQ(stroked->level, VKX_LOG_STATISTICS);
+    EXPECT_EQ(stroked->params.at(0), "1");
+    EXPECT_EQ(stroked->params.at(1).rfind("0.000", 0), 0u) << stroked->params.at(1);
 }
 
 TEST(SICADReaderTest, SettingsComeFromParametersThenTheMappingFile)
