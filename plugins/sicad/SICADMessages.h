@@ -34,6 +34,9 @@ constexpr int sicadMsgArcNotDrawn = 709341;       // volume, line, element, radi
 constexpr int sicadMsgRepeated = 709343;          // volume, line, element, name, value left out, value kept
 constexpr int sicadMsgFurtherPair = 709344;       // volume, line, element, the pair left out
 constexpr int sicadMsgNoPlaceInLine = 709345;     // volume, line, element, what is left out, its first value
+constexpr int sicadMsgVolumeRefused = 709346;     // volume, why it is not taken: the set ends before it
+constexpr int sicadMsgEnumAmbiguous = 709347;     // volume, line, element, ENUM, candidates, the one taken
+
 constexpr int sicadMsgWarningsCounted = 709335;   // statistics: message number, count
 constexpr int sicadMsgWarningsByType = 709342;    // statistics: message number, element type, count
 constexpr int sicadMsgFrame = 709397;

@@ -230,6 +230,8 @@ bool SICADScanner::openFileSet(const std::string& datasetName)
     if (ok)
         for (std::uint32_t n = 0; n < fileSet_.count(); ++n)
             log(sicadMsgVolumeOpened, {fileSet_.fileName(n)});
+    if (ok && !fileSet_.refused().empty())
+        warn(sicadMsgVolumeRefused, "", {fileSet_.refused(), fileSet_.refusedWhy()});
     fileSet_.select(0);
     return ok;
 }
