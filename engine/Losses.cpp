@@ -106,12 +106,15 @@ LossAccount::LossAccount(DestinationSchema schema, Report report)
 {
 }
 
-bool LossAccount::isBookkeeping(const std::string& name) const
+bool LossAccount::isBookkeeping(const std::string& name, bool sicadElement) const
 {
-    static const char* const names[] = {"interlis_type", "tv_type", "radius", "ETYP", "STU", "ENUM"};
+    static const char* const names[] = {"interlis_type", "tv_type", "radius", "ETYP"};
     for (const char* n : names)
         if (name == n)
             return true;
+    // The header fields of a SICAD element (it carries ETYP); another feature's STU is a value.
+    if (name == "STU" || name == "ENUM")
+        return sicadElement;
     // The INTERLIS writer numbers its objects by it; to any other it is the object's identifier.
     if (name == "interlis_oid")
         return equalsIgnoreCase(schema_.form(), "INTERLIS");
@@ -183,6 +186,9 @@ const LossAccount::Layout& LossAccount::layoutOf(const DestinationType& destinat
     }
     Layout& known = seen[last];
     known = Layout{number, {}, {}, {}, {}};
+    bool sicadElement = false;
+    for (int i = 0; i < feature.attributeCount() && !sicadElement; ++i)
+        sicadElement = feature.attributeName(i) == "ETYP";
     for (int i = 0; i < feature.attributeCount(); ++i) {
         const std::string& name = feature.attributeName(i);
         known.names.push_back(name);
@@ -190,7 +196,7 @@ const LossAccount::Layout& LossAccount::layoutOf(const DestinationType& destinat
         if (found == destination.attributes.end() && sicad_)
             found = destination.attributes.find("sicad_" + name);
         if (found == destination.attributes.end()) {
-            if (const auto circular = circularRole(name); circular && !isBookkeeping(name)) {
+            if (const auto circular = circularRole(name); circular && !isBookkeeping(name, sicadElement)) {
                 std::vector<std::string> primaries;
                 if (circular->role == GeometryRole::SecondaryAxis) {
                     primaries.emplace_back(circular->primaryAxis);
@@ -199,7 +205,7 @@ const LossAccount::Layout& LossAccount::layoutOf(const DestinationType& destinat
                             primaries.emplace_back(role.name);
                 }
                 known.circular.emplace_back(i, std::move(primaries));
-            } else if (!isBookkeeping(name))
+            } else if (!isBookkeeping(name, sicadElement))
                 known.dropped += (known.dropped.empty() ? "" : ", ") + name;
         } else if (found->second > 0) {
             known.limited.emplace_back(i, found->second);

@@ -93,7 +93,8 @@ private:
     enum Kind { Geometry, Values, Cut, Kinds };
     using Layout = DestinationType::Layout;
     void tell(const std::string& type, const std::string& written, Kind kind, const std::string& text);
-    bool isBookkeeping(const std::string& name) const;
+    // sicadElement: the feature carries ETYP, the header fields of a SICAD element.
+    bool isBookkeeping(const std::string& name, bool sicadElement) const;
     const Layout& layoutOf(const DestinationType& destination, const EngineFeature& feature);
 
     DestinationSchema schema_;

@@ -9,6 +9,7 @@
 #include "ModelDomains.h"
 #include "Plugin.h"
 #include "PluginCall.h"
+#include "tvFiles.h"
 #include "tvvkxString.h"
 
 #include <cstdlib>
@@ -89,10 +90,7 @@ ScratchFolder::~ScratchFolder()
 
 std::string interlisModelOf(const std::string& transferFile)
 {
-    const size_t name = transferFile.find_last_of("/\\");
-    const size_t dot = transferFile.rfind('.');
-    const bool extension = dot != std::string::npos && (name == std::string::npos || dot > name);
-    return (extension ? transferFile.substr(0, dot) : transferFile) + ".ili";
+    return tvFileBeside(transferFile, ".ili");
 }
 
 bool keepsSourceModel(const FormatEntry& source, const FormatEntry& dest)

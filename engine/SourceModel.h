@@ -37,8 +37,8 @@ private:
     std::string path_;
 };
 
-// The INTERLIS model of a transfer file: the file's name with the extension ".ili", as its reader
-// finds it.
+// The INTERLIS model of a transfer file: the file's name with the extension ".ili", in the case of
+// the transfer file's extension where that file exists, as its reader finds it.
 std::string interlisModelOf(const std::string& transferFile);
 
 // Whether the destination is to keep the source's model: INTERLIS into INTERLIS, from a file.

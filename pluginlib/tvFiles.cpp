@@ -1,6 +1,10 @@
 #include "tvFiles.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -114,6 +118,77 @@ std::string tvLastName(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     return path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+namespace {
+
+bool exists(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string inCase(std::string text, bool upper)
+{
+    for (char& c : text)
+        c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
+                                    : std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+std::string tvFileBeside(const std::string& dataset, const std::string& extension)
+{
+    const std::size_t folderEnd = dataset.find_last_of("/\\");
+    const std::size_t dot = dataset.rfind('.');
+    const bool hasExtension = dot != std::string::npos && (folderEnd == std::string::npos || dot > folderEnd);
+    const std::string base = dataset.substr(0, hasExtension ? dot : dataset.size());
+    const std::string own = hasExtension ? dataset.substr(dot) : std::string();
+    const bool upper = std::any_of(own.begin(), own.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); }) &&
+                       std::none_of(own.begin(), own.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); });
+    const std::string first = base + inCase(extension, upper);
+    if (exists(first))
+        return first;
+    const std::string other = base + inCase(extension, !upper);
+    return exists(other) ? other : first;
+}
+
+std::string tvVolumeName(const std::string& first, unsigned n)
+{
+    std::string number = std::to_string(n);
+    if (number.size() < 3)
+        number.insert(0, 3 - number.size(), '0');
+    return first.substr(0, first.size() - 3) + number;
+}
+
+bool tvIsFirstVolume(const std::string& name)
+{
+    tvtString extension;
+    tvSplitPath(name.c_str(), nullptr, nullptr, nullptr, &extension);
+    return extension == ".001";
+}
+
+std::string tvRealVolume(const std::string& first)
+{
+    struct stat info {};
+    if (::lstat(first.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return first;
+    char real[PATH_MAX];
+    return ::realpath(first.c_str(), real) != nullptr ? std::string(real) : first;
+}
+
+std::string tvPlantedVolume(const std::string& volume, const std::string& first)
+{
+    struct stat file {}, folder {}, firstFile {};
+    if (::lstat(volume.c_str(), &file) != 0 || ::stat(tvFolderOf(volume).c_str(), &folder) != 0)
+        return {};
+    const bool openToEverybody = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    if (!openToEverybody || file.st_uid == ::geteuid() || file.st_uid == folder.st_uid ||
+        (::stat(first.c_str(), &firstFile) == 0 && file.st_uid == firstFile.st_uid))
+        return {};
+    return "belongs to another user (uid " + std::to_string(file.st_uid) +
+           ") than the first volume, in a sticky folder that everybody may write to";
 }
 
 void tvMakeDirectories(const char* path)

@@ -30,6 +30,26 @@ tvtString tvTempFileName();
 std::string tvFolderOf(const std::string& path);
 std::string tvLastName(const std::string& path);
 
+// The file beside a dataset with another extension in place of its own (a name without one gets it
+// appended; "/" and "\" end a folder), spelt in the case of the dataset's own extension where such a
+// file exists, else in the other case where that one does; the first spelling when neither exists.
+// "PLAN.ITF" with ".ili" gives "PLAN.ILI", or "PLAN.ili" when only that lies beside it; a name in
+// lower case, or without an extension, looks for the lower case first.
+std::string tvFileBeside(const std::string& dataset, const std::string& extension);
+
+// Numbered volumes of a set: name.001, name.002, ..., name.010, ..., name.1000. The name of volume n
+// (from 1) of the set whose first volume is first, and whether a name is that of a first volume.
+std::string tvVolumeName(const std::string& first, unsigned n);
+bool tvIsFirstVolume(const std::string& name);
+// The folder and name a set's further volumes take from its first volume: the file a link leads to
+// (through every link, by its real path), else the name itself.
+std::string tvRealVolume(const std::string& first);
+// "" when the further volume may be taken into the set whose first volume is first; else why not, in
+// words that follow its name: it belongs to a user other than the first volume's owner, this user and
+// the folder's owner, in a sticky folder that everybody may write to, where anybody can put a file
+// under the next free number.
+std::string tvPlantedVolume(const std::string& volume, const std::string& first);
+
 // Creates every missing folder along the path ("\" counts as "/"); what follows the last separator is a
 // file name and is not created.
 void tvMakeDirectories(const char* path);

@@ -375,6 +375,30 @@ TEST(DefinitionFormsTest, ATypeCarryingItsSicadElementTypeGoesBackToItsKind)
     EXPECT_FALSE(kept.renaming.has_value());
 }
 
+// Attributes of another format named like the header fields and coordinates of a SICAD element are
+// values of their own: each is renamed and kept. A SICAD element's own header fields are the writer's.
+TEST(DefinitionFormsTest, AttributesNamedLikeSicadHeaderFieldsAreRenamedAndKept)
+{
+    const EngineFeature table = schema("T_Punkt", "interlis_point",
+                                       {{"STU", "integer"}, {"ENUM", "integer"}, {"EB", "integer"}, {"X", "float"},
+                                        {"Name", "char(8)"}});
+    const DefinitionLines lines = define("SICAD", table);
+    EXPECT_EQ(lines.lines.back(), "SICAD_DEF PK01 sicad_etyp sicad_PK sicad_X float sicad_Y float sicad_STU_1 integer "
+                                  "sicad_ENUM_1 integer sicad_EB_1 integer sicad_X_1 float sicad_Name char(8) "
+                                  "sicad_SOURCE_TYPE char(7)");
+    ASSERT_TRUE(lines.renaming.has_value());
+    const auto& pairs = lines.renaming->pairs;
+    for (const char* name : {"STU", "ENUM", "EB", "X"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(std::find(pairs.begin(), pairs.end(),
+                            std::pair<std::string, std::string>{name, "sicad_" + std::string(name) + "_1"}),
+                  pairs.end());
+    }
+    const DefinitionLines element =
+        define("SICAD", schema("PK", "SICAD_PK", {{"ETYP", "char(5)"}, {"STU", "integer"}, {"ENUM", "integer"}}));
+    EXPECT_EQ(element.lines.back(), "SICAD_DEF PK sicad_etyp sicad_PK sicad_X float sicad_Y float");
+}
+
 // Names holding double quotes, blanks or backslashes are written so that the engine reads back the
 // very names of the source; a name no mapping-file word can hold is refused, naming it.
 TEST(DefinitionFormsTest, EveryWrittenNameReadsBackAsTheSourcesName)

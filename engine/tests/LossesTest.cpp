@@ -204,6 +204,19 @@ TEST(LossesTest, AnIdentifierWithoutAPlaceIsLostOutsideInterlis)
     EXPECT_EQ(told.lines.size(), 1u);
 }
 
+// STU and ENUM are the header fields of a SICAD element (it carries ETYP), which every writer gives
+// anew; another feature's attributes of those names are values, lost where they have no place.
+TEST(LossesTest, ValuesNamedLikeSicadHeaderFieldsAreLostOutsideASicadElement)
+{
+    Told told;
+    LossAccount sicad(DestinationSchema("SICAD", "SICAD", wordLinesOf({"SICAD_DEF PK01 sicad_etyp sicad_PK"})),
+                      told.report());
+    EngineFeature point = feature("PK01", VKX_GEOM_UNDEFINED, {{"STU", "3"}, {"ENUM", "4"}});
+    sicad.check(point);
+    ASSERT_EQ(told.lines.size(), 1u);
+    EXPECT_NE(told.lines[0].find("lost the values of STU, ENUM:"), std::string::npos) << told.lines[0];
+}
+
 TEST(LossesTest, SicadNamesAreFoundBehindTheWritersPrefixAndGenericLosesNothing)
 {
     Told told;
@@ -211,7 +224,8 @@ TEST(LossesTest, SicadNamesAreFoundBehindTheWritersPrefixAndGenericLosesNothing)
         DestinationSchema("SICAD", "SICAD",
                           wordLinesOf({"SICAD_DEF TX01 sicad_etyp sicad_TX sicad_TXT char(254)"})),
         told.report());
-    EngineFeature text = feature("TX01", VKX_GEOM_UNDEFINED, {{"TXT", "Dorfstrasse"}, {"ETYP", "TX01"}});
+    EngineFeature text = feature("TX01", VKX_GEOM_UNDEFINED,
+                                 {{"TXT", "Dorfstrasse"}, {"ETYP", "TX01"}, {"STU", "1"}, {"ENUM", "7"}});
     sicad.check(text);
     LossAccount generic(
         DestinationSchema("GENERIC", "T", wordLinesOf({"T_DEF a vkx_geometry testfmt_point"})),

@@ -22,6 +22,7 @@ constexpr int kLineUnreadable = 702141;
 constexpr int kLineCut = 702140;
 constexpr int kCutLinesCounted = 702142;
 constexpr int kPartlyUndefined = 702151;
+constexpr int kMandatoryLineMissing = 702196;
 // Lines cut short named one by one in each table; the rest are counted.
 constexpr std::size_t kNamedCutLines = 3;
 constexpr int kArcBeyondLimit = 702157;
@@ -158,6 +159,12 @@ void InterlisTransferReader::lineCut(Line& line, std::unique_ptr<tvtPolyline>& r
                VKX_LOG_WARN);
 }
 
+void InterlisTransferReader::lineMissing(const Line& line, const char* name)
+{
+    if (line.mandatory)
+        warn(kMandatoryLineMissing, {lineText().c_str(), name, objectId_.c_str(), tableText().c_str()});
+}
+
 void InterlisTransferReader::reportCutLines()
 {
     for (const auto& [table, count] : cutLines_)
@@ -224,14 +231,16 @@ bool InterlisTransferReader::readLine(Line& line, const char* name, int dims, do
         }
         if (code == ITF_STPT || code == ITF_ELIN)
             break;
-        if (pushedToken_ != ITF_FAILURE)
-            return true; // no line block: the line is absent
+        if (pushedToken_ != ITF_FAILURE) {
+            lineMissing(line, name); // no line block: the line is absent
+            return true;
+        }
         noteExtraWord();
     }
     std::unique_ptr<tvtPolyline> run = line.newRun();
     tvtCoordinate point;
     std::string problem;
-    for (;;) {
+    for (bool first = true;; first = false) {
         if (code == ITF_ELIN) {
             // A line of one point (its vertices all equal) stays a line of that point.
             if (run->numPoints() > 1 || (run->numPoints() == 1 && line.parts.empty())) {
@@ -241,8 +250,13 @@ bool InterlisTransferReader::readLine(Line& line, const char* name, int dims, do
                 run->clear();
                 line.spare.push_back(std::move(run));
             }
+            if (line.parts.empty())
+                lineMissing(line, name);
             return true;
         }
+        // A second STPT starts the next line: this one lacks its ELIN. Each keeps its own vertices.
+        if (code == ITF_STPT && !first && pushedToken_ == ITF_FAILURE)
+            giveBack(code);
         if (pushedToken_ != ITF_FAILURE) {
             lineCut(line, run, name);
             return true;
