@@ -72,7 +72,10 @@ bool generateWithEngine(TGenerationWindow& w, const TGenerationRequest& request)
     w.DisableRunControls();
     w.AbortControl->setEnabled(false); // a generation cannot be aborted
     w.Window->repaint();
-    RunCommandAndWait(w, {"vkx", "PARAMETER_FILE", parameterFile});
+    TCommandLine command{"vkx", "PARAMETER_FILE", parameterFile};
+    const QByteArray secrets = GenerationSecretInput(request);
+    AddMacroInputOption(command, secrets);
+    RunCommandAndWait(w, command, secrets);
     if (w.DeleteTempFiles)
         DeleteFile(parameterFile);
 
@@ -141,10 +144,10 @@ bool RunMappingFileGeneration(TGenerationWindow& Window, TGenerationRequest Requ
     return generated;
 }
 
-void RunCommandAndWait(TGenerationWindow& Window, const TCommandLine& CommandLine)
+void RunCommandAndWait(TGenerationWindow& Window, const TCommandLine& CommandLine, const QByteArray& Input)
 {
     Window.Window->repaint();
-    if (StartPiped(CommandLine) != 0) {
+    if (StartPiped(CommandLine, Input) != 0) {
         MessageDlg("Unable to execute command \"" + CommandLine.join(' ') + "\"", TMsgDlgType::mtWarning, mbOK);
         return;
     }

@@ -48,7 +48,7 @@ QString SameFormatCopyFile(const QString& SourceKeyword, const QString& DestForm
 bool RunMappingFileGeneration(TGenerationWindow& Window, TGenerationRequest Request);
 // Runs a piped child on the calling thread until it ends: status lines go to the status bar, the
 // others to the log; only painting is processed meanwhile. A start failure gives a warning.
-void RunCommandAndWait(TGenerationWindow& Window, const TCommandLine& CommandLine);
+void RunCommandAndWait(TGenerationWindow& Window, const TCommandLine& CommandLine, const QByteArray& Input = {});
 
 struct GenerateUnitState {
     QString LastGenSourceDataset;
