@@ -752,6 +752,51 @@ TEST_F(DestinationRunTest, AnotherUsersLinkInAStickyFolderIsNotFollowed)
     EXPECT_EQ(names("victim").size(), 4u) << "nothing is left beside the files";
 }
 
+// The rule holds for every name of a path, not only the last: another user's link to a private folder,
+// planted in a sticky folder that everybody may write to, leads neither a destination, nor the log,
+// nor a generated mapping file into that folder.
+TEST_F(DestinationRunTest, AnotherUsersLinkInTheMiddleOfAPathIsNotFollowed)
+{
+    const passwd* other = otherUser();
+    if (!other)
+        GTEST_SKIP() << "a link of another user needs root to make";
+    writeFile("points.tfm", points(2));
+    fs::create_directories(path("victim"));
+    fs::create_directories(path("sticky"));
+    ASSERT_EQ(chmod(path("victim").c_str(), 0700), 0);
+    ASSERT_EQ(chmod(path("sticky").c_str(), 01777), 0);
+    for (const char* name : {"victim/important.sqd", "victim/victim.log", "victim/map.vkx"})
+        writeFile(name, "private\n");
+    fs::create_directory_symlink(path("victim"), path("sticky/dir"));
+    ASSERT_EQ(lchown(path("sticky/dir").c_str(), other->pw_uid, other->pw_gid), 0);
+    const std::string refusal = "`" + path("sticky/dir") + "' is a link of another user (uid " +
+                                std::to_string(other->pw_uid) + ") in a sticky folder that everybody may write to";
+    const struct {
+        const char* name;
+        std::string destination;
+        std::vector<std::string> extra;
+    } cases[] = {
+        {"the destination", path("sticky/dir/important.sqd"), {}},
+        {"a new destination", path("sticky/dir/new.sqd"), {}},
+        {"the log file", path("out/a.sqd"), {"LOG_FILENAME " + path("sticky/dir/victim.log")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EngineOutput run = vkx({parameters("run", pointMapping("SICAD"), path("points.tfm"), c.destination, c.extra)});
+        EXPECT_TRUE(engineFailed(run)) << run.all();
+        EXPECT_TRUE(hasFatal(run, refusal)) << run.all();
+    }
+    writeFile("gen.par", "Generate SICAD SICAD \"" + kBuild + "/share/vkx/samples/plan.sqd\" \"" +
+                             path("sticky/dir/map.vkx") + "\"\r\n");
+    const EngineOutput generation = vkx({path("gen.par")});
+    EXPECT_TRUE(engineFailed(generation)) << generation.all();
+    EXPECT_TRUE(generation.has(refusal)) << generation.all();
+    EXPECT_EQ(names("victim"), (std::vector<std::string>{"important.sqd", "map.vkx", "victim.log"}));
+    for (const char* name : {"victim/important.sqd", "victim/victim.log", "victim/map.vkx"})
+        EXPECT_EQ(read(name), "private\n") << name;
+    EXPECT_TRUE(fs::is_empty(path("out")));
+}
+
 // A file of another user in a sticky folder that everybody may write to is not replaced, as the
 // system's protected-regular rule would not open it: that user may have put it in the run's way, and
 // would own what the run wrote. Neither a translation nor a generated mapping file writes it; a file
