@@ -124,8 +124,9 @@ bool tvStagedFile::target(const std::string& destination, std::string& file, std
     file = destination;
     tvWalkedPath walked;
     if (!walked.walk(destination, true)) {
-        // A folder still to be made holds no link; whoever makes it says what keeps it from being made.
-        if (walked.errorNumber() == ENOENT)
+        // A folder still to be made (or that cannot be, below a plain file) holds no link: whoever
+        // writes there says what keeps it from being made.
+        if (walked.errorNumber() == ENOENT || walked.errorNumber() == ENOTDIR)
             return true;
         error = walked.error();
         return false;

@@ -63,7 +63,7 @@ public:
     // system's protected-links and protected-regular rules would let it: outside a sticky folder that
     // everybody may write to, or when the link or file belongs to this user or to the folder's owner.
     // False, with error naming the link or file and why, otherwise. A folder of the path that does not
-    // exist leaves the name as it is.
+    // exist (or is a plain file) leaves the name as it is.
     static bool target(const std::string& destination, std::string& file, std::string& error);
 
     // Removes the temporary files of the destination that a process of this user, killed before it
