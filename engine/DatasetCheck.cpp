@@ -161,6 +161,18 @@ std::string destinationKey(const FormatEntry& format, const std::string& dataset
     return dataset;
 }
 
+std::vector<std::string> destinationKeys(const FormatEntry& format, const std::string& dataset)
+{
+    const std::string key = destinationKey(format, dataset);
+    if (key.empty())
+        return {};
+    std::vector<std::string> keys{key};
+    for (const std::string& extension : format.fileExtensions)
+        if (const std::string file = withExtension(dataset, extension); std::find(keys.begin(), keys.end(), file) == keys.end())
+            keys.push_back(file);
+    return keys;
+}
+
 bool sideFileMayBeWritten(const std::string& what, const std::string& path, std::string& error)
 {
     if (std::string target, refused; !tvStagedFile::target(path, target, refused)) {

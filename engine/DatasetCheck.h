@@ -39,6 +39,10 @@ bool writerMayWrite(const FormatEntry* format, const std::string& dataset, std::
 // dataset's name, the first of its files for a format whose files come in a pair, the first volume for
 // a numbered volume of a set; "" for a database.
 std::string destinationKey(const FormatEntry& format, const std::string& dataset);
+// What a run writing the dataset locks: destinationKey, and for a format whose files come in a pair
+// every other file of the pair, so that a run of another format writing one of them under its own
+// name (a SICAD file named like the model of a transfer file) meets the lock too. None for a database.
+std::vector<std::string> destinationKeys(const FormatEntry& format, const std::string& dataset);
 
 // A side file the engine writes itself (the log file, a mapping file): false, with a message naming
 // what the file is for and the path, when it exists and is no regular file, or is a link that may not

@@ -275,7 +275,8 @@ bool writeAtomically(const std::string& path, const std::string& text, std::stri
 
 } // namespace
 
-GenerationResult runGeneration(EngineContext& context, std::string_view generateLine)
+GenerationResult runGeneration(EngineContext& context, std::string_view generateLine,
+                               const std::vector<InputMacro>& given)
 {
     EngineLogFile& log = context.log();
     PluginCalls call(log);
@@ -289,6 +290,12 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
     std::string error;
     if (!parseGenerateLine(generateLine, request, error))
         return fail(error);
+    for (const InputMacro& macro : given) {
+        // As a "--name" option of the line: a value that would break its mapping-file line is refused.
+        if (const std::string problem = mappingValueProblem(macro.value); !problem.empty())
+            return fail("The value of the macro " + macro.name + " on standard input " + problem);
+        request.settings.emplace_back(macro.name, macro.value);
+    }
     for (const auto& [name, value] : request.settings)
         if (isSecretName(name))
             log.addSecret(value);

@@ -267,24 +267,24 @@ int EngineLogFile::logFeature(const IVKXFeature& feature, int level, int maxCoor
 
 namespace {
 
-// Opens the log file as a staged file is written: through a link only where the protected-links rule
-// would follow it, and never into another user's file in a sticky folder that everybody may write to
-// (the protected-regular rule). The name looked at is the name opened, without following a link put
-// there since; what was opened is looked at again before anything in it is emptied. -1 when refused.
+// Opens the log file as a staged file is written: through links, anywhere on its path, only where the
+// protected-links rule would follow them, and never into another user's file in a sticky folder that
+// everybody may write to (the protected-regular rule). The file is opened in the folder the walk
+// reached, without following a link put there since; what was opened is looked at again before
+// anything in it is emptied. -1 when refused.
 int openLogFile(const char* path, bool append)
 {
-    std::string file, refused;
-    if (!tvStagedFile::target(path, file, refused))
+    tvWalkedPath walked;
+    if (!walked.walk(path, true) || walked.name().empty())
         return -1;
     // Not held up by a FIFO without a reader.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = ::openat(walked.folder(), walked.name().c_str(),
+                            O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
         return -1;
     struct stat opened {}, holder {};
-    bool ok = ::fstat(fd, &opened) == 0;
-    if (ok && S_ISREG(opened.st_mode) && opened.st_uid != ::geteuid() &&
-        ::stat(tvFolderOf(file).c_str(), &holder) == 0)
-        ok = (holder.st_mode & S_ISVTX) == 0 || (holder.st_mode & S_IWOTH) == 0 || opened.st_uid == holder.st_uid;
+    bool ok = ::fstat(fd, &opened) == 0 && ::fstat(walked.folder(), &holder) == 0;
+    ok = ok && (!S_ISREG(opened.st_mode) || tvMayWriteInto(opened, holder));
     ok = ok && ::fcntl(fd, F_SETFL, append ? O_APPEND : 0) == 0;
     ok = ok && (append || !S_ISREG(opened.st_mode) || ::ftruncate(fd, 0) == 0);
     if (!ok) {

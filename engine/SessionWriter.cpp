@@ -72,7 +72,7 @@ int SessionWriter::openUnguarded(const char* dataset, IVKXStringArray& params)
                     reader->formatName() + " reader is reading it");
     // As a translation: one writer of this user at a time, which takes away what a killed one left.
     const std::vector<std::string> files = datasetFiles(format_, dataset_);
-    if (std::string error; !lock_.lock(destinationKey(format_, dataset_), error))
+    if (std::string error; !lock_.lock(destinationKeys(format_, dataset_), error))
         return fail(error);
     for (const std::string& line : removeLeftStagedFiles(files))
         session_.engineLog().write(VKX_LOG_INFORM, line);

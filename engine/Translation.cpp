@@ -96,18 +96,71 @@ RunFiles runFiles(const Side& in, const Side& out, const std::string& parameterF
     return files;
 }
 
-// The log file the mapping file names, if any: a regular file that is none of the run's datasets. A
-// log that cannot be written fails the run: the user asked for it.
-bool openLogFile(EngineLogFile& log, const EngineMappingFile& mapping, const RunFiles& files, std::string& error)
+// The files the parameter and mapping files name as datasets (each "<keyword>_DATASET" and
+// "<keyword>_ORIGINAL_MODEL" line's value, with the files beside it that any file format of the
+// registry would take with it), and the files that tell the run what to do: the log file must be none
+// of them, which is known before the run knows its formats (a mistyped format name must not let the
+// log replace a dataset first).
+std::vector<NamedFile> namedFiles(const EngineMappingFile& mapping, const FormatRegistry* registry,
+                                  const std::string& parameterFile, const std::string& mappingFile)
+{
+    std::vector<NamedFile> files{{"parameter file", parameterFile}, {"mapping file", mappingFile}};
+    const auto keywordOf = [&](const char* keyword, const char* type) {
+        const std::string given = mapping.value(keyword);
+        return given.empty() ? mapping.value(type) : given;
+    };
+    const std::string reader = keywordOf("READER_KEYWORD", "READER_TYPE");
+    const std::string writer = keywordOf("WRITER_KEYWORD", "WRITER_TYPE");
+    for (const Words& line : mapping.lines()) {
+        if (line.size() < 2 || line[1].empty())
+            continue;
+        const bool dataset = endsWithIgnoreCase(line[0], "_DATASET");
+        if (!dataset && !endsWithIgnoreCase(line[0], "_ORIGINAL_MODEL"))
+            continue;
+        const std::string role = !dataset                                     ? "model"
+                                 : equalsIgnoreCase(line[0], reader + "_DATASET") ? "source"
+                                 : equalsIgnoreCase(line[0], writer + "_DATASET") ? "destination"
+                                                                                  : "dataset";
+        files.push_back({role, line[1]});
+        if (registry)
+            for (const FormatEntry& format : registry->entries())
+                for (const std::string& file : datasetFiles(format, line[1]))
+                    if (file != line[1])
+                        files.push_back({role, file});
+    }
+    return files;
+}
+
+// "" when the log file may be the one the mapping file names, else why not: the installation's own
+// files (its data folder and the plug-ins) are no place for a log either, or every later run of the
+// installation would fail.
+std::string installationRefusal(const std::string& logFile, const std::string& home, const FormatRegistry* registry)
+{
+    const std::string folder = canonicalName(home.empty() || home.back() != '/' ? home : home.substr(0, home.size() - 1));
+    const std::string log = canonicalName(logFile);
+    if (!folder.empty() && log.compare(0, folder.size() + 1, folder + "/") == 0)
+        return "The log file `" + logFile + "' lies in the installation folder `" + folder +
+               "': the run would write over the installation's own files";
+    std::vector<NamedFile> programs;
+    if (registry)
+        for (const FormatEntry& format : registry->entries())
+            programs.push_back({"plug-in", pluginPath(format.pluginFile)});
+    return sameFileIn({{"log file", logFile}}, programs);
+}
+
+// The log file the mapping file names, if any: a regular file that is none of the files the run is
+// told of. A log that cannot be written fails the run: the user asked for it.
+bool openLogFile(EngineLogFile& log, const EngineMappingFile& mapping, const std::vector<NamedFile>& named,
+                 const std::string& home, const FormatRegistry* registry, std::string& error)
 {
     const std::string logFile = mapping.value("LOG_FILENAME");
     if (logFile.empty())
         return true;
     if (!sideFileMayBeWritten("log file", logFile, error))
         return false;
-    std::vector<NamedFile> datasets = files.source;
-    datasets.insert(datasets.end(), files.destination.begin(), files.destination.end());
-    if (error = sameFileIn({{"log file", logFile}}, datasets); !error.empty())
+    if (error = sameFileIn({{"log file", logFile}}, named); !error.empty())
+        return false;
+    if (error = installationRefusal(logFile, home, registry); !error.empty())
         return false;
     if (log.setFileName(logFile.c_str(), 0) != 0) {
         error = "Unable to write the log file `" + logFile + "': " + std::strerror(errno);
@@ -118,7 +171,8 @@ bool openLogFile(EngineLogFile& log, const EngineMappingFile& mapping, const Run
 
 } // namespace
 
-TranslationResult runTranslation(EngineContext& context, const std::string& parameterFile)
+TranslationResult runTranslation(EngineContext& context, const std::string& parameterFile,
+                                 const std::vector<InputMacro>& given)
 {
     EngineLogFile& log = context.log();
     PluginCalls call(log);
@@ -129,7 +183,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     };
 
     log.write(VKX_LOG_STATUS_REPORT, "Reading mapping file...");
-    LoadedMapping loaded = loadParameterFile(parameterFile);
+    LoadedMapping loaded = loadParameterFile(parameterFile, {}, given);
     for (const std::string& secret : loaded.secrets)
         log.addSecret(secret);
     if (!loaded.error.empty())
@@ -145,7 +199,9 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     const bool resolved =
         registry && resolveSide(in, mapping, *registry, error) && resolveSide(out, mapping, *registry, error);
     const RunFiles files = resolved ? runFiles(in, out, parameterFile, loaded.mappingFile) : RunFiles{};
-    if (std::string logError; !openLogFile(log, mapping, files, logError))
+    if (std::string logError;
+        !openLogFile(log, mapping, namedFiles(mapping, registry, parameterFile, loaded.mappingFile),
+                     context.home(), registry, logError))
         return fail(logError);
     log.release();
     if (!resolved)
@@ -204,7 +260,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         return fail(error);
     DestinationLock lock;
     const std::vector<std::string> destinationFiles = datasetFiles(*out.format, out.dataset);
-    if (!lock.lock(destinationKey(*out.format, out.dataset), error))
+    if (!lock.lock(destinationKeys(*out.format, out.dataset), error))
         return fail(error);
     // A destination written through a link is named by the file it leads to, which is what changes.
     for (const std::string& file : destinationFiles)

@@ -5,6 +5,8 @@
 // features, each of which goes to the writer as Delivery.h says: renamed by the mapping file's renaming
 // lines, without what its destination type cannot hold.
 
+#include "InputMacros.h"
+
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@ struct TranslationResult {
     std::vector<std::string> losses; // statistics lines of what the destination could not hold
 };
 
-TranslationResult runTranslation(EngineContext& context, const std::string& parameterFile);
+// Given macros (InputMacros.h) stand after the parameter file's MACRO lines.
+TranslationResult runTranslation(EngineContext& context, const std::string& parameterFile,
+                                 const std::vector<InputMacro>& given = {});
 
 } // namespace vkxengine

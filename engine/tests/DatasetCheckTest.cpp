@@ -214,20 +214,23 @@ TEST_F(DatasetCheckTest, ADatasetIsLockedByOneOfItsFiles)
     const FormatEntry volumes{"SICAD", "", "", "", "", "", DatasetKind::volumes, {}};
     FormatEntry database = volumes;
     database.datasetKind = DatasetKind::database;
+    // A run locks every file of a pair too, so that a run of another format into one of them meets it.
     const struct {
         const FormatEntry& format;
         std::string dataset, key;
+        std::vector<std::string> keys;
     } cases[] = {
-        {pair, "/d/plan.itf", "/d/plan.itf"},
-        {pair, "/d/plan.ili", "/d/plan.itf"},
-        {pair, "/d/plan", "/d/plan.itf"},
-        {volumes, "/d/set.002", "/d/set.001"},
-        {volumes, "/d/set.sqd", "/d/set.sqd"},
-        {volumes, "/d/set.0a2", "/d/set.0a2"},
-        {database, "GIS", ""},
+        {pair, "/d/plan.itf", "/d/plan.itf", {"/d/plan.itf", "/d/plan.ili"}},
+        {pair, "/d/plan.ili", "/d/plan.itf", {"/d/plan.itf", "/d/plan.ili"}},
+        {pair, "/d/plan", "/d/plan.itf", {"/d/plan.itf", "/d/plan.ili"}},
+        {volumes, "/d/set.002", "/d/set.001", {"/d/set.001"}},
+        {volumes, "/d/set.sqd", "/d/set.sqd", {"/d/set.sqd"}},
+        {volumes, "/d/set.0a2", "/d/set.0a2", {"/d/set.0a2"}},
+        {database, "GIS", "", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dataset);
         EXPECT_EQ(destinationKey(c.format, c.dataset), c.key);
+        EXPECT_EQ(destinationKeys(c.format, c.dataset), c.keys);
     }
 }
