@@ -139,11 +139,17 @@ int run(EngineContext& context, const std::vector<std::string>& args)
         log.write(VKX_LOG_STATISTICS, line);
     if (result.ok)
         log.write(VKX_LOG_STATISTICS, "Translation time: " + seconds(result.seconds) + " seconds");
-    // A log file that lost lines fails the run: its reader would take the run for complete.
-    const bool logWhole = log.fileError().empty();
-    if (!logWhole)
-        log.write(VKX_LOG_FATAL, log.fileError());
-    return finish(log, "Translation", result.ok && logWhole);
+    // A log file that lost a line before the writer made its work permanent has failed the run already
+    // (its reader would take the run for complete). Lost after it, among the closing lines, it can no
+    // longer change the destination, and the verdict stays the destination's: the log file lacks its
+    // verdict, and standard output says why.
+    if (!log.fileError().empty()) {
+        if (result.written)
+            log.write(VKX_LOG_WARN, log.fileError() + ": the destination was written before; the log file lacks its last lines");
+        else if (!result.logFailureTold)
+            log.write(VKX_LOG_FATAL, log.fileError());
+    }
+    return finish(log, "Translation", result.ok);
 }
 
 const char* verdictName(const EngineLogFile& log)

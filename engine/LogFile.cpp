@@ -221,10 +221,17 @@ std::string EngineLogFile::messageText(int number, const std::vector<std::string
     return text;
 }
 
+std::string EngineLogFile::messageKind(int number) const
+{
+    if (catalogue_)
+        if (auto text = catalogue_->textWithoutArguments(number))
+            return *text;
+    return "Message " + formatNumber(number);
+}
+
 int EngineLogFile::logMessage(int number, int level)
 {
-    writeOutside(level, messageText(number, {}));
-    return 0;
+    return writeOutside(level, messageText(number, {})) ? 0 : 1;
 }
 
 int EngineLogFile::logMessage(int number, const IVKXStringArray& params, int level)
@@ -232,8 +239,7 @@ int EngineLogFile::logMessage(int number, const IVKXStringArray& params, int lev
     std::vector<std::string> texts;
     for (int i = 0; i < params.entries(); ++i)
         texts.push_back(quoted(params.elementAt(i)));
-    writeOutside(level, messageText(number, texts));
-    return 0;
+    return writeOutside(level, messageText(number, texts)) ? 0 : 1;
 }
 
 int EngineLogFile::logFeature(const IVKXFeature& feature, int level, int maxCoords)
@@ -320,9 +326,9 @@ int EngineLogFile::setFileName(const char* path, int append)
     return 0;
 }
 
-void EngineLogFile::write(int level, std::string_view text)
+bool EngineLogFile::write(int level, std::string_view text)
 {
-    emit(level, filter(text));
+    return emit(level, filter(text));
 }
 
 void EngineLogFile::writeVerdict(int level, std::string_view text)
@@ -330,11 +336,11 @@ void EngineLogFile::writeVerdict(int level, std::string_view text)
     emit(level, text);
 }
 
-void EngineLogFile::writeOutside(int level, std::string_view text)
+bool EngineLogFile::writeOutside(int level, std::string_view text)
 {
     if (level == VKX_LOG_FATAL || level == VKX_LOG_ERROR)
         ++outsideProblems_;
-    emit(level, filter(text));
+    return emit(level, filter(text));
 }
 
 void EngineLogFile::release()
@@ -374,16 +380,17 @@ std::string EngineLogFile::lineOf(int level, std::string_view text) const
     return line;
 }
 
-void EngineLogFile::checkFile()
+bool EngineLogFile::checkFile()
 {
     if (std::fflush(file_) == 0 && !std::ferror(file_))
-        return;
+        return true;
     if (fileError_.empty())
         fileError_ = "Unable to write the log file `" + filter(fileName_) + "': " + std::strerror(errno != 0 ? errno : EIO);
     std::clearerr(file_);
+    return false;
 }
 
-void EngineLogFile::emit(int level, std::string_view text)
+bool EngineLogFile::emit(int level, std::string_view text)
 {
     std::string cut;
     if (text.size() > kMaxLineBytes) {
@@ -400,11 +407,11 @@ void EngineLogFile::emit(int level, std::string_view text)
         std::fwrite(line.data(), 1, line.size(), out_);
         std::fflush(out_);
     }
-    if (file_) {
-        errno = 0;
-        std::fwrite(line.data(), 1, line.size(), file_);
-        checkFile();
-    }
+    if (!file_)
+        return true;
+    errno = 0;
+    const bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size();
+    return checkFile() && written;
 }
 
 } // namespace vkxengine

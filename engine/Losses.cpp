@@ -286,15 +286,24 @@ std::vector<std::string> LossAccount::summary() const
 int WriterWarnings::pass(int number, int level, const std::vector<std::string>& params)
 {
     std::string text = log_.messageText(number, params);
-    if (level == VKX_LOG_WARN && !type_.empty()) {
-        const long count = ++counts_[{type_, number}];
-        if (count > LossAccount::kShownPerType)
+    const bool problem = level == VKX_LOG_FATAL || level == VKX_LOG_ERROR;
+    if (problem)
+        ++problems_;
+    if ((level == VKX_LOG_WARN || problem) && !type_.empty()) {
+        // A message that is all value (a free text) is known by its whole text.
+        std::string kind = log_.messageKind(number);
+        if (kind.empty())
+            kind = text;
+        const long count = ++counts_[{type_, problem, std::move(kind)}];
+        if (count > LossAccount::kShownPerType) {
+            if (problem)
+                reason_ = text;
             return 0;
+        }
         if (count == LossAccount::kShownPerType)
             text += " (further ones about type `" + type_ + "' are only counted)";
     }
-    log_.writeOutside(level, text);
-    return 0;
+    return log_.writeOutside(level, text) ? 0 : 1;
 }
 
 int WriterWarnings::logMessage(int number, int level)
@@ -313,9 +322,11 @@ int WriterWarnings::logMessage(int number, const IVKXStringArray& params, int le
 std::vector<std::string> WriterWarnings::summary() const
 {
     std::vector<std::string> lines;
-    for (const auto& [key, count] : counts_)
-        lines.push_back("Writer warnings " + std::to_string(key.second) + " about features of type `" + key.first +
-                        "': " + std::to_string(count));
+    for (const auto& [key, count] : counts_) {
+        const auto& [type, problem, kind] = key;
+        lines.push_back(std::string(problem ? "Writer refusals" : "Writer warnings") + " about features of type `" +
+                        type + "' (" + kind + "): " + std::to_string(count));
+    }
     return lines;
 }
 

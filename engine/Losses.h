@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,9 +106,11 @@ private:
     std::map<std::string, std::array<long, Kinds>> byType_;
 };
 
-// What a writer says about the features it writes: of its warnings while it writes a feature, the
-// first few per type and message are logged and the rest counted for the statistics, so that a loss
-// it names element by element does not flood the log. Its other messages pass as they come.
+// What a writer says about the features it writes: of its warnings and its refusals (FATAL and ERROR
+// lines) while it writes a feature, the first few per type and message are logged and the rest counted
+// for the statistics, so that a loss or a refusal it names feature by feature does not flood the log.
+// Each count line says what it counts in words: the message's text without its values. Its other
+// messages pass as they come.
 class WriterWarnings final : public IVKXLogFile {
 public:
     explicit WriterWarnings(EngineLogFile& log) : log_(log) {}
@@ -116,7 +119,11 @@ public:
     ~WriterWarnings() = default;
 
     // The feature being written, by the type its source gave it; "" once it is written.
-    void writing(std::string sourceType) { type_ = std::move(sourceType); }
+    void writing(std::string sourceType)
+    {
+        type_ = std::move(sourceType);
+        reason_.clear();
+    }
 
     int logMessage(int number, int level) override;
     int logMessage(int number, const IVKXStringArray& params, int level) override;
@@ -126,7 +133,13 @@ public:
     }
     int setFileName(const char* path, int append) override { return log_.setFileName(path, append); }
 
-    // The statistics lines: how many warnings of each message each type had; none when there were none.
+    // The FATAL and ERROR lines the writer has logged, those only counted included.
+    long problems() const { return problems_; }
+    // The text of the last of them while the current feature was written that was only counted, not
+    // shown ("" when none).
+    const std::string& reason() const { return reason_; }
+    // The statistics lines: how many warnings and refusals of each message each type had; none when
+    // there were none.
     std::vector<std::string> summary() const;
 
 private:
@@ -134,7 +147,10 @@ private:
 
     EngineLogFile& log_;
     std::string type_;
-    std::map<std::pair<std::string, int>, long> counts_; // (source type, message) -> warnings
+    std::string reason_;
+    long problems_ = 0;
+    // (source type, whether a refusal, what the message says) -> lines
+    std::map<std::tuple<std::string, bool, std::string>, long> counts_;
 };
 
 // Features the writer rejected (a FATAL or ERROR line of its own while it wrote the feature, or a

@@ -166,7 +166,10 @@ bool openLogFile(EngineLogFile& log, const EngineMappingFile& mapping, const std
         error = "Unable to write the log file `" + logFile + "': " + std::strerror(errno);
         return false;
     }
-    return true;
+    // The lines so far are in it now: a log that cannot take them ends the run before any destination
+    // is opened.
+    error = log.fileError();
+    return error.empty();
 }
 
 } // namespace
@@ -201,8 +204,10 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     const RunFiles files = resolved ? runFiles(in, out, parameterFile, loaded.mappingFile) : RunFiles{};
     if (std::string logError;
         !openLogFile(log, mapping, namedFiles(mapping, registry, parameterFile, loaded.mappingFile),
-                     context.home(), registry, logError))
+                     context.home(), registry, logError)) {
+        result.logFailureTold = !log.fileError().empty();
         return fail(logError);
+    }
     log.release();
     if (!resolved)
         return fail(error);
@@ -272,14 +277,25 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     for (const std::string& line : removeLeftStagedFiles(destinationFiles))
         log.write(VKX_LOG_INFORM, line);
     const StopSignals stop;
+    // What an aborted writer leaves: a database writer rolls back what it has not committed (all of it
+    // under ROLLBACK; under COMMIT it names the rows that stay); a file writer's staged files go.
+    const std::string undone = out.format->datasetKind == DatasetKind::database
+                                   ? "what the writer had not committed to the database is rolled back"
+                                   : "what the writer wrote is dropped";
     const auto stopped = [&] {
         return "The run was stopped by " + std::string(StopSignals::name(StopSignals::caught())) +
-               ": the reader and the writer are aborted, " +
-               // A database writer rolls back what it has not committed (all of it under ROLLBACK; under
-               // COMMIT it names the rows that stay); a file writer's staged files go.
-               (out.format->datasetKind == DatasetKind::database
-                    ? "what the writer had not committed to the database is rolled back"
-                    : "what the writer wrote is dropped");
+               ": the reader and the writer are aborted, " + undone;
+    };
+    // A log that lost a line ends the run before the writer makes anything permanent: its reader would
+    // take the run for complete.
+    const auto logFailed = [&] { return !log.fileError().empty(); };
+    const auto logFailure = [&] {
+        result.logFailureTold = true;
+        return log.fileError() + ": the reader and the writer are aborted, " + undone;
+    };
+    // Why the flow of features ended early.
+    const auto interruption = [&](const std::string& writeFailure) {
+        return StopSignals::caught() ? stopped() : logFailed() ? logFailure() : writeFailure;
     };
 
     // The source's model that the writer keeps, with the coordinate domains of the destination's system.
@@ -348,7 +364,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     // line of its own is lost, whatever status it answers: it is counted, and the run cannot succeed.
     const FeatureStages::Sink write = [&](EngineFeature& written) {
         // A stop asked for while the factories give out their features ends the run here too.
-        if (StopSignals::caught())
+        if (StopSignals::caught() || logFailed())
             return false;
         // After the stages: the factories build areas in the source's system, whose coordinates they
         // compare as exactly as they came, and what they built is transformed as a whole.
@@ -357,26 +373,30 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         writerLog.writing(written.featureType());
         delivery.deliver(written);
         ++handed;
-        const long problemsBefore = log.outsideProblems();
+        const long problemsBefore = writerLog.problems();
         const int status = call("the writer's write", [&] { return writer->write(written); });
-        writerLog.writing({});
-        if (status != 0 || log.outsideProblems() != problemsBefore)
+        if (status != 0 || writerLog.problems() != problemsBefore)
             rejected.count(written.featureType());
         else
             ++result.features;
         if (status != 0) {
+            // With the writer's reason, which its own line may not have shown (only the first few are).
+            const std::string reason = writerLog.reason().empty() ? "" : ": " + writerLog.reason();
             writeFailure = "The " + out.format->name + " writer refused feature " + std::to_string(handed) +
-                           " of type `" + log.quoted(written.featureType().c_str()) + "' " + statusText(status);
+                           " of type `" + log.quoted(written.featureType().c_str()) + "' " + statusText(status) +
+                           reason;
+            writerLog.writing({});
             return false;
         }
+        writerLog.writing({});
         if (handed % kProgressStep == 0)
             log.write(VKX_LOG_STATUS_REPORT, "Features translated: " + std::to_string(handed));
         return true;
     };
     for (long read = 0;; ++read) {
-        if (StopSignals::caught()) {
+        if (StopSignals::caught() || logFailed()) {
             abortBoth();
-            return failCounted(stopped());
+            return failCounted(interruption(""));
         }
         feature.reset();
         int end = 0;
@@ -389,12 +409,12 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
             break;
         if (!stages.pass(feature, write)) {
             abortBoth();
-            return failCounted(StopSignals::caught() ? stopped() : writeFailure);
+            return failCounted(interruption(writeFailure));
         }
     }
     if (!stages.finish(write)) {
         abortBoth();
-        return failCounted(StopSignals::caught() ? stopped() : writeFailure);
+        return failCounted(interruption(writeFailure));
     }
     // The reader first: a reader that fails at its end has not delivered everything, and the writer
     // is then aborted, not closed over part of the data.
@@ -403,17 +423,22 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         return failCounted("The " + in.format->name + " reader failed when it closed `" + in.dataset + "' " +
                            statusText(status));
     }
-    if (StopSignals::caught()) {
+    // The verdict is decided before the writer's close makes its work permanent (a file renamed over the
+    // destination, a transaction committed): a run that cannot succeed aborts its writer instead, so
+    // that the destination is as it was (or, where the writer commits as it goes, holds what it names).
+    // A writer that went on past the features it rejected has named each of them.
+    if (StopSignals::caught() || logFailed()) {
         call("the writer's abort", [&] { writer->abort(); });
-        return failCounted(stopped());
+        return failCounted(interruption(""));
     }
-    // A writer that went on past the features it rejected (a policy of going on after an error) keeps
-    // what it took, as its policy says; the run has lost the rest and is not successful.
+    if (rejected.total() > 0) {
+        call("the writer's abort", [&] { writer->abort(); });
+        return failCounted("The " + out.format->name + " writer rejected " + std::to_string(rejected.total()) +
+                           " of the features, each named above or counted: the writer is aborted, " + undone);
+    }
     if (const int status = call("the writer's close", [&] { return writer->close(); }); status != 0)
         return failCounted("The " + out.format->name + " writer could not finish `" + out.dataset + "' " + statusText(status));
-    if (rejected.total() > 0)
-        return failCounted("The " + out.format->name + " writer rejected " + std::to_string(rejected.total()) +
-                           " of the features, each named above: they are not in `" + out.dataset + "'");
+    result.written = true;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     countLosses();
     result.ok = true;

@@ -16,6 +16,8 @@ class EngineContext;
 
 struct TranslationResult {
     bool ok = false;
+    bool written = false;        // the writer's close made the destination what the run wrote
+    bool logFailureTold = false; // a FATAL line named the log file's failure
     long features = 0;
     double seconds = 0;
     std::vector<std::string> losses; // statistics lines of what the destination could not hold

@@ -59,11 +59,12 @@ private:
                        bool precision);
     int rowFailed();
     void keepWritten();
-    // A WARN line of the writer's own (the library's messages know no warnings).
-    void warn(int code, const std::vector<tvtString>& arguments, int level = VKX_LOG_WARN);
+    // A WARN line of the writer's own (the library's messages know no warnings); false when the log
+    // could not take it.
+    bool warn(int code, const std::vector<tvtString>& arguments, int level = VKX_LOG_WARN);
     void tell(const tvvkxTableOut& table, const std::vector<tvdRowNote>& notes);
-    // The count of every kind of note of every table, at the end.
-    void tellCounts();
+    // The count of every kind of note of every table, at the end; false when the log refused a line.
+    bool tellCounts();
 
     tvvkxFillTables tables;
     tvvkxFeature feature;

@@ -22,6 +22,7 @@ void tvdFillTables::file(const tvtString& tableName, std::unique_ptr<tvdTableWri
     table->setTypedGeometry(typedGeometry);
     table->setCompanionGeometry(companionGeometry);
     table->setCommitsAsWritten(commitsAsWritten);
+    table->setWaitReport(waitReport);
     table->message.delegateTo(message);
     table->shareLedger(ledger);
     lastTable = table.get();

@@ -645,17 +645,18 @@ bool liesOn(const Coordinate& point, const DatasetFeature& feature, double toler
 AnnouncedLosses announcedGeometryLosses(const std::vector<std::string>& runLines)
 {
     static const std::string start = "|STATS |Features of type `", end = "' that lost their geometry: ";
-    // The database writer's own count of the features it wrote without the geometry its column refused
-    // (its message 707029), by source type.
-    static const std::string writerStart = "|STATS |Writer warnings 707029 about features of type `", writerEnd = "': ";
+    // The database writer's own count of the features it wrote without the geometry its column refused,
+    // by source type.
+    static const std::string writerStart = "|STATS |Writer warnings about features of type `",
+                             writerKind = "' (A feature is written without its geometry:", writerEnd = "): ";
     AnnouncedLosses announced;
     for (const std::string& line : runLines) {
         if (line.starts_with(writerStart)) {
-            const size_t count = line.rfind(writerEnd);
+            const size_t kind = line.find(writerKind), count = line.rfind(writerEnd);
             int n = 0;
-            if (count != std::string::npos && count > writerStart.size() &&
+            if (kind != std::string::npos && count != std::string::npos && count > kind &&
                 digits(line, count + writerEnd.size(), line.size() - count - writerEnd.size(), n))
-                announced[line.substr(writerStart.size(), count - writerStart.size())] += n;
+                announced[line.substr(writerStart.size(), kind - writerStart.size())] += n;
             continue;
         }
         const size_t type = line.find(start), count = line.rfind(end);

@@ -265,8 +265,10 @@ TEST(DatasetComparisonTest, TheRunsReportIsReadFromItsLines)
         "|STATS |Features of type `W' that lost their geometry: 1",
         "|WARN  |INTERLIS writer: the text `\xE2\x82\xAC' of A11 (feature type PK) holds U+20AC, which a transfer file "
         "cannot hold; it is written as `?'",
-        "|STATS |Writer warnings 702116 about features of type `PK': 1",
-        "|STATS |Writer warnings 707029 about features of type `Linien_Kante': 2",
+        "|STATS |Writer warnings about features of type `PK' (INTERLIS writer: the text \u2026 of \u2026 holds "
+        "\u2026, which a transfer file cannot hold; it is written as `?'): 1",
+        "|STATS |Writer warnings about features of type `Linien_Kante' (A feature is written without its geometry: "
+        "the column \u2026 of the table \u2026 cannot take it (\u2026)): 2",
     });
     EXPECT_TRUE(report.replacedCharacters);
     EXPECT_FALSE(report.outOfRange);

@@ -508,10 +508,8 @@ TEST_F(DestinationRunTest, FeaturesTheWriterRejectsAreCountedAndFailTheRun)
     EXPECT_TRUE(run.has("|STATS |Features translated: 2"));
     EXPECT_TRUE(run.has("|STATS |Features the writer rejected: 2"));
     EXPECT_TRUE(run.has("|STATS |Features of type `wells' the writer rejected: 2"));
-    EXPECT_TRUE(run.has("|FATAL |The TESTFMT writer rejected 2 of the features, each named above: they are not in `" +
-                        path("out/x.tfm") + "'"));
-    EXPECT_EQ(read("out/x.tfm").find("FEATURE wells"), std::string::npos);
-    EXPECT_NE(read("out/x.tfm").find("TEXT name Side"), std::string::npos) << "the writer keeps what it took";
+    EXPECT_TRUE(run.has("|FATAL |The TESTFMT writer rejected 2 of the features, each named above or counted: the "
+                        "writer is aborted, what the writer wrote is dropped"));
     size_t longest = 0;
     for (const std::string& line : run.lines)
         longest = std::max(longest, line.size());

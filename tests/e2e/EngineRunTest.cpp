@@ -768,7 +768,7 @@ TEST_F(EngineRunTest, InterlisIntoInterlisKeepsTheSourcesModelWhereItsWriterTake
 }
 
 // A writer that names what an element cannot hold, element by element, is heard three times per type;
-// the closing statistics count them all.
+// the closing statistics count them all, saying in words what they count.
 TEST_F(EngineRunTest, AWritersWarningsStopAfterThreePerTypeAndAreCounted)
 {
     std::string lines;
@@ -789,7 +789,7 @@ TEST_F(EngineRunTest, AWritersWarningsStopAfterThreePerTypeAndAreCounted)
     EXPECT_EQ(told, 3) << run.all();
     EXPECT_TRUE(run.has("(further ones about type `roads' are only counted)")) << run.all();
     const bool counted = std::any_of(run.lines.begin(), run.lines.end(), [](const std::string& line) {
-        return line.starts_with("|STATS |Writer warnings ") && line.ends_with(" about features of type `roads': 5");
+        return line.starts_with("|STATS |Writer warnings about features of type `roads' (") && line.ends_with("): 5");
     });
     EXPECT_TRUE(counted) << run.all();
 }

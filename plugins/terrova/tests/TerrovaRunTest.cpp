@@ -422,28 +422,40 @@ TEST_F(TerrovaRunTest, ErrorPolicyDecidesAboutUnknownTypesAndFailedRows)
                            "(ON_ERROR COMMIT): 119"))
         << result.all();
 
-    // A feature type without a table: logged and skipped under CONTINUE, the end of the run under ABORT.
-    useSchema("E2EERR");
-    sql("CREATE TABLE \"E2EERR\".\"PTS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"PTS\" TERROVA.POINT)");
+    // A feature type without a table is named; under CONTINUE the run goes on and names every such
+    // feature, under ABORT it ends there. Either way it fails: under ROLLBACK the table it was replacing
+    // keeps its old rows, under COMMIT the rows written stay, counted.
     source = block("pts", 1, {{1, 1}}, "INT ID 1\n") + block("lakes", 1, {{2, 2}}, "INT ID 2\n") +
              block("pts", 1, {{3, 3}}, "INT ID 3\n");
     // Named once, with the feature; each later feature of the type has a line of its own, so that the
     // engine counts it (and judges the run), but no name or dump again.
     source += block("lakes", 1, {{4, 4}}, "INT ID 4\n") + block("lakes", 1, {{5, 5}}, "INT ID 5\n");
-    result = toTerrova(source, lines + "OUT_ON_ERROR CONTINUE ROLLBACK\n");
-    EXPECT_NE(result.status, 0) << result.all();
-    EXPECT_EQ(linesWith(result, "No table is defined for the feature type lakes: no feature of this type is written"), 1)
-        << result.all();
-    EXPECT_EQ(linesWith(result, "|ERROR |A feature is not written: its type has no table (named above)"), 2) << result.all();
-    EXPECT_EQ(count("PTS"), 2);
-
-    result = toTerrova(source, "OUT_WRITER_MODE REPLACE\n" + lines + "OUT_ON_ERROR ABORT ROLLBACK\n");
-    EXPECT_NE(result.status, 0) << result.all();
-    EXPECT_EQ(count("PTS"), 2) << "the replacing run was rolled back whole";
-
-    result = toTerrova(source, "OUT_WRITER_MODE REPLACE\n" + lines + "OUT_ON_ERROR ABORT COMMIT\n");
-    EXPECT_NE(result.status, 0) << result.all();
-    EXPECT_EQ(count("PTS"), 1) << "ON_ERROR COMMIT keeps what was written before the abort";
+    const struct {
+        const char* policy;
+        long rows;
+        const char* where;
+        long unwritten; // lines of a later feature without a table
+    } policies[] = {{"CONTINUE ROLLBACK", 2, " WHERE \"ID\" IN (100, 101)", 2},
+                    {"ABORT ROLLBACK", 2, " WHERE \"ID\" IN (100, 101)", 0},
+                    {"ABORT COMMIT", 1, " WHERE \"ID\" = 1", 0},
+                    {"CONTINUE COMMIT", 2, " WHERE \"ID\" IN (1, 3)", 2}};
+    for (const auto& c : policies) {
+        SCOPED_TRACE(c.policy);
+        useSchema("E2EERR");
+        sql("CREATE TABLE \"E2EERR\".\"PTS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"PTS\" TERROVA.POINT)");
+        sql("INSERT INTO \"E2EERR\".\"PTS\" VALUES (100, NULL), (101, NULL)");
+        result = toTerrova(source, "OUT_WRITER_MODE REPLACE\n" + lines + "OUT_ON_ERROR " + c.policy + "\n");
+        EXPECT_NE(result.status, 0) << result.all();
+        EXPECT_EQ(linesWith(result, "|FATAL |No table is defined for the feature type lakes: no feature of this "
+                                    "type is written"),
+                  1)
+            << result.all();
+        EXPECT_EQ(linesWith(result, "|ERROR |A feature is not written: its type has no table (named above)"),
+                  c.unwritten)
+            << result.all();
+        EXPECT_EQ(count("PTS"), c.rows) << result.all();
+        EXPECT_EQ(count("PTS", c.where), c.rows);
+    }
 
     // DELETE, the Output Settings box's word, empties the table first as REPLACE does.
     result = toTerrova(block("pts", 1, {{9, 9}}, "INT ID 9\n"), "OUT_WRITER_MODE DELETE\n" + lines);
@@ -463,9 +475,9 @@ TEST_F(TerrovaRunTest, MissingAttributesAreNullAndRoundedValuesAreTold)
                          block("obs", 1, {{2, 2}}, "INT A 2\n");
     for (const char* finer : {"-2.75", "3.125", "0.05", "7.77"})
         source += block("obs", 1, {{3, 3}}, std::string("DOUBLE N ") + finer + "\n");
-    source += block("obs", 1, {{4, 4}}, "TEXT A many\n");
-    const EngineOutput written =
-        toTerrova(source, "OUT_DEF obs TV_GEOMETRY TV_POINT A INTEGER B CHAR(5) C DOUBLE N NUMBER(5,1)\n");
+    const std::string definition = "OUT_DEF obs TV_GEOMETRY TV_POINT A INTEGER B CHAR(5) C DOUBLE N NUMBER(5,1)\n";
+    const EngineOutput written = toTerrova(source, definition);
+    ASSERT_EQ(written.status, 0) << written.all();
     EXPECT_FALSE(written.has("Does not exist")) << written.all();
     EXPECT_EQ(count("OBS"), 6) << written.all();
     EXPECT_EQ(count("OBS", " WHERE \"A\" = 2 AND \"B\" IS NULL AND \"C\" IS NULL AND \"N\" IS NULL"), 1);
@@ -475,9 +487,30 @@ TEST_F(TerrovaRunTest, MissingAttributesAreNullAndRoundedValuesAreTold)
         << written.all();
     EXPECT_EQ(linesWith(written, "|WARN  |The value "), 3) << "the first three of the table";
     EXPECT_TRUE(written.has("|STATS |4 values were rounded to the scale of their column in the table E2ENUL.obs"));
-    EXPECT_TRUE(written.has("|FATAL |The value of A cannot be written into the column A of the table E2ENUL.obs: "
-                            "Type mismatch."))
+    // The engine's count of the lines it was given says what it counts in words.
+    EXPECT_TRUE(written.has("|STATS |Writer warnings about features of type `obs' (The value \u2026 of \u2026 is "
+                            "rounded to the \u2026 decimals of the column \u2026 of the table \u2026): 3"))
         << written.all();
+
+    // Refused values, each named in the line that refuses its feature (the first three of a table and
+    // reason, the rest counted); under COMMIT the rows written before stay, with what they were
+    // written with counted.
+    for (int i = 0; i < 5; ++i)
+        source += block("obs", 1, {{4, 4}}, "TEXT A many\n");
+    const EngineOutput refused = toTerrova(source, definition + "OUT_ON_ERROR CONTINUE COMMIT\n");
+    EXPECT_NE(refused.status, 0) << refused.all();
+    EXPECT_EQ(linesWith(refused, "|FATAL |The value of A cannot be written into the column A of the table "
+                                 "E2ENUL.obs: Type mismatch."),
+              3)
+        << refused.all();
+    EXPECT_TRUE(refused.has("|STATS |Writer refusals about features of type `obs' (The value of A cannot be written "
+                            "into the column A of the table E2ENUL.obs: Type mismatch.): 5"))
+        << refused.all();
+    EXPECT_EQ(count("OBS"), 12) << refused.all();
+    EXPECT_TRUE(refused.has("|STATS |4 values were rounded to the scale of their column in the table E2ENUL.obs"));
+    EXPECT_TRUE(refused.has("|WARN  |Rows written into the table E2ENUL.obs before the run failed stay in it "
+                            "(ON_ERROR COMMIT): 6"))
+        << refused.all();
 }
 
 // An arc is stored as three points; read back it has the centre, radius, start and sweep it was written
