@@ -190,6 +190,7 @@ std::string tvPlantedVolume(const std::string& volume, const std::string& first)
         return {};
     return "belongs to another user (uid " + std::to_string(file.st_uid) +
            ") than the first volume, in a sticky folder that everybody may write to";
+}
 
 // --- the protected-links rules and tvWalkedPath -------------------------------------------------
 
