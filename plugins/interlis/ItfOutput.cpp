@@ -9,6 +9,7 @@
 
 #include "CheckedFile.h"
 #include "InterlisDictionary.h"
+#include "tvShapeBuilder.h"
 #include "InterlisElement.h"
 #include "InterlisKind.h"
 #include "ItfValues.h"
@@ -50,6 +51,7 @@ constexpr int kCoordinateRounded = 702148;
 constexpr int kControlReplaced = 702155;
 constexpr int kRangeUnwritable = 702156;
 constexpr int kRoundedCoordinatesCount = 702149;
+constexpr int kArcsStrokedCount = 702160;
 // Losses of one kind named one by one in each table; the rest are counted.
 constexpr std::size_t kNamedPerTable = 3;
 
@@ -918,4 +920,8 @@ void ItfOutput::tellCounts(const TablePlan& plan)
         logMessage(kRoundedCoordinatesCount, {plan.name, std::to_string(plan.roundedCoordinates)}, VKX_LOG_STATISTICS);
     if (plan.undefinedTexts > 0)
         logMessage(kUndefinedTextCount, {plan.name, std::to_string(plan.undefinedTexts)}, VKX_LOG_STATISTICS);
+    if (plan.arcsStroked > 0)
+        logMessage(kArcsStrokedCount,
+                   {plan.name, std::to_string(plan.arcsStroked), tvDistanceText(plan.farthestStroke)},
+                   VKX_LOG_STATISTICS);
 }
