@@ -7,7 +7,6 @@
 #include "tvShapeBuilder.h"
 #include "tvvkxString.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace vkxengine {
@@ -64,14 +63,6 @@ bool arcOf(const EngineFeature& feature, Arc& arc)
         return arc.primary >= 0;
     }
     return false;
-}
-
-// A distance to three significant digits: what a reader of the log compares with a millimetre.
-std::string distanceText(double value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 3);
-    return std::string(buffer, result.ptr);
 }
 
 } // namespace
@@ -131,8 +122,8 @@ bool ArcStrokes::stroke(EngineFeature& feature, double deviation)
         warnings_.warn("Arcs stroked further from their arc than asked",
                        "An arc of feature type `" + feature.featureType() + "' (radius " + formatNumber(radius) +
                            ") needs more than " + std::to_string(tvShapeBuilder::maxChords) +
-                           " straight segments to keep within " + distanceText(deviation) +
-                           " of it: it is stroked into that many, which lie up to " + distanceText(plan.distance) +
+                           " straight segments to keep within " + tvDistanceText(deviation) +
+                           " of it: it is stroked into that many, which lie up to " + tvDistanceText(plan.distance) +
                            " from the arc");
     return true;
 }
@@ -142,7 +133,7 @@ std::vector<std::string> ArcStrokes::summary() const
     std::vector<std::string> lines;
     if (arcs_ > 0)
         lines.push_back("Arcs stroked into straight segments by the engine: " + std::to_string(arcs_) + ", at most " +
-                        distanceText(farthest_) + " from their arcs");
+                        tvDistanceText(farthest_) + " from their arcs");
     for (std::string& line : warnings_.summary())
         lines.push_back(std::move(line));
     return lines;

@@ -2,8 +2,9 @@
 // Where the engine strokes an arc (a point with a reader's arc values) into straight segments: for a
 // destination type of lines, into the line an INTERLIS object's parts are joined into, and into the
 // boundaries the factories build areas and surfaces from. No format holds an arc there, so the stroke
-// keeps within a millimetre of it: 0.001 in a system of metres, the same length in degrees where the
-// system is in degrees (a run that names no system is taken to be in metres). An arc that needs more
+// keeps within half a millimetre of it, and within a millimetre once its vertices are written to the
+// millimetre: 0.0005 in a system of metres, the same length in degrees where the system is in degrees
+// (a run that names no system is taken to be in metres). An arc that needs more
 // segments than a line takes is stroked into that many and named in a WARN line with how far it then
 // lies from the arc.
 //
@@ -26,6 +27,11 @@ double millimetreIn(bool degrees);
 // A millimetre in the units of a system of coordsys.db, as its UNITS parameter gives them; in metres
 // for "" (no system named) and a system without units.
 double millimetreOf(EngineCoordSysManager& systems, const std::string& system);
+// The deviation of the engine's strokes in the units of the system: half a millimetre.
+inline double strokeDeviationOf(EngineCoordSysManager& systems, const std::string& system)
+{
+    return millimetreOf(systems, system) / 2;
+}
 
 class ArcStrokes {
 public:
@@ -46,8 +52,8 @@ public:
     std::vector<std::string> summary() const;
 
 private:
-    double sourceDeviation_ = 0.001;
-    double destinationDeviation_ = 0.001;
+    double sourceDeviation_ = 0.0005;
+    double destinationDeviation_ = 0.0005;
     long arcs_ = 0;
     double farthest_ = 0;
     CountedWarnings warnings_{nullptr};

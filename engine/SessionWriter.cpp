@@ -121,8 +121,8 @@ int SessionWriter::startPlugin()
         return failAfterWriting(error);
     }
     const auto report = [this](int level, const std::string& text) { session_.engineLog().write(level, text); };
-    const double millimetre = millimetreOf(session_.coordSys(), coordinates_.destination());
-    ArcStrokes::run().start(millimetre, millimetre, report);
+    const double deviation = strokeDeviationOf(session_.coordSys(), coordinates_.destination());
+    ArcStrokes::run().start(deviation, deviation, report);
     delivery_ = std::make_unique<Delivery>(
         renamings_, LossAccount(DestinationSchema(definitionForm_, keyword_, mapping_.lines()),
                                 [this](int level, const std::string& text) { session_.engineLog().write(level, text); }));

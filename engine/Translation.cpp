@@ -224,10 +224,10 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     // Where the run's counted warnings go; the log filters every line.
     const auto report = [&](int level, const std::string& text) { log.write(level, text); };
     coordinates.setReport(report);
-    // The engine's own strokes keep within a millimetre in the system the coordinates are in: the factories
-    // and the joining of line parts work before the transformation, the delivery after it.
-    ArcStrokes::run().start(millimetreOf(context.coordSys(), coordinates.source()),
-                            millimetreOf(context.coordSys(), coordinates.destination()), report);
+    // The engine's own strokes keep within half a millimetre in the system the coordinates are in: the
+    // factories and the joining of line parts work before the transformation, the delivery after it.
+    ArcStrokes::run().start(strokeDeviationOf(context.coordSys(), coordinates.source()),
+                            strokeDeviationOf(context.coordSys(), coordinates.destination()), report);
 
     Renamings renamings;
     if (!renamings.addAll(mapping.lines(), error))

@@ -1,6 +1,7 @@
 #include "tvShapeBuilder.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "tvPrimitives.h"
@@ -29,6 +30,13 @@ tvtCoordinate pointOnCircle(const tvtCoordinate& centre, double radius, double a
 double tvChordDistance(double radius, double chordSweep)
 {
     return radius * (1.0 - std::cos(std::fabs(chordSweep) / 2.0));
+}
+
+std::string tvDistanceText(double distance)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, distance, std::chars_format::general, 3);
+    return std::string(buffer, result.ptr);
 }
 
 tvChordPlan tvPlanChords(double sweep, double radius, double deviation, long maxChords)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "tvtCArc.h"
@@ -28,6 +29,9 @@ struct tvChordPlan {
 tvChordPlan tvPlanChords(double sweep, double radius, double deviation, long maxChords);
 // How far a chord over the sweep (radians) of an arc of the radius lies from the arc at its middle.
 double tvChordDistance(double radius, double chordSweep);
+// A stroke's distance from its arc as the logs tell it: three significant digits, what a reader
+// compares with a millimetre.
+std::string tvDistanceText(double distance);
 
 class tvShapeBuilder {
 public:

@@ -1,7 +1,6 @@
 // Points and lines of the transfer file: a line is its STPT, LIPT and ARCP records up to ELIN, cut into
 // parts: straight runs as polylines, circular arcs as arcs or, when stroking, as polylines.
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -26,13 +25,6 @@ constexpr int kMandatoryLineMissing = 702196;
 // Lines cut short named one by one in each table; the rest are counted.
 constexpr std::size_t kNamedCutLines = 3;
 constexpr int kArcBeyondLimit = 702157;
-// A distance to three significant digits: what a reader of the log compares with a millimetre.
-std::string distanceText(double value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 3);
-    return std::string(buffer, result.ptr);
-}
 constexpr int kArcsStroked = 702158;
 constexpr int kArcsBeyondLimit = 702159;
 
@@ -171,7 +163,7 @@ void InterlisTransferReader::reportCutLines()
         logMessage(kCutLinesCounted, {table.c_str(), std::to_string(count).c_str()}, VKX_LOG_STATISTICS);
     cutLines_.clear();
     if (arcsStroked_ > 0)
-        logMessage(kArcsStroked, {std::to_string(arcsStroked_).c_str(), distanceText(farthestStroke_).c_str()},
+        logMessage(kArcsStroked, {std::to_string(arcsStroked_).c_str(), tvDistanceText(farthestStroke_).c_str()},
                    VKX_LOG_STATISTICS);
     if (arcsBeyondLimit_ > 0)
         logMessage(kArcsBeyondLimit, {std::to_string(arcsBeyondLimit_).c_str()}, VKX_LOG_STATISTICS);
@@ -189,8 +181,8 @@ void InterlisTransferReader::countStroke(const tvtCArc& arc, double deviation)
     if (!plan.capped || ++arcsBeyondLimit_ > kNamedCutLines)
         return;
     logMessage(kArcBeyondLimit, {std::to_string(wordLine_).c_str(), objectId_.c_str(), tableText().c_str(),
-                                 distanceText(arc.radius()).c_str(), std::to_string(plan.chords).c_str(),
-                                 distanceText(deviation).c_str(), distanceText(plan.distance).c_str()},
+                                 tvDistanceText(arc.radius()).c_str(), std::to_string(plan.chords).c_str(),
+                                 tvDistanceText(deviation).c_str(), tvDistanceText(plan.distance).c_str()},
                VKX_LOG_WARN);
 }
 

@@ -81,6 +81,10 @@ bool ItfOutput::strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& 
     tvShapeBuilder builder;
     if (!builder.strokeArcToList(arc, 0.5 * std::pow(10.0, -decimals), stroked))
         return false;
+    if (plan_ != nullptr) {
+        ++plan_->arcsStroked;
+        plan_->farthestStroke = std::max(plan_->farthestStroke, builder.lastStroke().distance);
+    }
     for (const tvtCoordinate& c : stroked)
         points.push_back(
             {centre.hasZ() ? tvtCoordinate(c.x(), c.y(), centre.z()) : tvtCoordinate(c.x(), c.y()), false, true});

@@ -9,6 +9,7 @@
 
 #include "CheckedFile.h"
 #include "InterlisDictionary.h"
+#include "tvShapeBuilder.h"
 #include "InterlisElement.h"
 #include "InterlisKind.h"
 #include "ItfValues.h"
@@ -53,6 +54,7 @@ constexpr int kRoundedCoordinatesCount = 702149;
 constexpr int kOutsideDomain = 702190;
 constexpr int kRenumbered = 702191;
 constexpr int kRenumberedCount = 702192;
+constexpr int kArcsStrokedCount = 702160;
 // Losses of one kind named one by one in each table; the rest are counted.
 constexpr std::size_t kNamedPerTable = 3;
 
@@ -961,4 +963,8 @@ void ItfOutput::tellCounts(const TablePlan& plan)
         logMessage(kRenumbered, {plan.name, std::to_string(plan.renumbered)}, VKX_LOG_WARN);
         logMessage(kRenumberedCount, {plan.name, std::to_string(plan.renumbered)}, VKX_LOG_STATISTICS);
     }
+    if (plan.arcsStroked > 0)
+        logMessage(kArcsStrokedCount,
+                   {plan.name, std::to_string(plan.arcsStroked), tvDistanceText(plan.farthestStroke)},
+                   VKX_LOG_STATISTICS);
 }

@@ -131,6 +131,8 @@ private:
         std::size_t roundedCoordinates = 0;             // features with coordinates rounded so
         std::size_t undefinedTexts = 0;                 // texts that are the model's undefined character
         std::size_t renumbered = 0;                     // objects written under another identifier
+        std::size_t arcsStroked = 0;                    // arcs a line of straights takes as straight segments
+        double farthestStroke = 0.0;                    // the farthest any of their segments lies from its arc
     };
     TablePlan& planOf(const InterlisElement& table);
 
@@ -193,7 +195,7 @@ private:
     void checkCoordinateRounding(const InterlisElement& attribute, const InterlisRange& range, double value,
                                  const std::string& out, std::size_t writtenAt);
     void writeEmptyLine();
-    static bool strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& attribute, const tvtCoordinate& centre,
+    bool strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& attribute, const tvtCoordinate& centre,
                                      std::vector<LinePoint>& points);
     bool storeRecords(const TablePlan& plan);
     bool markHeight(const InterlisElement& attribute, const tvtCoordinate& c);

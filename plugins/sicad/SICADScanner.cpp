@@ -1,7 +1,6 @@
 #include "SICADScanner.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -10,6 +9,7 @@
 #include "SICADMessages.h"
 #include "SICADText.h"
 #include "tvCodepage.h"
+#include "tvShapeBuilder.h"
 
 namespace {
 
@@ -113,22 +113,10 @@ void SICADScanner::warn(int number, const std::string& type, std::vector<std::st
     log(number, params, VKX_LOG_WARN);
 }
 
-namespace {
-
-// A distance to three significant digits: what a reader of the log compares with a millimetre.
-std::string sicadFormatDistance(double value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 3);
-    return std::string(buffer, result.ptr);
-}
-
-} // namespace
-
 void SICADScanner::reportWarnings()
 {
     if (arcsStroked_ > 0)
-        log(sicadMsgArcsStroked, {std::to_string(arcsStroked_), sicadFormatDistance(farthestStroke_)},
+        log(sicadMsgArcsStroked, {std::to_string(arcsStroked_), tvDistanceText(farthestStroke_)},
             VKX_LOG_STATISTICS);
     arcsStroked_ = 0;
     farthestStroke_ = 0.0;

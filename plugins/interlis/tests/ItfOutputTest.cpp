@@ -141,6 +141,13 @@ TEST_F(ItfOutputTest, ArcsOfAStraightsOnlyLineAreWrittenAsStraights)
     EXPECT_NE(out.find("OBJE 2 \r\nSTPT 12.000 10.000 \r\n"), std::string::npos) << out;
     EXPECT_GT(std::count(out.begin(), out.end(), '\n'), 20) << out;
     EXPECT_NE(out.find("LIPT 10.000 12.000 \r\nELIN"), std::string::npos) << out;
+    // The statistics count the arc stroked, with how far its segments lie from it.
+    const auto* counted = log.find(702160);
+    ASSERT_NE(counted, nullptr);
+    EXPECT_EQ(counted->level, VKX_LOG_STATISTICS);
+    ASSERT_EQ(counted->params.size(), 3u);
+    EXPECT_EQ(counted->params[1], "1");
+    EXPECT_LE(std::stod(counted->params[2]), 0.0005);
 }
 
 MemoryFeature part(std::vector<std::pair<double, double>> points, double radius, const char* oid)
