@@ -51,9 +51,9 @@ constexpr int kCoordinateRounded = 702148;
 constexpr int kControlReplaced = 702155;
 constexpr int kRangeUnwritable = 702156;
 constexpr int kRoundedCoordinatesCount = 702149;
-constexpr int kOutsideDomain = 702190;
-constexpr int kRenumbered = 702191;
-constexpr int kRenumberedCount = 702192;
+constexpr int kOutsideDomain = 702210;
+constexpr int kRenumbered = 702211;
+constexpr int kRenumberedCount = 702212;
 constexpr int kArcsStrokedCount = 702160;
 // Losses of one kind named one by one in each table; the rest are counted.
 constexpr std::size_t kNamedPerTable = 3;

@@ -225,10 +225,10 @@ TEST_F(ItfOutputTest, IdentifiersAreUniqueInTheirTable)
         }
     EXPECT_EQ(renamed, (std::vector<std::string>{"3>4", "2>5", "x>6"}));
     // Per table, what it does to references, and the count: a table that gave out none has neither.
-    EXPECT_EQ(params(702191), "GeneratedTopic_T|3|");
-    ASSERT_NE(log.find(702191), nullptr);
-    EXPECT_EQ(log.find(702191)->level, VKX_LOG_WARN);
-    EXPECT_EQ(params(702192), "GeneratedTopic_T|3|");
+    EXPECT_EQ(params(702211), "GeneratedTopic_T|3|");
+    ASSERT_NE(log.find(702211), nullptr);
+    EXPECT_EQ(log.find(702211)->level, VKX_LOG_WARN);
+    EXPECT_EQ(params(702212), "GeneratedTopic_T|3|");
     EXPECT_EQ(log.find(702192)->level, VKX_LOG_STATISTICS);
     EXPECT_EQ(std::count_if(log.entries.begin(), log.entries.end(), [](const auto& e) { return e.number == 702191; }),
               1);
