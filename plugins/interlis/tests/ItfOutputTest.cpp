@@ -229,8 +229,8 @@ TEST_F(ItfOutputTest, IdentifiersAreUniqueInTheirTable)
     ASSERT_NE(log.find(702211), nullptr);
     EXPECT_EQ(log.find(702211)->level, VKX_LOG_WARN);
     EXPECT_EQ(params(702212), "GeneratedTopic_T|3|");
-    EXPECT_EQ(log.find(702192)->level, VKX_LOG_STATISTICS);
-    EXPECT_EQ(std::count_if(log.entries.begin(), log.entries.end(), [](const auto& e) { return e.number == 702191; }),
+    EXPECT_EQ(log.find(702212)->level, VKX_LOG_STATISTICS);
+    EXPECT_EQ(std::count_if(log.entries.begin(), log.entries.end(), [](const auto& e) { return e.number == 702211; }),
               1);
 }
 
@@ -784,9 +784,9 @@ TEST_F(ItfOutputTest, ACoordinateOutsideItsDomainRefusesItsObject)
         log.entries.clear();
         ASSERT_EQ(open({}), 0);
         EXPECT_EQ(write(c.feature), InterlisWriter::kFailed);
-        EXPECT_EQ(params(702190), c.named);
-        ASSERT_NE(log.find(702190), nullptr);
-        EXPECT_EQ(log.find(702190)->level, VKX_LOG_FATAL);
+        EXPECT_EQ(params(702210), c.named);
+        ASSERT_NE(log.find(702210), nullptr);
+        EXPECT_EQ(log.find(702210)->level, VKX_LOG_FATAL);
         EXPECT_FALSE(logged(702045)) << "no undefined coordinate";
         // The object left nothing behind: the table is empty.
         ASSERT_EQ(writer->close(), 0);
