@@ -1,5 +1,6 @@
 #include "InterlisTransferReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -511,7 +512,13 @@ bool InterlisTransferReader::skipComment()
 int InterlisTransferReader::readPastEnde()
 {
     const std::uint64_t ende = std::exchange(endeLine_, 0);
-    const int code = nextWord();
+    // Tabs and control characters (an end-of-file mark) make no word a reader would see.
+    const auto blank = [](std::string_view word) {
+        return std::all_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+    };
+    int code = nextWord();
+    while (code != ITF_FAILURE && blank(word_))
+        code = nextWord();
     if (code == ITF_FAILURE)
         return 0;
     giveBack(code);

@@ -846,7 +846,7 @@ TEST(InterlisTransferReaderTest, DamagedStructuresAreNamedAndNoObjectIsLostUnnam
          {"702194|702191|3", "702194|702193|1"}},
         {"words after ENDE", head + objects + ends + "\n\nsome words\n", {"a", "b"},
          {"702192|16|13|some"}, {"702194|702192|1"}},
-        {"blank lines after ENDE", head + objects + ends + "\n  \r\n\n", {"a", "b"}, {}, {}},
+        {"blank lines after ENDE", head + objects + ends + "\n  \r\n\t\n\x1a", {"a", "b"}, {}, {}},
         {"a table without its ETAB", head + "OBJE 1 a\nTABL B\nOBJE 2 b\n" + ends, {"a", "b"},
          {"702190|9|TABL|table `B'|ETAB"}, {"702194|702190|1"}},
         {"a topic without its ETOP", head + objects + "ETAB\nTOPI A\nTABL B\nOBJE 3 c\n" + ends, {"a", "b", "c"},

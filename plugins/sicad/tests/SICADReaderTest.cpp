@@ -32,6 +32,17 @@ std::vector<std::pair<double, double>> coords(const MemoryFeature& f)
 
 using Coords = std::vector<std::pair<double, double>>;
 
+// The texts as the volumes v.001, v.002 ... of a set in the folder; their names, in order.
+std::vector<std::string> writeVolumes(const TestFolder& folder, const std::vector<std::string>& volumes)
+{
+    std::vector<std::string> names;
+    for (std::size_t n = 0; n < volumes.size(); ++n) {
+        names.push_back((folder / ("v.00" + std::to_string(n + 1)).c_str()).string());
+        writeFile(names.back(), volumes[n]);
+    }
+    return names;
+}
+
 TEST(SICADReaderTest, PointElementBecomesOneFeature)
 {
     RecordingLog log;
@@ -209,11 +220,7 @@ TEST(SICADReaderTest, APointNamedByItsNumberTakesTheNearestElementBeforeIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestFolder folder;
-        std::vector<std::string> names;
-        for (std::size_t n = 0; n < c.volumes.size(); ++n) {
-            names.push_back((folder / ("v.00" + std::to_string(n + 1)).c_str()).string());
-            writeFile(names.back(), c.volumes[n]);
-        }
+        const std::vector<std::string> names = writeVolumes(folder, c.volumes);
         for (const bool schemaFirst : {true, false}) {
             RecordingLog log;
             const ReadResult r = readAll(names[0], log, LineMapping(), {}, schemaFirst);
@@ -404,11 +411,7 @@ TEST(SICADReaderTest, TheEndOfAVolumeEndsAnElement)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestFolder folder;
-        std::vector<std::string> names;
-        for (std::size_t n = 0; n < c.volumes.size(); ++n) {
-            names.push_back((folder / ("v.00" + std::to_string(n + 1)).c_str()).string());
-            writeFile(names.back(), c.volumes[n]);
-        }
+        const std::vector<std::string> names = writeVolumes(folder, c.volumes);
         for (const bool schemaFirst : {true, false}) {
             RecordingLog log;
             const ReadResult r = readAll(names[0], log, LineMapping(), {}, schemaFirst);
