@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -15,6 +17,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <thread>
@@ -131,13 +135,14 @@ protected:
     {
         return finishVkx(startToTerrova(source, lines));
     }
-    StartedVkx startToTerrova(const std::string& source, const std::string& lines)
+    // `run` names the run's files (its source, mapping and parameter files), so that runs may overlap.
+    StartedVkx startToTerrova(const std::string& source, const std::string& lines, const std::string& run = "")
     {
-        write("src.tfm", source);
-        write("in.vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TERROVA\nWRITER_KEYWORD OUT\n"
-                        "SRC_DATASET \"$(SourceDataset)\"\nOUT_DATASET \"$(DestDataset)\"\n" +
-                            settings("OUT") + lines);
-        return start("in.vkx", dir + "/src.tfm", "terrova");
+        write("src" + run + ".tfm", source);
+        write("in" + run + ".vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TERROVA\nWRITER_KEYWORD OUT\n"
+                                   "SRC_DATASET \"$(SourceDataset)\"\nOUT_DATASET \"$(DestDataset)\"\n" +
+                                       settings("OUT") + lines);
+        return start("in" + run + ".vkx", dir + "/src" + run + ".tfm", "terrova", {}, "run" + run + ".par");
     }
 
     // Reads the tables (a TABLES value) into back.tfm.
@@ -158,13 +163,32 @@ protected:
         return finishVkx(start(mapping, source, destination, macros));
     }
     StartedVkx start(const std::string& mapping, const std::string& source, const std::string& destination,
-                     const std::vector<std::string>& macros = {})
+                     const std::vector<std::string>& macros = {}, const std::string& parameters = "run.par")
     {
         std::string lines = "MACRO SourceDataset " + source + "\r\nMACRO DestDataset " + destination + "\r\n";
         for (const std::string& macro : macros)
             lines += "MACRO " + macro + "\r\n";
-        write("run.par", lines + "INCLUDE " + dir + "/" + mapping + "\r\n");
-        return startVkx(kBuild + "/bin/vkx", dir + "/home/", {dir + "/run.par", "LOG_STANDARDOUT", "YES"});
+        write(parameters, lines + "INCLUDE " + dir + "/" + mapping + "\r\n");
+        return startVkx(kBuild + "/bin/vkx", dir + "/home/", {dir + "/" + parameters, "LOG_STANDARDOUT", "YES"});
+    }
+
+    // The run's output up to its first line that holds `text`: all it said when none does before it
+    // ends, or within a minute.
+    static std::string readUntil(const StartedVkx& run, const std::string& text)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        std::string seen;
+        char buffer[4096];
+        while (seen.find(text) == std::string::npos && std::chrono::steady_clock::now() < until) {
+            pollfd ready{run.output, POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0)
+                continue;
+            const ssize_t n = ::read(run.output, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            seen.append(buffer, size_t(n));
+        }
+        return seen;
     }
 
     // Whether the test format's reader holds (its HOLD_UNTIL file is `name` in the test's folder).
@@ -781,6 +805,60 @@ TEST_F(TerrovaRunTest, ADamagedGeometryIsNamedWithItsTableRowAndColumn)
         EXPECT_TRUE(engineFailed(back)) << back.all();
         EXPECT_TRUE(back.has(c.line)) << back.all();
     }
+}
+
+// Two replacing runs into one table at once (ON_ERROR ROLLBACK): the second waits for the first, saying
+// so and which session holds the table, then replaces the first run's rows; the table holds one run's
+// rows, never both. A stop request (SIGTERM, the translator's Abort) ends a wait within a second, the
+// table as the first run leaves it. Under ON_ERROR COMMIT, whose commits end its lock each time, the
+// second run does not wait: it ends before it changes anything.
+TEST_F(TerrovaRunTest, TwoRunsIntoOneTableTakeTurns)
+{
+    useSchema("E2ELCK");
+    sql("CREATE TABLE \"E2ELCK\".\"TX\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"TX\" TERROVA.POINT)");
+    sql("INSERT INTO \"E2ELCK\".\"TX\" VALUES (1, NULL), (2, NULL), (3, NULL)");
+    const auto points = [](int n, int firstId) {
+        std::string source;
+        for (int i = 0; i < n; ++i)
+            source += block("tx", 1, {{double(i), 0}}, "INT ID " + std::to_string(firstId + i) + "\n");
+        return source;
+    };
+    const std::string lines = "OUT_WRITER_MODE REPLACE\nOUT_PRIMARY_KEY tx ID\nOUT_DEF tx TV_GEOMETRY TV_POINT ID INTEGER\n";
+    // The first run holds after 249 rows, the old rows deleted, in its transaction.
+    const StartedVkx first =
+        startToTerrova(points(300, 1000), lines + "SRC_HOLD_AT 250\nSRC_HOLD_UNTIL " + dir + "/go\n", "A");
+    ASSERT_TRUE(held("go"));
+    // Whatever fails below, the first run goes on, and the runs waiting for it end after it.
+    const std::unique_ptr<void, std::function<void(void*)>> letGo(this, [&](void*) { write("go", ""); });
+    const std::string waiting = "|WARN  |The table E2ELCK.tx is locked by the session ";
+
+    const StartedVkx stopped = startToTerrova(points(50, 5000), lines, "B");
+    const std::string said = readUntil(stopped, waiting);
+    ASSERT_NE(said.find(waiting), std::string::npos) << said;
+    const auto asked = std::chrono::steady_clock::now();
+    kill(stopped.pid, SIGTERM);
+    const EngineOutput stoppedOutput = finishVkx(stopped, 10000);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+    EXPECT_TRUE(engineFailed(stoppedOutput)) << stoppedOutput.all();
+    EXPECT_TRUE(stoppedOutput.has("|FATAL |The wait for the table E2ELCK.tx was ended by a stop request"))
+        << stoppedOutput.all();
+    EXPECT_TRUE(stoppedOutput.has("|FATAL |The run was stopped by SIGTERM")) << stoppedOutput.all();
+
+    const EngineOutput committing = toTerrova(points(50, 7000), lines + "OUT_ON_ERROR CONTINUE COMMIT\n");
+    EXPECT_TRUE(engineFailed(committing)) << committing.all();
+    EXPECT_TRUE(committing.has("|FATAL |The table E2ELCK.tx is locked by the session ")) << committing.all();
+
+    const StartedVkx second = startToTerrova(points(50, 5000), lines, "C");
+    const std::string seen = readUntil(second, waiting);
+    ASSERT_NE(seen.find(waiting), std::string::npos) << seen;
+    write("go", "");
+    const EngineOutput firstOutput = finishVkx(first, 60000);
+    EngineOutput secondOutput = finishVkx(second, 60000);
+    EXPECT_TRUE(engineSucceeded(firstOutput)) << firstOutput.all();
+    EXPECT_TRUE(engineSucceeded(secondOutput)) << secondOutput.all();
+    EXPECT_TRUE(secondOutput.has("|INFORM|The table E2ELCK.tx is free: the run goes on")) << secondOutput.all();
+    EXPECT_EQ(count("TX"), 50);
+    EXPECT_EQ(count("TX", " WHERE \"ID\" BETWEEN 5000 AND 5049"), 50);
 }
 
 } // namespace
