@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <cstring>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <charconv>
@@ -136,13 +138,15 @@ protected:
         return finishVkx(startToTerrova(source, lines));
     }
     // `run` names the run's files (its source, mapping and parameter files), so that runs may overlap.
-    StartedVkx startToTerrova(const std::string& source, const std::string& lines, const std::string& run = "")
+    // `fileLimit`: how far the run's files may grow (a quota, `ulimit -f`).
+    StartedVkx startToTerrova(const std::string& source, const std::string& lines, const std::string& run = "",
+                              rlim_t fileLimit = RLIM_INFINITY)
     {
         write("src" + run + ".tfm", source);
         write("in" + run + ".vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TERROVA\nWRITER_KEYWORD OUT\n"
                                    "SRC_DATASET \"$(SourceDataset)\"\nOUT_DATASET \"$(DestDataset)\"\n" +
                                        settings("OUT") + lines);
-        return start("in" + run + ".vkx", dir + "/src" + run + ".tfm", "terrova", {}, "run" + run + ".par");
+        return start("in" + run + ".vkx", dir + "/src" + run + ".tfm", "terrova", {}, "run" + run + ".par", fileLimit);
     }
 
     // Reads the tables (a TABLES value) into back.tfm.
@@ -163,13 +167,23 @@ protected:
         return finishVkx(start(mapping, source, destination, macros));
     }
     StartedVkx start(const std::string& mapping, const std::string& source, const std::string& destination,
-                     const std::vector<std::string>& macros = {}, const std::string& parameters = "run.par")
+                     const std::vector<std::string>& macros = {}, const std::string& parameters = "run.par",
+                     rlim_t fileLimit = RLIM_INFINITY)
     {
         std::string lines = "MACRO SourceDataset " + source + "\r\nMACRO DestDataset " + destination + "\r\n";
         for (const std::string& macro : macros)
             lines += "MACRO " + macro + "\r\n";
         write(parameters, lines + "INCLUDE " + dir + "/" + mapping + "\r\n");
-        return startVkx(kBuild + "/bin/vkx", dir + "/home/", {dir + "/" + parameters, "LOG_STANDARDOUT", "YES"});
+        // The limit is the started run's: the test writes no file while it holds.
+        rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limited = old;
+        limited.rlim_cur = std::min(fileLimit, old.rlim_max);
+        setrlimit(RLIMIT_FSIZE, &limited);
+        const StartedVkx started =
+            startVkx(kBuild + "/bin/vkx", dir + "/home/", {dir + "/" + parameters, "LOG_STANDARDOUT", "YES"});
+        setrlimit(RLIMIT_FSIZE, &old);
+        return started;
     }
 
     // The run's output up to its first line that holds `text`: all it said when none does before it
@@ -805,6 +819,37 @@ TEST_F(TerrovaRunTest, ADamagedGeometryIsNamedWithItsTableRowAndColumn)
         EXPECT_TRUE(engineFailed(back)) << back.all();
         EXPECT_TRUE(back.has(c.line)) << back.all();
     }
+}
+
+// A log file that refuses a line while the run writes (the disk filled up) ends the run before it
+// commits: under ON_ERROR ROLLBACK the table it was replacing keeps its old rows, and the verdict says
+// why. Here a file-size limit stops the log just as it would tell the 500th row.
+TEST_F(TerrovaRunTest, ALogThatFailsWhileTheRunWritesEndsItBeforeItCommits)
+{
+    std::string source;
+    for (int i = 0; i < 1200; ++i)
+        source += block("old", 1, {{double(i), 0}}, "INT ID " + std::to_string(100 + i) + "\n");
+    const std::string lines = "OUT_WRITER_MODE REPLACE\nOUT_PRIMARY_KEY old ID\nOUT_DEF old TV_GEOMETRY TV_POINT ID "
+                              "INTEGER\nLOG_FILENAME \"" + dir + "/run.log\"\n";
+    const auto oldTable = [&] {
+        useSchema("E2ELOG");
+        sql("CREATE TABLE \"E2ELOG\".\"OLD\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"OLD\" TERROVA.POINT)");
+        sql("INSERT INTO \"E2ELOG\".\"OLD\" VALUES (1, NULL), (2, NULL), (3, NULL)");
+    };
+    oldTable();
+    ASSERT_TRUE(engineSucceeded(toTerrova(source, lines)));
+    const size_t at = read("run.log").find("|INFORM|500 features written to table");
+    ASSERT_NE(at, std::string::npos) << read("run.log");
+
+    oldTable();
+    const EngineOutput run = finishVkx(startToTerrova(source, lines, "", at), 60000);
+    EXPECT_TRUE(engineFailed(run)) << run.all();
+    EXPECT_TRUE(run.has("|FATAL |Unable to write the log file `" + dir + "/run.log': " + std::strerror(EFBIG) +
+                        ": the reader and the writer are aborted, what the writer had not committed to the "
+                        "database is rolled back"))
+        << run.all();
+    EXPECT_EQ(count("OLD"), 3);
+    EXPECT_EQ(count("OLD", " WHERE \"ID\" IN (1, 2, 3)"), 3);
 }
 
 // Two replacing runs into one table at once (ON_ERROR ROLLBACK): the second waits for the first, saying
