@@ -791,7 +791,8 @@ TEST_F(TerrovaRunTest, ATableTheRunReadsIsRefusedAsItsDestination)
 }
 
 // A geometry value that cannot be decoded ends the read in a line that names the table, the row (in
-// the order read) and the column, with what is wrong with the value.
+// the order read, and by its key where the table has one) and the column, with what is wrong with the
+// value.
 TEST_F(TerrovaRunTest, ADamagedGeometryIsNamedWithItsTableRowAndColumn)
 {
     useSchema("E2EBAD");
@@ -803,6 +804,10 @@ TEST_F(TerrovaRunTest, ADamagedGeometryIsNamedWithItsTableRowAndColumn)
         point.substr(0, 80) + "', 'hex'))");
     sql("CREATE TABLE \"E2EBAD\".\"JUNK\" (\"N\" INTEGER, \"SPOT\" TERROVA.GEOMETRY)");
     sql("INSERT INTO \"E2EBAD\".\"JUNK\" VALUES (1, 'no geometry here')");
+    // A table with a key names the row by it too.
+    sql("CREATE TABLE \"E2EBAD\".\"KEYED\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"SPOT\" TERROVA.POINT)");
+    sql("INSERT INTO \"E2EBAD\".\"KEYED\" VALUES (17, decode('" + point + "', 'hex')), (42, decode('" +
+        point.substr(0, 80) + "', 'hex'))");
     const struct {
         const char* table;
         const char* line;
@@ -812,6 +817,8 @@ TEST_F(TerrovaRunTest, ADamagedGeometryIsNamedWithItsTableRowAndColumn)
         {"JUNK",
          "|FATAL |The geometry in the column SPOT of the row 1 of the table E2EBAD.JUNK cannot be read: "
          "Unsupported type 'NULL'."},
+        {"KEYED",
+         "|FATAL |The geometry in the column SPOT of the row 2 (ID 42) of the table E2EBAD.KEYED cannot be read: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
