@@ -354,7 +354,8 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     writerParams.append(out.keyword.c_str());
     if (const int status = call("the writer's open", [&] { return writer->open(out.dataset.c_str(), writerParams); }); status != 0) {
         abortReader();
-        return fail("The " + out.format->name + " writer could not open `" + out.dataset + "' " + statusText(status));
+        return fail(interruption("The " + out.format->name + " writer could not open `" + out.dataset + "' " +
+                                 statusText(status)));
     }
 
     const auto start = std::chrono::steady_clock::now();
@@ -437,7 +438,8 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
                            " of the features, each named above or counted: the writer is aborted, " + undone);
     }
     if (const int status = call("the writer's close", [&] { return writer->close(); }); status != 0)
-        return failCounted("The " + out.format->name + " writer could not finish `" + out.dataset + "' " + statusText(status));
+        return failCounted(interruption("The " + out.format->name + " writer could not finish `" + out.dataset + "' " +
+                                        statusText(status)));
     result.written = true;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     countLosses();

@@ -717,8 +717,9 @@ bool ItfOutput::writeObjectRecord(tvuFeature& feature, TablePlan& plan)
     std::vector<const InterlisElement*> lines;
     const InterlisElement* surface = nullptr;
     const auto failed = [&](const InterlisElement& attribute, Value value) {
+        // The reason the feature is refused, at the level of a refusal.
         if (value == Value::missing)
-            logMessage(702027, {attribute.name().c_str(), featureType_.c_str(), "\n"});
+            logMessage(702027, {attribute.name().c_str(), featureType_.c_str(), "\n"}, VKX_LOG_ERROR);
         return false;
     };
     for (const InterlisElement* attribute : plan.attributes) {

@@ -1103,8 +1103,13 @@ bool SICADFormatter::write(tvuFeature& feature)
     feature.message().clear();
     std::unique_ptr<tvtShape> whole = feature.getShape(-1);
     // No shape with a failure behind it is geometry the feature has and the element would lose.
-    if (!whole && feature.message().code() != 0)
-        tell(sicadNoteShapeUnbuilt, {std::to_string(enumCounter_), type, feature.message().text().c_str()});
+    // (A geometry without a coordinate, as a database's NULL arrives, has none to lose.)
+    if (!whole && feature.message().code() != 0) {
+        if (feature.numCoordinates() == 0)
+            tell(sicadNoteNoGeometry, {std::to_string(enumCounter_), type});
+        else
+            tell(sicadNoteShapeUnbuilt, {std::to_string(enumCounter_), type, feature.message().text().c_str()});
+    }
     const bool aggregate = object && whole && whole->type() == tvTypeGeometryCollection;
     if (aggregate) {
         for (int n = 0;; ++n) {

@@ -71,3 +71,4 @@ constexpr int sicadNoteVolumeKept = 117;         // volume name, the first volum
 constexpr int sicadNoteVolumeNotOurs = 118;      // volume name, the first volume's name, why it cannot go
 constexpr int sicadNoteVolumesRemovedTotal = 120; // statistics: further volumes removed
 constexpr int sicadNoteShapeUnbuilt = 119;       // element number, feature type, why the shape cannot be built
+constexpr int sicadNoteNoGeometry = 121;         // element number, feature type: a geometry without coordinates

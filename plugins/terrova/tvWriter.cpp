@@ -254,7 +254,9 @@ bool tvWriter::tableDefinitions()
         if (many)
             message.setSevere(4, decimal(static_cast<std::int64_t>(defined * 100 / definitions.size())).c_str());
     }
-    return true;
+    // The existing tables are the run's from now on, before anything is changed: no other run writes
+    // them until this one ends.
+    return tables.lockTables();
 }
 
 int tvWriter::open(const char*, IVKXStringArray&)

@@ -68,3 +68,11 @@ bool tvdFillTables::finish()
             return false;
     return true;
 }
+
+bool tvdFillTables::lockTables()
+{
+    for (auto& [tableName, table] : tables)
+        if (table->exists() && !table->lock())
+            return false;
+    return true;
+}

@@ -56,6 +56,9 @@ public:
     // Writes every table's rows not yet written; false after the first table that fails (the others
     // are left, as the run ends).
     bool finish();
+    // Locks every existing table for the run (tvdTableWrite::lock), in name order, so that two runs
+    // into the same tables never each hold one the other waits for; false after the first that fails.
+    bool lockTables();
     bool isReady() const { return true; }
     // Every table, in name order.
     template <typename Visit>

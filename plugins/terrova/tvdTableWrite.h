@@ -92,9 +92,10 @@ public:
     // waits, said once through the wait report, a stop request (SIGTERM, SIGINT) ending the wait;
     // one that commits as it writes, whose commits end its lock each time, does not wait and fails
     // (another run would write between two of its commits). A failure names the table and the holder.
-    // An existing table is locked when it is defined, before anything is changed; a new one is its
-    // creator's until the transaction ends. A table is locked again right after each of its commits,
-    // and at its next statement after a commit of another table of the connection.
+    // An existing table is locked when the writer opens (tvdFillTables::lockTables, after every table
+    // is defined and before anything is changed); a new one is its creator's until the transaction
+    // ends. A table is locked again right after each of its commits, and at its next statement after
+    // a commit of another table of the connection.
     bool lock();
     // How a waiting table says so: its name and the session that holds it.
     using WaitReport = std::function<void(const tvtString& table, const tvtString& holder)>;

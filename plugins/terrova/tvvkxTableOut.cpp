@@ -228,8 +228,7 @@ bool tvvkxFillTables::defineTable(const tvtString& schema, const std::vector<tvt
     if (!table.checkColumnNames())
         return false;
     table.setConnectionHandle(handle());
-    // An existing table is the run's from now on: no other run writes it until this one ends.
-    if (!table.checkTable() || (table.exists() && !table.lock()))
+    if (!table.checkTable())
         return false;
     // The rows of an existing table go when its first row comes, in the same transaction.
     if (mode == Mode::replace)

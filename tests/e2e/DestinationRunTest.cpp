@@ -127,6 +127,19 @@ protected:
     {
         return finishVkx(start(args, env), kPatienceMs);
     }
+    // A run whose files may not grow past `bytes` (a quota, `ulimit -f`): a write past it fails like one
+    // on a full disk.
+    EngineOutput vkxLimited(const std::vector<std::string>& args, rlim_t bytes) const
+    {
+        rlimit old {};
+        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const StartedVkx started = start(args);
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+        return finishVkx(started, kPatienceMs);
+    }
     // Waits until a held run has reached its hold.
     bool held() const
     {
@@ -321,17 +334,31 @@ TEST_F(DestinationRunTest, AWriteBeyondTheFileSizeLimitFailsTheRunCleanly)
         writeFile("out/" + name, "old bytes\r\n");
         const std::string parameterFile = parameters(
             "run", pointMapping(name == "old.sqd" ? "SICAD" : "INTERLIS"), path("many.tfm"), path("out/" + name));
-        rlimit old {};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-        rlimit small = old;
-        small.rlim_cur = 16 << 10;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const StartedVkx started = start({parameterFile});
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
-        const EngineOutput run = finishVkx(started, kPatienceMs);
+        const EngineOutput run = vkxLimited({parameterFile}, 16 << 10);
         EXPECT_EQ(run.signal, 0) << strsignal(run.signal);
         EXPECT_TRUE(engineFailed(run)) << run.all();
         EXPECT_TRUE(run.has(std::strerror(EFBIG))) << run.all();
+        EXPECT_EQ(names("out"), std::vector<std::string>{name});
+        EXPECT_EQ(read("out/" + name), "old bytes\r\n");
+        fs::remove(path("out/" + name));
+    }
+}
+
+// A log file that cannot take the run's first lines (a full disk, a file-size limit) ends the run before
+// any destination is opened: the old files stay as they were, and the verdict says why.
+TEST_F(DestinationRunTest, ALogThatCannotBeWrittenFailsTheRunBeforeTheDestinationChanges)
+{
+    writeFile("few.tfm", points(3));
+    for (const std::string name : {"old.sqd", "old.itf"}) {
+        SCOPED_TRACE(name);
+        writeFile("out/" + name, "old bytes\r\n");
+        const std::string mapping =
+            pointMapping(name == "old.sqd" ? "SICAD" : "INTERLIS") + "LOG_FILENAME \"" + path("run.log") + "\"\n";
+        const EngineOutput run = vkxLimited({parameters("run", mapping, path("few.tfm"), path("out/" + name))}, 0);
+        EXPECT_TRUE(engineFailed(run)) << run.all();
+        EXPECT_TRUE(run.has("|FATAL |Unable to write the log file `" + path("run.log") + "': " + std::strerror(EFBIG)))
+            << run.all();
+        EXPECT_FALSE(run.has("Writing ")) << "no destination is opened";
         EXPECT_EQ(names("out"), std::vector<std::string>{name});
         EXPECT_EQ(read("out/" + name), "old bytes\r\n");
         fs::remove(path("out/" + name));

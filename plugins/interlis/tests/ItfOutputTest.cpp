@@ -349,6 +349,7 @@ TEST_F(ItfOutputTest, AModelFromFileWithMandatoryValuesEnumerationsAndSurfaces)
     log.entries.clear();
     EXPECT_EQ(write(parcel("P3", nullptr, "meadow")), InterlisWriter::kFailed);
     EXPECT_EQ(params(702027), "Number|Base_Parcel|\n|");
+    EXPECT_EQ(log.find(702027)->level, VKX_LOG_ERROR) << "the refusal's reason";
     log.entries.clear();
     EXPECT_EQ(write(parcel(nullptr, "X", "-1")), InterlisWriter::kFailed);
     EXPECT_TRUE(logged(702102));

@@ -593,13 +593,14 @@ TEST(SICADWriterTest, GeometryThatCannotBePlacedIsLogged)
     r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
     run(r, {feature("PK01", VKX_GEOM_POINT, {{1, 2}}), feature("PA01", VKX_GEOM_POINT, {{3, 4}}),
             feature("TX01", VKX_GEOM_UNDEFINED, {}), feature("TX01", VKX_GEOM_LINE, {{0, 0}, {1, 1}}),
-            feature("FL01", VKX_GEOM_POLYGON, {{1, 1}, {1, 1}})});
+            feature("FL01", VKX_GEOM_POLYGON, {{1, 1}, {1, 1}}), feature("FL01", VKX_GEOM_POLYGON, {})});
     EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteGeometryDropped), 1) << "the TX line";
     EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteShapeUnbuilt), 1) << "the FL whose ring is one point";
+    EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteNoGeometry), 1) << "a polygon without coordinates (a NULL)";
     EXPECT_NE(fileText(folder / "out.sqd").find("ETYP=PA01 STU=1 ENUM=2 EB=1 SM=1 ST=4\r\nNAM \r\nX 3.000000\r\nY 4.000000\r\n"),
               std::string::npos)
         << "a point kind without a layout of its own keeps its point";
-    EXPECT_EQ(r.writeStatus, (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(r.writeStatus, (std::vector<int>{0, 0, 0, 0, 0, 0}));
     EXPECT_NE(fileText(folder / "out.sqd").find("ETYP=PK01 STU=1 ENUM=1 EB=1 SM=1 ST=4\r\nX 1.000000\r\nY 2.000000\r\n*\r\n"),
               std::string::npos);
 }
