@@ -1,5 +1,6 @@
 #include "ModelDomains.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -181,13 +182,15 @@ std::vector<CoordinateDomain> coordinateDomains(std::string_view model)
 std::string boundText(double value, int decimals, bool up)
 {
     const double scale = std::pow(10.0, decimals);
-    // The bound as written may stand a rounding error away from its digits: what it is within a
-    // millionth of its last digit is taken as is.
+    // Rounded outward strictly: a transformed coordinate at the edge of the source's domain carries
+    // the same arithmetic as the bound and must stay inside it. Only a value that is its decimals but
+    // for their binary representation (a few units of its last binary digit) is taken as it is.
     const double scaled = value * scale;
     const double nearest = std::nearbyint(scaled);
+    const double unit = std::nextafter(std::fabs(value), HUGE_VAL) - std::fabs(value);
+    const bool noise = std::fabs(value - nearest / scale) <= 4 * unit;
     // (+ 0.0: no bound is written "-0")
-    const double rounded =
-        (std::fabs(scaled - nearest) <= 1e-6 ? nearest : up ? std::ceil(scaled) : std::floor(scaled)) + 0.0;
+    const double rounded = (noise ? nearest : up ? std::ceil(scaled) : std::floor(scaled)) + 0.0;
     char text[64];
     const auto written =
         std::to_chars(text, text + sizeof text, rounded / scale, std::chars_format::fixed, decimals);

@@ -191,7 +191,7 @@ bool KeptModelInSystem::prepare(EngineContext& context, const FormatEntry& sourc
         std::string now;
         for (size_t i = 0; i < texts.size(); ++i)
             now += (i == 0 ? "" : i == size_t(domain.axes) ? " .. " : " ") + texts[i];
-        said_.push_back("The source's model `" + model + "' is kept with its coordinate domain " + was +
+        said_.push_back("The source's model `" + model + "' goes to the writer with its coordinate domain " + was +
                         " given in " + system + ": " + now);
     }
     folder_ = std::make_unique<ScratchFolder>();

@@ -81,6 +81,8 @@ TEST(ModelDomainsTest, BoundsAreRoundedOutwardToTheirDecimals)
         {1069999.9994, 3, false, "1069999.999"},
         {1310000.0002, 3, true, "1310000.001"},
         {2480000.0000000005, 3, true, "2480000.000"}, // a rounding error is no digit
+        {1069999.9999999951, 3, false, "1069999.999"}, // but the arithmetic's error is, outward
+        {1069999.9999999951, 2, false, "1069999.99"},
         {5.8329079531, 9, false, "5.832907953"},
         {47.9404127821, 9, true, "47.940412783"},
         {-0.5, 0, false, "-1"},

@@ -25,6 +25,24 @@ DatasetFeature feature(const std::string& type, std::vector<std::vector<Coordina
     return f;
 }
 
+// A judgement: a source, what arrived of it, what the run said, and how many losses the judge finds.
+struct LossCase {
+    const char* name;
+    Dataset source;
+    Dataset destination;
+    e2e::RunReport run;
+    size_t losses;
+};
+
+void expectLosses(const std::vector<LossCase>& cases)
+{
+    for (const LossCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> losses = e2e::translationLosses(c.source, c.destination, c.run);
+        EXPECT_EQ(losses.size(), c.losses) << testing::PrintToString(losses);
+    }
+}
+
 TEST(DatasetComparisonTest, ValuesCompareNormalised)
 {
     struct Case {
@@ -158,13 +176,7 @@ TEST(DatasetComparisonTest, AnInterlisObjectKeepsTheIdentifierReferencesNameItBy
     const Dataset twice{"INTERLIS", {object("B", "1", 2), object("B", "1", 3)}};
     e2e::RunReport renumberingTold;
     renumberingTold.identifiersRenumbered = true;
-    struct Case {
-        const char* name;
-        Dataset source;
-        Dataset destination;
-        e2e::RunReport run;
-        size_t losses;
-    } cases[] = {
+    expectLosses({
         {"kept, tables merged", source, {"INTERLIS", {object("A", "1", 1), object("B", "1", 2), object("B", "2", 3)}},
          {}, 0},
         {"another one given, named", source,
@@ -175,12 +187,7 @@ TEST(DatasetComparisonTest, AnInterlisObjectKeepsTheIdentifierReferencesNameItBy
          {}, 1},
         {"into another format", source, {"SICAD", {object("PK", "", 1), object("PK", "", 2), object("PK", "", 3)}},
          {}, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<std::string> losses = e2e::translationLosses(c.source, c.destination, c.run);
-        EXPECT_EQ(losses.size(), c.losses) << testing::PrintToString(losses);
-    }
+    });
 }
 
 // An INTERLIS surface holds the identifier of its object, whose values are kept on the object: the
@@ -314,13 +321,7 @@ TEST(DatasetComparisonTest, ObjectsHeightsLevelsAndTheRunsWordAreJudged)
     const Dataset undefinedValues{"INTERLIS", {feature("P", {{{1, 1}}})}};
     e2e::RunReport writerTold;
     writerTold.replacedCharacters = writerTold.outOfRange = true;
-    struct Case {
-        const char* name;
-        Dataset source;
-        Dataset destination;
-        e2e::RunReport run;
-        size_t losses;
-    } cases[] = {
+    expectLosses({
         {"a character written as ? without a word", euro, asked, {}, 1},
         {"a character written as ?, named and counted", euro, asked, writerTold, 0},
         {"numbers beyond the range left out without a word", huge, undefinedValues, {}, 2},
@@ -363,12 +364,7 @@ TEST(DatasetComparisonTest, ObjectsHeightsLevelsAndTheRunsWordAreJudged)
          0},
         {"a value changed, rounding named", fine, {"TERROVA", {feature("S", {{{1, 1}}}, {{"TIEFE", "-2.7"}})}},
          roundingTold, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<std::string> losses = e2e::translationLosses(c.source, c.destination, c.run);
-        EXPECT_EQ(losses.size(), c.losses) << testing::PrintToString(losses);
-    }
+    });
 }
 
 // An arc stroked into count + 1 vertices.
