@@ -30,8 +30,9 @@ namespace {
 
 const std::string kBuild = VKX_TEST_BINARY_DIR;
 const std::string kTestPlugin = kBuild + "/tests/plugins/vkxtestformat.so";
-// No run here takes long: one that does is hanging.
-constexpr int kPatienceMs = 30000;
+// A run still going after this long is hanging. The run with a 100 MB text takes seconds alone, but
+// several times as long on a machine that builds and tests beside it.
+constexpr int kPatienceMs = 120000;
 
 // Point features of a SICAD point type, in the test plug-in's text form.
 std::string points(int count, int first = 1)
