@@ -72,7 +72,10 @@ bool generateWithEngine(TGenerationWindow& w, const TGenerationRequest& request)
     w.DisableRunControls();
     w.AbortControl->setEnabled(false); // a generation cannot be aborted
     w.Window->repaint();
-    const QStringList reasons = RunCommandAndWait(w, {"vkx", "PARAMETER_FILE", parameterFile});
+    TCommandLine command{"vkx", "PARAMETER_FILE", parameterFile};
+    const QByteArray secrets = GenerationSecretInput(request);
+    AddMacroInputOption(command, secrets);
+    const QStringList reasons = RunCommandAndWait(w, command, secrets);
     if (w.DeleteTempFiles)
         DeleteFile(parameterFile);
 
@@ -145,10 +148,10 @@ bool RunMappingFileGeneration(TGenerationWindow& Window, TGenerationRequest Requ
     return generated;
 }
 
-QStringList RunCommandAndWait(TGenerationWindow& Window, const TCommandLine& CommandLine)
+QStringList RunCommandAndWait(TGenerationWindow& Window, const TCommandLine& CommandLine, const QByteArray& Input)
 {
     Window.Window->repaint();
-    if (StartPiped(CommandLine) != 0) {
+    if (StartPiped(CommandLine, Input) != 0) {
         MessageDlg("Unable to execute command \"" + CommandLine.join(' ') + "\"", TMsgDlgType::mtWarning, mbOK);
         return {};
     }

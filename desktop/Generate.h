@@ -51,7 +51,8 @@ bool RunMappingFileGeneration(TGenerationWindow& Window, TGenerationRequest Requ
 // others to the log; only painting is processed meanwhile. A start failure gives a warning. Returns
 // the child's error lines without its verdict (ReasonLines); a child that died without its verdict
 // has it told in the log and among them (UnexpectedEndLines).
-QStringList RunCommandAndWait(TGenerationWindow& Window, const TCommandLine& CommandLine);
+QStringList RunCommandAndWait(TGenerationWindow& Window, const TCommandLine& CommandLine,
+                              const QByteArray& Input = {});
 
 struct GenerateUnitState {
     QString LastGenSourceDataset;

@@ -18,7 +18,7 @@ bool TPipeThread::startEngine()
 {
     for (int attempt = 0; attempt < StartTries && !Terminated(); ++attempt) {
         msleep(StartDelayMs);
-        if (!Terminated() && StartPiped(CommandLine_) == 0) {
+        if (!Terminated() && StartPiped(CommandLine_, StandardInput) == 0) {
             engineStarted_ = true;
             // An abort that came while the engine was starting ends it at once.
             if (Terminated())

@@ -9,6 +9,7 @@
 
 #include "vcl/Classes.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -31,6 +32,9 @@ public:
         "Unable to start the VKX -- check that VKX.EXE is in your path";
     // Lines handed over in one synchronized call at most.
     static constexpr int MaxLinesPerCall = 1000;
+
+    // What the engine reads on its standard input (the run's passwords); set before Start.
+    QByteArray StandardInput;
 
     // True once the engine has been started; it stays true after the engine ended.
     bool EngineStarted() const { return engineStarted_; }

@@ -179,7 +179,10 @@ void TTranslationRun::StartTranslation(const TStringList& Macros, const TStringL
     if (timings)
         command << "LOG_TIMINGS"
                 << "YES";
+    const QByteArray secrets = SecretMacroInput(Macros);
+    AddMacroInputOption(command, secrets);
     auto* thread = new TPipeThread(Controls.Log, command, Controls.StatusBar, timings);
+    thread->StandardInput = secrets;
     thread->OnTerminate = [this] { TranslationDone(); };
     aborted_ = false;
     PipeThread = thread;

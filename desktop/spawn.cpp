@@ -48,9 +48,9 @@ int RunDetached(const TCommandLine& CommandLine)
     return vkxos::startDetached(argvOf(CommandLine)) ? 0 : 1;
 }
 
-int StartPiped(const TCommandLine& CommandLine)
+int StartPiped(const TCommandLine& CommandLine, const QByteArray& Input)
 {
-    return state().child.start(argvOf(CommandLine)) ? 0 : 1;
+    return state().child.start(argvOf(CommandLine), nullptr, Input.toStdString()) ? 0 : 1;
 }
 
 int LineLevel(const QString& Line)

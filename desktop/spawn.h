@@ -4,6 +4,7 @@
 // engine's tags. How the piped child ended is read only to tell an engine that died without its
 // verdict (WaitChildEnd).
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -27,8 +28,9 @@ enum : int {
 // Starts a program that runs on its own; 0 = started, 1 = failed. Never waited for.
 int RunDetached(const TCommandLine& CommandLine);
 // Starts the piped child; 0 = started, 1 = failed (not found, not startable, or a piped child is
-// already running: its output would be lost).
-int StartPiped(const TCommandLine& CommandLine);
+// already running: its output would be lost). Input is what the child reads on its standard input
+// (passwords, which no command line or file may show), then its end.
+int StartPiped(const TCommandLine& CommandLine, const QByteArray& Input = {});
 // The next line of the piped child without its line end, and its level. Only whole lines are
 // returned; once the output has ended, a rest without a line end comes as a last line, then
 // lvEnded. Waits about 500 ms before answering lvWaiting. Without KeepTags a leading tag is removed.

@@ -1,5 +1,7 @@
 #include "SessionWriter.h"
 
+#include "ArcStroking.h"
+
 #include "DatasetCheck.h"
 #include "DefinitionForms.h"
 #include "EngineFeature.h"
@@ -70,7 +72,7 @@ int SessionWriter::openUnguarded(const char* dataset, IVKXStringArray& params)
                     reader->formatName() + " reader is reading it");
     // As a translation: one writer of this user at a time, which takes away what a killed one left.
     const std::vector<std::string> files = datasetFiles(format_, dataset_);
-    if (std::string error; !lock_.lock(destinationKey(format_, dataset_), error))
+    if (std::string error; !lock_.lock(destinationKeys(format_, dataset_), error))
         return fail(error);
     for (const std::string& line : removeLeftStagedFiles(files))
         session_.engineLog().write(VKX_LOG_INFORM, line);
@@ -118,6 +120,9 @@ int SessionWriter::startPlugin()
         state_ = State::Failed;
         return failAfterWriting(error);
     }
+    const auto report = [this](int level, const std::string& text) { session_.engineLog().write(level, text); };
+    const double deviation = strokeDeviationOf(session_.coordSys(), coordinates_.destination());
+    ArcStrokes::run().start(deviation, deviation, report);
     delivery_ = std::make_unique<Delivery>(
         renamings_, LossAccount(DestinationSchema(definitionForm_, keyword_, mapping_.lines()),
                                 [this](int level, const std::string& text) { session_.engineLog().write(level, text); }));
@@ -224,6 +229,9 @@ void SessionWriter::writeStatistics(bool finished)
             log.write(VKX_LOG_STATISTICS, line);
     for (const std::string& line : coordinates_.summary())
         log.write(VKX_LOG_STATISTICS, line);
+    if (delivery_)
+        for (const std::string& line : ArcStrokes::run().summary())
+            log.write(VKX_LOG_STATISTICS, line);
 }
 
 } // namespace vkxengine

@@ -199,6 +199,31 @@ TEST_F(MainRunTest, RunCommandWritesTheParameterFileAndStartsTheEngine)
     EXPECT_EQ(ui.messages.size(), 0u);
 }
 
+// A password asked for a run reaches the engine on its standard input: the parameter file, kept here,
+// names the macro in a comment line in its place, and no file in the temporary folder holds it.
+TEST_F(MainRunTest, APasswordReachesTheEngineOnItsStandardInputAndLiesInNoFile)
+{
+    const QString mapping = write("map.vkx", "GUI TEXT NAME Name:\n"
+                                             "GUI PASSWORD _TV_WR_Password Password:\n"
+                                             "#STUB PRINT |INFORM|Done\n");
+    MainUnit().DeleteTempFiles = false;
+    ui.chooseFile(mapping);
+    answerArguments([](TUserGuiList& items) {
+        items[0].EditControl->setText("Ann");
+        items[1].EditControl->setText("s3cret pw");
+    });
+    form().mnuFileRunClick();
+    waitForRun();
+
+    ASSERT_EQ(tempFiles().size(), 1u);
+    const QString parameterFile = temp() + "/" + tempFiles()[0];
+    EXPECT_EQ(read(parameterFile),
+              "MACRO NAME Ann\r\n# MACRO _TV_WR_Password: on standard input\r\nINCLUDE " + mapping + "\r\n");
+    EXPECT_EQ(recordLines(), QStringList({"vkx\t" + parameterFile + "\tLOG_STANDARDOUT\tYES\tMACROS_STANDARDIN\tYES",
+                                          "vkx\t<stdin>\tMACRO _TV_WR_Password s3cret pw\\r\\n"}));
+    EXPECT_EQ(form().mmoMessages->Lines(), QStringList({"Reading Mapping File...", "Done"}));
+}
+
 TEST_F(MainRunTest, StartupArgumentAndDropRunTheFileAndDeleteTheParameterFile)
 {
     const QString mapping = write("map.vkx", "#STUB PRINT |INFORM|Done\n");

@@ -19,8 +19,10 @@
 // "vkx PARAMETER_FILE FILE") and from a file its "INCLUDE " line names, in order; for a generation
 // line ("Generate kw dest \"dataset\" ..."), from the source dataset it names. A file without
 // directives gives a short successful run. With $VKX_STUB_RECORD set, the command line is appended
-// to that file first, one tab-separated line.
+// to that file first, one tab-separated line, and what came on standard input, when anything, as a
+// line "vkx\t<stdin>\t<text>".
 
+#include "StubInput.h"
 #include "StubWait.h"
 
 #include <algorithm>
@@ -69,6 +71,8 @@ void record(int argc, char** argv)
     std::string line = "vkx";
     for (int i = 1; i < argc; ++i)
         line += std::string("\t") + argv[i];
+    if (const std::string input = standardInputText(); !input.empty())
+        line += "\nvkx\t<stdin>\t" + input;
     const int fd = open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd >= 0) {
         put(fd, line + "\n");
