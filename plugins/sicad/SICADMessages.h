@@ -67,3 +67,4 @@ constexpr int sicadNoteVolumeRemoved = 116;      // volume name, the first volum
 constexpr int sicadNoteVolumeKept = 117;         // volume name, the first volume's name, system error text
 constexpr int sicadNoteVolumeNotOurs = 118;      // volume name, the first volume's name, why it cannot go
 constexpr int sicadNoteShapeUnbuilt = 119;       // element number, feature type, why the shape cannot be built
+constexpr int sicadNoteVerticesMerged = 120;     // element number, feature type, vertices merged, decimals, rings and lines left without area or length
