@@ -17,7 +17,10 @@
 // images is kept, true at them and close between them for arcs small against the earth. An ellipse
 // becomes the ellipse its centre and the ends of its axes go to (the change taken as straight across
 // it). A line stroked from an arc that carries the arc's values gets them anew from its first, middle
-// and last point. The height and angle of a text stay as read.
+// and last point. The height and angle of a text stay as read. What is computed of an arc keeps the
+// decimals its source value was given and those a tenth of a millimetre needs, no more: the digits the
+// arithmetic and PROJ add beyond are no data, and a start or rotation stays in 0 to 360 (a full turn
+// is 0).
 //
 // A coordinate that lies outside the area of use of either system (as PROJ gives it, a box of longitudes
 // and latitudes, here taken as the box it spans in the system's own coordinates) is transformed as PROJ
@@ -110,11 +113,18 @@ private:
     bool transformArc(EngineFeature& feature, const ArcNames& names);
     void refitStrokedArc(EngineFeature& feature, int turnedBefore);
     std::string failure(const EngineFeature& feature) const;
+    double settledLength(double computed, double given) const;
+    double settledAngle(double computed, double given, double radius) const;
+    double settledDirection(double computed, double given, double radius) const;
 
     EngineCoordSysManager& systems_;
     std::unique_ptr<Proj> proj_;
     std::vector<ArcNames> names_;
     std::string source_, destination_, description_;
+    // The decimals of a tenth of a millimetre in the destination's system, and whether its unit is the
+    // source's (a computed length keeps the decimals its source value was given).
+    int lengthDecimals_ = 4;
+    bool sameUnits_ = true;
     long features_ = 0;
     std::vector<int> positions_;
     double failedX_ = 0, failedY_ = 0;
