@@ -144,13 +144,19 @@ int epsgCode(std::string_view description)
     return i < description.size() && description[i] == ')' ? code : 0;
 }
 
-std::string namedSystem(const WordLines& lines, const std::string& keyword)
+std::string systemLineValue(const WordLines& lines, const std::string& keyword)
 {
     const std::string key = keyword + std::string(kSuffix);
     std::string value;
     for (size_t i = 0; i < lines.size(); ++i)
         if (equalsIgnoreCase(lines.keyword(i), key))
             value = lineValue(lines[i]);
+    return value;
+}
+
+std::string namedSystem(const WordLines& lines, const std::string& keyword)
+{
+    std::string value = systemLineValue(lines, keyword);
     return namesNoSystem(value) ? std::string() : value;
 }
 
@@ -337,6 +343,7 @@ bool CoordTransform::prepare(const WordLines& lines, const std::string& readerKe
                              const std::string& writerKeyword, std::string& error)
 {
     RunSystems systems;
+    sourceNamed_ = systemLineValue(lines, readerKeyword);
     return runSystems(lines, readerKeyword, writerKeyword, systems, error) &&
            prepare(systems.source, systems.destination, error);
 }
@@ -346,6 +353,7 @@ bool CoordTransform::prepare(const std::string& source, const std::string& desti
     source_ = source;
     destination_ = destination;
     description_.clear();
+    labelsOnly_ = false;
     if (proj_)
         proj_->drop();
     int codes[2] = {0, 0};
@@ -373,7 +381,13 @@ bool CoordTransform::prepare(const std::string& source, const std::string& desti
     if (source_.empty() && destination_.empty())
         return true;
     if (source_.empty()) {
-        description_ = "The source's coordinate system is not known: coordinates are written as read, as " +
+        // Coordinates of no known system go out labelled as the destination's: whether they are is for
+        // the user to see.
+        labelsOnly_ = true;
+        description_ = (sourceNamed_.empty() ? std::string("The source's coordinate system is not named")
+                                             : "The source's coordinate system is " + quoted(sourceNamed_)) +
+                       ", the destination's " + quoted(destination_) +
+                       ": the coordinates are written as read, not transformed, as if they were in " +
                        quoted(destination_);
         return true;
     }
@@ -688,6 +702,8 @@ bool CoordTransform::apply(EngineFeature& feature, std::string& error)
         feature.setCoordSys(destination_);
     else if (!source_.empty())
         feature.setCoordSys(source_);
+    if (labelsOnly_ && feature.numCoords() > 0 && labelled_++ == 0 && report_)
+        report_(VKX_LOG_WARN, description_);
     if (!active() || feature.numCoords() == 0)
         return true;
     if (feature.getGeometryType() == VKX_GEOM_POINT && feature.numCoords() == 1)
@@ -724,6 +740,17 @@ bool CoordTransform::apply(EngineFeature& feature, std::string& error)
     if (outsideArea_)
         tellOutside(feature);
     return true;
+}
+
+std::vector<std::string> CoordTransform::summary() const
+{
+    std::vector<std::string> lines = outside_.summary();
+    for (std::string& line : bent_.summary())
+        lines.push_back(std::move(line));
+    if (labelled_ > 0)
+        lines.push_back("Features whose coordinates, of a system not known, were written as read as " +
+                        quoted(destination_) + ": " + std::to_string(labelled_));
+    return lines;
 }
 
 bool CoordTransform::applyFrom(EngineFeature& feature, std::string& error)

@@ -47,6 +47,8 @@ class EngineFeature;
 // The EPSG code a coordsys.db description gives as "(EPSG:<code>)"; 0 when it gives none.
 int epsgCode(std::string_view description);
 
+// The words of the last "<keyword>_COORDINATE_SYSTEM" line of the keyword, as they stand; "" when none.
+std::string systemLineValue(const WordLines& lines, const std::string& keyword);
 // The system named on the last "<keyword>_COORDINATE_SYSTEM" line of the keyword; "" when no line, or
 // the line's words "Read from source", "Unknown" or "Same as source", name one.
 std::string namedSystem(const WordLines& lines, const std::string& keyword);
@@ -77,8 +79,12 @@ public:
     const std::string& source() const { return source_; }
     // Whether coordinates change.
     bool active() const;
-    // What is done with the coordinates, for the log; "" when no system is named.
+    // What is done with the coordinates, for the log; "" when no system is named. Where the source's
+    // system is not known and the destination's is, the coordinates go out as read under the
+    // destination's name: that is no INFORM but the WARN line told with the first feature that has
+    // coordinates, naming both systems, and the features are counted in the summary.
     const std::string& description() const { return description_; }
+    bool labelsOnly() const { return labelsOnly_; }
 
     // Gives the feature the system it is in afterwards and transforms its coordinates. False, with the
     // error naming the feature, the coordinate and the systems, when the transformation fails for one.
@@ -92,17 +98,12 @@ public:
     // that are none in the destination's system, go; none until set.
     void setReport(CountedWarnings::Report report)
     {
+        report_ = report;
         outside_ = CountedWarnings(report);
         bent_ = CountedWarnings(std::move(report));
     }
     // The statistics lines of those; none when there were none.
-    std::vector<std::string> summary() const
-    {
-        std::vector<std::string> lines = outside_.summary();
-        for (std::string& line : bent_.summary())
-            lines.push_back(std::move(line));
-        return lines;
-    }
+    std::vector<std::string> summary() const;
 
 private:
     struct Proj;
@@ -121,6 +122,11 @@ private:
     std::unique_ptr<Proj> proj_;
     std::vector<ArcNames> names_;
     std::string source_, destination_, description_;
+    // The words of the reader's coordinate-system line, where they name no system ("Unknown").
+    std::string sourceNamed_;
+    bool labelsOnly_ = false;
+    long labelled_ = 0;
+    CountedWarnings::Report report_;
     // The decimals of a tenth of a millimetre in the destination's system, and whether its unit is the
     // source's (a computed length keeps the decimals its source value was given).
     int lengthDecimals_ = 4;

@@ -188,6 +188,9 @@ TEST_F(CoordinateSystemRunTest, PointsAgreeWithCs2csToAMillimetre)
     }
 }
 
+// Coordinates stay as read without two different systems. Where the source's system is not known and
+// the destination's is, they go out under the destination's name as they were read: a WARN line names
+// both systems, and the statistics count the features.
 TEST_F(CoordinateSystemRunTest, WithoutTwoDifferentSystemsThePointsStay)
 {
     const std::vector<Point> points = {{600000.125, 200000.5}, {2600000.25, 1200000.75}};
@@ -195,16 +198,29 @@ TEST_F(CoordinateSystemRunTest, WithoutTwoDifferentSystemsThePointsStay)
     const struct {
         const char* source;
         const char* destination;
+        const char* warning; // null: none
     } cases[] = {
-        {"CH1903.LV03", "CH1903.LV03"},
-        {"Unknown", "CH1903Plus.LV95"},
-        {"Read from source", "CH1903Plus.LV95"},
-        {"CH1903.LV03", "Same as source"},
+        {"CH1903.LV03", "CH1903.LV03", nullptr},
+        {"Unknown", "CH1903Plus.LV95",
+         "|WARN  |The source's coordinate system is `Unknown', the destination's `CH1903Plus.LV95': the "
+         "coordinates are written as read, not transformed, as if they were in `CH1903Plus.LV95'"},
+        {"Read from source", "CH1903Plus.LV95",
+         "|WARN  |The source's coordinate system is `Read from source', the destination's `CH1903Plus.LV95': the "
+         "coordinates are written as read, not transformed, as if they were in `CH1903Plus.LV95'"},
+        {"CH1903.LV03", "Same as source", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.source) + " to " + c.destination);
         const EngineOutput run = translate(c.source, c.destination);
         ASSERT_TRUE(engineSucceeded(run)) << run.all();
+        if (c.warning) {
+            EXPECT_TRUE(run.has(c.warning)) << run.all();
+            EXPECT_TRUE(run.has("|STATS |Features whose coordinates, of a system not known, were written as read "
+                                "as `CH1903Plus.LV95': 2"))
+                << run.all();
+        } else {
+            EXPECT_FALSE(run.has("|WARN")) << run.all();
+        }
         const std::vector<Point> got = written();
         ASSERT_EQ(got.size(), points.size());
         for (size_t i = 0; i < got.size(); ++i) {
