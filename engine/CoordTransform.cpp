@@ -475,10 +475,10 @@ std::string CoordTransform::failure(const EngineFeature& feature) const
            proj_->reason(proj_errno(proj_->transformation));
 }
 
-// What the transformation computes of an arc carries the digits of the arithmetic and of PROJ beyond
-// the data's: a computed value keeps the decimals its source value was given (a length where its unit
-// stays) and those that a tenth of a millimetre needs, and no more, so that a writer rounding it to its
-// decimals cuts nothing the source held.
+// What the transformation computes (a coordinate, an arc's values) carries the digits of the arithmetic
+// and of PROJ beyond the data's: a computed value keeps the decimals its source value was given (a
+// length or coordinate where its unit stays) and those that a tenth of a millimetre needs, and no more,
+// so that a writer rounding it to its decimals cuts nothing the source held.
 double CoordTransform::settledLength(double computed, double given) const
 {
     return atDecimals(computed, std::max(sameUnits_ ? givenDecimals(given) : 0, lengthDecimals_));
@@ -536,7 +536,7 @@ bool CoordTransform::transformArc(EngineFeature& feature, const ArcNames& n)
             double r = 0;
             for (const Point& q : p)
                 r += std::hypot(q.x - x, q.y - y) / 3;
-            feature.setCoordinate(0, x, y, z);
+            feature.setCoordinate(0, settledLength(x, cx), settledLength(y, cy), z);
             ArcNames::set(feature, n.primary, settledLength(r, a));
             ArcNames::set(feature, n.secondary, settledLength(r, b));
             return true;
@@ -571,7 +571,7 @@ bool CoordTransform::transformArc(EngineFeature& feature, const ArcNames& n)
             newStart += newSweep;
             newSweep = -newSweep;
         }
-        feature.setCoordinate(0, circle->centre.x, circle->centre.y, z);
+        feature.setCoordinate(0, settledLength(circle->centre.x, cx), settledLength(circle->centre.y, cy), z);
         const double radius = circle->radius;
         ArcNames::set(feature, n.primary, settledLength(radius, a));
         ArcNames::set(feature, n.secondary, settledLength(radius, b));
@@ -607,7 +607,7 @@ bool CoordTransform::transformArc(EngineFeature& feature, const ArcNames& n)
     const double q = std::hypot(e, h), r = std::hypot(f, g);
     const double a1 = std::atan2(g, f), a2 = std::atan2(h, e);
     const double theta = (a2 - a1) / 2 / kDegree, phi = (a2 + a1) / 2 / kDegree;
-    feature.setCoordinate(0, x, y, z);
+    feature.setCoordinate(0, settledLength(x, cx), settledLength(y, cy), z);
     double givenRotation = 0;
     ArcNames::get(feature, n.rotation, givenRotation);
     ArcNames::set(feature, n.primary, settledLength(q + r, a));
@@ -729,11 +729,12 @@ bool CoordTransform::apply(EngineFeature& feature, std::string& error)
     for (const int i : positions_) {
         double x = 0, y = 0, z = 0;
         feature.getCoordinate(i, x, y, z);
+        const double givenX = x, givenY = y;
         if (!transformPoint(x, y, z)) {
             error = failure(feature);
             return false;
         }
-        feature.setCoordinate(i, x, y, z);
+        feature.setCoordinate(i, settledLength(x, givenX), settledLength(y, givenY), z);
     }
     if (line)
         refitStrokedArc(feature, turnedBefore);

@@ -17,10 +17,10 @@
 // images is kept, true at them and close between them for arcs small against the earth. An ellipse
 // becomes the ellipse its centre and the ends of its axes go to (the change taken as straight across
 // it). A line stroked from an arc that carries the arc's values gets them anew from its first, middle
-// and last point. The height and angle of a text stay as read. What is computed of an arc keeps the
-// decimals its source value was given and those a tenth of a millimetre needs, no more: the digits the
-// arithmetic and PROJ add beyond are no data, and a start or rotation stays in 0 to 360 (a full turn
-// is 0).
+// and last point. The height and angle of a text stay as read. A coordinate and what is computed of an
+// arc keep the decimals the source gave them and those a tenth of a millimetre needs, no more: the
+// digits the arithmetic and PROJ add beyond are no data, and a start or rotation stays in 0 to 360 (a
+// full turn is 0).
 //
 // A coordinate that lies outside the area of use of either system (as PROJ gives it, a box of longitudes
 // and latitudes, here taken as the box it spans in the system's own coordinates) is transformed as PROJ

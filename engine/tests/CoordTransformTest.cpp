@@ -435,13 +435,14 @@ TEST_F(CoordTransformTest, RadiiOfPartsAndStrokedArcsFollowThePoints)
     stroked.getAttribute("R", r);
     stroked.getAttribute("SICAD_STA", start);
     stroked.getAttribute("W", sweep);
-    // The values of the arc the line now lies on: the same as the transformed centre arc's.
+    // The values of the arc the line now lies on: the same as the transformed centre arc's, to the tenth
+    // of a millimetre (and the angle it turns along the arc) that the values computed keep.
     EngineFeature centred = arcFeature(kArcNames[0], arc);
     ASSERT_TRUE(sicad->apply(centred, error)) << error;
     const Ellipse expected = ellipseOf(kArcNames[0], centred);
-    EXPECT_NEAR(r, expected.a, 1e-6);
-    EXPECT_NEAR(start, expected.start, 1e-6);
-    EXPECT_NEAR(sweep, expected.sweep, 1e-6);
+    EXPECT_NEAR(r, expected.a, 1e-4);
+    EXPECT_NEAR(start, expected.start, 1e-4);
+    EXPECT_NEAR(sweep, expected.sweep, 1e-4);
 }
 
 // The viewer's session: a reader's setting names the system of its features, a writer's setting the
