@@ -80,8 +80,8 @@ public:
     // What building the last shape (getShape) changed of the coordinates it was given: vertices that
     // lay closer to a neighbour than the shape's precision tells apart, merged with it (a vertex that
     // closed a ring on its first from a distance, and those a ring closed early left behind, among them),
-    // and the rings and lines that this left without area or length. A shape built without a change has
-    // none of either.
+    // and the rings and lines that this left without area or length. A shape built without a change, and
+    // a feature newly attached, have none of either.
     struct Merged {
         std::int32_t vertices = 0;
         std::int32_t collapsed = 0;

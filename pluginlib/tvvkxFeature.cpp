@@ -65,6 +65,8 @@ void tvvkxFeature::attachForReading(const IVKXFeature& feature)
 {
     read_ = &feature;
     written_ = nullptr;
+    // Nothing of another feature's shape was merged in this one.
+    merged_ = Merged{};
 }
 
 const IVKXFeature* tvvkxFeature::engineFeature() const

@@ -406,6 +406,9 @@ TEST(tvvkxFeatureTest, VerticesThePrecisionMergesAreCounted)
         EXPECT_EQ(f.reader.merged().collapsed, c.collapsed);
         const int fitted = c.coords[0].first > 360 ? 3 : 9;
         EXPECT_EQ(static_cast<int>(f.reader.merged().precision), c.precision >= 0 ? c.precision : fitted);
+        // The next feature attached, which no shape was built of yet, has merged nothing.
+        f.reader.attachForReading(f.engine);
+        EXPECT_EQ(f.reader.merged().vertices, 0);
     }
 }
 
