@@ -8,6 +8,7 @@
 
 #include <proj.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -19,6 +20,8 @@ namespace {
 constexpr std::string_view kSuffix = "_COORDINATE_SYSTEM";
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180.0;
+// The points per edge at which a box is transformed (an area of use, a model's coordinate domain).
+constexpr int kBoxDensity = 21;
 
 bool isCoordSysLine(std::string_view keyword)
 {
@@ -253,7 +256,7 @@ struct CoordTransform::Proj {
         PJ* raw = degrees ? proj_create_crs_to_crs_from_pj(context, degrees, system, nullptr, nullptr) : nullptr;
         PJ* normal = raw ? proj_normalize_for_visualization(context, raw) : nullptr;
         area.known = normal && proj_trans_bounds(context, normal, PJ_FWD, west, south, east, north, &area.minX,
-                                                 &area.minY, &area.maxX, &area.maxY, 21) &&
+                                                 &area.minY, &area.maxX, &area.maxY, kBoxDensity) &&
                      std::isfinite(area.minX) && std::isfinite(area.minY) && std::isfinite(area.maxX) &&
                      std::isfinite(area.maxY);
         for (PJ* object : {normal, raw, degrees})
@@ -282,7 +285,7 @@ struct CoordTransform::Proj {
 
 // The names under which a reader keeps an arc's values.
 struct CoordTransform::ArcNames {
-    std::string primary, secondary, rotation, start, sweep, partRadius;
+    std::string primary, secondary, rotation, start, sweep, partRadius, middle;
 
     explicit ArcNames(const std::vector<RoleName>& roles)
     {
@@ -305,6 +308,8 @@ struct CoordTransform::ArcNames {
             return &sweep;
         case GeometryRole::PartRadius:
             return &partRadius;
+        case GeometryRole::MiddleAngle:
+            return &middle;
         default:
             return nullptr;
         }
@@ -439,6 +444,25 @@ bool CoordTransform::prepare(const std::string& source, const std::string& desti
     return true;
 }
 
+bool CoordTransform::transformBox(double& minX, double& minY, double& maxX, double& maxY)
+{
+    if (!active())
+        return false;
+    Proj& proj = *proj_;
+    double box[4] = {0, 0, 0, 0};
+    const bool done = proj_trans_bounds(proj.context, proj.transformation, PJ_FWD, minX, minY, maxX, maxY, &box[0],
+                                        &box[1], &box[2], &box[3], kBoxDensity) != 0 &&
+                      std::all_of(std::begin(box), std::end(box), [](double v) { return std::isfinite(v); });
+    proj.message.clear();
+    if (!done)
+        return false;
+    minX = box[0];
+    minY = box[1];
+    maxX = box[2];
+    maxY = box[3];
+    return true;
+}
+
 bool CoordTransform::transformPoint(double& x, double& y, double& z)
 {
     Proj& proj = *proj_;
@@ -504,6 +528,9 @@ bool CoordTransform::transformArc(EngineFeature& feature, const ArcNames& n)
 {
     double cx = 0, cy = 0, cz = 0, a = 0, b = 0, rotation = 0, start = 0, sweep = 0, part = 0;
     feature.getCoordinate(0, cx, cy, cz);
+    // The point an arc was given through is the source's: the arc moved, its middle is worked out anew.
+    if (!n.middle.empty())
+        feature.removeAttribute(n.middle);
     ArcNames::get(feature, n.primary, a);
     if (!ArcNames::get(feature, n.secondary, b) || !(b > 0))
         b = a;

@@ -77,6 +77,8 @@ public:
     bool prepare(const WordLines& lines, const std::string& readerKeyword, const std::string& writerKeyword,
                  std::string& error);
     const std::string& source() const { return source_; }
+    // The system the coordinates are in afterwards: the destination's, else the source's; "" for none.
+    const std::string& destination() const { return destination_.empty() ? source_ : destination_; }
     // Whether coordinates change.
     bool active() const;
     // What is done with the coordinates, for the log; "" when no system is named. Where the source's
@@ -85,6 +87,11 @@ public:
     // coordinates, naming both systems, and the features are counted in the summary.
     const std::string& description() const { return description_; }
     bool labelsOnly() const { return labelsOnly_; }
+
+    // The box that a box of the source's system spans in the destination's, its edges transformed
+    // point by point as the areas of use are. False where the transformation gives no finite box, and
+    // when coordinates do not change.
+    bool transformBox(double& minX, double& minY, double& maxX, double& maxY);
 
     // Gives the feature the system it is in afterwards and transforms its coordinates. False, with the
     // error naming the feature, the coordinate and the systems, when the transformation fails for one.

@@ -220,7 +220,7 @@ tvtPolygon& tvtPolygon::assign(const tvtPolygon& other)
 void tvtPolygon::clear()
 {
     rings_.clear();
-    pairs_.clear();
+    forgetPairs();
     touching_.clear();
     ringBoxes_.clear();
     empty_ = true;
@@ -380,8 +380,16 @@ void tvtPolygon::dropLastRing()
 // Every pair of rings counts as not related again.
 void tvtPolygon::forgetRelations()
 {
-    pairs_.clear();
+    forgetPairs();
     touching_.assign(rings_.size(), {});
+}
+
+// A cleared map keeps its bucket array, and clearing, copying and destroying it again costs that array
+// whole: a polygon reused after one of many holes would pay for those holes on every later use. A fresh
+// map costs what it holds.
+void tvtPolygon::forgetPairs()
+{
+    pairs_ = decltype(pairs_)();
 }
 
 std::vector<std::size_t> tvtPolygon::ringsNear(std::size_t k) const

@@ -90,6 +90,7 @@ private:
     void appendRing(const tvtRing& ring);
     void dropLastRing();
     void forgetRelations();
+    void forgetPairs();
     bool holeCheckPasses(std::size_t k);
     // The rings ring k may relate to: all of them for the outer ring, else the outer ring and the rings
     // whose boxes come near k's, in increasing order.

@@ -1,6 +1,6 @@
 #include "FeatureGeometry.h"
 
-#include "Delivery.h"
+#include "ArcStroking.h"
 #include "tvPrimitives.h"
 #include "tvvkxString.h"
 
@@ -97,7 +97,8 @@ bool lineVertices(const EngineFeature& feature, Vertices& out, const WorkingScal
         return finite(out);
     }
     EngineFeature arc(feature);
-    if (!strokeArc(arc) || arc.numCoords() < 2)
+    ArcStrokes& strokes = ArcStrokes::run();
+    if (!strokes.stroke(arc, strokes.sourceDeviation()) || arc.numCoords() < 2)
         return false;
     // The stroke is flat: an arc of a line with heights keeps its centre's.
     double x = 0, y = 0, z = 0;

@@ -173,6 +173,36 @@ TEST_F(CoordTransformTest, CoordinatesStayWithoutTwoDifferentSystems)
     }
 }
 
+// A box's image is the box of what its edges become, the points between its corners too (an edge of
+// a grid is curved in degrees); without two systems there is none.
+TEST_F(CoordTransformTest, ABoxBecomesTheBoxOfItsEdges)
+{
+    for (const char* to : {"CH1903Plus.LV95", "LL84"}) {
+        SCOPED_TRACE(to);
+        auto transform = between("CH1903.LV03", to);
+        double box[4] = {480000, 70000, 850000, 310000};
+        ASSERT_TRUE(transform->transformBox(box[0], box[1], box[2], box[3]));
+        for (const double x : {480000.0, 665000.0, 850000.0})
+            for (const double y : {70000.0, 190000.0, 310000.0}) {
+                if (x == 665000.0 && y == 190000.0)
+                    continue;
+                const auto p = image(*transform, x, y);
+                EXPECT_GE(p[0], box[0]);
+                EXPECT_LE(p[0], box[2]);
+                EXPECT_GE(p[1], box[1]);
+                EXPECT_LE(p[1], box[3]);
+            }
+        // No larger than the images need: the corners' images lie on or near its edges.
+        const auto corner = image(*transform, 480000, 70000);
+        const double near = std::string(to) == "LL84" ? 0.1 : 2.0;
+        EXPECT_NEAR(box[0], corner[0], near);
+        EXPECT_NEAR(box[1], corner[1], near);
+    }
+    double box[4] = {480000, 70000, 850000, 310000};
+    EXPECT_FALSE(between("CH1903.LV03", "CH1903.LV03")->transformBox(box[0], box[1], box[2], box[3]));
+    EXPECT_EQ(box[0], 480000);
+}
+
 // Lines, donuts and aggregates: every point goes where it would go alone, an aggregate's part headers
 // stay, and heights stay as read between systems without heights.
 TEST_F(CoordTransformTest, EveryPointOfAGeometryIsTransformed)

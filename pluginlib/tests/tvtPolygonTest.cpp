@@ -203,6 +203,23 @@ TEST(tvtPolygonTest, UpdateCopyEqualityAndClear)
     EXPECT_DOUBLE_EQ(other.perimeter(), 0.0);
 }
 
+// A polygon reused after clear() (as a feature adapter reuses its scratch polygon), or a copy of one,
+// relates its new rings afresh: nothing of what it held decides the new holes.
+TEST(tvtPolygonTest, AClearedPolygonRelatesItsNewRingsAfresh)
+{
+    tvtPolygon p = strictPolygon();
+    for (const auto& r : {square(0, 0, 10, 10), square(2, 2, 4, 4), square(4, 4, 6, 6)})
+        ASSERT_TRUE(p.addRing(ring(r)));
+    p.clear();
+    const tvtPolygon copy(p);
+    for (tvtPolygon reused : {p, copy}) {
+        ASSERT_TRUE(reused.addRing(ring(square(0, 0, 10, 10))));
+        ASSERT_TRUE(reused.addRing(ring(square(2, 2, 4, 4))));
+        EXPECT_FALSE(reused.addRing(ring(square(3, 3, 5, 5)))) << "crosses the hole before it";
+        EXPECT_EQ(reused.numRings(), 2u);
+    }
+}
+
 // The answers of the hole check as first written, which related every new ring to every ring in
 // matrices over all pairs, for the lattice configurations 1 to 40 (HoleLattice.h): the check that
 // relates only rings whose boxes meet must give each of them.

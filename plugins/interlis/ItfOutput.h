@@ -131,6 +131,9 @@ private:
         std::size_t rounded = 0;                        // values rounded to the decimals of the model
         std::size_t roundedCoordinates = 0;             // features with coordinates rounded so
         std::size_t undefinedTexts = 0;                 // texts that are the model's undefined character
+        std::size_t renumbered = 0;                     // objects written under another identifier
+        std::size_t arcsStroked = 0;                    // arcs a line of straights takes as straight segments
+        double farthestStroke = 0.0;                    // the farthest any of their segments lies from its arc
     };
     TablePlan& planOf(const InterlisElement& table);
 
@@ -188,11 +191,12 @@ private:
                      const InterlisElement& attribute, bool computed = false, bool computedHeight = false);
     bool writeCoordinates(std::string& out, const tvtCoordinate& c, const InterlisElement& attribute, bool withZ,
                           bool computed, bool computedHeight);
+    bool withinDomain(const tvtCoordinate& c, const InterlisElement& attribute, bool withZ);
     void settleDecimals(const tvtCoordinate& c);
     void checkCoordinateRounding(const InterlisElement& attribute, const InterlisRange& range, double value,
                                  const std::string& out, std::size_t writtenAt);
     void writeEmptyLine();
-    static bool strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& attribute, const tvtCoordinate& centre,
+    bool strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& attribute, const tvtCoordinate& centre,
                                      std::vector<LinePoint>& points);
     bool storeRecords(const TablePlan& plan);
     bool markHeight(const InterlisElement& attribute, const tvtCoordinate& c);
@@ -259,6 +263,7 @@ private:
     std::size_t lineOffset_ = 0; // where the vertices of the line last written begin in record_
     bool lineWritten_ = false;
     bool flattened_ = false;
+    bool outsideDomain_ = false; // a coordinate of the object lies outside its domain: it is refused
 
     // The object being written.
     bool writingObject_ = false;

@@ -25,8 +25,9 @@ constexpr int geometryLeftOut = 29;
 constexpr int roundedValues = 34;
 constexpr int geometriesLeftOut = 35;
 constexpr int rowsKept = 40;
-constexpr int verticesMerged = 44;
-constexpr int geometriesMerged = 45;
+constexpr int waitingForLock = 44;
+constexpr int verticesMerged = 55;
+constexpr int geometriesMerged = 56;
 
 // The line of each kind of row note, and the line that counts them at the end, by tvdRowNote::Kind.
 struct NoteCodes {
@@ -241,6 +242,9 @@ bool tvWriter::tableDefinitions()
     // Under ROLLBACK the run is one transaction: a table emptied or part-written by a run that fails,
     // is aborted or is killed comes back as it was. Under COMMIT the rows are committed as they go.
     tables.setCommitsAsWritten(commitOnError);
+    tables.setWaitReport([this](const tvtString& table, const tvtString& holder) {
+        warn(waitingForLock, {table, holder});
+    });
     if (replaceMode)
         tables.setReplaceMode();
     else if (updateMode)
@@ -269,7 +273,9 @@ bool tvWriter::tableDefinitions()
         if (many)
             message.setSevere(4, decimal(static_cast<std::int64_t>(defined * 100 / definitions.size())).c_str());
     }
-    return true;
+    // The existing tables are the run's from now on, before anything is changed: no other run writes
+    // them until this one ends.
+    return tables.lockTables();
 }
 
 int tvWriter::open(const char*, IVKXStringArray&)
@@ -285,9 +291,11 @@ int tvWriter::open(const char*, IVKXStringArray&)
     });
 }
 
-// ON_ERROR COMMIT: the rows written before the run failed stay, each table's counted in the log.
+// ON_ERROR COMMIT: the rows written before the run failed stay, each table's counted in the log, with
+// what they were written with.
 void tvWriter::keepWritten()
 {
+    tellCounts();
     if (!tables.commit())
         return;
     tables.forEachTable([&](const tvdTableWrite& table) {
@@ -313,28 +321,28 @@ int tvWriter::abort()
 int tvWriter::close()
 {
     return tvvkxGuarded(message, failure, [&] {
-        // A row refused in the last batches ends the run as it would have when written: under
-        // ON_ERROR COMMIT with the rows before it kept.
-        if (!tables.finish()) {
+        // A row refused in the last batches ends the run as it would have when written, and so does a
+        // closing line the log cannot take (its reader would take the run for complete): under
+        // ON_ERROR COMMIT with the rows written kept, under ROLLBACK with nothing committed.
+        if (!tables.finish() || !tellCounts()) {
             if (commitOnError)
                 keepWritten();
             return failure;
         }
-        tellCounts();
         tables.setCommitOnClose();
         return tables.commit() ? 0 : failure;
     });
 }
 
-void tvWriter::warn(int code, const std::vector<tvtString>& arguments, int level)
+bool tvWriter::warn(int code, const std::vector<tvtString>& arguments, int level)
 {
     IVKXLogFile* log = tvvkxWriterModule().log;
     if (log == nullptr)
-        return;
+        return true;
     tvvkxStringArray parameters;
     for (const tvtString& argument : arguments)
         parameters.append(argument.c_str());
-    log->logMessage(numberBase + code, parameters, level);
+    return log->logMessage(numberBase + code, parameters, level) == 0;
 }
 
 // The first few notes of a kind for each table, each with its values; all of them are counted in the
@@ -350,11 +358,14 @@ void tvWriter::tell(const tvvkxTableOut& table, const std::vector<tvdRowNote>& n
     }
 }
 
-void tvWriter::tellCounts()
+bool tvWriter::tellCounts()
 {
+    bool told = true;
     for (const auto& [key, count] : noteCounts)
-        warn(noteCodes[key.second].count, {decimal(count), tvtString(key.first.c_str())}, VKX_LOG_STATISTICS);
+        told = warn(noteCodes[key.second].count, {decimal(count), tvtString(key.first.c_str())}, VKX_LOG_STATISTICS) &&
+               told;
     noteCounts.clear();
+    return told;
 }
 
 int tvWriter::id()

@@ -280,7 +280,7 @@ TEST_F(CoordinateSystemRunTest, AreasAndSurfacesArriveWithEveryVertexInAGeograph
         {"two areas and a surface with two holes", kFixtures + "matrix2/plan.itf", 5, "CH1903.LV03", "EPSG:21781"},
         {"the sample plan", home_ + "samples/plan.itf", 4, "CH1903.LV03", "EPSG:21781"},
         // Legs of a millimetre, a triangle of a centimetre, areas and a surface with arcs and islands.
-        {"millimetres", kFixtures + "matrix9/millimeter.itf", 11, "CH1903Plus.LV95", "EPSG:2056"},
+        {"millimetres", kFixtures + "matrix10/millimeter.itf", 11, "CH1903Plus.LV95", "EPSG:2056"},
     };
     // A tenth of a millimetre in degrees: what the coordinates computed keep, and an area's label point
     // computed from them.
@@ -377,6 +377,73 @@ TEST_F(CoordinateSystemRunTest, CoordinatesOutsideASystemsAreaOfUseAreNamedAndCo
         EXPECT_FALSE(run.has("Feature " + std::to_string(c.points.size()) + " of type")) << run.all();
         EXPECT_EQ(written().size(), c.points.size()) << "every point written";
     }
+}
+
+// INTERLIS into INTERLIS with the source's model kept, into another system: the model beside the
+// destination holds the source's coordinate domains as that system gives them, rounded outward to
+// their decimals (in degrees to nine), heights as they were, and the source's model stays as it is. A
+// model of the source's system already beside the destination is used as it stands: the first
+// coordinate outside its domain ends the run with a FATAL line naming it, and nothing is replaced.
+TEST_F(CoordinateSystemRunTest, AKeptModelTakesTheDomainsOfTheDestinationsSystem)
+{
+    const std::string transfer = kFixtures + "matrix9/fixpunkte.itf";
+    const std::string model = kFixtures + "matrix9/fixpunkte.ili";
+    const std::string original = fileText(model);
+    writeFile("gen.par", "Generate INTERLIS INTERLIS \"" + transfer + "\" \"" + path("kept.vkx") +
+                             "\" LOG_STANDARDOUT YES\n");
+    const EngineOutput generated = runVkx(kBuild + "/bin/vkx", home_, {"PARAMETER_FILE", path("gen.par")});
+    ASSERT_TRUE(engineSucceeded(generated)) << generated.all();
+    ASSERT_NE(fileText(path("kept.vkx")).find("_ORIGINAL_MODEL"), std::string::npos) << "the model is kept";
+    const auto run = [&](const std::string& destination, const std::string& system) {
+        writeFile("kept.par", "MACRO SourceDataset " + transfer + "\r\nMACRO DestDataset " + path(destination) +
+                                  "\r\nINCLUDE " + path("kept.vkx") +
+                                  "\r\nINTERLIS_IN_COORDINATE_SYSTEM CH1903.LV03\r\nINTERLIS_OUT_COORDINATE_SYSTEM " +
+                                  system + "\r\n");
+        return runVkx(kBuild + "/bin/vkx", home_, {path("kept.par"), "LOG_STANDARDOUT", "YES"});
+    };
+    const struct {
+        const char* system;
+        std::vector<std::string> domains; // as the destination's model gives them
+    } cases[] = {
+        {"CH1903Plus.LV95",
+         {"Lage = COORD2 2480000.000 1069999.999\n                  2850000.000 1310000.001;",
+          "Hoehenlage = COORD3 2480000.000 1069999.999 -200.000\n                        2850000.000 1310000.001 5000.000;",
+          "VERTEX COORD2 2480000.00 1069999.99 2850000.00 1310000.01;"}},
+        {"LL84",
+         {"Lage = COORD2 5.832907953 45.735619714\n                  10.782267075 47.940412783;",
+          "Hoehenlage = COORD3 5.832907953 45.735619714 -200.000\n                        10.782267075 47.940412783 5000.000;",
+          "VERTEX COORD2 5.832907953 45.735619714 10.782267075 47.940412783;"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.system);
+        const std::string destination = std::string(c.system) + "/out.itf";
+        const EngineOutput kept = run(destination, c.system);
+        ASSERT_TRUE(engineSucceeded(kept)) << kept.all();
+        EXPECT_FALSE(kept.has("lies outside")) << kept.all();
+        EXPECT_TRUE(kept.has("|INFORM|The source's model `" + model +
+                             "' goes to the writer with its coordinate domain 480000.000 70000.000 .. 850000.000 "
+                             "310000.000 given in `" + c.system + "'"))
+            << kept.all();
+        const std::string written = fileText(path(std::string(c.system) + "/out.ili"));
+        for (const std::string& domain : c.domains)
+            EXPECT_NE(written.find(domain), std::string::npos) << domain << "\n" << written;
+        EXPECT_NE(fileText(path(destination)).find("OBJE 3 HP_unbekannt @ @ @"), std::string::npos)
+            << "only what the source left undefined is undefined";
+    }
+    EXPECT_EQ(fileText(model), original);
+
+    // Into LV95 beside the model of the source's system.
+    std::filesystem::create_directories(path("old"));
+    writeFile("old/out.ili", original);
+    writeFile("old/out.itf", "the old transfer\n");
+    const EngineOutput refused = run("old/out.itf", "CH1903Plus.LV95");
+    EXPECT_TRUE(engineFailed(refused)) << refused.all();
+    EXPECT_TRUE(refused.has("|FATAL |INTERLIS writer: Position of object 1 (feature type Netz_Fixpunkt) has the "
+                            "coordinate 2600000"))
+        << refused.all();
+    EXPECT_TRUE(refused.has("which lies outside its domain 480000.000 70000.000 .. 850000.000 310000.000"));
+    EXPECT_EQ(fileText(path("old/out.itf")), "the old transfer\n");
+    EXPECT_EQ(fileText(path("old/out.ili")), original);
 }
 
 } // namespace
