@@ -327,8 +327,8 @@ TEST_F(CoordinateSystemRunTest, TheSamplePlansArcsBetweenTheSwissGridsCarryNoNoi
     ASSERT_TRUE(engineSucceeded(interlis)) << interlis.all();
     EXPECT_FALSE(interlis.has("|WARN")) << interlis.all();
     const std::string itf = fileText(path("plan.itf"));
-    EXPECT_NE(itf.find(" BO01 5.000000000 1 90.000000 0.000000 \r\n"), std::string::npos) << itf;
     EXPECT_NE(itf.find(" KR01 Linde 3.000000000 "), std::string::npos) << itf;
+    EXPECT_NE(itf.find(" KR01 Eiche 4.000000000 "), std::string::npos) << itf;
 
     const EngineOutput sicad = translateBetween("SICAD", "SICAD", plan, "plan.sqd", "CH1903.LV03", "CH1903Plus.LV95");
     ASSERT_TRUE(engineSucceeded(sicad)) << sicad.all();

@@ -113,7 +113,7 @@ const SourceSet kKeptModel{"_9", "matrix9/", "", "fixpunkte.itf", "", "", 0, 11,
 // Millimetres in LV95: lines with legs of a millimetre, of 3 mm and of a centimetre, a triangle of a
 // centimetre, a pentagon, areas and a surface with arcs and islands, a hole with a leg of a millimetre;
 // into degrees and back they keep every vertex.
-const SourceSet kMillimetres{"_10", "matrix10/", "millimeter.sqd", "millimeter.itf", "", "", 7, 9, 0};
+const SourceSet kMillimetres{"_M", "matrix10/", "millimeter.sqd", "millimeter.itf", "", "", 7, 9, 0};
 
 // A cell between coordinate systems: the source is read in its own system, the destination written in
 // another, and what it holds is brought back by PROJ into the source's system to be compared there, to
@@ -502,8 +502,8 @@ INSTANTIATE_TEST_SUITE_P(Cells, MatrixTest, testing::ValuesIn([] {
                                  const std::string name = cell.name();
                                  for (const char* known :
                                       {"SICAD_to_SICAD_through_INTERLIS", "SICAD_to_SICAD_through_INTERLIS_2",
-                                       "SICAD_to_SICAD_through_INTERLIS_3", "SICAD_to_SICAD_through_INTERLIS_10",
-                                       "SICAD_to_SICAD_through_INTERLIS_10_in_LL84", "TERROVA_to_TERROVA_through_SICAD_2",
+                                       "SICAD_to_SICAD_through_INTERLIS_3", "SICAD_to_SICAD_through_INTERLIS_M",
+                                       "SICAD_to_SICAD_through_INTERLIS_M_in_LL84", "TERROVA_to_TERROVA_through_SICAD_2",
                                        "TERROVA_to_TERROVA_through_SICAD_4", "TERROVA_to_TERROVA_through_INTERLIS_4"})
                                      if (name == known)
                                          return true;

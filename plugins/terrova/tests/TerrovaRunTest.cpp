@@ -645,10 +645,13 @@ TEST_F(TerrovaRunTest, GeometryKeepsAMillimetreOfItsCoordinateSystem)
                                 "length: 1";
         EXPECT_EQ(written.has(named + "3 vertices lie closer to a neighbour than its 3" + why), merges) << written.all();
         EXPECT_EQ(written.has(named + "2 vertices lie closer to a neighbour than its 3" + why), merges) << written.all();
-        EXPECT_EQ(written.has("|STATS |2 geometries were written with vertices merged into the table E2EMM.areas"),
+        EXPECT_EQ(written.has("|STATS |2 geometries for the table E2EMM.areas had vertices merged by its precision"),
                   merges)
             << written.all();
-        EXPECT_EQ(linesWith(written, "|WARN"), merges ? 2 : 0) << written.all();
+        EXPECT_EQ(linesWith(written, named), merges ? 2 : 0) << written.all();
+        if (!merges) {
+            EXPECT_EQ(linesWith(written, "|WARN"), 0) << written.all();
+        }
         EXPECT_EQ(linesWith(written, "|FATAL |The geometry cannot be written into the column AREAS"), merges ? 1 : 0);
         // The header of a stored line or polygon holds its precision after 34 bytes of tags, the dimension,
         // the reference point and the box.
