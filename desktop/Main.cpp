@@ -45,9 +45,9 @@ namespace {
 
 const QString settingsKey = "VKX";
 const QString settingsSection = "VKXPANEL";
-// The window opens large enough for a log of this many lines of this many characters (a warning with
-// its feature type and value is that long), within the screen.
-constexpr int logColumns = 120;
+// The window opens large enough for a log of this many lines of this many characters (a warning that
+// names a feature, its type and what was done to it is that long), within the screen.
+constexpr int logColumns = 180;
 constexpr int logRows = 24;
 constexpr int toolBarHeight = 33;
 

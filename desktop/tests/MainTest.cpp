@@ -241,14 +241,14 @@ TEST_F(MainTest, ShowsEveryMenuAndToolBarItem)
 }
 
 // The window opens with room for a warning line of the log, as wide as the screen allows: the log
-// shows 120 characters of a line and 24 lines, or fills 9/10 of a smaller screen.
+// shows 180 characters of a line and 24 lines, or fills 9/10 of a smaller screen.
 TEST_F(MainTest, WindowOpensWithRoomForItsLogLines)
 {
     auto& f = form();
     f.resize(f.DesignedSize({3840, 2160}));
     f.show();
     const QFontMetrics log(f.mmoMessages->font());
-    EXPECT_GE(f.mmoMessages->viewport()->width(), log.horizontalAdvance(QString(120, '0')));
+    EXPECT_GE(f.mmoMessages->viewport()->width(), log.horizontalAdvance(QString(180, '0')));
     EXPECT_GE(f.mmoMessages->viewport()->height(), log.lineSpacing() * 24);
     EXPECT_EQ(f.DesignedSize({800, 400}), QSize(720, 360)) << "a small screen is filled to 9/10";
 }
