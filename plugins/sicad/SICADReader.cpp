@@ -59,16 +59,27 @@ bool SICADReader::mappingValue(const std::string& name, std::string& value) cons
     return found;
 }
 
+namespace {
+
+// The deviation a setting names: a number, or millimetres ("0.5mm"); false for 0, which names none.
+bool parsedDeviation(std::string text, tvArcDeviation& deviation)
+{
+    const bool millimetres = tvTakeMillimetres(text);
+    const double value = sicadParseNumber(text);
+    if (value == 0.0)
+        return false;
+    deviation = {value, millimetres};
+    return true;
+}
+
+} // namespace
+
 void SICADReader::readArcDeviation()
 {
-    std::string value;
     for (int i = 1; i + 1 < parameters_.entries(); i += 2) {
         if (std::strcmp(parameters_.elementAt(i), "ARC_DEVIATION") == 0) {
-            value = parameters_.elementAt(i + 1);
-            if (strokeArcs_ && value != "0") {
-                deviation_ = sicadParseNumber(value);
-                log(sicadMsgArcDeviation, {sicadFormat(deviation_)});
-            }
+            if (strokeArcs_ && parsedDeviation(parameters_.elementAt(i + 1), deviation_))
+                log(sicadMsgArcDeviation, {deviation_.text(sicadFormat(deviation_.value))});
             return;
         }
     }
@@ -79,10 +90,9 @@ void SICADReader::readArcDeviation()
     mapping_->startScan();
     while (mapping_->nextLine(words)) {
         if (words.entries() >= 1 && keyword == words.elementAt(0)) {
-            if (const double d = sicadParseNumber(words.elementAt(1)); d != 0.0)
-                deviation_ = d;
+            parsedDeviation(words.entries() > 1 ? words.elementAt(1) : "", deviation_);
             if (strokeArcs_)
-                log(sicadMsgArcDeviation, {sicadFormat(deviation_)});
+                log(sicadMsgArcDeviation, {deviation_.text(sicadFormat(deviation_.value))});
         }
         words.clear();
     }
