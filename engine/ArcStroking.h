@@ -36,8 +36,8 @@ public:
     static ArcStrokes& run();
 
     // A new run: strokes before the coordinates are transformed keep within sourceDeviation, those after
-    // within destinationDeviation; WARN lines go to report.
-    // (none: of the system the arcs' coordinates look to be in).
+    // within destinationDeviation (none: half a millimetre in the units the arc's coordinates look to be
+    // in); WARN lines go to report.
     void start(std::optional<double> sourceDeviation, std::optional<double> destinationDeviation,
                CountedWarnings::Report report);
     std::optional<double> sourceDeviation() const { return sourceDeviation_; }
