@@ -61,15 +61,11 @@ bool SICADReader::mappingValue(const std::string& name, std::string& value) cons
 
 namespace {
 
-// The deviation a setting names: a number, or millimetres ("0.5mm"); false for 0, which names none.
-bool parsedDeviation(std::string text, tvArcDeviation& deviation)
+// The deviation a setting names: a number, or millimetres ("0.5mm"); 0 names none.
+tvArcDeviation parsedDeviation(std::string text)
 {
     const bool millimetres = tvTakeMillimetres(text);
-    const double value = sicadParseNumber(text);
-    if (value == 0.0)
-        return false;
-    deviation = {value, millimetres};
-    return true;
+    return {sicadParseNumber(text), millimetres};
 }
 
 } // namespace
@@ -78,8 +74,10 @@ void SICADReader::readArcDeviation()
 {
     for (int i = 1; i + 1 < parameters_.entries(); i += 2) {
         if (std::strcmp(parameters_.elementAt(i), "ARC_DEVIATION") == 0) {
-            if (strokeArcs_ && parsedDeviation(parameters_.elementAt(i + 1), deviation_))
+            if (const std::string value = parameters_.elementAt(i + 1); strokeArcs_ && value != "0") {
+                deviation_ = parsedDeviation(value);
                 log(sicadMsgArcDeviation, {deviation_.text(sicadFormat(deviation_.value))});
+            }
             return;
         }
     }
@@ -90,7 +88,9 @@ void SICADReader::readArcDeviation()
     mapping_->startScan();
     while (mapping_->nextLine(words)) {
         if (words.entries() >= 1 && keyword == words.elementAt(0)) {
-            parsedDeviation(words.entries() > 1 ? words.elementAt(1) : "", deviation_);
+            if (const tvArcDeviation given = parsedDeviation(words.entries() > 1 ? words.elementAt(1) : "");
+                given.value != 0.0)
+                deviation_ = given;
             if (strokeArcs_)
                 log(sicadMsgArcDeviation, {deviation_.text(sicadFormat(deviation_.value))});
         }
