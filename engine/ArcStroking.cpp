@@ -4,6 +4,7 @@
 #include "EngineFeature.h"
 #include "GeometryWords.h"
 #include "Text.h"
+#include "tvPrimitives.h"
 #include "tvShapeBuilder.h"
 #include "tvvkxString.h"
 
@@ -15,8 +16,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180.0;
-// Metres of a degree of the earth's great circle (WGS 84's equator).
-constexpr double kMetresPerDegree = 111319.49;
 
 // The value of the role under the set's names; false when the feature has none.
 bool roleValue(const EngineFeature& feature, const std::vector<RoleName>& names, GeometryRole role,
@@ -67,20 +66,23 @@ bool arcOf(const EngineFeature& feature, Arc& arc)
 
 } // namespace
 
-double millimetreIn(bool degrees)
-{
-    return degrees ? 0.001 / kMetresPerDegree : 0.001;
-}
-
-double millimetreOf(EngineCoordSysManager& systems, const std::string& system)
+std::optional<double> strokeDeviationOf(EngineCoordSysManager& systems, const std::string& system)
 {
     tvvkxStringArray params;
     if (system.empty() || systems.fetchParameters(system.c_str(), params) != 0)
-        return millimetreIn(false);
+        return std::nullopt;
+    bool degrees = false;
     for (int i = 0; i + 1 < params.entries(); i += 2)
         if (equalsIgnoreCase(params.elementAt(i), "UNITS"))
-            return millimetreIn(equalsIgnoreCase(std::string_view(params.elementAt(i + 1)).substr(0, 3), "deg"));
-    return millimetreIn(false);
+            degrees = equalsIgnoreCase(std::string_view(params.elementAt(i + 1)).substr(0, 3), "deg");
+    return tvMillimetreIn(degrees) / 2;
+}
+
+double strokeDeviationAt(std::optional<double> systemDeviation, double x, double y)
+{
+    if (systemDeviation)
+        return *systemDeviation;
+    return tvMillimetreIn(tvMayBeDegrees(std::max(std::fabs(x), std::fabs(y)))) / 2;
 }
 
 ArcStrokes& ArcStrokes::run()
@@ -89,7 +91,8 @@ ArcStrokes& ArcStrokes::run()
     return strokes;
 }
 
-void ArcStrokes::start(double sourceDeviation, double destinationDeviation, CountedWarnings::Report report)
+void ArcStrokes::start(std::optional<double> sourceDeviation, std::optional<double> destinationDeviation,
+                       CountedWarnings::Report report)
 {
     *this = ArcStrokes();
     sourceDeviation_ = sourceDeviation;
@@ -97,11 +100,12 @@ void ArcStrokes::start(double sourceDeviation, double destinationDeviation, Coun
     warnings_ = CountedWarnings(std::move(report));
 }
 
-bool ArcStrokes::stroke(EngineFeature& feature, double deviation)
+bool ArcStrokes::stroke(EngineFeature& feature, std::optional<double> systemDeviation)
 {
     Arc arc;
     if (!arcOf(feature, arc))
         return false;
+    const double deviation = strokeDeviationAt(systemDeviation, arc.x, arc.y);
     // An ellipse's points are those of a circle stretched along its axes: a segment of the circle of its
     // longer axis that keeps within the deviation keeps within it on the ellipse too.
     const double radius = std::max(arc.primary, arc.secondary);

@@ -3,8 +3,9 @@
 // destination type of lines, into the line an INTERLIS object's parts are joined into, and into the
 // boundaries the factories build areas and surfaces from. No format holds an arc there, so the stroke
 // keeps within half a millimetre of it, and within a millimetre once its vertices are written to the
-// millimetre: 0.0005 in a system of metres, the same length in degrees where the system is in degrees
-// (a run that names no system is taken to be in metres). An arc that needs more
+// millimetre: 0.0005 in a system of metres, the same length in degrees where the system is in degrees.
+// Where the run names no system, the arc's own coordinates tell, as they tell the decimals they are
+// written with: within 360 they may be degrees. An arc that needs more
 // segments than a line takes is stroked into that many and named in a WARN line with how far it then
 // lies from the arc.
 //
@@ -13,6 +14,7 @@
 
 #include "CountedWarnings.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,17 +23,12 @@ namespace vkxengine {
 class EngineCoordSysManager;
 class EngineFeature;
 
-// A millimetre in the units of a system: 0.001 in metres, in degrees the angle of a millimetre on the
-// earth's surface.
-double millimetreIn(bool degrees);
-// A millimetre in the units of a system of coordsys.db, as its UNITS parameter gives them; in metres
-// for "" (no system named) and a system without units.
-double millimetreOf(EngineCoordSysManager& systems, const std::string& system);
-// The deviation of the engine's strokes in the units of the system: half a millimetre.
-inline double strokeDeviationOf(EngineCoordSysManager& systems, const std::string& system)
-{
-    return millimetreOf(systems, system) / 2;
-}
+// Half a millimetre in the units of a system of coordsys.db, as its UNITS parameter gives them; none
+// for "" (no system named) and a system the manager does not know.
+std::optional<double> strokeDeviationOf(EngineCoordSysManager& systems, const std::string& system);
+// The deviation of the stroke of an arc about (x, y): the system's where it has one, else half a
+// millimetre in degrees where the coordinates may be degrees, in metres where they may not.
+double strokeDeviationAt(std::optional<double> systemDeviation, double x, double y);
 
 class ArcStrokes {
 public:
@@ -39,21 +36,23 @@ public:
     static ArcStrokes& run();
 
     // A new run: strokes before the coordinates are transformed keep within sourceDeviation, those after
-    // within destinationDeviation; WARN lines go to report.
-    void start(double sourceDeviation, double destinationDeviation, CountedWarnings::Report report);
-    double sourceDeviation() const { return sourceDeviation_; }
-    double destinationDeviation() const { return destinationDeviation_; }
+    // within destinationDeviation (none: half a millimetre in the units the arc's coordinates look to be
+    // in); WARN lines go to report.
+    void start(std::optional<double> sourceDeviation, std::optional<double> destinationDeviation,
+               CountedWarnings::Report report);
+    std::optional<double> sourceDeviation() const { return sourceDeviation_; }
+    std::optional<double> destinationDeviation() const { return destinationDeviation_; }
 
-    // The arc of the feature, stroked within the deviation: the feature becomes the line. False, and
-    // nothing changes, for a feature that holds no arc.
-    bool stroke(EngineFeature& feature, double deviation);
+    // The arc of the feature, stroked within the deviation (strokeDeviationAt): the feature becomes
+    // the line. False, and nothing changes, for a feature that holds no arc.
+    bool stroke(EngineFeature& feature, std::optional<double> deviation);
     // "Arcs stroked into straight segments by the engine: N, at most D from their arcs"; none when no
     // arc was stroked; and the count of the arcs stroked further than asked.
     std::vector<std::string> summary() const;
 
 private:
-    double sourceDeviation_ = 0.0005;
-    double destinationDeviation_ = 0.0005;
+    std::optional<double> sourceDeviation_;
+    std::optional<double> destinationDeviation_;
     long arcs_ = 0;
     double farthest_ = 0;
     CountedWarnings warnings_{nullptr};

@@ -14,6 +14,7 @@
 #include "SettingBindings.h"
 #include "SourceModel.h"
 #include "TableSplits.h"
+#include "tvShapeBuilder.h"
 #include "Text.h"
 #include "tvStagedFile.h"
 #include "tvvkxString.h"
@@ -57,10 +58,12 @@ std::vector<SettingLine> settingLines(const GenerateRequest& request, const std:
 // stay arcs where the destination holds them; where it holds none (a line of straight and arc parts in
 // SICAD or Terrova, an area's boundary) the engine strokes them within a millimetre, and an arc a reader
 // strokes itself (one in a SICAD surface, or all of them where stroking is asked for) keeps within a
-// millimetre too (half a millimetre, so that its vertices written to the millimetre stay within one). From SICAD into SICAD the reader strokes its arcs, which the writer fits back into the
+// millimetre too (half a millimetre, so that its vertices written to the millimetre stay within one;
+// named in millimetres, which the readers take in the units of the arcs' coordinates, degrees as well
+// as metres). From SICAD into SICAD the reader strokes its arcs, which the writer fits back into the
 // arcs they were, each in its own direction (an arc kept as its centre and angles is counter-clockwise).
-// A value the Generate line gives stands, but for a deviation that is no positive number, which the
-// readers take as none given. The first row of the reader and the destination's form decides.
+// A value the Generate line gives stands, but for a deviation that is no positive number (of the
+// coordinates' units or of millimetres), which the readers take as none given. The first row of the reader and the destination's form decides.
 struct NamedSetting {
     std::string_view readerType;
     std::string_view destinationForm; // "" for any
@@ -71,13 +74,14 @@ struct NamedSetting {
 constexpr NamedSetting kNamedSettings[] = {
     {"SICAD", "SICAD", "STROKE_ARCS", "yes", false},
     {"SICAD", "", "STROKE_ARCS", "no", false},
-    {"SICAD", "", "ARC_DEVIATION", "0.0005", true},
+    {"SICAD", "", "ARC_DEVIATION", "0.5mm", true},
     {"INTERLIS", "", "STROKE_ARCS", "no", false},
-    {"INTERLIS", "", "ARC_DEVIATION", "0.0005", true},
+    {"INTERLIS", "", "ARC_DEVIATION", "0.5mm", true},
 };
 
-bool positiveNumber(const std::string& text)
+bool positiveNumber(std::string text)
 {
+    tvTakeMillimetres(text);
     double value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);

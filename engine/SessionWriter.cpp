@@ -121,7 +121,7 @@ int SessionWriter::startPlugin()
         return failAfterWriting(error);
     }
     const auto report = [this](int level, const std::string& text) { session_.engineLog().write(level, text); };
-    const double deviation = strokeDeviationOf(session_.coordSys(), coordinates_.destination());
+    const std::optional<double> deviation = strokeDeviationOf(session_.coordSys(), coordinates_.destination());
     ArcStrokes::run().start(deviation, deviation, report);
     delivery_ = std::make_unique<Delivery>(
         renamings_, LossAccount(DestinationSchema(definitionForm_, keyword_, mapping_.lines()),

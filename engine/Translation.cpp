@@ -225,7 +225,8 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     const auto report = [&](int level, const std::string& text) { log.write(level, text); };
     coordinates.setReport(report);
     // The engine's own strokes keep within half a millimetre in the system the coordinates are in: the
-    // factories and the joining of line parts work before the transformation, the delivery after it.
+    // factories and the joining of line parts work before the transformation, the delivery after it;
+    // where a side names no system, the arcs' own coordinates tell.
     ArcStrokes::run().start(strokeDeviationOf(context.coordSys(), coordinates.source()),
                             strokeDeviationOf(context.coordSys(), coordinates.destination()), report);
 

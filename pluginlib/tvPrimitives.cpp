@@ -164,15 +164,26 @@ bool tvIsCollinear(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoor
     return tvIsEqual(tvCross(a, b, p), 0.0, n);
 }
 
+bool tvMayBeDegrees(double largest)
+{
+    return largest <= 360.0;
+}
+
+double tvMillimetreIn(bool degrees)
+{
+    // Metres of a degree of the earth's great circle (WGS 84's equator).
+    constexpr double metresPerDegree = 111319.49;
+    return degrees ? 0.001 / metresPerDegree : 0.001;
+}
+
 std::int8_t tvFittedPrecision(double largest, std::int8_t coarsest)
 {
     constexpr int finest = 9;
-    // Numbers that may be degrees need nine decimals to keep a millimetre (a ten-millionth of a degree
-    // is a centimetre), however large they are.
-    constexpr double widestDegrees = 360.0;
     if (!(largest > 0.0) || !std::isfinite(largest))
         return coarsest;
-    const int fitted = largest <= widestDegrees ? finest : static_cast<int>(std::floor(9.0 - std::log10(largest)));
+    // Numbers that may be degrees need nine decimals to keep a millimetre (a ten-millionth of a degree
+    // is a centimetre), however large they are.
+    const int fitted = tvMayBeDegrees(largest) ? finest : static_cast<int>(std::floor(9.0 - std::log10(largest)));
     return static_cast<std::int8_t>(std::max(static_cast<int>(coarsest), std::min(fitted, finest)));
 }
 

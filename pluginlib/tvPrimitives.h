@@ -102,6 +102,11 @@ double tvCross(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordina
 bool tvIsLeft(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& p, std::int8_t n);
 bool tvIsLeftOrOn(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& p, std::int8_t n);
 bool tvIsCollinear(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& p, std::int8_t n);
+// Whether coordinates of numbers up to largest may be longitudes and latitudes: within 360.
+bool tvMayBeDegrees(double largest);
+// A millimetre in the units of coordinates: 0.001 in metres, in degrees the angle of a millimetre on the
+// earth's surface.
+double tvMillimetreIn(bool degrees);
 // The decimals that keep a millimetre of coordinates of numbers up to largest: 9 where they may be
 // longitudes and latitudes (within 360), else about a billionth of their size (3 for a projected
 // system's metres); at least coarsest, at most 9 unless coarsest is more.

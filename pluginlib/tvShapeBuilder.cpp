@@ -39,6 +39,22 @@ std::string tvDistanceText(double distance)
     return std::string(buffer, result.ptr);
 }
 
+double tvArcDeviation::at(const tvtCoordinate& point) const
+{
+    if (!millimetres)
+        return value;
+    return value * tvMillimetreIn(tvMayBeDegrees(std::max(std::fabs(point.x()), std::fabs(point.y()))));
+}
+
+bool tvTakeMillimetres(std::string& text)
+{
+    const std::size_t end = text.find_last_not_of(' ') + 1;
+    if (end < 2 || (text[end - 1] | 0x20) != 'm' || (text[end - 2] | 0x20) != 'm')
+        return false;
+    text.erase(end - 2);
+    return true;
+}
+
 tvChordPlan tvPlanChords(double sweep, double radius, double deviation, long maxChords)
 {
     tvChordPlan plan;

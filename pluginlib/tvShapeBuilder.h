@@ -33,6 +33,20 @@ double tvChordDistance(double radius, double chordSweep);
 // compares with a millimetre.
 std::string tvDistanceText(double distance);
 
+// An arc deviation as a reader's setting names it: a number in the units of the coordinates, or a
+// length in millimetres ("0.5mm"), which each arc takes in the units its coordinates look to be in
+// (degrees within 360, else metres), so that one mapping file keeps its arcs in metres and in degrees.
+struct tvArcDeviation {
+    double value = 0.5;
+    bool millimetres = false;
+    // In the units of an arc through the point.
+    double at(const tvtCoordinate& point) const;
+    // The setting as the logs name it: "0.5mm", or the number as the reader formats it.
+    std::string text(const std::string& number) const { return millimetres ? number + "mm" : number; }
+};
+// Takes a trailing "mm" (any case) off the setting's text: true when it named millimetres.
+bool tvTakeMillimetres(std::string& text);
+
 class tvShapeBuilder {
 public:
     // Used when the given deviation is not positive; a deviation is never more than a quarter radius.

@@ -1,10 +1,14 @@
 #include "ArcStroking.h"
 
+#include "CoordSysManager.h"
 #include "EngineFeature.h"
+#include "tvPrimitives.h"
+#include "tvTestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 namespace vkxengine {
 namespace {
@@ -51,7 +55,7 @@ TEST(ArcStrokingTest, ArcsAreStrokedWithinTheDeviationAndCounted)
         {"a boundary arc of radius 180 in LV95", 2600000, 1200000, 180, 10, 35, 0.001},
         {"a half circle of radius 1,000,000", 0, 0, 1.0e6, 0, 180, 0.001},
         {"a kerb of radius 2", 600000, 200000, 2, 90, 90, 0.001},
-        {"an arc in degrees", 7.43, 46.95, 180 / 111319.49, 0, 90, millimetreIn(true)},
+        {"an arc in degrees", 7.43, 46.95, 180 / 111319.49, 0, 90, tvMillimetreIn(true)},
         {"smaller than the deviation", 100, 100, 0.0004, 0, 90, 0.001},
     };
     std::vector<std::string> told;
@@ -107,8 +111,47 @@ TEST(ArcStrokingTest, AnArcBeyondTheSegmentLimitIsNamedWithHowFarItLies)
 
 TEST(ArcStrokingTest, AMillimetreInDegreesIsItsAngleOnTheEarth)
 {
-    EXPECT_DOUBLE_EQ(millimetreIn(false), 0.001);
-    EXPECT_NEAR(millimetreIn(true) * 111319.49, 0.001, 1e-12);
+    EXPECT_DOUBLE_EQ(tvMillimetreIn(false), 0.001);
+    EXPECT_NEAR(tvMillimetreIn(true) * 111319.49, 0.001, 1e-12);
+}
+
+// Half a millimetre in the units of the run's system where it names one; where it names none, in those
+// the arc's coordinates look to be in: degrees within 360, as their decimals are chosen.
+TEST(ArcStrokingTest, TheDeviationFollowsTheSystemElseTheCoordinates)
+{
+    const TestFolder folder;
+    const std::string path = (folder / "coordsys.db").string();
+    std::ofstream(path) << "LL84|Lat/Long WGS 84|World|WGS84|WGS84|LL|Degree\n"
+                           "CH1903Plus.LV95|Swiss LV95|Grid|CH1903+|BESSEL|SWISS|Meter\n";
+    EngineCoordSysManager systems(path);
+    const double inMetres = 0.0005, inDegrees = tvMillimetreIn(true) / 2;
+    struct Case {
+        const char* name;
+        const char* system;
+        double x, y, deviation;
+    } cases[] = {
+        {"degrees named", "LL84", 2600000, 1200000, inDegrees},
+        {"metres named, coordinates near the origin", "CH1903Plus.LV95", 7.43, 46.95, inMetres},
+        {"none named, LV95", "", 2600000, 1200000, inMetres},
+        {"none named, longitude and latitude", "", 7.43, 46.95, inDegrees},
+        {"none named, the far corner of degrees", "", -180, 360, inDegrees},
+        {"none named, just beyond degrees", "", 360.5, 0, inMetres},
+        {"a system the manager does not know", "UTM99", 7.43, 46.95, inDegrees},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(strokeDeviationAt(strokeDeviationOf(systems, c.system), c.x, c.y), c.deviation);
+    }
+    // A run that names no system strokes an arc in degrees within half a millimetre, not 0.0005 degrees.
+    ArcStrokes& strokes = ArcStrokes::run();
+    strokes.start(std::nullopt, std::nullopt, [](int, const std::string&) {});
+    const double radius = 150 / 111319.49;
+    EngineFeature feature = arc(7.44, 46.95, radius, -60, 120);
+    ASSERT_TRUE(strokes.stroke(feature, strokes.sourceDeviation()));
+    bool onCircle = false;
+    EXPECT_LE(farthestFromCircle(feature, 7.44, 46.95, radius, onCircle), inDegrees * (1 + 1e-6));
+    EXPECT_TRUE(onCircle);
+    EXPECT_GT(feature.numCoords(), 100);
 }
 
 } // namespace

@@ -236,6 +236,28 @@ TEST(tvShapeBuilderTest, ChordPlans)
     }
 }
 
+// A deviation named in millimetres is a length: each arc takes it in the units its coordinates look to
+// be in, degrees within 360, metres beyond; "mm" is taken off the setting's text in any case.
+TEST(tvShapeBuilderTest, ADeviationInMillimetresFollowsTheCoordinates)
+{
+    const tvArcDeviation millimetres{0.5, true}, number{0.0005, false};
+    EXPECT_DOUBLE_EQ(millimetres.at(c(2600000, 1200000)), 0.0005);
+    EXPECT_DOUBLE_EQ(millimetres.at(c(7.44, 46.95)), 0.5 * tvMillimetreIn(true));
+    EXPECT_DOUBLE_EQ(millimetres.at(c(-360, 0)), 0.5 * tvMillimetreIn(true));
+    EXPECT_DOUBLE_EQ(number.at(c(7.44, 46.95)), 0.0005) << "a number is in the coordinates' units";
+    EXPECT_EQ(millimetres.text("0.5"), "0.5mm");
+    const struct {
+        const char* given;
+        bool millimetres;
+        const char* number;
+    } texts[] = {{"0.5mm", true, "0.5"}, {"2MM ", true, "2"}, {"0.0005", false, "0.0005"}, {"m", false, "m"}, {"", false, ""}};
+    for (const auto& t : texts) {
+        std::string text = t.given;
+        EXPECT_EQ(tvTakeMillimetres(text), t.millimetres) << t.given;
+        EXPECT_EQ(text, t.number) << t.given;
+    }
+}
+
 // Every stroked vertex lies on the circle, no chord strays further than the deviation, and the line
 // runs from the arc's start to its end through an even number of chords.
 TEST(tvShapeBuilderTest, StrokingProperties)

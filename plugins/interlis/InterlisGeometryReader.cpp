@@ -211,7 +211,7 @@ inline InterlisTransferReader::VertexRead InterlisTransferReader::readVertex(tvt
     return VertexRead::read;
 }
 
-bool InterlisTransferReader::readLine(Line& line, const char* name, int dims, double deviation)
+bool InterlisTransferReader::readLine(Line& line, const char* name, int dims, const tvArcDeviation& deviation)
 {
     line.clear();
     int code = ITF_FAILURE;
@@ -318,7 +318,8 @@ bool InterlisTransferReader::readLine(Line& line, const char* name, int dims, do
 }
 
 bool InterlisTransferReader::addArc(Line& line, std::unique_ptr<tvtPolyline>& run, const tvtCoordinate& start,
-                                    const tvtCoordinate& middle, const tvtCoordinate& end, double deviation)
+                                    const tvtCoordinate& middle, const tvtCoordinate& end,
+                                    const tvArcDeviation& asked)
 {
     tvtCArc arc;
     arc.setPrecision(line.precision);
@@ -341,12 +342,14 @@ bool InterlisTransferReader::addArc(Line& line, std::unique_ptr<tvtPolyline>& ru
         line.parts.push_back(std::make_unique<tvtCArc>(arc));
         return true;
     }
-    if (deviation < smallestDeviation && !deviationWarned_) {
+    // A deviation in millimetres is a length: the smallest useful one is the same in metres and degrees.
+    if ((asked.millimetres ? asked.value / 1000 : asked.value) < smallestDeviation && !deviationWarned_) {
         logMessage(702065, {});
-        logMessage(702064, {tvFormatDouble(deviation).c_str()});
+        logMessage(702064, {asked.text(tvFormatDouble(asked.value).c_str()).c_str()});
         logMessage(702065, {});
         deviationWarned_ = true;
     }
+    const double deviation = asked.at(start);
     std::unique_ptr<tvtPolyline> stroked = line.newRun();
     const bool strokedWithin = strokeWithHeights(arc, deviation, *stroked);
     if (strokedWithin)

@@ -77,15 +77,20 @@ bool InterlisReader::lookupFlag(const char* name, const char* onValue, bool& fla
 void InterlisReader::lookupDeviation()
 {
     std::string value;
+    // A number in the units of the coordinates, or millimetres ("0.5mm").
+    const auto parse = [](std::string text) {
+        const bool millimetres = tvTakeMillimetres(text);
+        return tvArcDeviation{itfParseReal(text), millimetres};
+    };
     if (parameterValue("ARC_DEVIATION", value)) {
         if (strokeArcs_) {
             logMessage(702004, value.c_str());
-            arcDeviation_ = itfParseReal(value);
+            arcDeviation_ = parse(value);
         }
         return;
     }
     forEachMappingValue("ARC_DEVIATION", [&](const std::string& v) {
-        arcDeviation_ = itfParseReal(v);
+        arcDeviation_ = parse(v);
         if (strokeArcs_)
             logMessage(702004, v.c_str());
     });

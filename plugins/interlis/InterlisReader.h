@@ -43,7 +43,7 @@ public:
 
     bool combine() const { return combine_ != 0; }
     bool strokeArcs() const { return strokeArcs_ != 0; }
-    double arcDeviation() const { return arcDeviation_; }
+    const tvArcDeviation& arcDeviation() const { return arcDeviation_; }
 
 private:
     void logMessage(int number, const char* param, int level = VKX_LOG_INFORM) { logMessage(number, {param}, level); }
@@ -66,6 +66,6 @@ private:
     InterlisTransferReader transfer_;
     std::int32_t combine_ = 1;
     std::int32_t strokeArcs_ = 1;
-    double arcDeviation_ = 0.5;
+    tvArcDeviation arcDeviation_;
     tvvkxStringArray messageParameters_;
 };

@@ -82,7 +82,7 @@ InterlisTransferReader::InterlisTransferReader(IVKXLogFile* log) : log_(log), mo
 
 InterlisTransferReader::~InterlisTransferReader() = default;
 
-void InterlisTransferReader::setOptions(std::uint8_t strokeArcs, std::uint8_t combine, double arcDeviation)
+void InterlisTransferReader::setOptions(std::uint8_t strokeArcs, std::uint8_t combine, tvArcDeviation arcDeviation)
 {
     strokeArcs_ = strokeArcs;
     combine_ = combine;

@@ -15,6 +15,7 @@
 #include "InterlisModel.h"
 #include "ItfInput.h"
 #include "tvtPoint.h"
+#include "tvShapeBuilder.h"
 #include "tvtPolyline.h"
 #include "tvtString.h"
 #include "tvvkxString.h"
@@ -56,7 +57,7 @@ public:
     InterlisTransferReader& operator=(const InterlisTransferReader&) = delete;
     ~InterlisTransferReader();
 
-    void setOptions(std::uint8_t strokeArcs, std::uint8_t combine, double arcDeviation);
+    void setOptions(std::uint8_t strokeArcs, std::uint8_t combine, tvArcDeviation arcDeviation);
     // Opens the model (.ili) and the transfer file (.itf) of the dataset and advances to the first object.
     bool open(const tvtString& dataset);
     // The transfer file open read (empty before open, and when the model has no transfer).
@@ -232,13 +233,13 @@ private:
     bool readCoordinate(tvtCoordinate& c, int dims, bool& valid);
     // The line block of the line attribute name: its parts up to ELIN, or up to the record that cuts
     // it short (given back to the record walk). False on a record or word that cannot stand in it.
-    bool readLine(Line& line, const char* name, int dims, double deviation);
+    bool readLine(Line& line, const char* name, int dims, const tvArcDeviation& deviation);
     // A mandatory line attribute without a line: named with the line of the record that shows it.
     void lineMissing(const Line& line, const char* name);
     enum class VertexRead { read, cut, ended, failed };
     [[gnu::always_inline]] VertexRead readVertex(tvtCoordinate& c, int dims, std::string& problem);
     bool addArc(Line& line, std::unique_ptr<tvtPolyline>& run, const tvtCoordinate& start, const tvtCoordinate& middle,
-                const tvtCoordinate& end, double deviation);
+                const tvtCoordinate& end, const tvArcDeviation& deviation);
     bool strokeWithHeights(const tvtCArc& arc, double deviation, tvtPolyline& out);
     int nextLineToken()
     {
@@ -293,7 +294,7 @@ private:
     tvtString transferPath_;
     std::uint8_t strokeArcs_ = 0;
     std::uint8_t combine_ = 0;
-    double arcDeviation_ = 0.5;
+    tvArcDeviation arcDeviation_;
     bool moreObjects_ = false;
     std::uint64_t endeLine_ = 0;  // the line of an ENDE record whose end is still to be looked past
     bool transferEnded_ = false;  // an ENDE record was met: the end of the input is the transfer's end

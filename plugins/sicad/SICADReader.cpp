@@ -60,15 +60,24 @@ bool SICADReader::mappingValue(const std::string& name, std::string& value) cons
     return found;
 }
 
+namespace {
+
+// The deviation a setting names: a number, or millimetres ("0.5mm"); 0 names none.
+tvArcDeviation parsedDeviation(std::string text)
+{
+    const bool millimetres = tvTakeMillimetres(text);
+    return {sicadParseNumber(text), millimetres};
+}
+
+} // namespace
+
 void SICADReader::readArcDeviation()
 {
-    std::string value;
     for (int i = 1; i + 1 < parameters_.entries(); i += 2) {
         if (std::strcmp(parameters_.elementAt(i), "ARC_DEVIATION") == 0) {
-            value = parameters_.elementAt(i + 1);
-            if (strokeArcs_ && value != "0") {
-                deviation_ = sicadParseNumber(value);
-                log(sicadMsgArcDeviation, {sicadFormat(deviation_)});
+            if (const std::string value = parameters_.elementAt(i + 1); strokeArcs_ && value != "0") {
+                deviation_ = parsedDeviation(value);
+                log(sicadMsgArcDeviation, {deviation_.text(sicadFormat(deviation_.value))});
             }
             return;
         }
@@ -80,10 +89,11 @@ void SICADReader::readArcDeviation()
     mapping_->startScan();
     while (mapping_->nextLine(words)) {
         if (words.entries() >= 1 && keyword == words.elementAt(0)) {
-            if (const double d = sicadParseNumber(words.elementAt(1)); d != 0.0)
-                deviation_ = d;
+            if (const tvArcDeviation given = parsedDeviation(words.entries() > 1 ? words.elementAt(1) : "");
+                given.value != 0.0)
+                deviation_ = given;
             if (strokeArcs_)
-                log(sicadMsgArcDeviation, {sicadFormat(deviation_)});
+                log(sicadMsgArcDeviation, {deviation_.text(sicadFormat(deviation_.value))});
         }
         words.clear();
     }

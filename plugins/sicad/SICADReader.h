@@ -25,7 +25,7 @@ public:
 
     bool strokeArcs() const { return strokeArcs_; }
     bool complexHandling() const { return complexHandling_; }
-    double arcDeviation() const { return deviation_; }
+    const tvArcDeviation& arcDeviation() const { return deviation_; }
 
 private:
     int openSet(const char* dataset, IVKXStringArray& params);
@@ -42,7 +42,7 @@ private:
     SICADScanner scanner_;
     bool complexHandling_ = true;
     bool strokeArcs_ = true;
-    double deviation_ = 0.5;
+    tvArcDeviation deviation_;
     unsigned calls_ = 0;
     bool dataStarted_ = false;
     tvvkxString typeName_;

@@ -82,7 +82,8 @@ SICADScanner::SICADScanner(IVKXLogFile* log, IVKXMappingFile* mapping)
 {
 }
 
-void SICADScanner::configure(bool strokeArcs, bool complexHandling, double deviation, bool complexWithoutStroking)
+void SICADScanner::configure(bool strokeArcs, bool complexHandling, tvArcDeviation deviation,
+                             bool complexWithoutStroking)
 {
     strokeArcs_ = strokeArcs;
     complexHandling_ = complexHandling;
@@ -1008,7 +1009,9 @@ void SICADScanner::finishArc()
     const SICADArc& arc = open.arc;
     const bool inSurface = surface_ && open.element.level > surface_->element.level;
     // A surface holds no arc: its arcs are stroked whether arcs are or not.
-    const SICADArcGeometry geometry = sicadArcGeometry(arc, strokeArcs_ || inSurface, deviation_);
+    const SICADPoint at = arc.centre ? *arc.centre : arc.ends.empty() ? SICADPoint{} : arc.ends.front();
+    const SICADArcGeometry geometry =
+        sicadArcGeometry(arc, strokeArcs_ || inSurface, deviation_.at(tvtCoordinate(at.x, at.y)));
     if (geometry.stroked) {
         ++arcsStroked_;
         farthestStroke_ = std::max(farthestStroke_, geometry.distance);

@@ -19,6 +19,7 @@
 #include "SICADArc.h"
 #include "SICADElement.h"
 #include "SICADEnumIndex.h"
+#include "tvShapeBuilder.h"
 #include "SICADFileSet.h"
 #include "SICADRecord.h"
 #include "tvvkxString.h"
@@ -37,7 +38,7 @@ class SICADScanner {
 public:
     SICADScanner(IVKXLogFile* log, IVKXMappingFile* mapping);
 
-    void configure(bool strokeArcs, bool complexHandling, double deviation, bool complexWithoutStroking);
+    void configure(bool strokeArcs, bool complexHandling, tvArcDeviation deviation, bool complexWithoutStroking);
     bool openFileSet(const std::string& datasetName);
     bool closeFileSet();
     // What the open set holds: a record header somewhere, nothing but blank and separator lines, or
@@ -201,7 +202,7 @@ private:
     bool strokeArcs_ = true;
     bool complexHandling_ = true;
     bool complexWithoutStroking_ = false;
-    double deviation_ = 0.5;
+    tvArcDeviation deviation_;
 
     std::uint64_t lineNumber_ = 0;
     bool dataStarted_ = false;

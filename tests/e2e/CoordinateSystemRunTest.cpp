@@ -4,6 +4,8 @@
 // agree with PROJ's own cs2cs to a millimetre.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -159,6 +161,55 @@ protected:
                 result.push_back(p);
         }
         return result;
+    }
+
+    // A dataset of one format into another with a mapping file generated for them (with the Generate
+    // line's further settings), the run naming no coordinate system.
+    EngineOutput translateUnnamed(const std::string& from, const std::string& to, const std::string& source,
+                                  const std::string& out, const std::string& settings)
+    {
+        writeFile("unnamed.par", "Generate " + from + " " + to + " \"" + source + "\" \"" + path("unnamed.vkx") +
+                                     "\" LOG_STANDARDOUT YES" + settings + "\n");
+        const EngineOutput generated = runVkx(kBuild + "/bin/vkx", home_, {"PARAMETER_FILE", path("unnamed.par")});
+        EXPECT_TRUE(engineSucceeded(generated)) << generated.all();
+        writeFile("unnamed-run.par", "MACRO SourceDataset " + source + "\r\nMACRO DestDataset " + path(out) +
+                                         "\r\nINCLUDE " + path("unnamed.vkx") + "\r\n");
+        return runVkx(kBuild + "/bin/vkx", home_, {path("unnamed-run.par"), "LOG_STANDARDOUT", "YES"});
+    }
+
+    // The rings of the areas and surfaces of a written SICAD file (FLD) or transfer (STPT to ELIN).
+    std::vector<std::vector<Point>> rings(const std::string& name) const
+    {
+        std::vector<std::vector<Point>> all;
+        std::vector<double> numbers;
+        bool open = false;
+        const auto close = [&] {
+            if (open && numbers.size() >= 4) {
+                all.emplace_back();
+                for (size_t i = 0; i + 1 < numbers.size(); i += 2)
+                    all.back().push_back({numbers[i], numbers[i + 1]});
+            }
+            numbers.clear();
+            open = false;
+        };
+        std::istringstream lines(fileText(path(name)));
+        for (std::string line; std::getline(lines, line);) {
+            const bool starts = line.rfind("FLD ", 0) == 0 || line.rfind("STPT ", 0) == 0;
+            const bool goesOn = open && (line.rfind("    ", 0) == 0 || line.rfind("LIPT ", 0) == 0 ||
+                                         line.rfind("ARCP ", 0) == 0);
+            if (starts)
+                close();
+            if (!starts && !goesOn) {
+                close();
+                continue;
+            }
+            open = true;
+            std::istringstream words(line.substr(line.find_first_of(" ")));
+            for (double v = 0; words >> v;)
+                numbers.push_back(v);
+        }
+        close();
+        return all;
     }
 
     const TestFolder folder_;
@@ -447,3 +498,81 @@ TEST_F(CoordinateSystemRunTest, AKeptModelTakesTheDomainsOfTheDestinationsSystem
 }
 
 } // namespace
+
+// A circle of the fixtures in degrees.
+struct Circle {
+    Point centre;
+    double radius;
+};
+
+// The circle through three points.
+Circle circleThrough(Point a, Point m, Point b)
+{
+    const double bx = m.x - a.x, by = m.y - a.y, ex = b.x - a.x, ey = b.y - a.y;
+    const double d = 2 * (bx * ey - by * ex);
+    const Point c{a.x + (ey * (bx * bx + by * by) - by * (ex * ex + ey * ey)) / d,
+                  a.y + (bx * (ex * ex + ey * ey) - ex * (bx * bx + by * by)) / d};
+    return {c, std::hypot(a.x - c.x, a.y - c.y)};
+}
+
+// Arcs of areas and surfaces in longitude and latitude, through a mapping file generated as a user who
+// sets nothing gets it (or stroking asked for), the run naming no system: where the engine or a reader
+// strokes them, the written boundary keeps within a millimetre of the true arc, and the closing
+// statistics name the strokes.
+TEST_F(CoordinateSystemRunTest, ArcsInDegreesAreStrokedWithinAMillimetre)
+{
+    constexpr double metresPerDegree = 111319.49;
+    // The parcel's and the area's arcs through the three points the transfer gives, the SICAD surface's
+    // about its centre.
+    const std::vector<Circle> transferArcs = {
+        circleThrough({7.440673736, 46.948833054}, {7.441337429, 46.950164216}, {7.440673736, 46.951166946}),
+        circleThrough({7.450898315, 46.950000000}, {7.449890523, 46.950891619}, {7.449101685, 46.950000000})};
+    const std::vector<Circle> sicadArcs = {{{7.46, 46.95}, 0.001077978}};
+    const struct {
+        const char* from;
+        const char* to;
+        const char* source;
+        const char* settings;
+        const char* out;
+        const std::vector<Circle>* arcs;
+        const char* stroked; // the statistics' line
+    } cases[] = {
+        {"INTERLIS", "SICAD", "bogen.itf", "", "arcs.sqd", &transferArcs,
+         "|STATS |Arcs stroked into straight segments by the engine: 2, at most 4.49e-09 from their arcs"},
+        {"INTERLIS", "INTERLIS", "bogen.itf", "", "arcs.itf", &transferArcs,
+         "|STATS |Arcs stroked into straight segments by the engine: 2, at most 4.49e-09 from their arcs"},
+        {"INTERLIS", "SICAD", "bogen.itf", " --Source_STROKE_ARCS \"yes\"", "arcs.sqd", &transferArcs,
+         "|STATS |INTERLIS reader: arcs stroked into straight segments: 2, at most 4.4"},
+        {"SICAD", "SICAD", "bogen.sqd", "", "arcs.sqd", &sicadArcs,
+         "|STATS |SICAD reader: arcs stroked into straight segments: 1, at most 4.4"},
+        {"SICAD", "INTERLIS", "bogen.sqd", "", "arcs.itf", &sicadArcs,
+         "|STATS |SICAD reader: arcs stroked into straight segments: 1, at most 4.4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " into " + c.to + c.settings);
+        const EngineOutput run = translateUnnamed(c.from, c.to, kFixtures + "degrees/" + c.source, c.out, c.settings);
+        ASSERT_TRUE(engineSucceeded(run)) << run.all();
+        EXPECT_TRUE(run.has(c.stroked)) << run.all();
+        // Of every segment whose ends lie on an arc's circle and that is no closing chord, how far its
+        // middle lies inside the circle.
+        for (const Circle& arc : *c.arcs) {
+            double farthest = 0;
+            int onArc = 0;
+            const auto onCircle = [&](Point p) {
+                return std::fabs(std::hypot(p.x - arc.centre.x, p.y - arc.centre.y) - arc.radius) < 3e-9;
+            };
+            for (const std::vector<Point>& ring : rings(c.out))
+                for (size_t i = 1; i < ring.size(); ++i) {
+                    const Point a = ring[i - 1], b = ring[i];
+                    if (!onCircle(a) || !onCircle(b) || std::hypot(b.x - a.x, b.y - a.y) > 1.5 * arc.radius)
+                        continue;
+                    ++onArc;
+                    const Point middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+                    farthest = std::max(farthest, arc.radius - std::hypot(middle.x - arc.centre.x,
+                                                                           middle.y - arc.centre.y));
+                }
+            EXPECT_GT(onArc, 100) << "a boundary arc of 100 to 150 m within half a millimetre\n" << fileText(path(c.out));
+            EXPECT_LT(farthest * metresPerDegree, 0.001) << "metres from the true arc";
+        }
+    }
+}

@@ -14,7 +14,7 @@ namespace {
 void readAll(const std::string& model, const std::string& transfer, bool stroke, bool combine)
 {
     InterlisTransferReader reader(nullptr);
-    reader.setOptions(stroke, combine, 0.5);
+    reader.setOptions(stroke, combine, tvArcDeviation{0.5, false});
     if (!reader.openText(model, transfer))
         return;
     tvtString names[5] = {"ellipse_pax", "ellipse_sax", "ellipse_rot", "ellipse_stangle", "ellipse_swangle"};

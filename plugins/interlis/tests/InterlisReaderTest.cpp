@@ -42,7 +42,7 @@ struct Opened {
     RecordingLog log;
     LinesMapping mapping;
     bool combine, stroke;
-    double deviation;
+    tvArcDeviation deviation;
     std::vector<std::string> deviationLogs;
 
     Opened(std::vector<std::vector<std::string>> lines, std::vector<std::string> params) : mapping(std::move(lines))
@@ -71,7 +71,7 @@ TEST(InterlisReaderTest, DefaultsWithoutSettings)
     Opened o({}, {});
     EXPECT_TRUE(o.combine);
     EXPECT_TRUE(o.stroke);
-    EXPECT_EQ(o.deviation, 0.5);
+    EXPECT_EQ(o.deviation.value, 0.5);
     EXPECT_TRUE(o.deviationLogs.empty());
     const RecordingLog::Entry* fatal = o.log.find(702006);
     ASSERT_NE(fatal, nullptr);
@@ -96,7 +96,7 @@ TEST(InterlisReaderTest, MappingLinesDecideInTurnAndValuesIgnoreCase)
              {});
     EXPECT_FALSE(o.stroke) << "the last line decides";
     EXPECT_TRUE(o.combine);
-    EXPECT_EQ(o.deviation, 0.02) << "a mapping-file deviation is taken even while stroking is off";
+    EXPECT_EQ(o.deviation.value, 0.02) << "a mapping-file deviation is taken even while stroking is off";
     EXPECT_TRUE(o.deviationLogs.empty()) << "and logged only while stroking is on";
 }
 
@@ -106,15 +106,26 @@ TEST(InterlisReaderTest, OpenParametersComeFirst)
              {"STROKE_ARCS", "YES", "COMPLEX_FEATURE_HANDLING", "split", "ARC_DEVIATION", "0.25", "TRAILING"});
     EXPECT_TRUE(o.stroke);
     EXPECT_FALSE(o.combine);
-    EXPECT_EQ(o.deviation, 0.25);
+    EXPECT_EQ(o.deviation.value, 0.25);
     EXPECT_EQ(o.deviationLogs, std::vector<std::string>{"0.25"});
+}
+
+// A deviation in millimetres is kept as such: each arc takes it in the units of its coordinates.
+TEST(InterlisReaderTest, ADeviationInMillimetresStaysALength)
+{
+    Opened o({{"ILI_STROKE_ARCS", "yes"}, {"ILI_ARC_DEVIATION", "0.5mm"}}, {});
+    EXPECT_EQ(o.deviation.value, 0.5);
+    EXPECT_TRUE(o.deviation.millimetres);
+    EXPECT_EQ(o.deviationLogs, std::vector<std::string>{"0.5mm"});
+    Opened number({{"ILI_STROKE_ARCS", "yes"}, {"ILI_ARC_DEVIATION", "0.0005"}}, {});
+    EXPECT_FALSE(number.deviation.millimetres) << "a number is in the units of the coordinates";
 }
 
 TEST(InterlisReaderTest, ADeviationParameterIsIgnoredWhileStrokingIsOff)
 {
     Opened o({}, {"STROKE_ARCS", "", "ARC_DEVIATION", "0.1"});
     EXPECT_FALSE(o.stroke) << "an empty value is no yes";
-    EXPECT_EQ(o.deviation, 0.5);
+    EXPECT_EQ(o.deviation.value, 0.5);
     EXPECT_TRUE(o.deviationLogs.empty());
 }
 

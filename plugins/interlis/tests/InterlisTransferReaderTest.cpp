@@ -41,7 +41,7 @@ struct Reader {
     Reader(const std::string& modelText, const std::string& transferText, bool stroke = false, bool combine = false,
            double deviation = 0.5)
     {
-        reader.setOptions(stroke, combine, deviation);
+        reader.setOptions(stroke, combine, tvArcDeviation{deviation, false});
         opened = reader.openText(modelText, transferText);
     }
 

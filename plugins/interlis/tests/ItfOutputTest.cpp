@@ -435,7 +435,7 @@ std::vector<MemoryFeature> readBack(const std::string& itf)
 {
     RecordingLog log;
     InterlisTransferReader reader(&log);
-    reader.setOptions(0, 0, 0.5);
+    reader.setOptions(0, 0, tvArcDeviation{0.5, false});
     std::vector<MemoryFeature> features;
     if (!reader.open(itf.c_str()))
         return features;

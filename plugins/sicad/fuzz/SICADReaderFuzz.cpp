@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool complex = size % 4 < 2;
     {
         SICADScanner scanner(nullptr, nullptr);
-        scanner.configure(stroke, complex, 0.5, complex && !stroke);
+        scanner.configure(stroke, complex, tvArcDeviation{0.5, false}, complex && !stroke);
         if (scanner.openFileSet(path) && scanner.scanSchema()) {
             NoFeature feature;
             for (int end = 0; !end;)
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     SICADScanner scanner(nullptr, nullptr);
-    scanner.configure(stroke, complex, size % 8 < 4 ? 0.5 : 1e-9, complex && !stroke);
+    scanner.configure(stroke, complex, tvArcDeviation{size % 8 < 4 ? 0.5 : 1e-9, size % 3 == 0}, complex && !stroke);
     if (!scanner.openFileSet(path))
         return 0;
     scanner.indexVolumes();

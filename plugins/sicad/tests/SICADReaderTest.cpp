@@ -882,6 +882,7 @@ TEST(SICADReaderTest, SettingsComeFromParametersThenTheMappingFile)
         std::vector<std::vector<std::string>> mapping;
         bool stroke, complex;
         double deviation;
+        bool millimetres = false;
     };
     const Case cases[] = {
         {"defaults", {}, {}, true, true, 0.5},
@@ -891,6 +892,8 @@ TEST(SICADReaderTest, SettingsComeFromParametersThenTheMappingFile)
         {"deviation 0 is ignored", {"ARC_DEVIATION", "0"}, {}, true, true, 0.5},
         {"deviation mapping", {}, {{"SICAD_ARC_DEVIATION", "2"}, {"SICAD_ARC_DEVIATION", "0"}}, true, true, 2.0},
         {"odd parameter list", {"STROKE_ARCS"}, {}, true, true, 0.5},
+        {"deviation in millimetres", {}, {{"SICAD_ARC_DEVIATION", "0.5mm"}}, true, true, 0.5, true},
+        {"deviation parameter in millimetres", {"ARC_DEVIATION", "2MM"}, {}, true, true, 2.0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -904,7 +907,8 @@ TEST(SICADReaderTest, SettingsComeFromParametersThenTheMappingFile)
         ASSERT_EQ(reader.open(fixturePath("point.sqd").c_str(), params), 0);
         EXPECT_EQ(reader.strokeArcs(), c.stroke);
         EXPECT_EQ(reader.complexHandling(), c.complex);
-        EXPECT_EQ(reader.arcDeviation(), c.deviation);
+        EXPECT_EQ(reader.arcDeviation().value, c.deviation);
+        EXPECT_EQ(reader.arcDeviation().millimetres, c.millimetres);
         EXPECT_EQ(reader.id(), 153025);
     }
     // The name at position 0 is not a setting name.
