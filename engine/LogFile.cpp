@@ -231,7 +231,7 @@ std::string EngineLogFile::messageKind(int number) const
 
 int EngineLogFile::logMessage(int number, int level)
 {
-    return writeOutside(level, messageText(number, {})) ? 0 : 1;
+    return write(level, messageText(number, {})) ? 0 : 1;
 }
 
 int EngineLogFile::logMessage(int number, const IVKXStringArray& params, int level)
@@ -239,20 +239,20 @@ int EngineLogFile::logMessage(int number, const IVKXStringArray& params, int lev
     std::vector<std::string> texts;
     for (int i = 0; i < params.entries(); ++i)
         texts.push_back(quoted(params.elementAt(i)));
-    return writeOutside(level, messageText(number, texts)) ? 0 : 1;
+    return write(level, messageText(number, texts)) ? 0 : 1;
 }
 
 int EngineLogFile::logFeature(const IVKXFeature& feature, int level, int maxCoords)
 {
     tvvkxString text;
     feature.getFeatureType(text);
-    writeOutside(level, "Feature Type: `" + quoted(text.c_str()) + "'");
+    write(level, "Feature Type: `" + quoted(text.c_str()) + "'");
     tvvkxStringArray names;
     feature.getAllAttributeNames(names);
     for (int i = 0; i < names.entries(); ++i) {
         const char* name = names.elementAt(i);
         feature.getAttribute(name, text);
-        writeOutside(level, "Attribute: `" + quoted(name) + "' has value `" + quoted(text.c_str()) + "'");
+        write(level, "Attribute: `" + quoted(name) + "' has value `" + quoted(text.c_str()) + "'");
         text = tvvkxString();
     }
     const int count = feature.numCoords();
@@ -334,13 +334,6 @@ bool EngineLogFile::write(int level, std::string_view text)
 void EngineLogFile::writeVerdict(int level, std::string_view text)
 {
     emit(level, text);
-}
-
-bool EngineLogFile::writeOutside(int level, std::string_view text)
-{
-    if (level == VKX_LOG_FATAL || level == VKX_LOG_ERROR)
-        ++outsideProblems_;
-    return emit(level, filter(text));
 }
 
 void EngineLogFile::release()

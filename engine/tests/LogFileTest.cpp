@@ -260,7 +260,6 @@ TEST_F(LogFileTest, LongValuesAreQuotedByTheirStartAndLength)
                               std::to_string(wide.size()) + " bytes)");
     EXPECT_EQ(written[1], "|FATAL |Feature Type: `wells'");
     EXPECT_EQ(written[2], "|FATAL |Attribute: `name' has value `" + std::string(cut, 'v') + "... (5000 bytes)'");
-    EXPECT_EQ(log.outsideProblems(), 3);
     EXPECT_EQ(log.quoted("short"), "short");
 
     // The engine's own lines are bounded too.
