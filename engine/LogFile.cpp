@@ -246,19 +246,20 @@ int EngineLogFile::logFeature(const IVKXFeature& feature, int level, int maxCoor
 {
     tvvkxString text;
     feature.getFeatureType(text);
-    write(level, "Feature Type: `" + quoted(text.c_str()) + "'");
+    bool written = write(level, "Feature Type: `" + quoted(text.c_str()) + "'");
     tvvkxStringArray names;
     feature.getAllAttributeNames(names);
     for (int i = 0; i < names.entries(); ++i) {
         const char* name = names.elementAt(i);
         feature.getAttribute(name, text);
-        write(level, "Attribute: `" + quoted(name) + "' has value `" + quoted(text.c_str()) + "'");
+        written = write(level, "Attribute: `" + quoted(name) + "' has value `" + quoted(text.c_str()) + "'") && written;
         text = tvvkxString();
     }
     const int count = feature.numCoords();
-    write(level, "Geometry Type: " + formatNumber(feature.getGeometryType()) +
-                     "  Number of Coordinates: " + formatNumber(count) +
-                     "  Coordinate Dimension: " + formatNumber(feature.getDimension()));
+    written = write(level, "Geometry Type: " + formatNumber(feature.getGeometryType()) +
+                               "  Number of Coordinates: " + formatNumber(count) +
+                               "  Coordinate Dimension: " + formatNumber(feature.getDimension())) &&
+              written;
     const bool threeD = feature.getDimension() == 3;
     for (int i = 0; i < count && i < maxCoords; ++i) {
         double x = 0, y = 0, z = 0;
@@ -266,9 +267,9 @@ int EngineLogFile::logFeature(const IVKXFeature& feature, int level, int maxCoor
         std::string line = "(" + formatNumber(x) + "," + formatNumber(y);
         if (threeD)
             line += "," + formatNumber(z);
-        write(level, line + ")");
+        written = write(level, line + ")") && written;
     }
-    return 0;
+    return written ? 0 : 1;
 }
 
 namespace {

@@ -20,7 +20,7 @@
 // Until the run knows whether its mapping file names a log file, lines are also held back, so that a
 // log file named later still gets the whole run from its first line. A log file that refuses a line
 // (a full disk) is remembered: the run is then not successful, whatever else it did. A plug-in's
-// logMessage answers 1 for a line the log file refused.
+// logMessage and logFeature answer 1 for a line the log file refused.
 //
 // Should the process die of a crash signal (inside a plug-in, say, or a stack overflow anywhere on
 // the thread that armed it) while a run is armed, the run's failure verdict lines are still written

@@ -281,6 +281,9 @@ TEST_F(LogFileTest, ALogFileThatRefusesALineIsNamed)
     EXPECT_FALSE(log.write(VKX_LOG_INFORM, "lost again")) << "each line the file refuses is told to its writer";
     tvvkxStringArray none;
     EXPECT_EQ(log.logMessage(707034, none, VKX_LOG_STATISTICS), 1) << "and to a plug-in";
+    EngineFeature feature;
+    feature.setFeatureType("wells");
+    EXPECT_EQ(log.logFeature(feature, VKX_LOG_INFORM, 0), 1) << "whose feature's lines are lost too";
     const TestFolder folder;
     ASSERT_EQ(log.setFileName((folder / "run.log").c_str(), 0), 0);
     log.write(VKX_LOG_INFORM, "taken");

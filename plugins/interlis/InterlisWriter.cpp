@@ -72,7 +72,8 @@ InterlisWriter::InterlisWriter(const char* typeName, const char* keyword)
     : feature_(attributeNames_),
       typeName_(typeName != nullptr ? typeName : ""),
       keyword_(keyword != nullptr ? keyword : ""),
-      model_(writerSet().log)
+      log_(writerSet().log),
+      model_(writerSet().log != nullptr ? &log_ : nullptr)
 {
 }
 
@@ -80,13 +81,10 @@ InterlisWriter::~InterlisWriter() = default;
 
 void InterlisWriter::logMessage(int number, std::initializer_list<std::string> params, int level)
 {
-    IVKXLogFile* log = writerSet().log;
-    if (log == nullptr)
-        return;
     parameters_.clear();
     for (const std::string& param : params)
         parameters_.append(param.c_str());
-    log->logMessage(number, parameters_, level);
+    log_.logMessage(number, parameters_, level);
 }
 
 std::string InterlisWriter::lastValue(const char* suffix)
@@ -246,6 +244,9 @@ int InterlisWriter::close()
         return kFailed;
     const int status = interlisGuarded(kFailed, [this] {
         if (!model_.writeTransfer(staged_))
+            return kFailed;
+        // A closing line the log lost fails the run: the files that were there stay as they were.
+        if (log_.lostLine())
             return kFailed;
         if (!staged_.commitAll()) {
             logMessage(kCannotWrite, {staged_.error(), "\n"}, VKX_LOG_FATAL);

@@ -366,6 +366,46 @@ TEST_F(DestinationRunTest, ALogThatCannotBeWrittenFailsTheRunBeforeTheDestinatio
     }
 }
 
+// A log file that fails among the writer's closing lines (its statistics), after every feature went
+// in, fails the run just the same: the writer's close renames nothing over the destination.
+TEST_F(DestinationRunTest, ALogThatFailsWhileTheWriterClosesLeavesTheDestinationAsItWas)
+{
+    // What each writer tells only when it closes: heights SICAD cannot hold, identifiers taken twice.
+    std::string features;
+    for (int i = 1; i <= 5; ++i)
+        features += "FEATURE PK01\nGEOMETRY 1 3\nCOORD " + std::to_string(i) + " 2 7\nTEXT interlis_oid 9\nEND\n";
+    writeFile("heights.tfm", features);
+    const struct {
+        std::string name, writer, closingLine;
+    } cases[] = {
+        {"old.sqd", "SICAD", "Features whose heights the SICAD writer left out: 5"},
+        {"old.itf", "INTERLIS", "objects of table"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("out/" + c.name, "old bytes\r\n");
+        fs::remove(path("go"));
+        fs::remove(path("go.held"));
+        // Held before the end of the source is read: every line of the run so far is in the log.
+        const std::string mapping = pointMapping(c.writer, 6) + "LOG_FILENAME \"" + path("run.log") + "\"\n";
+        const StartedVkx started = start({parameters("run", mapping, path("heights.tfm"), path("out/" + c.name))});
+        ASSERT_TRUE(held());
+        // From now on no file of the run may grow: the log takes no further line.
+        const rlimit limit{rlim_t(fs::file_size(path("run.log"))), RLIM_INFINITY};
+        ASSERT_EQ(prlimit(started.pid, RLIMIT_FSIZE, &limit, nullptr), 0) << std::strerror(errno);
+        letGo();
+        const EngineOutput run = finishVkx(started, kPatienceMs);
+        EXPECT_TRUE(engineFailed(run)) << run.all();
+        EXPECT_TRUE(run.has(c.closingLine)) << "the log failed at the writer's close\n" << run.all();
+        EXPECT_TRUE(hasFatal(run, "Unable to write the log file `" + path("run.log") + "': " + std::strerror(EFBIG) +
+                                      ": the writer did not finish"))
+            << run.all();
+        EXPECT_EQ(names("out"), std::vector<std::string>{c.name}) << "no model, no temporary file is left";
+        EXPECT_EQ(read("out/" + c.name), "old bytes\r\n");
+        fs::remove(path("out/" + c.name));
+    }
+}
+
 // Side files and destinations that are no regular files end the run at once with a FATAL line naming
 // the path: never a hang, a flood, or a device replaced by a file.
 TEST_F(DestinationRunTest, SideFilesAndDestinationsMustBeRegularFiles)
