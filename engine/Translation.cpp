@@ -219,7 +219,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     CoordTransform coordinates(context.coordSys(), in.format->name);
     if (!coordinates.prepare(mapping.lines(), in.keyword, out.keyword, error))
         return fail(error);
-    if (!coordinates.description().empty())
+    if (!coordinates.description().empty() && !coordinates.labelsOnly())
         log.write(VKX_LOG_INFORM, coordinates.description());
     // Where the run's counted warnings go; the log filters every line.
     const auto report = [&](int level, const std::string& text) { log.write(level, text); };

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -339,13 +340,14 @@ TEST_F(CoordTransformTest, ArcsStayTheSameCurve)
             const Ellipse after = ellipseOf(names, f);
             EXPECT_GT(after.sweep, 0) << "still counter-clockwise";
             EXPECT_NE(after.cx, before.cx);
-            // Exact at the ends of circular arcs; within a millimetre everywhere.
+            // At the ends of circular arcs as exact as the values computed keep (a tenth of a millimetre);
+            // within a millimetre everywhere.
             const bool circle = before.a == before.b;
             for (const double fraction : {0.0, 0.25, 0.5, 0.75, 1.0}) {
                 const auto old = before.at(fraction);
                 const auto expected = image(*transform, old[0], old[1]);
                 const auto now = after.at(fraction);
-                const double tolerance = circle && (fraction == 0 || fraction == 1) ? 1e-6 : 1e-3;
+                const double tolerance = circle && (fraction == 0 || fraction == 1) ? 1e-4 : 1e-3;
                 EXPECT_NEAR(now[0], expected[0], tolerance) << fraction;
                 EXPECT_NEAR(now[1], expected[1], tolerance) << fraction;
             }
@@ -353,6 +355,49 @@ TEST_F(CoordTransformTest, ArcsStayTheSameCurve)
                 EXPECT_NEAR(after.a, after.b, 1e-9);
             }
         }
+}
+
+// What is computed of an arc keeps the digits its source value was given and those of a tenth of a
+// millimetre, not the noise of the arithmetic and of PROJ: between the Swiss grids, which nearly only
+// shift, a radius of 5 stays 5, a sweep of 90 stays 90 and a start of 0 stays 0 (never 360); a value given
+// to more decimals keeps them; in degrees a radius keeps a tenth of a millimetre's.
+TEST_F(CoordTransformTest, ComputedArcValuesKeepTheDigitsOfTheData)
+{
+    const struct {
+        const char* to;
+        Ellipse arc;
+        Ellipse expected; // NaN: any value, with at most the decimals given in its place
+    } cases[] = {
+        {"CH1903Plus.LV95", {600095, 200090, 5, 5, 0, 0, 90}, {0, 0, 5, 5, 0, 0, 90}},
+        {"CH1903Plus.LV95", {600095, 200090, 3, 3, 0, 270, -180}, {0, 0, 3, 3, 0, 270, -180}},
+        {"CH1903Plus.LV95", {600095, 200090, 5.123456789, 5.123456789, 0, 0.5, 90}, {0, 0, NAN, NAN, 0, 0.5, 90}},
+        {"LL84", {600095, 200090, 5, 5, 0, 0, 90}, {0, 0, NAN, NAN, 0, NAN, NAN}},
+    };
+    // The decimals of the shortest form that reads back as the value.
+    const auto decimals = [](double value) {
+        char text[64];
+        const std::string t(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr);
+        return t.find('.') == std::string::npos ? 0 : int(t.size() - t.find('.') - 1);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.to) + " radius " + std::to_string(c.arc.a) + " start " + std::to_string(c.arc.start));
+        auto transform = between("CH1903.LV03", c.to, "SICAD");
+        EngineFeature f = arcFeature(kArcNames[0], c.arc);
+        std::string error;
+        ASSERT_TRUE(transform->apply(f, error)) << error;
+        const Ellipse after = ellipseOf(kArcNames[0], f);
+        const bool degrees = std::string(c.to) == "LL84";
+        const double values[][2] = {{after.a, c.expected.a}, {after.b, c.expected.b}, {after.start, c.expected.start},
+                                    {after.sweep, c.expected.sweep}};
+        for (const auto& [value, expected] : values)
+            if (std::isnan(expected)) {
+                EXPECT_LE(decimals(value), degrees ? 10 : 9) << value;
+            } else {
+                EXPECT_EQ(value, expected);
+            }
+        EXPECT_GE(after.start, 0.0);
+        EXPECT_LT(after.start, 360.0);
+    }
 }
 
 // From a grid into longitude and latitude the image of a circle is no circle: the ends and middle of an
@@ -420,13 +465,14 @@ TEST_F(CoordTransformTest, RadiiOfPartsAndStrokedArcsFollowThePoints)
     stroked.getAttribute("R", r);
     stroked.getAttribute("SICAD_STA", start);
     stroked.getAttribute("W", sweep);
-    // The values of the arc the line now lies on: the same as the transformed centre arc's.
+    // The values of the arc the line now lies on: the same as the transformed centre arc's, to the tenth
+    // of a millimetre (and the angle it turns along the arc) that the values computed keep.
     EngineFeature centred = arcFeature(kArcNames[0], arc);
     ASSERT_TRUE(sicad->apply(centred, error)) << error;
     const Ellipse expected = ellipseOf(kArcNames[0], centred);
-    EXPECT_NEAR(r, expected.a, 1e-6);
-    EXPECT_NEAR(start, expected.start, 1e-6);
-    EXPECT_NEAR(sweep, expected.sweep, 1e-6);
+    EXPECT_NEAR(r, expected.a, 1e-4);
+    EXPECT_NEAR(start, expected.start, 1e-4);
+    EXPECT_NEAR(sweep, expected.sweep, 1e-4);
 }
 
 // The viewer's session: a reader's setting names the system of its features, a writer's setting the

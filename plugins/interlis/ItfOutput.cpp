@@ -43,6 +43,7 @@ constexpr int kUnencodable = 702116;
 constexpr int kIdentifierTaken = 702120;
 constexpr int kHeightsDropped = 702121;
 constexpr int kHoldsBlank = 702122;
+constexpr int kVerticesMerged = 702124;
 constexpr int kRounded = 702143;
 constexpr int kRoundedCount = 702144;
 constexpr int kTextIsUndefined = 702145;
@@ -607,7 +608,15 @@ void ItfOutput::writeUndefined(const InterlisElement& attribute)
 ItfOutput::Value ItfOutput::writeSurface(tvuFeature& feature, const InterlisElement& attribute)
 {
     tvtPolygon polygon;
-    if (!feature.getShape(polygon, -1)) {
+    const bool built = feature.getShape(polygon, -1);
+    // Corners closer than the coordinates' decimals tell apart: what was merged, and why a surface left
+    // without area is not written.
+    if (const tvuFeature::Merged& merged = feature.merged(); merged.vertices > 0)
+        logMessage(kVerticesMerged,
+                   {attribute.name().c_str(), featureType_.c_str(), std::to_string(merged.vertices),
+                    std::to_string(merged.precision), std::to_string(merged.collapsed)},
+                   VKX_LOG_WARN);
+    if (!built) {
         // The surface is not written: a warning, counted per type.
         logMessage(kNoSurface, {featureType_.c_str(), attribute.name().c_str(), "\n"}, VKX_LOG_WARN);
         return Value::refused;

@@ -32,6 +32,7 @@
 #include "ItfTableFiles.h"
 #include "tvtCoordinate.h"
 #include "tvtString.h"
+#include "tvvkxCoordSys.h"
 #include "tvvkxString.h"
 #include "vkxinterfaces.h"
 
@@ -80,8 +81,8 @@ public:
     // the decimals of a millimetre in metres until a coordinate of a feature that could be in degrees
     // (both axes within 360) needs more; from then on they take those of a millimetre in degrees.
     // Coordinates written before were held whole by the fewer decimals.
-    static constexpr int kMetreDecimals = 3;
-    static constexpr int kDegreeDecimals = 9;
+    static constexpr int kMetreDecimals = tvMetreDecimals;
+    static constexpr int kDegreeDecimals = tvDegreeDecimals;
     void decideDecimalsFromData() { decimalsOpen_ = true; }
     // A model read from a file: a coordinate the model's decimals cannot hold as it came is named (the
     // first few features of a table in a WARN line each, all in its statistics). A generated model's

@@ -989,6 +989,14 @@ void SICADFormatter::dropped(const std::string& type, const char* what)
     tell(sicadNoteGeometryDropped, {type, what});
 }
 
+// Vertices the shape's precision merged with a neighbour: the shape written is not the one given.
+void SICADFormatter::merged(const std::string& type, const tvuFeature::Merged& merged)
+{
+    if (merged.vertices > 0)
+        tell(sicadNoteVerticesMerged, {std::to_string(enumCounter_), type, std::to_string(merged.vertices),
+                                       std::to_string(merged.precision), std::to_string(merged.collapsed)});
+}
+
 // A value that held a line break, written with a blank in its place.
 void SICADFormatter::lineBreak(std::string_view name)
 {
@@ -1110,6 +1118,7 @@ bool SICADFormatter::write(tvuFeature& feature)
         else
             tell(sicadNoteShapeUnbuilt, {std::to_string(enumCounter_), type, feature.message().text().c_str()});
     }
+    merged(type, feature.merged());
     const bool aggregate = object && whole && whole->type() == tvTypeGeometryCollection;
     if (aggregate) {
         for (int n = 0;; ++n) {
@@ -1373,10 +1382,20 @@ void SICADFormatter::writeLine(int kind, const std::vector<tvtCoordinate>& verti
     dropped(written_, "LINESTRING");
 }
 
+// An area's label point is its centroid; a ring without area (its vertices on one line) has none, and is
+// labelled at the middle of its extent, which lies on it: no point is made up where the area is not.
+tvtCoordinate SICADFormatter::labelPoint(const tvtPolygon& polygon)
+{
+    if (polygon.numRings() > 0 && polygon.ring(0).area() != 0.0)
+        return polygon.centroid();
+    const tvtBoundingBox& box = polygon.boundingBox();
+    return tvtCoordinate((box.minX() + box.maxX()) / 2, (box.minY() + box.maxY()) / 2);
+}
+
 void SICADFormatter::writePolygon(const tvtShape& shape, Filled& filled)
 {
     const auto& polygon = static_cast<const tvtPolygon&>(shape);
-    setPoint(filled.main, polygon.centroid());
+    setPoint(filled.main, labelPoint(polygon));
     attributeLines(filled.main, "sicad", filled.satz, {});
     if (!filled.childBody.add("child_FLD", ""))
         filled.childBody.set("child_FLD", "");

@@ -35,6 +35,8 @@
 #include "tvuWriter.h"
 #include "vkxinterfaces.h"
 
+class tvtPolygon;
+
 // The attributes of one record as it is filled for an element: names in the order they were first
 // added (a name copied in again is listed again), a value each. Names and values keep their room from
 // one element to the next.
@@ -185,9 +187,11 @@ private:
     void writeStrokedArc(const std::vector<tvtCoordinate>& vertices, Filled& filled);
     tvtCoordinate strokedArcCentre(const SICADArcFit& fit, const tvtCoordinate& start, const tvtCoordinate& end);
     void writePolygon(const tvtShape& shape, Filled& filled);
+    static tvtCoordinate labelPoint(const tvtPolygon& polygon);
     void tell(int note, const std::vector<std::string>& arguments);
     void dropped(const std::string& type, const char* what);
     void notHeld(const std::string& what);
+    void merged(const std::string& type, const tvuFeature::Merged& merged);
     void lineBreak(std::string_view name);
 
     tvuMessage& messages_;

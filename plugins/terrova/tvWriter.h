@@ -65,7 +65,8 @@ private:
     // A WARN line of the writer's own (the library's messages know no warnings); false when the log
     // could not take it.
     bool warn(int code, const std::vector<tvtString>& arguments, int level = VKX_LOG_WARN);
-    void tell(const tvvkxTableOut& table, const std::vector<tvdRowNote>& notes);
+    // Of a row not written only the vertices its geometry column merged, which may be why.
+    void tell(const tvvkxTableOut& table, const std::vector<tvdRowNote>& notes, bool rowWritten);
     // The count of every kind of note of every table, at the end; false when the log refused a line.
     bool tellCounts();
 

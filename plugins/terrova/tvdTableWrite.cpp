@@ -603,7 +603,13 @@ bool tvdTableWrite::writeRow(tvuFeature& feature)
     }
     if (geometryColumns.size() == 1) {
         tvdColumn& geometry = *geometryColumns.front();
-        if (!geometry.fromFeature(feature)) {
+        const bool stored = geometry.fromFeature(feature);
+        if (const tvuFeature::Merged& merged = feature.merged(); merged.vertices > 0)
+            notes.push_back({tvdRowNote::verticesMerged,
+                             {geometry.sqlName, qualifiedName(), tvtString(std::to_string(merged.vertices).c_str()),
+                              tvtString(std::to_string(merged.precision).c_str()),
+                              tvtString(std::to_string(merged.collapsed).c_str())}});
+        if (!stored) {
             const std::int32_t failure = columnMessages.code();
             if (strictGeometry || (failure >= 150 && failure <= 199))
                 return columnFailed(geometry, "The geometry");

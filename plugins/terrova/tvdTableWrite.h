@@ -52,9 +52,10 @@ struct tvdCommitLedger {
 };
 
 // What a row was written with and the writer should tell, beside the row: a value the database
-// rounds to its column's scale, a geometry left out of its column.
+// rounds to its column's scale, a geometry left out of its column, a geometry whose vertices its
+// column's precision merged.
 struct tvdRowNote {
-    enum Kind { rounded, geometryLeftOut };
+    enum Kind { rounded, geometryLeftOut, verticesMerged };
     Kind kind;
     std::vector<tvtString> arguments;
 };

@@ -92,6 +92,24 @@ protected:
         return runVkx(kBuild + "/bin/vkx", home_, {path("areas.par"), "LOG_STANDARDOUT", "YES"});
     }
 
+    // A dataset of one format into another with a mapping file generated for them, between two systems
+    // as the Translate dialog names them (reader and writer of one format told apart as it does).
+    EngineOutput translateBetween(const std::string& from, const std::string& to, const std::string& source,
+                                  const std::string& out, const std::string& sourceSystem,
+                                  const std::string& destinationSystem)
+    {
+        writeFile("pair.par", "Generate " + from + " " + to + " \"" + source + "\" \"" + path("pair.vkx") +
+                                  "\" LOG_STANDARDOUT YES\n");
+        const EngineOutput generated = runVkx(kBuild + "/bin/vkx", home_, {"PARAMETER_FILE", path("pair.par")});
+        EXPECT_TRUE(engineSucceeded(generated)) << generated.all();
+        const bool same = from == to;
+        writeFile("pair-run.par", "MACRO SourceDataset " + source + "\r\nMACRO DestDataset " + path(out) +
+                                      "\r\nINCLUDE " + path("pair.vkx") + "\r\n" + from + (same ? "_IN" : "") +
+                                      "_COORDINATE_SYSTEM " + sourceSystem + "\r\n" + to + (same ? "_OUT" : "") +
+                                      "_COORDINATE_SYSTEM " + destinationSystem + "\r\n");
+        return runVkx(kBuild + "/bin/vkx", home_, {path("pair-run.par"), "LOG_STANDARDOUT", "YES"});
+    }
+
     // Every coordinate of a SICAD file in the order written: the X and Y of each element, the vertices
     // of each area's rings (an FLD line and the lines that go on with it).
     std::vector<Point> coordinates(const std::string& name) const
@@ -188,6 +206,9 @@ TEST_F(CoordinateSystemRunTest, PointsAgreeWithCs2csToAMillimetre)
     }
 }
 
+// Coordinates stay as read without two different systems. Where the source's system is not known and
+// the destination's is, they go out under the destination's name as they were read: a WARN line names
+// both systems, and the statistics count the features.
 TEST_F(CoordinateSystemRunTest, WithoutTwoDifferentSystemsThePointsStay)
 {
     const std::vector<Point> points = {{600000.125, 200000.5}, {2600000.25, 1200000.75}};
@@ -195,16 +216,29 @@ TEST_F(CoordinateSystemRunTest, WithoutTwoDifferentSystemsThePointsStay)
     const struct {
         const char* source;
         const char* destination;
+        const char* warning; // null: none
     } cases[] = {
-        {"CH1903.LV03", "CH1903.LV03"},
-        {"Unknown", "CH1903Plus.LV95"},
-        {"Read from source", "CH1903Plus.LV95"},
-        {"CH1903.LV03", "Same as source"},
+        {"CH1903.LV03", "CH1903.LV03", nullptr},
+        {"Unknown", "CH1903Plus.LV95",
+         "|WARN  |The source's coordinate system is `Unknown', the destination's `CH1903Plus.LV95': the "
+         "coordinates are written as read, not transformed, as if they were in `CH1903Plus.LV95'"},
+        {"Read from source", "CH1903Plus.LV95",
+         "|WARN  |The source's coordinate system is `Read from source', the destination's `CH1903Plus.LV95': the "
+         "coordinates are written as read, not transformed, as if they were in `CH1903Plus.LV95'"},
+        {"CH1903.LV03", "Same as source", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.source) + " to " + c.destination);
         const EngineOutput run = translate(c.source, c.destination);
         ASSERT_TRUE(engineSucceeded(run)) << run.all();
+        if (c.warning) {
+            EXPECT_TRUE(run.has(c.warning)) << run.all();
+            EXPECT_TRUE(run.has("|STATS |Features whose coordinates, of a system not known, were written as read "
+                                "as `CH1903Plus.LV95': 2"))
+                << run.all();
+        } else {
+            EXPECT_FALSE(run.has("|WARN")) << run.all();
+        }
         const std::vector<Point> got = written();
         ASSERT_EQ(got.size(), points.size());
         for (size_t i = 0; i < got.size(); ++i) {
@@ -231,24 +265,31 @@ TEST_F(CoordinateSystemRunTest, AnUnknownSystemOrAFailingCoordinateFailsTheRunNa
 }
 
 // The areas and surfaces of INTERLIS transfers, which the engine's factories build from boundary lines,
-// into SICAD in a geographic and in a projected system: every one arrives, each vertex where PROJ puts
-// the vertex the same run writes without a change of systems.
+// and their lines, into SICAD in a geographic and in a projected system: every one arrives, each vertex
+// where PROJ puts the vertex the same run writes without a change of systems, those a millimetre from
+// their neighbours too.
 TEST_F(CoordinateSystemRunTest, AreasAndSurfacesArriveWithEveryVertexInAGeographicAndAProjectedSystem)
 {
     const struct {
         const char* name;
         std::string transfer;
         size_t rings;
+        const char* system; // the source's, as the dialog and as cs2cs name it
+        const char* crs;
     } sources[] = {
-        {"two areas and a surface with two holes", kFixtures + "matrix2/plan.itf", 5},
-        {"the sample plan", home_ + "samples/plan.itf", 4},
+        {"two areas and a surface with two holes", kFixtures + "matrix2/plan.itf", 5, "CH1903.LV03", "EPSG:21781"},
+        {"the sample plan", home_ + "samples/plan.itf", 4, "CH1903.LV03", "EPSG:21781"},
+        // Legs of a millimetre, a triangle of a centimetre, areas and a surface with arcs and islands.
+        {"millimetres", kFixtures + "matrix10/millimeter.itf", 11, "CH1903Plus.LV95", "EPSG:2056"},
     };
+    // A tenth of a millimetre in degrees: what the coordinates computed keep, and an area's label point
+    // computed from them.
     const struct {
         const char* system;
         const char* crs; // for cs2cs, longitude first where geographic
         double tolerance;
     } systems[] = {
-        {"LL84", "OGC:CRS84", 1e-9},
+        {"LL84", "OGC:CRS84", 2e-9},
         {"CH1903Plus.LV95", "EPSG:2056", 0.001},
     };
     for (const auto& source : sources) {
@@ -259,13 +300,13 @@ TEST_F(CoordinateSystemRunTest, AreasAndSurfacesArriveWithEveryVertexInAGeograph
         const std::vector<Point> before = coordinates("plain.sqd");
         for (const auto& system : systems) {
             SCOPED_TRACE(system.system);
-            const EngineOutput run = translateTransfer(source.transfer, "out.sqd", "CH1903.LV03", system.system);
+            const EngineOutput run = translateTransfer(source.transfer, "out.sqd", source.system, system.system);
             ASSERT_TRUE(engineSucceeded(run)) << run.all();
             EXPECT_FALSE(run.has("|WARN")) << run.all();
             EXPECT_EQ(count("out.sqd", "ETYP="), count("plain.sqd", "ETYP="));
             EXPECT_EQ(count("out.sqd", "ETYP=LY"), source.rings) << fileText(path("out.sqd"));
             const std::vector<Point> after = coordinates("out.sqd");
-            const std::vector<Point> expected = cs2cs("EPSG:21781", system.crs, false, before);
+            const std::vector<Point> expected = cs2cs(source.crs, system.crs, false, before);
             ASSERT_EQ(after.size(), before.size());
             ASSERT_EQ(expected.size(), before.size());
             for (size_t i = 0; i < after.size(); ++i) {
@@ -274,6 +315,29 @@ TEST_F(CoordinateSystemRunTest, AreasAndSurfacesArriveWithEveryVertexInAGeograph
             }
         }
     }
+}
+
+// Between the Swiss grids, which nearly only shift, the sample plan's arc and circles keep their values
+// as the source gives them: what the transformation adds beyond them is the noise of its arithmetic,
+// which no writer rounds with a warning, and a start angle of 0 stays 0, never 360.
+TEST_F(CoordinateSystemRunTest, TheSamplePlansArcsBetweenTheSwissGridsCarryNoNoise)
+{
+    const std::string plan = home_ + "samples/plan.sqd";
+    const EngineOutput interlis = translateBetween("SICAD", "INTERLIS", plan, "plan.itf", "CH1903.LV03", "CH1903Plus.LV95");
+    ASSERT_TRUE(engineSucceeded(interlis)) << interlis.all();
+    EXPECT_FALSE(interlis.has("|WARN")) << interlis.all();
+    const std::string itf = fileText(path("plan.itf"));
+    EXPECT_NE(itf.find(" KR01 Linde 3.000000000 "), std::string::npos) << itf;
+    EXPECT_NE(itf.find(" KR01 Eiche 4.000000000 "), std::string::npos) << itf;
+
+    const EngineOutput sicad = translateBetween("SICAD", "SICAD", plan, "plan.sqd", "CH1903.LV03", "CH1903Plus.LV95");
+    ASSERT_TRUE(engineSucceeded(sicad)) << sicad.all();
+    EXPECT_FALSE(sicad.has("|WARN")) << sicad.all();
+    const std::string sqd = fileText(path("plan.sqd"));
+    EXPECT_NE(sqd.find("\nR 5\r"), std::string::npos) << sqd;
+    EXPECT_NE(sqd.find("\nY 1200090.000000\r"), std::string::npos) << "no digits of the arithmetic: " << sqd;
+    EXPECT_NE(sqd.find("\nW 90.000000\r"), std::string::npos) << sqd;
+    EXPECT_EQ(sqd.find("360.0"), std::string::npos) << sqd;
 }
 
 // A coordinate outside the area of use of the source's or the destination's system is written as PROJ

@@ -110,6 +110,11 @@ const SourceSet kOfficialSurvey{"_8", "matrix8/", "", "vermessung.itf", "", "", 
 // of geometry give out the same identifiers, and a table's references name objects of another by them.
 const SourceSet kKeptModel{"_9", "matrix9/", "", "fixpunkte.itf", "", "", 0, 11, 0};
 
+// Millimetres in LV95: lines with legs of a millimetre, of 3 mm and of a centimetre, a triangle of a
+// centimetre, a pentagon, areas and a surface with arcs and islands, a hole with a leg of a millimetre;
+// into degrees and back they keep every vertex.
+const SourceSet kMillimetres{"_M", "matrix10/", "millimeter.sqd", "millimeter.itf", "", "", 7, 9, 0};
+
 // A cell between coordinate systems: the source is read in its own system, the destination written in
 // another, and what it holds is brought back by PROJ into the source's system to be compared there, to
 // the millimetre as every other cell.
@@ -122,6 +127,7 @@ struct Systems {
 };
 const Systems kIntoDegrees{"_in_LL84", "CH1903.LV03", "LL84", "EPSG:21781", "EPSG:4326"};
 const Systems kIntoLV95{"_in_LV95", "CH1903.LV03", "CH1903Plus.LV95", "EPSG:21781", "EPSG:2056"};
+const Systems kLV95IntoDegrees{"_in_LL84", "CH1903Plus.LV95", "LL84", "EPSG:2056", "EPSG:4326"};
 
 // Every coordinate of the dataset from one system into another; false, with PROJ's reason, when one fails.
 bool transformDataset(e2e::Dataset& dataset, const char* from, const char* to, std::string& error)
@@ -195,8 +201,8 @@ void PrintTo(const Cell& cell, std::ostream* out)
 }
 
 const Format* const kFormats[] = {&kSicad, &kInterlis, &kTerrova};
-const SourceSet* const kSets[] = {&kSurvey, &kPlan,  &kObjects,       &kCadastre,       &kLatin1,
-                                  &kTexts,  &kMultiGeometry, &kOfficialSurvey, &kKeptModel};
+const SourceSet* const kSets[] = {&kSurvey, &kPlan,          &kObjects,        &kCadastre,  &kLatin1,
+                                  &kTexts,  &kMultiGeometry, &kOfficialSurvey, &kKeptModel, &kMillimetres};
 
 std::string quoted(const std::string& value)
 {
@@ -496,7 +502,8 @@ INSTANTIATE_TEST_SUITE_P(Cells, MatrixTest, testing::ValuesIn([] {
                                  const std::string name = cell.name();
                                  for (const char* known :
                                       {"SICAD_to_SICAD_through_INTERLIS", "SICAD_to_SICAD_through_INTERLIS_2",
-                                       "SICAD_to_SICAD_through_INTERLIS_3", "TERROVA_to_TERROVA_through_SICAD_2",
+                                       "SICAD_to_SICAD_through_INTERLIS_3", "SICAD_to_SICAD_through_INTERLIS_M",
+                                       "SICAD_to_SICAD_through_INTERLIS_M_in_LL84", "TERROVA_to_TERROVA_through_SICAD_2",
                                        "TERROVA_to_TERROVA_through_SICAD_4", "TERROVA_to_TERROVA_through_INTERLIS_4"})
                                      if (name == known)
                                          return true;
@@ -509,6 +516,17 @@ INSTANTIATE_TEST_SUITE_P(Cells, MatrixTest, testing::ValuesIn([] {
                                              cell.inSet() && !heldBack(cell) &&
                                              cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS))
                                              cells.push_back(cell);
+                             // The millimetres into degrees, into each format and through each and back.
+                             for (const Format* source : {&kSicad, &kInterlis}) {
+                                 for (const Format* destination : kFormats)
+                                     if (Cell cell{source, destination, &kMillimetres, nullptr, &kLV95IntoDegrees};
+                                         cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS))
+                                         cells.push_back(cell);
+                                 for (const Format* through : kFormats)
+                                     if (Cell cell{source, source, &kMillimetres, through, &kLV95IntoDegrees};
+                                         !heldBack(cell) && cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS))
+                                         cells.push_back(cell);
+                             }
                              return cells;
                          }()),
                          [](const testing::TestParamInfo<Cell>& info) { return info.param.name(); });

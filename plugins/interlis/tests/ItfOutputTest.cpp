@@ -669,6 +669,46 @@ TEST_F(ItfOutputTest, AGeneratedModelsCoordinatesHoldAMillimetre)
     }
 }
 
+// A surface keeps every vertex a millimetre or more from its neighbour, in degrees as in metres; one
+// whose corners lie closer than its coordinates' decimals tell apart is named with what was merged.
+TEST_F(ItfOutputTest, SurfacesOfMillimetresKeepTheirVerticesOrTheMergeIsNamed)
+{
+    const struct {
+        const char* name;
+        double x, y, east, north; // a millimetre east and north
+        int decimals;
+    } systems[] = {{"degrees", 7.4412596449, 46.9510827635, 1.3136e-8, 8.993e-9, 9},
+                   {"metres", 600200.0, 200000.0, 0.001, 0.001, 3}};
+    for (const auto& system : systems) {
+        SCOPED_TRACE(system.name);
+        ItfOutput::resetObjectCounter();
+        log.entries.clear();
+        ASSERT_EQ(open({"INTERLIS_DEF S interlis_type interlis_region"}), 0);
+        const auto surface = [&](std::initializer_list<std::pair<double, double>> millimetres) {
+            MemoryFeature f = typed("S");
+            f.setGeometryType(VKX_GEOM_POLYGON);
+            for (const auto& [e, n] : millimetres)
+                f.addCoordinate(system.x + e * system.east, system.y + n * system.north, 0);
+            return f;
+        };
+        // A triangle of a centimetre, and one of three hundredths of a millimetre.
+        EXPECT_EQ(write(surface({{0, 0}, {10, 0}, {5, 8}, {0, 0}})), 0);
+        EXPECT_FALSE(logged(702124)) << log.text();
+        EXPECT_EQ(write(surface({{0, 20}, {0.03, 20}, {0.01, 20.02}, {0, 20}})), 0);
+        EXPECT_EQ(params(702124), "Geometrie|S|2|" + std::to_string(system.decimals) + "|1|") << log.text();
+        EXPECT_EQ(log.find(702124)->level, VKX_LOG_WARN);
+        ASSERT_EQ(writer->close(), 0);
+        const std::string out = table("S_Geometrie");
+        const std::size_t first = out.find("ELIN");
+        ASSERT_NE(first, std::string::npos) << out;
+        // The centimetre triangle's ring: its start, three more vertices, the last its start again.
+        const std::string ring = out.substr(0, first);
+        EXPECT_EQ(std::count(ring.begin(), ring.end(), '\n'), 1 + 1 + 4) << out;
+        writer.reset();
+        std::filesystem::remove(path("out.ili"));
+    }
+}
+
 // A text arrives whole, every blank of it too, or what changed is a WARN line that shows both texts
 // apart: a text cut to its model's length, a line break or a tab (which a transfer file cannot hold)
 // written as a blank.

@@ -317,6 +317,58 @@ TEST(SICADWriterTest, EveryVertexIsWrittenOrTheLossIsAWarning)
     EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteGeometryDropped), 0);
 }
 
+// Lines and areas of millimetres keep every vertex, in degrees as in metres; a leg finer than the
+// precision of the coordinates is merged and named, and an area left without one gets no label point
+// at 0,0.
+TEST(SICADWriterTest, MillimetresKeepTheirVerticesAndWhatIsMergedIsNamed)
+{
+    // A millimetre east and north, in degrees near Bern and in metres.
+    const struct {
+        const char* name;
+        double x, y, east, north;
+    } systems[] = {{"degrees", 7.4412596449, 46.9510827635, 1.3136e-8, 8.993e-9},
+                   {"metres", 2600200.0, 1200000.0, 0.001, 0.001}};
+    for (const auto& system : systems) {
+        SCOPED_TRACE(system.name);
+        const auto at = [&](double mmEast, double mmNorth) {
+            return std::array<double, 3>{system.x + mmEast * system.east, system.y + mmNorth * system.north, 0};
+        };
+        TestFolder folder;
+        WriterRun r;
+        r.mapping = kDefinitions;
+        r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
+        run(r, {feature("LY01", VKX_GEOM_LINE, {at(0, 0), at(3, 0)}),
+                feature("LY01", VKX_GEOM_LINE, {at(0, 10), at(5, 10), at(10, 10)}),
+                feature("FL01", VKX_GEOM_POLYGON, {at(0, 20), at(10, 20), at(5, 28), at(0, 20)}),
+                feature("LY01", VKX_GEOM_LINE, {at(0, 40), at(0.05, 40), at(1000, 40)}),
+                feature("FL01", VKX_GEOM_POLYGON, {at(0, 50), at(0.03, 50), at(0.01, 50.02), at(0, 50)})});
+        ASSERT_EQ(r.openStatus, 0);
+        const std::vector<MemoryFeature> back = readSet((folder / "out.sqd").string());
+        ASSERT_EQ(back.size(), 5u) << fileText(folder / "out.sqd");
+        const std::size_t kept[] = {2, 3, 4, 2};
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(back[i].coords.size(), kept[i]) << i << "\n" << fileText(folder / "out.sqd");
+        // Each merge is named: the twentieth of a millimetre of the fourth line, and the area of less than
+        // one, which is left without a ring.
+        std::vector<std::vector<std::string>> named;
+        for (const LoggedMessage& m : r.log.messages)
+            if (m.number == sicadWriterBase + sicadNoteVerticesMerged && m.level == VKX_LOG_WARN)
+                named.push_back(m.params);
+        ASSERT_EQ(named.size(), 2u) << fileText(folder / "out.sqd");
+        EXPECT_EQ(named[0], (std::vector<std::string>{"9", "LY01", "1", system.east < 1e-6 ? "9" : "3", "0"}));
+        EXPECT_EQ(named[1], (std::vector<std::string>{"12", "FL01", "2", system.east < 1e-6 ? "9" : "3", "1"}));
+        // The area's label lies on it; the area left without a ring has none, at 0,0 least of all.
+        const std::string text = fileText(folder / "out.sqd");
+        const std::size_t area = text.find("ETYP=FL01");
+        ASSERT_NE(area, std::string::npos) << text;
+        const std::size_t x = text.find("\nX ", area), y = text.find("\nY ", area);
+        ASSERT_TRUE(x != std::string::npos && y != std::string::npos) << text;
+        EXPECT_NEAR(std::stod(text.substr(x + 3)), system.x + 5 * system.east, 6 * system.east) << text;
+        EXPECT_NEAR(std::stod(text.substr(y + 3)), at(0, 24)[1], 5 * system.north) << text;
+        EXPECT_EQ(text.find("\nX ", text.find("ETYP=FL01", area + 1)), std::string::npos) << text;
+    }
+}
+
 // A line whose vertices are all one point is written with both its ends there, as an LI or an LY
 // element, never as an element without its point.
 TEST(SICADWriterTest, ALineOfOnePointKeepsItsPoint)

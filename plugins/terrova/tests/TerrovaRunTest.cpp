@@ -592,6 +592,88 @@ TEST_F(TerrovaRunTest, ArcsComeBackWithTheirCentreRadiusStartAndSweep)
         }
 }
 
+// A geometry column keeps a millimetre of the destination's coordinate system, and its values say so (the
+// precision byte of each stored shape): 9 decimals in degrees, 3 in metres; without a system each shape's
+// coordinates decide. What a precision the mapping file gives merges is named and counted.
+TEST_F(TerrovaRunTest, GeometryKeepsAMillimetreOfItsCoordinateSystem)
+{
+    std::filesystem::copy_file(kBuild + "/share/vkx/coordsys.db", dir + "/home/coordsys.db");
+    // An 80 by 40 metre pentagon, a 120 metre line of five vertices, a line of 3 mm and a triangle of a
+    // centimetre, in millimetres from a corner; a millimetre east and north in each system.
+    const std::vector<std::pair<double, double>> pentagon = {{0, 0}, {80000, 0}, {80000, 30000}, {60000, 40000},
+                                                             {0, 40000}, {0, 0}};
+    const std::vector<std::pair<double, double>> line = {{0, 100000}, {30000, 105000}, {60000, 100000},
+                                                         {90000, 105000}, {120000, 100000}};
+    const std::vector<std::pair<double, double>> shortLine = {{0, 150000}, {3, 150000}};
+    const std::vector<std::pair<double, double>> triangle = {{0, 200000}, {10, 200000}, {5, 200008}, {0, 200000}};
+    const struct {
+        const char* name;
+        const char* system; // "" names none
+        double x, y, east, north;
+        const char* precisionLine;
+        int stored;                          // the precision byte of the stored shapes
+        std::vector<std::size_t> readBack;   // vertices of each feature read back
+    } cases[] = {
+        {"degrees", "LL84", 7.438632421, 46.951082772, 1.3136e-8, 8.993e-9, "", 9, {6, 4, 5, 2}},
+        {"metres", "CH1903Plus.LV95", 2600000, 1200000, 0.001, 0.001, "", 3, {6, 4, 5, 2}},
+        {"degrees without a system", "", 7.438632421, 46.951082772, 1.3136e-8, 8.993e-9, "", 9, {6, 4, 5, 2}},
+        // The pentagon becomes a ring of two points, the triangle none, which its column refuses.
+        {"three decimals given in degrees", "LL84", 7.438632421, 46.951082772, 1.3136e-8, 8.993e-9,
+         "OUT_PRECISION areas areas 3\nOUT_ON_ERROR CONTINUE COMMIT\n", 3, {3, 5, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useSchema("E2EMM");
+        const auto at = [&](const std::vector<std::pair<double, double>>& millimetres) {
+            std::vector<std::pair<double, double>> coords;
+            for (const auto& [e, n] : millimetres)
+                coords.emplace_back(c.x + e * c.east, c.y + n * c.north);
+            return coords;
+        };
+        const std::string systems =
+            *c.system ? std::string("SRC_COORDINATE_SYSTEM ") + c.system + "\nOUT_COORDINATE_SYSTEM " + c.system + "\n"
+                      : "";
+        const EngineOutput written =
+            toTerrova(block("areas", 4, at(pentagon), "") + block("areas", 4, at(triangle), "") +
+                          block("lines", 2, at(line), "") + block("lines", 2, at(shortLine), ""),
+                      "OUT_DEF areas TV_GEOMETRY TV_POLYGON\nOUT_DEF lines TV_GEOMETRY TV_POLYLINE\n" + systems +
+                          c.precisionLine);
+        const bool merges = *c.precisionLine != '\0';
+        EXPECT_EQ(written.status, merges ? 1 : 0) << written.all();
+        const std::string named = "|WARN  |The geometry of the column AREAS of the table E2EMM.areas: ";
+        const std::string why = " decimals tell apart and are merged with it; rings and lines left without area or "
+                                "length: 1";
+        EXPECT_EQ(written.has(named + "3 vertices lie closer to a neighbour than its 3" + why), merges) << written.all();
+        EXPECT_EQ(written.has(named + "2 vertices lie closer to a neighbour than its 3" + why), merges) << written.all();
+        EXPECT_EQ(written.has("|STATS |2 geometries for the table E2EMM.areas had vertices merged by its precision"),
+                  merges)
+            << written.all();
+        EXPECT_EQ(linesWith(written, named), merges ? 2 : 0) << written.all();
+        if (!merges) {
+            EXPECT_EQ(linesWith(written, "|WARN"), 0) << written.all();
+        }
+        EXPECT_EQ(linesWith(written, "|FATAL |The geometry cannot be written into the column AREAS"), merges ? 1 : 0);
+        // The header of a stored line or polygon holds its precision after 34 bytes of tags, the dimension,
+        // the reference point and the box.
+        EXPECT_EQ(number(connection, "SELECT MIN(GET_BYTE(\"AREAS\", 83)) FROM \"E2EMM\".\"AREAS\""), c.stored);
+        EXPECT_EQ(number(connection, "SELECT MIN(GET_BYTE(\"LINES\", 83)) FROM \"E2EMM\".\"LINES\""),
+                  merges ? 9 : c.stored);
+
+        const EngineOutput back = fromTerrova("areas:lines");
+        ASSERT_EQ(back.status, 0) << back.all();
+        const std::string text = read("back.tfm");
+        std::vector<std::size_t> vertices;
+        for (std::size_t at0 = text.find("FEATURE "); at0 != std::string::npos; at0 = text.find("FEATURE ", at0 + 1)) {
+            const std::string feature = text.substr(at0, text.find("END\n", at0) - at0);
+            std::size_t n = 0;
+            for (std::size_t k = feature.find("COORD "); k != std::string::npos; k = feature.find("COORD ", k + 1))
+                ++n;
+            vertices.push_back(n);
+        }
+        EXPECT_EQ(vertices, c.readBack) << text;
+    }
+}
+
 // The generated key is 32 bits wide: a table whose highest key is 2147483647 takes no more generated
 // keys, and the run ends saying so before any key wraps.
 TEST_F(TerrovaRunTest, GeneratedKeyEndsTheRunBeforeItWraps)
