@@ -27,14 +27,10 @@ bool exists(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// The model file beside a transfer path: same folder and base name, ".ili".
+// The model file of the pair the writer writes (InterlisModel's rule): "PLAN.ILI" beside "PLAN.ITF".
 std::string modelPathOf(const std::string& transferPath)
 {
-    tvtString drive;
-    tvtString folder;
-    tvtString base;
-    tvSplitPath(transferPath.c_str(), &drive, &folder, &base, nullptr);
-    return tvMakePath(drive, folder, base, ".ili").c_str();
+    return tvPairFile(transferPath, ".ili");
 }
 
 // Whether the model file is one the writer generated: its first line is the writer's mark. Only a
