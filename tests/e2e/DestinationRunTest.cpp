@@ -324,6 +324,32 @@ TEST_F(DestinationRunTest, ADestinationIsWrittenByOneRunAtATime)
     EXPECT_EQ(names("out"), std::vector<std::string>{"plan.sqd"});
 }
 
+// A transfer file named in upper case is written with its model in the same case, as the reader looks
+// for them: a run of another format into that model's name meets the pair's lock, and a log file of
+// that name is refused.
+TEST_F(DestinationRunTest, AnUpperCasePairIsLockedByTheFilesItsWriterWrites)
+{
+    writeFile("first.tfm", points(4));
+    writeFile("second.tfm", points(4, 50));
+    const StartedVkx first =
+        start({parameters("first", pointMapping("INTERLIS", 2), path("first.tfm"), path("out/PLAN.ITF"))});
+    ASSERT_TRUE(held());
+    const EngineOutput second =
+        vkx({parameters("second", pointMapping("SICAD"), path("second.tfm"), path("out/PLAN.ILI"))});
+    letGo();
+    const EngineOutput firstOutput = finishVkx(first, kPatienceMs);
+    EXPECT_TRUE(hasFatal(second, "The destination `" + path("out/PLAN.ILI") + "' is in use by another run"))
+        << second.all();
+    EXPECT_TRUE(engineSucceeded(firstOutput)) << firstOutput.all();
+    EXPECT_EQ(names("out"), (std::vector<std::string>{"PLAN.ILI", "PLAN.ITF"}));
+
+    const std::string model = read("out/PLAN.ILI");
+    const EngineOutput logged = vkx({parameters("logged", pointMapping("INTERLIS"), path("first.tfm"),
+                                                path("out/PLAN.ITF"), {"LOG_FILENAME " + path("out/PLAN.ILI")})});
+    EXPECT_TRUE(hasFatal(logged, "The log file `" + path("out/PLAN.ILI") + "' is the destination")) << logged.all();
+    EXPECT_EQ(read("out/PLAN.ILI"), model);
+}
+
 // Past the user's file-size limit (a quota, `ulimit -f`) a write fails like one on a full disk: the
 // run ends FAILED with the writer's reason, its temporary file removed and the old destination whole,
 // instead of the process dying mid-run without a verdict.
