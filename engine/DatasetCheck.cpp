@@ -149,9 +149,9 @@ std::string destinationKey(const FormatEntry& format, const std::string& dataset
 {
     if (format.datasetKind == DatasetKind::database || dataset.empty())
         return {};
-    // The files of a pair take their names from the first one's.
+    // The files of a pair take their names from the first one's, named as its writer names them.
     if (!format.fileExtensions.empty())
-        return withExtension(dataset, format.fileExtensions.front());
+        return tvPairFile(dataset, format.fileExtensions.front());
     // A set's volumes go with its first.
     const std::string extension = std::filesystem::path(dataset).extension().string();
     const auto digit = [&](size_t i) { return std::isdigit(static_cast<unsigned char>(extension[i])) != 0; };
@@ -168,7 +168,7 @@ std::vector<std::string> destinationKeys(const FormatEntry& format, const std::s
         return {};
     std::vector<std::string> keys{key};
     for (const std::string& extension : format.fileExtensions)
-        if (const std::string file = withExtension(dataset, extension); std::find(keys.begin(), keys.end(), file) == keys.end())
+        if (const std::string file = tvPairFile(dataset, extension); std::find(keys.begin(), keys.end(), file) == keys.end())
             keys.push_back(file);
     return keys;
 }

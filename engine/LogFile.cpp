@@ -231,7 +231,7 @@ std::string EngineLogFile::messageKind(int number) const
 
 int EngineLogFile::logMessage(int number, int level)
 {
-    return writeOutside(level, messageText(number, {})) ? 0 : 1;
+    return write(level, messageText(number, {})) ? 0 : 1;
 }
 
 int EngineLogFile::logMessage(int number, const IVKXStringArray& params, int level)
@@ -239,26 +239,27 @@ int EngineLogFile::logMessage(int number, const IVKXStringArray& params, int lev
     std::vector<std::string> texts;
     for (int i = 0; i < params.entries(); ++i)
         texts.push_back(quoted(params.elementAt(i)));
-    return writeOutside(level, messageText(number, texts)) ? 0 : 1;
+    return write(level, messageText(number, texts)) ? 0 : 1;
 }
 
 int EngineLogFile::logFeature(const IVKXFeature& feature, int level, int maxCoords)
 {
     tvvkxString text;
     feature.getFeatureType(text);
-    writeOutside(level, "Feature Type: `" + quoted(text.c_str()) + "'");
+    bool written = write(level, "Feature Type: `" + quoted(text.c_str()) + "'");
     tvvkxStringArray names;
     feature.getAllAttributeNames(names);
     for (int i = 0; i < names.entries(); ++i) {
         const char* name = names.elementAt(i);
         feature.getAttribute(name, text);
-        writeOutside(level, "Attribute: `" + quoted(name) + "' has value `" + quoted(text.c_str()) + "'");
+        written = write(level, "Attribute: `" + quoted(name) + "' has value `" + quoted(text.c_str()) + "'") && written;
         text = tvvkxString();
     }
     const int count = feature.numCoords();
-    write(level, "Geometry Type: " + formatNumber(feature.getGeometryType()) +
-                     "  Number of Coordinates: " + formatNumber(count) +
-                     "  Coordinate Dimension: " + formatNumber(feature.getDimension()));
+    written = write(level, "Geometry Type: " + formatNumber(feature.getGeometryType()) +
+                               "  Number of Coordinates: " + formatNumber(count) +
+                               "  Coordinate Dimension: " + formatNumber(feature.getDimension())) &&
+              written;
     const bool threeD = feature.getDimension() == 3;
     for (int i = 0; i < count && i < maxCoords; ++i) {
         double x = 0, y = 0, z = 0;
@@ -266,9 +267,9 @@ int EngineLogFile::logFeature(const IVKXFeature& feature, int level, int maxCoor
         std::string line = "(" + formatNumber(x) + "," + formatNumber(y);
         if (threeD)
             line += "," + formatNumber(z);
-        write(level, line + ")");
+        written = write(level, line + ")") && written;
     }
-    return 0;
+    return written ? 0 : 1;
 }
 
 namespace {
@@ -334,13 +335,6 @@ bool EngineLogFile::write(int level, std::string_view text)
 void EngineLogFile::writeVerdict(int level, std::string_view text)
 {
     emit(level, text);
-}
-
-bool EngineLogFile::writeOutside(int level, std::string_view text)
-{
-    if (level == VKX_LOG_FATAL || level == VKX_LOG_ERROR)
-        ++outsideProblems_;
-    return emit(level, filter(text));
 }
 
 void EngineLogFile::release()

@@ -20,7 +20,7 @@
 // Until the run knows whether its mapping file names a log file, lines are also held back, so that a
 // log file named later still gets the whole run from its first line. A log file that refuses a line
 // (a full disk) is remembered: the run is then not successful, whatever else it did. A plug-in's
-// logMessage answers 1 for a line the log file refused.
+// logMessage and logFeature answer 1 for a line the log file refused.
 //
 // Should the process die of a crash signal (inside a plug-in, say, or a stack overflow anywhere on
 // the thread that armed it) while a run is armed, the run's failure verdict lines are still written
@@ -60,10 +60,8 @@ public:
     // A value that must never appear in a line.
     void addSecret(std::string_view value);
 
-    // One line; both pass the filter (the two names say where the text came from). False when the log
-    // file refused it.
+    // One line, through the filter. False when the log file refused it.
     bool write(int level, std::string_view text);
-    bool writeOutside(int level, std::string_view text);
     // A verdict line ("... was SUCCESSFUL", "... FAILED", "... ended"), taken as it stands: only the
     // engine's fixed words go here, never a value.
     void writeVerdict(int level, std::string_view text);
@@ -78,8 +76,6 @@ public:
     // What the armed verdict names ("" when none is armed).
     const std::string& armedVerdict() const { return crashWhat_; }
 
-    // The lines at level FATAL or ERROR that came from outside (the plug-ins) so far.
-    long outsideProblems() const { return outsideProblems_; }
     // Why the log file refused a line ("" while it took them all).
     const std::string& fileError() const { return fileError_; }
 
@@ -104,7 +100,6 @@ private:
     std::FILE* file_ = nullptr;
     std::string fileName_;
     std::string fileError_;
-    long outsideProblems_ = 0;
     bool toStandardOut_ = true;
     bool timings_ = false;
     std::vector<std::string> secrets_;

@@ -303,7 +303,7 @@ int WriterWarnings::pass(int number, int level, const std::vector<std::string>& 
         if (count == LossAccount::kShownPerType)
             text += " (further ones about type `" + type_ + "' are only counted)";
     }
-    return log_.writeOutside(level, text) ? 0 : 1;
+    return log_.write(level, text) ? 0 : 1;
 }
 
 int WriterWarnings::logMessage(int number, int level)

@@ -290,13 +290,14 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     // A log that lost a line ends the run before the writer makes anything permanent: its reader would
     // take the run for complete.
     const auto logFailed = [&] { return !log.fileError().empty(); };
-    const auto logFailure = [&] {
+    const auto logFailure = [&](const std::string& ended) {
         result.logFailureTold = true;
-        return log.fileError() + ": the reader and the writer are aborted, " + undone;
+        return log.fileError() + ": " + ended + ", " + undone;
     };
-    // Why the flow of features ended early.
-    const auto interruption = [&](const std::string& writeFailure) {
-        return StopSignals::caught() ? stopped() : logFailed() ? logFailure() : writeFailure;
+    // Why the flow of features (or, with `ended` saying so, the writer's close) ended early.
+    const auto interruption = [&](const std::string& writeFailure,
+                                  const std::string& ended = "the reader and the writer are aborted") {
+        return StopSignals::caught() ? stopped() : logFailed() ? logFailure(ended) : writeFailure;
     };
 
     // The source's model that the writer keeps, with the coordinate domains of the destination's system.
@@ -438,9 +439,11 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         return failCounted("The " + out.format->name + " writer rejected " + std::to_string(rejected.total()) +
                            " of the features, each named above or counted: the writer is aborted, " + undone);
     }
+    // A file writer whose closing lines the log lost renames nothing over the destination.
     if (const int status = call("the writer's close", [&] { return writer->close(); }); status != 0)
         return failCounted(interruption("The " + out.format->name + " writer could not finish `" + out.dataset + "' " +
-                                        statusText(status)));
+                                            statusText(status),
+                                        "the writer did not finish"));
     result.written = true;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     countLosses();

@@ -10,6 +10,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -154,6 +155,15 @@ std::string tvFileBeside(const std::string& dataset, const std::string& extensio
         return first;
     const std::string other = base + inCase(extension, !upper);
     return exists(other) ? other : first;
+}
+
+std::string tvPairFile(const std::string& dataset, const std::string& extension)
+{
+    const std::size_t folderEnd = dataset.find_last_of("/\\");
+    const std::size_t nameStart = folderEnd == std::string::npos ? 0 : folderEnd + 1;
+    const bool named = dataset.size() - nameStart >= extension.size() &&
+                       strcasecmp(dataset.c_str() + dataset.size() - extension.size(), extension.c_str()) == 0;
+    return named ? dataset : tvFileBeside(dataset, extension);
 }
 
 std::string tvVolumeName(const std::string& first, unsigned n)

@@ -37,6 +37,10 @@ std::string tvLastName(const std::string& path);
 // "PLAN.ITF" with ".ili" gives "PLAN.ILI", or "PLAN.ili" when only that lies beside it; a name in
 // lower case, or without an extension, looks for the lower case first.
 std::string tvFileBeside(const std::string& dataset, const std::string& extension);
+// The file of a pair that a dataset stands for with the given extension: the dataset's own name when
+// it ends in that extension in any case ("PLAN.ITF" for ".itf"), else tvFileBeside. A writer writes
+// these files, and a run locks them.
+std::string tvPairFile(const std::string& dataset, const std::string& extension);
 
 // Numbered volumes of a set: name.001, name.002, ..., name.010, ..., name.1000. The name of volume n
 // (from 1) of the set whose first volume is first, and whether a name is that of a first volume.

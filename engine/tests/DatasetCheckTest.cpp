@@ -223,6 +223,8 @@ TEST_F(DatasetCheckTest, ADatasetIsLockedByOneOfItsFiles)
         {pair, "/d/plan.itf", "/d/plan.itf", {"/d/plan.itf", "/d/plan.ili"}},
         {pair, "/d/plan.ili", "/d/plan.itf", {"/d/plan.itf", "/d/plan.ili"}},
         {pair, "/d/plan", "/d/plan.itf", {"/d/plan.itf", "/d/plan.ili"}},
+        {pair, "/d/PLAN.ITF", "/d/PLAN.ITF", {"/d/PLAN.ITF", "/d/PLAN.ILI"}},
+        {pair, "/d/PLAN.ILI", "/d/PLAN.ITF", {"/d/PLAN.ITF", "/d/PLAN.ILI"}},
         {volumes, "/d/set.002", "/d/set.001", {"/d/set.001"}},
         {volumes, "/d/set.sqd", "/d/set.sqd", {"/d/set.sqd"}},
         {volumes, "/d/set.0a2", "/d/set.0a2", {"/d/set.0a2"}},
@@ -233,4 +235,7 @@ TEST_F(DatasetCheckTest, ADatasetIsLockedByOneOfItsFiles)
         EXPECT_EQ(destinationKey(c.format, c.dataset), c.key);
         EXPECT_EQ(destinationKeys(c.format, c.dataset), c.keys);
     }
+    // The model the writer keeps: the user's, in the other case where only that one lies beside it.
+    std::ofstream(folder_ / "PLAN.ili") << "x";
+    EXPECT_EQ(destinationKeys(pair, path("PLAN.ITF")), (std::vector<std::string>{path("PLAN.ITF"), path("PLAN.ili")}));
 }

@@ -260,7 +260,6 @@ TEST_F(LogFileTest, LongValuesAreQuotedByTheirStartAndLength)
                               std::to_string(wide.size()) + " bytes)");
     EXPECT_EQ(written[1], "|FATAL |Feature Type: `wells'");
     EXPECT_EQ(written[2], "|FATAL |Attribute: `name' has value `" + std::string(cut, 'v') + "... (5000 bytes)'");
-    EXPECT_EQ(log.outsideProblems(), 3);
     EXPECT_EQ(log.quoted("short"), "short");
 
     // The engine's own lines are bounded too.
@@ -282,6 +281,9 @@ TEST_F(LogFileTest, ALogFileThatRefusesALineIsNamed)
     EXPECT_FALSE(log.write(VKX_LOG_INFORM, "lost again")) << "each line the file refuses is told to its writer";
     tvvkxStringArray none;
     EXPECT_EQ(log.logMessage(707034, none, VKX_LOG_STATISTICS), 1) << "and to a plug-in";
+    EngineFeature feature;
+    feature.setFeatureType("wells");
+    EXPECT_EQ(log.logFeature(feature, VKX_LOG_INFORM, 0), 1) << "whose feature's lines are lost too";
     const TestFolder folder;
     ASSERT_EQ(log.setFileName((folder / "run.log").c_str(), 0), 0);
     log.write(VKX_LOG_INFORM, "taken");

@@ -215,12 +215,18 @@ tvtString InterlisModel::characterText(std::int32_t code) const
     return text;
 }
 
+// The pair's files as the reader finds them: a model the user keeps as "PLAN.ILI" beside "PLAN.ITF" is
+// the one read and kept, not passed over for a generated "PLAN.ili".
+void InterlisModel::nameFiles(const tvtString& dataset)
+{
+    modelPath_ = tvPairFile(dataset.c_str(), ".ili").c_str();
+    transferPath_ = tvPairFile(dataset.c_str(), ".itf").c_str();
+}
+
 bool InterlisModel::readModelFile(const tvtString& transferPath, const tvtString& modelFile)
 {
     lineAttributesFollow_ = 0;
-    tvtString drive, folder, name;
-    tvSplitPath(transferPath, &drive, &folder, &name, nullptr);
-    modelPath_ = tvMakePath(drive, folder, name, ".ili");
+    nameFiles(transferPath);
     if (modelFile.length() > 0) {
         const tvtString beside = modelPath_;
         modelFromFile_ = 1;
@@ -247,9 +253,7 @@ void InterlisModel::setCoordinateDecimals(std::int32_t decimals)
 void InterlisModel::startNewModel(const tvtString& transferPath)
 {
     lineAttributesFollow_ = 0;
-    tvtString drive, folder, name;
-    tvSplitPath(transferPath, &drive, &folder, &name, nullptr);
-    modelPath_ = tvMakePath(drive, folder, name, ".ili");
+    nameFiles(transferPath);
     modelFromFile_ = 0;
     tvMakeDirectories(modelPath_.c_str());
 }

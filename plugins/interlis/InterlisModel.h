@@ -70,7 +70,8 @@ public:
     std::int32_t lineTableId() const { return lineTableId_; }
     ItfOutput& output() { return output_; }
 
-    // The model file beside a transfer path (same folder and base name, ".ili"). When it exists it is
+    // The model file beside a transfer path (same folder and base name, ".ili" in the case the reader
+    // looks for first, or the other where only that exists: tvPairFile). When it exists it is
     // parsed; when not, the folders of the path are created and the model stays as constructed. A
     // model file given stands for the one beside the transfer path (a copy that is to go there): it
     // is parsed in its place, and the model counts as read from the file beside the transfer path.
@@ -129,6 +130,7 @@ private:
     std::string undefinedText();
 
     void initPredefined();
+    void nameFiles(const tvtString& dataset);
     InterlisModelSettings settings() const;
     // Takes a parse of the same model text made by another model of the process.
     void takeParsed(const std::shared_ptr<const InterlisParsedModel>& parsed);
@@ -191,6 +193,7 @@ private:
     std::int32_t attributeId_ = NO_ID;
     std::int32_t lineTableId_ = NO_ID;
     tvtString modelPath_;
+    tvtString transferPath_; // the transfer file written beside modelPath_
     std::uint8_t formatFree_ = 0;
     std::int32_t lineSize_ = 0;
     std::int32_t tidSize_ = 0;

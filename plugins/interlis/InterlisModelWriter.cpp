@@ -282,10 +282,5 @@ bool InterlisModel::writeTransfer(tvStagedFiles& staged)
         return false;
     if (!modelFromFile() && !write(modelPath_.c_str(), [this](CheckedFile& out) { return writeModelFile(out); }))
         return false;
-    tvtString drive;
-    tvtString folder;
-    tvtString base;
-    tvSplitPath(modelPath_, &drive, &folder, &base, nullptr);
-    return write(tvMakePath(drive, folder, base, ".itf").c_str(),
-                 [this](CheckedFile& out) { return writeTransferBody(out); });
+    return write(transferPath_.c_str(), [this](CheckedFile& out) { return writeTransferBody(out); });
 }

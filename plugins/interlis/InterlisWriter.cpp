@@ -27,14 +27,10 @@ bool exists(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// The model file beside a transfer path: same folder and base name, ".ili".
+// The model file of the pair the writer writes (InterlisModel's rule): "PLAN.ILI" beside "PLAN.ITF".
 std::string modelPathOf(const std::string& transferPath)
 {
-    tvtString drive;
-    tvtString folder;
-    tvtString base;
-    tvSplitPath(transferPath.c_str(), &drive, &folder, &base, nullptr);
-    return tvMakePath(drive, folder, base, ".ili").c_str();
+    return tvPairFile(transferPath, ".ili");
 }
 
 // Whether the model file is one the writer generated: its first line is the writer's mark. Only a
@@ -72,7 +68,8 @@ InterlisWriter::InterlisWriter(const char* typeName, const char* keyword)
     : feature_(attributeNames_),
       typeName_(typeName != nullptr ? typeName : ""),
       keyword_(keyword != nullptr ? keyword : ""),
-      model_(writerSet().log)
+      log_(writerSet().log),
+      model_(writerSet().log != nullptr ? &log_ : nullptr)
 {
 }
 
@@ -80,13 +77,10 @@ InterlisWriter::~InterlisWriter() = default;
 
 void InterlisWriter::logMessage(int number, std::initializer_list<std::string> params, int level)
 {
-    IVKXLogFile* log = writerSet().log;
-    if (log == nullptr)
-        return;
     parameters_.clear();
     for (const std::string& param : params)
         parameters_.append(param.c_str());
-    log->logMessage(number, parameters_, level);
+    log_.logMessage(number, parameters_, level);
 }
 
 std::string InterlisWriter::lastValue(const char* suffix)
@@ -239,6 +233,9 @@ int InterlisWriter::close()
         return kFailed;
     const int status = interlisGuarded(kFailed, [this] {
         if (!model_.writeTransfer(staged_))
+            return kFailed;
+        // A closing line the log lost fails the run: the files that were there stay as they were.
+        if (log_.lostLine())
             return kFailed;
         if (!staged_.commitAll()) {
             logMessage(kCannotWrite, {staged_.error(), "\n"}, VKX_LOG_FATAL);

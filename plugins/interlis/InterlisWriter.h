@@ -25,6 +25,7 @@
 #include "tvStagedFile.h"
 #include "tvtString.h"
 #include "tvvkxFeature.h"
+#include "tvvkxLogFile.h"
 #include "tvvkxString.h"
 #include "vkxinterfaces.h"
 
@@ -73,6 +74,7 @@ private:
     tvvkxFeature feature_;
     tvvkxString typeName_;
     tvvkxString keyword_;
+    tvvkxLogFile log_; // the engine's log, telling whether it lost a line
     InterlisModel model_;
     tvvkxStringArray parameters_;
     tvStagedFiles staged_;

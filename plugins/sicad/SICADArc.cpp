@@ -49,7 +49,9 @@ double sicadAdjustStartAngle(double angle, double sweep)
         angle += 360.0 + sweep;
     if (angle < 0.0 && sweep > 0.0)
         angle += 360.0;
-    if (angle > 0.0 && sweep < 0.0)
+    // An arc that starts due east turns clockwise from 0 too: left at 0 its sweep's length would draw
+    // the other quarter of the circle.
+    if (angle >= 0.0 && sweep < 0.0)
         angle += sweep;
     return angle;
 }

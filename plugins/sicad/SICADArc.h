@@ -29,7 +29,7 @@ struct SICADArcGeometry {
 // centre.
 std::optional<double> sicadStartAngle(const SICADPoint& centre, double radius, const SICADPoint& start);
 // The attribute's start angle: a negative angle is taken by a full turn plus the sweep (negative
-// sweep) or a full turn (positive sweep), then a positive angle with a negative sweep by the sweep.
+// sweep) or a full turn (positive sweep), then an angle of 0 or more with a negative sweep by the sweep.
 double sicadAdjustStartAngle(double angle, double sweep);
 // Strokes the arc when asked and when it can be (a centre, a radius above 0, two end points, a start
 // angle, a finite sweep other than 0) into as few segments of equal sweep as keep within the deviation

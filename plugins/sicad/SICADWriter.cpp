@@ -9,8 +9,8 @@
 
 SICADWriter::SICADWriter(IVKXLogFile* log, IVKXMappingFile* mapping, IVKXCoordSysManager* coordSys,
                          const char* typeName, const char* keyword)
-    : log_(log), mapping_(mapping), coordSys_(coordSys), typeName_(typeName), keyword_(keyword),
-      messages_(log, sicadWriterBase, sicadWriterFreeText),
+    : engineLog_(log), log_(log ? &engineLog_ : nullptr), mapping_(mapping), coordSys_(coordSys),
+      typeName_(typeName), keyword_(keyword), messages_(log_, sicadWriterBase, sicadWriterFreeText),
       formatter_(messages_, [this](int note, const std::vector<std::string>& arguments) { warn(note, arguments); }),
       attributeNames_{"sicad_R", "sicad_R", "SICAD_ROT", "start_angle", "sicad_W"}, feature_(attributeNames_)
 {
@@ -221,6 +221,11 @@ int SICADWriter::closeOutput()
     if (!opened_)
         return 0;
     opened_ = false;
+    // A closing line the log lost fails the run: the destination stays as it was.
+    if (engineLog_.lostLine()) {
+        formatter_.discard();
+        return sicadWriterBase + sicadNoteWriteFailed;
+    }
     volumesRemoved_ = 0;
     const bool closed = formatter_.close();
     if (volumesRemoved_ > 0 && log_) {

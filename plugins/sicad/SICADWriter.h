@@ -11,6 +11,7 @@
 
 #include "SICADFormatter.h"
 #include "tvvkxFeature.h"
+#include "tvvkxLogFile.h"
 #include "tvvkxMessage.h"
 #include "tvvkxString.h"
 #include "vkxinterfaces.h"
@@ -44,7 +45,8 @@ private:
 
     static constexpr long kHeightsToldPerType = 3;
 
-    IVKXLogFile* log_;
+    tvvkxLogFile engineLog_; // the engine's log, telling whether it lost a line
+    IVKXLogFile* log_;       // engineLog_, or null without an engine log
     IVKXMappingFile* mapping_;
     IVKXCoordSysManager* coordSys_;
     tvvkxString typeName_;

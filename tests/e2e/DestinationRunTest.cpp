@@ -324,6 +324,32 @@ TEST_F(DestinationRunTest, ADestinationIsWrittenByOneRunAtATime)
     EXPECT_EQ(names("out"), std::vector<std::string>{"plan.sqd"});
 }
 
+// A transfer file named in upper case is written with its model in the same case, as the reader looks
+// for them: a run of another format into that model's name meets the pair's lock, and a log file of
+// that name is refused.
+TEST_F(DestinationRunTest, AnUpperCasePairIsLockedByTheFilesItsWriterWrites)
+{
+    writeFile("first.tfm", points(4));
+    writeFile("second.tfm", points(4, 50));
+    const StartedVkx first =
+        start({parameters("first", pointMapping("INTERLIS", 2), path("first.tfm"), path("out/PLAN.ITF"))});
+    ASSERT_TRUE(held());
+    const EngineOutput second =
+        vkx({parameters("second", pointMapping("SICAD"), path("second.tfm"), path("out/PLAN.ILI"))});
+    letGo();
+    const EngineOutput firstOutput = finishVkx(first, kPatienceMs);
+    EXPECT_TRUE(hasFatal(second, "The destination `" + path("out/PLAN.ILI") + "' is in use by another run"))
+        << second.all();
+    EXPECT_TRUE(engineSucceeded(firstOutput)) << firstOutput.all();
+    EXPECT_EQ(names("out"), (std::vector<std::string>{"PLAN.ILI", "PLAN.ITF"}));
+
+    const std::string model = read("out/PLAN.ILI");
+    const EngineOutput logged = vkx({parameters("logged", pointMapping("INTERLIS"), path("first.tfm"),
+                                                path("out/PLAN.ITF"), {"LOG_FILENAME " + path("out/PLAN.ILI")})});
+    EXPECT_TRUE(hasFatal(logged, "The log file `" + path("out/PLAN.ILI") + "' is the destination")) << logged.all();
+    EXPECT_EQ(read("out/PLAN.ILI"), model);
+}
+
 // Past the user's file-size limit (a quota, `ulimit -f`) a write fails like one on a full disk: the
 // run ends FAILED with the writer's reason, its temporary file removed and the old destination whole,
 // instead of the process dying mid-run without a verdict.
@@ -363,6 +389,46 @@ TEST_F(DestinationRunTest, ALogThatCannotBeWrittenFailsTheRunBeforeTheDestinatio
         EXPECT_EQ(names("out"), std::vector<std::string>{name});
         EXPECT_EQ(read("out/" + name), "old bytes\r\n");
         fs::remove(path("out/" + name));
+    }
+}
+
+// A log file that fails among the writer's closing lines (its statistics), after every feature went
+// in, fails the run just the same: the writer's close renames nothing over the destination.
+TEST_F(DestinationRunTest, ALogThatFailsWhileTheWriterClosesLeavesTheDestinationAsItWas)
+{
+    // What each writer tells only when it closes: heights SICAD cannot hold, identifiers taken twice.
+    std::string features;
+    for (int i = 1; i <= 5; ++i)
+        features += "FEATURE PK01\nGEOMETRY 1 3\nCOORD " + std::to_string(i) + " 2 7\nTEXT interlis_oid 9\nEND\n";
+    writeFile("heights.tfm", features);
+    const struct {
+        std::string name, writer, closingLine;
+    } cases[] = {
+        {"old.sqd", "SICAD", "Features whose heights the SICAD writer left out: 5"},
+        {"old.itf", "INTERLIS", "objects of table"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("out/" + c.name, "old bytes\r\n");
+        fs::remove(path("go"));
+        fs::remove(path("go.held"));
+        // Held before the end of the source is read: every line of the run so far is in the log.
+        const std::string mapping = pointMapping(c.writer, 6) + "LOG_FILENAME \"" + path("run.log") + "\"\n";
+        const StartedVkx started = start({parameters("run", mapping, path("heights.tfm"), path("out/" + c.name))});
+        ASSERT_TRUE(held());
+        // From now on no file of the run may grow: the log takes no further line.
+        const rlimit limit{rlim_t(fs::file_size(path("run.log"))), RLIM_INFINITY};
+        ASSERT_EQ(prlimit(started.pid, RLIMIT_FSIZE, &limit, nullptr), 0) << std::strerror(errno);
+        letGo();
+        const EngineOutput run = finishVkx(started, kPatienceMs);
+        EXPECT_TRUE(engineFailed(run)) << run.all();
+        EXPECT_TRUE(run.has(c.closingLine)) << "the log failed at the writer's close\n" << run.all();
+        EXPECT_TRUE(hasFatal(run, "Unable to write the log file `" + path("run.log") + "': " + std::strerror(EFBIG) +
+                                      ": the writer did not finish"))
+            << run.all();
+        EXPECT_EQ(names("out"), std::vector<std::string>{c.name}) << "no model, no temporary file is left";
+        EXPECT_EQ(read("out/" + c.name), "old bytes\r\n");
+        fs::remove(path("out/" + c.name));
     }
 }
 

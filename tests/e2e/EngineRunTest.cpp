@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -712,6 +713,69 @@ TEST_F(EngineRunTest, SicadToInterlisAndBackKeepsTextsCirclesAndArcs)
     EXPECT_NE(back.find("TXT Dorfstrasse"), std::string::npos) << back;
     EXPECT_NE(back.find("SOURCE_TYPE"), std::string::npos) << back;
     EXPECT_NE(back.find("150.000000"), std::string::npos) << back;
+}
+
+// A clockwise SICAD arc (a negative sweep W) read as an arc goes into SICAD and INTERLIS as the same
+// arc: read back stroked, every vertex lies on the true arc between its ends, never on the rest of
+// its circle. One starts due east, where the start angle is 0; one runs across east.
+TEST_F(EngineRunTest, AClockwiseSicadArcKeepsItsShapeThroughSicadAndInterlis)
+{
+    const struct {
+        const char* name;
+        double startX, startY, sweep, endX, endY;
+    } arcs[] = {
+        {"from due east", 10, 0, -90, 0, -10},
+        {"across east", 0, 10, -180, 0, -10},
+    };
+    const auto number = [](double value) { return std::to_string(value); };
+    for (const auto& arc : arcs) {
+        for (const std::string format : {"SICAD", "INTERLIS"}) {
+            SCOPED_TRACE(std::string(arc.name) + " into " + format);
+            writeFile("arc.sqd", "ETYP=BO01 STU=1 ENUM=1\nX 0.0\nY 0.0\nR 10.0\nW " + number(arc.sweep) + "\n*\n" +
+                                     "ETYP=PG01 STU=2 ENUM=2\nX " + number(arc.startX) + "\nY " + number(arc.startY) +
+                                     "\n*\nETYP=PG01 STU=2 ENUM=3\nX " + number(arc.endX) + "\nY " +
+                                     number(arc.endY) + "\n*\n");
+            const std::string destination = path(format == "SICAD" ? "out.sqd" : "out.itf");
+            writeFile("gen.par", "Generate SICAD " + format + " \"" + path("arc.sqd") + "\" \"" + path("arc.vkx") +
+                                     "\" LOG_STANDARDOUT YES --Source_STROKE_ARCS \"no\"\r\n");
+            ASSERT_TRUE(succeeded(vkx({"PARAMETER_FILE", path("gen.par")})));
+            writeFile("run.par", "MACRO SourceDataset " + path("arc.sqd") + "\r\nMACRO DestDataset " + destination +
+                                     "\r\nINCLUDE " + path("arc.vkx") + "\r\n");
+            const EngineOutput run = vkx({path("run.par"), "LOG_STANDARDOUT", "YES"});
+            ASSERT_TRUE(succeeded(run)) << run.all();
+            // The destination read back with its arcs stroked, into the test format.
+            writeFile("look.vkx", "READER_TYPE " + format + "\nREADER_KEYWORD IN\nWRITER_TYPE TESTFMT\n" +
+                                      "WRITER_KEYWORD DST\nIN_DATASET \"$(SourceDataset)\"\n" +
+                                      "DST_DATASET \"$(DestDataset)\"\nIN_STROKE_ARCS yes\n");
+            writeFile("look.par", "MACRO SourceDataset " + destination + "\r\nMACRO DestDataset " + path("look.tfm") +
+                                      "\r\nINCLUDE " + path("look.vkx") + "\r\n");
+            const EngineOutput look = vkx({path("look.par")});
+            ASSERT_TRUE(succeeded(look)) << look.all();
+            const std::string back = readFile("look.tfm");
+            std::vector<std::pair<double, double>> line;
+            std::istringstream in(back);
+            for (std::string word; in >> word;)
+                if (word == "COORD") {
+                    double x = 0, y = 0, z = 0;
+                    in >> x >> y >> z;
+                    line.emplace_back(x, y);
+                }
+            ASSERT_GE(line.size(), 3u) << back;
+            const auto near = [](std::pair<double, double> p, double x, double y) {
+                return std::hypot(p.first - x, p.second - y) < 0.002;
+            };
+            EXPECT_TRUE((near(line.front(), arc.startX, arc.startY) && near(line.back(), arc.endX, arc.endY)) ||
+                        (near(line.front(), arc.endX, arc.endY) && near(line.back(), arc.startX, arc.startY)))
+                << back;
+            // How far clockwise from the start each vertex lies, in degrees: within the sweep.
+            const double start = std::atan2(arc.startY, arc.startX) * 180 / M_PI;
+            for (const auto& [x, y] : line) {
+                EXPECT_NEAR(std::hypot(x, y), 10.0, 0.002) << x << " " << y;
+                const double turned = std::fmod(start - std::atan2(y, x) * 180 / M_PI + 720.0, 360.0);
+                EXPECT_TRUE(turned <= -arc.sweep + 0.01 || turned >= 359.99) << x << " " << y << "\n" << back;
+            }
+        }
+    }
 }
 
 // A source file given by a relative name is named in the mapping file by its absolute name, so that the

@@ -167,11 +167,4 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return 0;
 }
 
-void scrubArgument(char* argument)
-{
-    for (volatile char* c = argument; c != nullptr && *c != '\0'; ++c) {
-        *c = '\0';
-    }
-}
-
 } // namespace layerscout

@@ -14,7 +14,4 @@ namespace layerscout
 // args holds the program path and the arguments, as main receives them.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// Overwrites an argument in place so that the process list no longer shows it.
-void scrubArgument(char* argument);
-
 } // namespace layerscout

@@ -11,7 +11,7 @@ int main(int argc, char** argv)
     // A password typed on the command line is hidden from the process list as soon as it has been
     // read; the translator gives "-" there and the password on standard input.
     if (argc > 5) {
-        layerscout::scrubArgument(argv[5]);
+        listers::scrubArgument(argv[5]);
         listers::takePasswordFromInput(args[5]);
     }
     // The message catalogue is the installation's, wherever the program is started from.

@@ -48,6 +48,43 @@ TEST_F(InterlisWriterTest, TheOriginalModelIsCopiedBesideTheDestinationAndUsed)
     EXPECT_EQ(text("sub/out.ili"), kModel);
 }
 
+// The pair is the one the reader takes: the transfer file as named, in whatever case, and the model
+// beside it in the case of its extension first. A user's own model is used and kept in its spelling,
+// never passed over for a generated one in another.
+TEST_F(InterlisWriterTest, ThePairIsNamedAsTheReaderFindsIt)
+{
+    const struct {
+        std::string name, dataset, userModel, transfer, model;
+    } cases[] = {
+        {"upper", "PLAN.ITF", "PLAN.ILI", "PLAN.ITF", "PLAN.ILI"},
+        {"upper, only a lower model", "PLAN.ITF", "PLAN.ili", "PLAN.ITF", "PLAN.ili"},
+        {"lower, only an upper model", "plan.itf", "plan.ILI", "plan.itf", "plan.ILI"},
+        {"upper, model generated", "PLAN.ITF", "", "PLAN.ITF", "PLAN.ILI"},
+        {"named by its model", "PLAN.ILI", "", "PLAN.ITF", "PLAN.ILI"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writer.reset();
+        const std::string folder = "pair" + std::to_string(&c - cases) + "/";
+        fs::create_directories(path(folder));
+        if (!c.userModel.empty())
+            std::ofstream(path(folder + c.userModel), std::ios::binary) << kModel;
+        ASSERT_EQ(open({"INTERLIS_DATASET " + path(folder + c.dataset), kRoadLine}), 0);
+        EXPECT_EQ(write(road()), 0);
+        ASSERT_EQ(writer->close(), 0);
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(path(folder)))
+            files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, (std::vector<std::string>{std::min(c.transfer, c.model), std::max(c.transfer, c.model)}));
+        if (!c.userModel.empty()) {
+            EXPECT_EQ(text(folder + c.userModel), kModel) << "the user's model is kept as it was";
+        }
+        EXPECT_NE(text(folder + c.transfer).find(c.userModel.empty() ? "TOPI GeneratedTopic" : "TABL Road\r\n"), std::string::npos)
+            << text(folder + c.transfer);
+    }
+}
+
 TEST_F(InterlisWriterTest, AbortLeavesNoFiles)
 {
     std::ofstream(dir / "source.ili", std::ios::binary) << kModel;

@@ -54,14 +54,4 @@ TEST_P(LayerscoutTest, RunGivesExitStatusMessagesAndFile)
 INSTANTIATE_TEST_SUITE_P(Cases, LayerscoutTest, ::testing::ValuesIn(programCases()),
                          [](const auto& info) { return info.param.name; });
 
-TEST(LayerscoutScrubTest, ScrubbedArgumentIsEmptyInPlace)
-{
-    char argument[] = "Pass Word-7";
-    layerscout::scrubArgument(argument);
-    for (char c : argument) {
-        EXPECT_EQ(c, '\0');
-    }
-    layerscout::scrubArgument(nullptr);
-}
-
 } // namespace
