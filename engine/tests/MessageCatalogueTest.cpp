@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 
 using namespace vkxengine;
@@ -31,6 +32,10 @@ TEST(MessageCatalogueTest, TheInstalledMessageFilesGiveEachNumberOneText)
             const std::string where = entry.path().filename().string() + ":" + std::to_string(lineNumber);
             const auto [first, added] = seen.emplace(number, where);
             EXPECT_TRUE(added) << number << " at " << where << " was given first at " << first->second;
+            // A count line says in words what it counted ("%m<n>"): a place right after "warnings"
+            // would show the counted message's number.
+            static const std::regex numberCounted("warnings %[0-9]", std::regex::icase);
+            EXPECT_FALSE(std::regex_search(line, numberCounted)) << where << ": " << line;
         }
     }
     EXPECT_GT(files, 0u);

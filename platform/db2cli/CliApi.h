@@ -49,6 +49,7 @@ public:
                                      SQLSMALLINT* descriptionLength) = 0;
     virtual SQLRETURN SQLGetInfo(SQLHDBC connection, SQLUSMALLINT type, SQLPOINTER value,
                                  SQLSMALLINT bufferLength, SQLSMALLINT* length) = 0;
+    virtual SQLRETURN SQLRowCount(SQLHSTMT statement, SQLLEN* rows) = 0;
 };
 
 // The interface every CLI call goes through: the one a ScopedApi installed last, else the unixODBC

@@ -600,4 +600,14 @@ SQLRETURN FakeCli::SQLGetInfo(SQLHDBC connection, SQLUSMALLINT type, SQLPOINTER 
     return finish("SQLGetInfo", handle, copyText(entry->second, static_cast<SQLCHAR*>(value), bufferLength));
 }
 
+SQLRETURN FakeCli::SQLRowCount(SQLHSTMT statement, SQLLEN* rows)
+{
+    Handle* handle = find(statement, SQL_HANDLE_STMT);
+    if (const auto early = enter("SQLRowCount", handle))
+        return *early;
+    if (rows)
+        *rows = -1;
+    return finish("SQLRowCount", handle, SQL_SUCCESS);
+}
+
 } // namespace db2cli

@@ -85,6 +85,8 @@ public:
                              SQLSMALLINT descriptionBufferLength, SQLSMALLINT* descriptionLength) override;
     SQLRETURN SQLGetInfo(SQLHDBC connection, SQLUSMALLINT type, SQLPOINTER value, SQLSMALLINT bufferLength,
                          SQLSMALLINT* length) override;
+    // The fake keeps no tables: the count of rows a statement changed is unknown (-1).
+    SQLRETURN SQLRowCount(SQLHSTMT statement, SQLLEN* rows) override;
 
     struct Handle;
 

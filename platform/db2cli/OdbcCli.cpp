@@ -188,6 +188,8 @@ public:
         return ::SQLGetInfo(connection, type, value, bufferLength, length);
     }
 
+    SQLRETURN SQLRowCount(SQLHSTMT statement, SQLLEN* rows) override { return ::SQLRowCount(statement, rows); }
+
 private:
     // Whether the statement's connection reaches DB2, asked of the driver once per connection. A
     // statement made elsewhere, or a driver that does not answer, counts as DB2: its text is sent as

@@ -205,4 +205,9 @@ inline SQLRETURN SQLGetInfo(SQLHDBC connection, SQLUSMALLINT type, SQLPOINTER va
     return api().SQLGetInfo(connection, type, value, bufferLength, length);
 }
 
+inline SQLRETURN SQLRowCount(SQLHSTMT statement, SQLLEN* rows)
+{
+    return api().SQLRowCount(statement, rows);
+}
+
 } // namespace db2cli

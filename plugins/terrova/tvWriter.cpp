@@ -25,6 +25,7 @@ constexpr int geometryLeftOut = 29;
 constexpr int roundedValues = 34;
 constexpr int geometriesLeftOut = 35;
 constexpr int rowsKept = 40;
+constexpr int rowsDeletedKept = 49;
 constexpr int waitingForLock = 44;
 constexpr int verticesMerged = 55;
 constexpr int geometriesMerged = 56;
@@ -299,6 +300,8 @@ void tvWriter::keepWritten()
     if (!tables.commit())
         return;
     tables.forEachTable([&](const tvdTableWrite& table) {
+        if (table.rowsDeleted() > 0)
+            warn(rowsDeletedKept, {table.qualifiedName(), decimal(table.rowsDeleted())});
         if (table.rowsWritten() > 0)
             warn(rowsKept, {table.qualifiedName(), decimal(table.rowsWritten())});
     });

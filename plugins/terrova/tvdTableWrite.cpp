@@ -21,6 +21,7 @@ using namespace db2cli;
 namespace {
 
 constexpr std::int32_t commitInterval = 100;
+constexpr const char* deleteStatement = "DELETE FROM ";
 constexpr std::int32_t int32Type = 8;
 constexpr std::int32_t connectionLost = 18;
 constexpr std::int32_t keyExhausted = 24;
@@ -186,7 +187,7 @@ bool tvdTableWrite::holdLock()
     return lockedAt == ledger->commits || (!tableExists && !prepared) || lock();
 }
 
-bool tvdTableWrite::runWaiting(const tvtString& sql, bool acceptNoData)
+bool tvdTableWrite::runWaiting(const tvtString& sql, bool acceptNoData, std::int64_t* rowsChanged)
 {
     const SQLHSTMT h = statement.handle();
     // Without waiting in the database: a wait there could be neither told nor stopped.
@@ -197,6 +198,9 @@ bool tvdTableWrite::runWaiting(const tvtString& sql, bool acceptNoData)
     for (;;) {
         const SQLRETURN result = SQLExecDirect(h, sqlText(sql), SQL_NTS);
         if (SQL_SUCCEEDED(result) || (acceptNoData && result == SQL_NO_DATA)) {
+            db2cli::SQLLEN rows = 0;
+            if (rowsChanged && SQL_SUCCEEDED(result) && SQL_SUCCEEDED(SQLRowCount(h, &rows)) && rows > 0)
+                *rowsChanged += rows;
             done = true;
             break;
         }
@@ -385,7 +389,7 @@ bool tvdTableWrite::queueCreateTable()
 void tvdTableWrite::queueDelete()
 {
     if (tableExists)
-        queuedStatements.push_back(tvtString("DELETE FROM ").append(tvdQualifiedName(schema_, sqlTableName_)));
+        queuedStatements.push_back(tvtString(deleteStatement).append(tvdQualifiedName(schema_, sqlTableName_)));
 }
 
 bool tvdTableWrite::createInDatabase()
@@ -399,7 +403,11 @@ bool tvdTableWrite::createInDatabase()
     // Each queued statement runs once: a failure later on must not run it again. Creating a table
     // another run is creating waits for it.
     while (!queuedStatements.empty()) {
-        if (!runWaiting(queuedStatements.front(), true))
+        // What a DELETE took away is told should the run keep what it changed (ON_ERROR COMMIT) and fail.
+        const bool deletes =
+            commitsAsWritten &&
+            std::strncmp(queuedStatements.front().c_str(), deleteStatement, std::strlen(deleteStatement)) == 0;
+        if (!runWaiting(queuedStatements.front(), true, deletes ? &deletedRows : nullptr))
             return false;
         queuedStatements.pop_front();
     }

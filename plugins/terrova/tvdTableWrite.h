@@ -124,6 +124,8 @@ public:
     std::int32_t pendingRows() const { return pending; }
     // Rows the database took.
     std::int64_t rowsWritten() const { return writtenRows; }
+    // Rows a REPLACE deleted from the table before writing its own (0 before it ran).
+    std::int64_t rowsDeleted() const { return deletedRows; }
 
 protected:
     tvuMessage& columnReports() override { return columnMessages; }
@@ -154,7 +156,8 @@ private:
     bool statementFailure(const tvdStatement& failed);
     bool run(const tvtString& sql, bool acceptNoData);
     // Runs a statement that may wait for a lock another session holds, as lock() says.
-    bool runWaiting(const tvtString& sql, bool acceptNoData);
+    // rowsChanged, when given, gets the rows the statement changed (added to it).
+    bool runWaiting(const tvtString& sql, bool acceptNoData, std::int64_t* rowsChanged = nullptr);
     // The lock again, after a commit ended it (an existing or made table only).
     bool holdLock();
     // The session that holds a lock on the table, as the database's administrative view of held locks
@@ -189,6 +192,7 @@ private:
     bool deleteMark = false;
     bool commitsAsWritten = true;
     std::int64_t writtenRows = 0;
+    std::int64_t deletedRows = 0;
     // The commit count of the ledger when the lock was taken; -1 while never locked.
     std::int64_t lockedAt = -1;
     WaitReport waitReport;

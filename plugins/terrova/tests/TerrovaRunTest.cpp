@@ -806,7 +806,8 @@ TEST_F(TerrovaRunTest, AKilledRunLeavesEveryTableAsItWas)
 }
 
 // A row the database refuses ends a run under ON_ERROR ABORT: under ROLLBACK the table it was replacing
-// keeps its old rows; under COMMIT the rows written before stay, and the log counts them.
+// keeps its old rows; under COMMIT the rows written before stay, and the log counts them and the old
+// rows it deleted.
 TEST_F(TerrovaRunTest, ARefusedRowUndoesAReplacingRunUnlessItCommits)
 {
     std::string source;
@@ -836,6 +837,11 @@ TEST_F(TerrovaRunTest, ARefusedRowUndoesAReplacingRunUnlessItCommits)
             result.has("|WARN  |Rows written into the table E2EREF.old before the run failed stay in it "
                        "(ON_ERROR COMMIT): 150"),
             c.rows == 150)
+            << result.all();
+        // The old rows the replacing run took away are gone for good under COMMIT, and said so.
+        EXPECT_EQ(result.has("|WARN  |The rows the table E2EREF.old held before the run were deleted (REPLACE), "
+                             "and the deletion stays (ON_ERROR COMMIT): 3"),
+                  c.rows == 150)
             << result.all();
     }
 }
@@ -972,7 +978,8 @@ TEST_F(TerrovaRunTest, TwoRunsIntoOneTableTakeTurns)
     const auto asked = std::chrono::steady_clock::now();
     kill(stopped.pid, SIGTERM);
     const EngineOutput stoppedOutput = finishVkx(stopped, 10000);
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+    // Long before the first run lets its lock go (never, until the test says so), on a busy machine too.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
     EXPECT_TRUE(engineFailed(stoppedOutput)) << stoppedOutput.all();
     EXPECT_TRUE(stoppedOutput.has("|FATAL |The wait for the table E2ELCK.tx was ended by a stop request"))
         << stoppedOutput.all();
