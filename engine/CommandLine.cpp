@@ -121,7 +121,9 @@ int run(EngineContext& context, const std::vector<std::string>& args)
         if (isSecretName(macro.name))
             log.addSecret(macro.value);
     std::vector<std::string> lines;
-    if (const std::string problem = readLines(options.parameterFile, lines); !problem.empty()) {
+    // The parameter file is carried out: another user's, put where this user's was looked for, is not.
+    if (const std::string problem = readLines(options.parameterFile, lines, tvReadAs::takenOnItsOwn);
+        !problem.empty()) {
         log.write(VKX_LOG_FATAL, "Unable to read the parameter file `" + options.parameterFile + "': it " + problem);
         return finish(log, "Translation", false);
     }

@@ -66,9 +66,11 @@ struct FileLines {
     std::vector<std::string_view> lines;
 };
 
+// A parameter or mapping file is carried out as instructions: it is read as one taken on its own, so
+// that another user's, put in a shared folder where this user's was looked for, is refused.
 bool readFile(const std::string& path, const std::string& what, FileLines& file, std::string& error)
 {
-    if (const std::string problem = readTextFile(path, file.text); !problem.empty()) {
+    if (const std::string problem = readTextFile(path, file.text, tvReadAs::takenOnItsOwn); !problem.empty()) {
         error = "Unable to read the " + what + " `" + path + "': it " + problem;
         return false;
     }

@@ -5,12 +5,11 @@
 #include <filesystem>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 namespace vkxengine {
 
-std::string readTextFile(const std::string& path, std::string& text)
+std::string readTextFile(const std::string& path, std::string& text, tvReadAs as)
 {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
@@ -24,16 +23,11 @@ std::string readTextFile(const std::string& path, std::string& text)
         return "cannot be read";
     if (size > kMaxTextFileSize)
         return "is larger than " + formatNumber(int(kMaxTextFileSize >> 20)) + " MB";
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "cannot be opened";
-    text.resize(size);
-    in.read(text.data(), static_cast<std::streamsize>(size));
     // A file that shrank while it was read keeps what was there.
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (in.bad())
-        return "cannot be read";
-    return {};
+    const std::string problem = tvReadRegularFile(path.c_str(), text, kMaxTextFileSize, as);
+    if (problem.empty() || problem.starts_with("is refused"))
+        return problem;
+    return problem.starts_with("cannot be opened") ? "cannot be opened" : "cannot be read";
 }
 
 void splitLines(std::string_view text, std::vector<std::string>& lines)
@@ -51,10 +45,10 @@ void splitLines(std::string_view text, std::vector<std::string>& lines)
     }
 }
 
-std::string readLines(const std::string& path, std::vector<std::string>& lines)
+std::string readLines(const std::string& path, std::vector<std::string>& lines, tvReadAs as)
 {
     std::string text;
-    if (std::string problem = readTextFile(path, text); !problem.empty())
+    if (std::string problem = readTextFile(path, text, as); !problem.empty())
         return problem;
     splitLines(text, lines);
     return {};

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tvFiles.h"
+
 namespace vkxengine {
 
 using Words = std::vector<std::string>;
@@ -15,13 +17,15 @@ using Words = std::vector<std::string>;
 // than any real mapping file, and a limit on what a wrong path (a device, /dev/zero) can cost.
 inline constexpr std::uintmax_t kMaxTextFileSize = std::uintmax_t(1) << 30;
 
-// Reads a whole regular file of at most kMaxTextFileSize bytes. "" when it was read, else why not
-// ("does not exist", "is not a regular file", "is larger than ...", "cannot be read").
-std::string readTextFile(const std::string& path, std::string& text);
+// Reads a whole regular file of at most kMaxTextFileSize bytes, opened as the protected-links rules
+// let this user reach it (tvOpenToRead; a file carried out as instructions is read as one taken on its
+// own). "" when it was read, else why not ("does not exist", "is not a regular file", "is larger than
+// ...", "cannot be read", "is refused: " and why).
+std::string readTextFile(const std::string& path, std::string& text, tvReadAs as = tvReadAs::named);
 // The lines of a text; LF, CR LF and a lone CR each end a line.
 void splitLines(std::string_view text, std::vector<std::string>& lines);
 // readTextFile, then splitLines: "" when the lines were read, else why not.
-std::string readLines(const std::string& path, std::vector<std::string>& lines);
+std::string readLines(const std::string& path, std::vector<std::string>& lines, tvReadAs as = tvReadAs::named);
 
 // The first word of a line as splitWords would give it, without splitting the rest.
 std::string_view firstWordOf(std::string_view line);

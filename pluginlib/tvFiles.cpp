@@ -186,8 +186,9 @@ std::string tvRealVolume(const std::string& first)
     struct stat info {};
     if (::lstat(first.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
         return first;
-    char real[PATH_MAX];
-    return ::realpath(first.c_str(), real) != nullptr ? std::string(real) : first;
+    // A link the rules refuse leads nowhere: the first volume itself is then refused when it is read.
+    tvWalkedPath walked;
+    return walked.walk(first, true) ? walked.path() : first;
 }
 
 std::string tvPlantedVolume(const std::string& volume, const std::string& first)
@@ -284,6 +285,7 @@ void tvWalkedPath::reset()
     name_.clear();
     folderPath_.clear();
     followedLink_ = false;
+    refusedLink_ = false;
     error_.clear();
     errorNumber_ = 0;
 }
@@ -377,6 +379,7 @@ bool tvWalkedPath::walk(const std::string& path, bool followLast)
             if (!tvMayFollowLink(info, holder)) {
                 error_ = "`" + here + "' is a link of another user (uid " + std::to_string(info.st_uid) +
                          ") in a sticky folder that everybody may write to: it is not followed";
+                refusedLink_ = true;
                 return fail(here, ELOOP);
             }
             if (++links > kMaxLinks)
@@ -414,6 +417,31 @@ bool tvWalkedPath::walk(const std::string& path, bool followLast)
     folderPath_ = at;
     name_ = lastName;
     return true;
+}
+
+int tvOpenToRead(const std::string& path, tvReadAs as, std::string& refusal, int flags)
+{
+    refusal.clear();
+    tvWalkedPath walked;
+    if (!walked.walk(path, true)) {
+        if (walked.refusedLink())
+            refusal = walked.error();
+        errno = walked.errorNumber();
+        return -1;
+    }
+    const char* name = walked.name().empty() ? "." : walked.name().c_str();
+    const int fd = ::openat(walked.folder(), name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | flags);
+    if (fd < 0 || as == tvReadAs::named)
+        return fd;
+    struct stat file {}, folder {};
+    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode) || ::fstat(walked.folder(), &folder) != 0 ||
+        tvMayWriteInto(file, folder))
+        return fd;
+    ::close(fd);
+    refusal = "`" + (walked.followedLink() ? walked.path() : path) + "' is a file of another user (uid " +
+              std::to_string(file.st_uid) + ") in a sticky folder that everybody may write to: it is not taken";
+    errno = EPERM;
+    return -1;
 }
 
 void tvMakeDirectories(const char* path)
@@ -461,13 +489,16 @@ std::string tvNotRegularFile(const char* path)
     return kindOf(info.st_mode);
 }
 
-std::string tvReadRegularFile(const char* path, std::string& text, std::size_t maxBytes)
+std::string tvReadRegularFile(const char* path, std::string& text, std::size_t maxBytes, tvReadAs as)
 {
     text.clear();
     if (const std::string kind = tvNotRegularFile(path); !kind.empty())
         return "is " + kind;
     // Without blocking: the path may have become a FIFO since it was looked at.
-    const int fd = path == nullptr ? -1 : ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::string refusal;
+    const int fd = path == nullptr ? -1 : tvOpenToRead(path, as, refusal, O_NONBLOCK);
+    if (!refusal.empty())
+        return "is refused: " + refusal;
     if (fd < 0)
         return std::string("cannot be opened: ") + std::strerror(path == nullptr ? ENOENT : errno);
     struct stat info {};

@@ -47,7 +47,7 @@ std::string tvPairFile(const std::string& dataset, const std::string& extension)
 std::string tvVolumeName(const std::string& first, unsigned n);
 bool tvIsFirstVolume(const std::string& name);
 // The folder and name a set's further volumes take from its first volume: the file a link leads to
-// (through every link, by its real path), else the name itself.
+// (through every link, by its real path, as tvWalkedPath follows them), else the name itself.
 std::string tvRealVolume(const std::string& first);
 // "" when the further volume may be taken into the set whose first volume is first; else why not, in
 // words that follow its name: it belongs to a user other than the first volume's owner, this user and
@@ -89,6 +89,8 @@ public:
     std::string path() const;
     // Whether a link was followed on the way: path() then names another place than the path walked.
     bool followedLink() const { return followedLink_; }
+    // Whether the walk ended at a link that the rules do not let this user follow (error() names it).
+    bool refusedLink() const { return refusedLink_; }
     const std::string& error() const { return error_; }
     int errorNumber() const { return errorNumber_; }
     void reset();
@@ -100,9 +102,24 @@ private:
     std::string name_;
     std::string folderPath_;
     bool followedLink_ = false;
+    bool refusedLink_ = false;
     std::string error_;
     int errorNumber_ = 0;
 };
+
+// How a file comes to be read: named by the user as what to read (a source dataset: reading it is the
+// job, whoever owns it), or taken by the program on its own (a model beside a transfer file) or carried
+// out as instructions (a parameter or mapping file).
+enum class tvReadAs { named, takenOnItsOwn };
+
+// Opens a file to read (O_RDONLY | O_CLOEXEC | flags) as the rules above let this user reach it: the
+// path is walked by tvWalkedPath, so that a link anywhere on it is followed only where
+// tvMayFollowLink allows it, and the last name is opened through the folder the walk opened, without
+// following a link put there since. A file taken on its own is taken only where this user might
+// write into it (tvMayWriteInto): another user's file in a sticky folder that everybody may write to
+// may have been put there for this user to take. -1 with refusal naming the link or file and why when
+// the rules refuse it; -1 with refusal empty and errno set when it cannot be opened.
+int tvOpenToRead(const std::string& path, tvReadAs as, std::string& refusal, int flags = 0);
 
 // Creates every missing folder along the path ("\" counts as "/"); what follows the last separator is a
 // file name and is not created.
@@ -116,7 +133,9 @@ std::string tvNotRegularFile(const char* path);
 // Reads a whole regular file of at most maxBytes into text: "" when it was read, else why not, in
 // words that follow the path ("is a FIFO", "is larger than 1048576 bytes", "cannot be opened: ...").
 // Opening never blocks, whatever the path names.
-std::string tvReadRegularFile(const char* path, std::string& text, std::size_t maxBytes);
+// The file is opened by tvOpenToRead: one the rules refuse "is refused: " and why.
+std::string tvReadRegularFile(const char* path, std::string& text, std::size_t maxBytes,
+                              tvReadAs as = tvReadAs::named);
 
 // Appends one line (ended by CR LF) to a log file; a name without a folder is placed in the
 // installation's log folder (nothing is written when there is none). With time the line begins with

@@ -280,4 +280,69 @@ TEST_F(tvFilesTest, AnotherUsersLinkInAStickyFolderEndsTheWalkWhereverItStands)
     }
 }
 
+// A file is read as the rules let this user reach it: another user's link in a sticky folder that
+// everybody may write to is not followed, wherever it stands on the path; another user's file there
+// is read where the user named it, and not where the program would take it on its own. Outside such a
+// folder, and for this user's own links and files, nothing is refused.
+TEST_F(tvFilesTest, AnotherUsersLinkOrFileInAStickyFolderIsReadOnlyWhereTheRulesAllow)
+{
+    const passwd* other = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (other == nullptr)
+        GTEST_SKIP() << "a link or file of another user needs root to make";
+    for (const char* folder : {"shared", "private", "open"})
+        fs::create_directories(dir_ / folder);
+    ASSERT_EQ(::chmod((dir_ / "shared").c_str(), 01777), 0);
+    ASSERT_EQ(::chmod((dir_ / "private").c_str(), 0700), 0);
+    ASSERT_EQ(::chmod((dir_ / "open").c_str(), 0777), 0);
+    std::ofstream(dir_ / "private/secret.txt") << "secret";
+    const auto give = [&](const char* name, uid_t owner) {
+        ASSERT_EQ(::lchown((dir_ / name).c_str(), owner, static_cast<gid_t>(-1)), 0);
+    };
+    fs::create_symlink(dir_ / "private/secret.txt", dir_ / "shared/planted.txt");
+    give("shared/planted.txt", other->pw_uid);
+    fs::create_directory_symlink(dir_ / "private", dir_ / "shared/dir");
+    give("shared/dir", other->pw_uid);
+    fs::create_symlink(dir_ / "private/secret.txt", dir_ / "shared/own.txt");
+    fs::create_symlink(dir_ / "private/secret.txt", dir_ / "open/planted.txt");
+    give("open/planted.txt", other->pw_uid);
+    for (const char* name : {"shared/theirs.txt", "open/theirs.txt", "shared/mine.txt"})
+        std::ofstream(dir_ / name) << "text";
+    give("shared/theirs.txt", other->pw_uid);
+    give("open/theirs.txt", other->pw_uid);
+    const std::string uid = " (uid " + std::to_string(other->pw_uid) + ") in a sticky folder that everybody may write to: ";
+    const std::string link = "' is a link of another user" + uid + "it is not followed";
+    const std::string file = "' is a file of another user" + uid + "it is not taken";
+    const struct {
+        const char* path;
+        tvReadAs as;
+        std::string refusal; // "" where the file is read
+    } cases[] = {
+        {"shared/planted.txt", tvReadAs::named, "`" + (dir_ / "shared/planted.txt").string() + link},
+        {"shared/dir/secret.txt", tvReadAs::named, "`" + (dir_ / "shared/dir").string() + link},
+        {"shared/own.txt", tvReadAs::takenOnItsOwn, ""},
+        {"open/planted.txt", tvReadAs::takenOnItsOwn, ""},
+        {"shared/theirs.txt", tvReadAs::named, ""},
+        {"shared/theirs.txt", tvReadAs::takenOnItsOwn, "`" + (dir_ / "shared/theirs.txt").string() + file},
+        {"shared/mine.txt", tvReadAs::takenOnItsOwn, ""},
+        {"open/theirs.txt", tvReadAs::takenOnItsOwn, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.as == tvReadAs::named ? " named" : " taken on its own"));
+        std::string refusal;
+        const int fd = tvOpenToRead((dir_ / c.path).string(), c.as, refusal);
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_EQ(fd >= 0, c.refusal.empty());
+        if (fd >= 0)
+            ::close(fd);
+        std::string text;
+        const std::string problem = tvReadRegularFile((dir_ / c.path).c_str(), text, 100, c.as);
+        EXPECT_EQ(problem, c.refusal.empty() ? "" : "is refused: " + c.refusal);
+        EXPECT_EQ(text.empty(), !c.refusal.empty());
+    }
+    std::string refusal = "left over";
+    EXPECT_EQ(tvOpenToRead((dir_ / "shared/missing.txt").string(), tvReadAs::takenOnItsOwn, refusal), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(refusal, "") << "a file that is not there is no refusal";
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tvFiles.h"
 #include "tvStagedFile.h"
 
 namespace {
@@ -91,7 +92,13 @@ bool CheckedFile::copyFrom(const std::string& path, char from, char to)
 {
     if (!flush())
         return false;
-    const int in = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::string refusal;
+    const int in = tvOpenToRead(path, tvReadAs::named, refusal, O_NONBLOCK);
+    if (!refusal.empty()) {
+        if (error_.empty())
+            error_ = refusal;
+        return false;
+    }
     if (in < 0)
         return fail(path, errno);
     struct stat info {};

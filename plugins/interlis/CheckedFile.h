@@ -26,7 +26,8 @@ public:
     bool open(tvStagedFile& file);
     bool write(std::string_view bytes);
     // Copies the whole content of another file, which must be a regular file (a FIFO or a device is
-    // refused, never waited on or read without end); every byte `from' becomes `to'.
+    // refused, never waited on or read without end), reached as the protected-links rules let this user
+    // reach it (tvOpenToRead); every byte `from' becomes `to'.
     bool copyFrom(const std::string& path, char from = 0, char to = 0);
     bool flush();
     // Flushes and closes; true only when every byte reached the file.

@@ -241,7 +241,7 @@ bool InterlisModel::readModelFile(const tvtString& transferPath, const tvtString
     }
     modelFromFile_ = 1;
     output_.nameRoundedCoordinates();
-    return openModelFile(modelPath_) && parse();
+    return openModelFile(modelPath_, tvReadAs::takenOnItsOwn) && parse();
 }
 
 void InterlisModel::setCoordinateDecimals(std::int32_t decimals)

@@ -12,6 +12,7 @@
 #include "InterlisDictionary.h"
 #include "InterlisModelCache.h"
 #include "ItfOutput.h"
+#include "tvFiles.h"
 #include "tvtString.h"
 #include "tvvkxString.h"
 #include "vkxinterfaces.h"
@@ -80,8 +81,10 @@ public:
     // or not (the writer replaces one it generated before); the folders of the path are created.
     void startNewModel(const tvtString& transferPath);
     // The model file as the parser's input: a regular file of at most kMaxModelBytes; 702071 when it
-    // cannot be opened, 702180 naming what it is when it is no such file.
-    bool openModelFile(const tvtString& path);
+    // cannot be opened, 702180 naming what it is when it is no such file, or why it is refused when
+    // the protected-links rules refuse it (tvOpenToRead; a model taken on its own beside a transfer file
+    // is refused where another user may have put it).
+    bool openModelFile(const tvtString& path, tvReadAs as = tvReadAs::named);
     static constexpr std::size_t kMaxModelBytes = std::size_t(256) << 20;
     // The same from bytes in memory (tests, fuzzing).
     void openModelText(const char* data, std::size_t size);

@@ -44,11 +44,11 @@ const InterlisAttribute* inSection(const std::vector<InterlisAttribute>* section
 
 } // namespace
 
-bool InterlisModel::openModelFile(const tvtString& path)
+bool InterlisModel::openModelFile(const tvtString& path, tvReadAs as)
 {
     modelPath_ = path;
     std::string text;
-    const std::string problem = tvReadRegularFile(path.c_str(), text, kMaxModelBytes);
+    const std::string problem = tvReadRegularFile(path.c_str(), text, kMaxModelBytes, as);
     if (!problem.empty()) {
         scanner_.reset();
         if (problem.rfind("cannot be opened", 0) == 0)

@@ -125,14 +125,20 @@ bool InterlisTransferReader::open(const tvtString& dataset)
     dataset_ = dataset;
     resetRead();
     tvtString modelFile;
-    if (!datasetFiles(dataset, transferPath_, modelFile) || !model_.openModelFile(modelFile) || !model_.parse())
+    if (!datasetFiles(dataset, transferPath_, modelFile))
+        return false;
+    // The file of the pair that the user named is read whoever owns it; the other one the reader takes
+    // on its own, and not where another user may have put it beside the named one.
+    const bool modelNamed = dataset == modelFile;
+    if (!model_.openModelFile(modelFile, modelNamed ? tvReadAs::named : tvReadAs::takenOnItsOwn) || !model_.parse())
         return false;
     if ((rootId_ = dictionary().rootId()) == NO_ID)
         return false;
     if ((transferId_ = dictionary().childAt(rootId_, 0)) == NO_ID)
         return true;
-    if (!input_.openFile(transferPath_.c_str())) {
-        logMessage(kTransferUnopened, {transferPath_.c_str(), std::strerror(errno)}, VKX_LOG_ERROR);
+    if (!input_.openFile(transferPath_.c_str(), modelNamed ? tvReadAs::takenOnItsOwn : tvReadAs::named)) {
+        const std::string why = input_.refusal().empty() ? std::strerror(errno) : input_.refusal();
+        logMessage(kTransferUnopened, {transferPath_.c_str(), why.c_str()}, VKX_LOG_ERROR);
         return false;
     }
     return start();

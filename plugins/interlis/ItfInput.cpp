@@ -1,11 +1,17 @@
 #include "ItfInput.h"
 
-bool ItfInput::openFile(const char* path)
+#include <unistd.h>
+
+bool ItfInput::openFile(const char* path, tvReadAs as)
 {
     close();
-    file_ = std::fopen(path, "rb");
-    if (file_ == nullptr)
+    const int fd = tvOpenToRead(path, as, refusal_);
+    file_ = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+    if (file_ == nullptr) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     buffer_.resize(bufferSize_ + 1);
     buffer_[0] = ' ';
     data_ = buffer_.data();

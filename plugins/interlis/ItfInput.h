@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tvFiles.h"
 #include "tvRoom.h"
 
 // A plain decimal at p: an optional sign, digits, and a point followed by at least one digit, at most 15
@@ -54,7 +55,10 @@ public:
     ItfInput& operator=(const ItfInput&) = delete;
     ~ItfInput() { close(); }
 
-    bool openFile(const char* path);
+    // Opened as the protected-links rules let this user reach it (tvOpenToRead): false with errno, and
+    // refusal() saying why when those rules refused it.
+    bool openFile(const char* path, tvReadAs as = tvReadAs::named);
+    const std::string& refusal() const { return refusal_; }
     void openText(std::string text);
     void close();
     bool isOpen() const { return file_ != nullptr || memory_; }
@@ -127,6 +131,7 @@ private:
     bool readWordAcross(std::string_view& word);
 
     std::FILE* file_ = nullptr;
+    std::string refusal_;
     bool memory_ = false;
     bool failed_ = false;
     bool wordStartsLine_ = true;

@@ -63,7 +63,10 @@ bool SICADFileSet::openFile(const std::string& name, std::uint32_t number)
     // A set opened again after closeAll has lost its readers.
     if (!found->second.reader)
         found->second.reader = std::make_unique<tvuFileReader>();
-    return found->second.reader->open(name.c_str());
+    if (found->second.reader->open(name.c_str()))
+        return true;
+    openRefusal_ = found->second.reader->refusal();
+    return false;
 }
 
 bool SICADFileSet::closeAll()

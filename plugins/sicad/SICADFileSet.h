@@ -44,6 +44,8 @@ public:
     const std::string& refused() const { return refused_; }
     const std::string& refusedWhy() const { return refusedWhy_; }
     std::int64_t currentStartOffset() const { return currentStartOffset_; }
+    // Why the last volume that failed to open was refused by the protected-links rules; "" when none was.
+    const std::string& openRefusal() const { return openRefusal_; }
 
     // The name of volume n (from 1) of a set whose first volume is named first (".001").
     static std::string volumeName(const std::string& first, std::uint32_t n);
@@ -59,4 +61,5 @@ private:
     std::uint32_t count_ = 0;
     std::string refused_;
     std::string refusedWhy_;
+    std::string openRefusal_;
 };

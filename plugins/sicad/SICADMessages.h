@@ -11,6 +11,7 @@ constexpr int sicadMsgOpened = 709307;            // dataset name, line feed
 constexpr int sicadMsgClosed = 709308;            // line feed
 constexpr int sicadMsgSchemaFeature = 709310;     // type name, attribute count
 constexpr int sicadMsgCannotOpen = 709320;        // dataset name
+constexpr int sicadMsgOpenRefused = 709349;       // dataset name, why a file of it is not read
 constexpr int sicadMsgCannotClose = 709321;       // dataset name
 constexpr int sicadMsgOutputName = 709326;        // writer note 26: output file name
 constexpr int sicadMsgVolumeClosed = 709327;      // volume name

@@ -111,7 +111,10 @@ int SICADReader::openSet(const char* dataset, IVKXStringArray& params)
         parameters_.append(params.elementAt(i));
     dataset_ = dataset ? dataset : "";
     if (!scanner_.openFileSet(dataset_)) {
-        log(sicadMsgCannotOpen, {dataset_});
+        if (const std::string& why = scanner_.fileSet().openRefusal(); !why.empty())
+            log(sicadMsgOpenRefused, {dataset_, why});
+        else
+            log(sicadMsgCannotOpen, {dataset_});
         return 1;
     }
     // Bytes of another kind would read as a set without features and one message per line.

@@ -1,5 +1,7 @@
 #include "tvuFileReader.h"
 
+#include "tvFiles.h"
+
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -77,7 +79,7 @@ bool tvuFileReader::open(const char* fileName)
         close();
     resetPosition();
     setState(tvsGood);
-    fd_ = fileName ? ::open(fileName, O_RDONLY | O_CLOEXEC) : -1;
+    fd_ = fileName ? tvOpenToRead(fileName, tvReadAs::named, refusal_) : -1;
     if (fd_ < 0) {
         const std::string text = std::string("File does not exist : ") + (fileName ? fileName : "");
         setState(tvsDoesNotExist, text.c_str());

@@ -16,7 +16,10 @@ public:
     explicit tvuFileReader(const char* fileName) { open(fileName); }
     ~tvuFileReader() override;
 
+    // Opened as the protected-links rules let this user reach it (tvOpenToRead).
     bool open(const char* fileName);
+    // Why the last open was refused by those rules; "" when it was not.
+    const std::string& refusal() const { return refusal_; }
     bool fill() override;
     bool seek(std::int64_t offset) override;
     // Always true.
@@ -39,6 +42,7 @@ public:
 
 private:
     int fd_ = -1;
+    std::string refusal_;
     bool heldNul_ = false;
     bool heldHigh_ = false;
     bool lineEnded_ = true;

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "VkxProcess.h"
 
@@ -940,6 +941,86 @@ TEST_F(DestinationRunTest, AnotherUsersFileInAStickyFolderIsNotReplaced)
         EXPECT_EQ(read(c.file), "planted\n");
     }
     EXPECT_EQ(names("sticky"), (std::vector<std::string>{"mine.sqd", "report.sqd"})) << "nothing is left beside them";
+}
+
+// What a run reads is reached as the protected-links rules let its user reach it: another user's link
+// in a sticky folder that everybody may write to leads neither a source nor a parameter or mapping
+// file; another user's file there is read as the source the user named, but neither taken on its own
+// (the model beside a transfer file) nor carried out (a parameter or INCLUDEd mapping file). A run or
+// a generation refused one ends FAILED before its destination is touched.
+TEST_F(DestinationRunTest, AnotherUsersLinkOrFileInAStickyFolderIsNotRead)
+{
+    const passwd* other = otherUser();
+    if (!other)
+        GTEST_SKIP() << "a link or file of another user needs root to make";
+    const std::string samples = kBuild + "/share/vkx/samples/";
+    writeFile("sicad.vkx", generated("SICAD", "SICAD", samples + "plan.sqd"));
+    writeFile("interlis.vkx", generated("INTERLIS", "SICAD", samples + "plan.itf"));
+    fs::create_directories(path("victim"));
+    fs::create_directories(path("sticky"));
+    ASSERT_EQ(chmod(path("victim").c_str(), 0700), 0);
+    ASSERT_EQ(chmod(path("sticky").c_str(), 01777), 0);
+    const auto parameterFile = [&](const std::string& name, const std::string& source, const std::string& mapping) {
+        writeFile(name, "MACRO SourceDataset " + source + "\r\nMACRO DestDataset " + path("out/plan.sqd") +
+                            "\r\nINCLUDE " + mapping + "\r\n");
+        return path(name);
+    };
+    writeFile("victim/secret.sqd", readFile(samples + "plan.sqd"));
+    writeFile("victim/map.vkx", read("sicad.vkx"));
+    writeFile("sticky/m.itf", readFile(samples + "plan.itf"));
+    writeFile("sticky/m.ili", readFile(samples + "plan.ili"));
+    writeFile("sticky/theirs.sqd", readFile(samples + "plan.sqd"));
+    writeFile("sticky/map.vkx", read("sicad.vkx"));
+    parameterFile("sticky/run.par", samples + "plan.sqd", path("sicad.vkx"));
+    fs::create_symlink(path("victim/secret.sqd"), path("sticky/src.sqd"));
+    fs::create_directory_symlink(path("victim"), path("sticky/dir"));
+    for (const char* name : {"sticky/m.ili", "sticky/theirs.sqd", "sticky/map.vkx", "sticky/run.par", "sticky/src.sqd",
+                             "sticky/dir"})
+        ASSERT_EQ(lchown(path(name).c_str(), other->pw_uid, other->pw_gid), 0);
+    const std::string rule = " of another user (uid " + std::to_string(other->pw_uid) +
+                             ") in a sticky folder that everybody may write to: it is not ";
+    const auto linkRefused = [&](const char* name) { return "`" + path(name) + "' is a link" + rule + "followed"; };
+    const auto fileRefused = [&](const char* name) { return "`" + path(name) + "' is a file" + rule + "taken"; };
+    const struct {
+        const char* name;
+        std::string parameters;
+        std::string refusal; // "" for a run that succeeds
+    } cases[] = {
+        {"the model beside the transfer file", parameterFile("model.par", path("sticky/m.itf"), path("interlis.vkx")),
+         fileRefused("sticky/m.ili")},
+        {"a source through a link", parameterFile("link.par", path("sticky/src.sqd"), path("sicad.vkx")),
+         linkRefused("sticky/src.sqd")},
+        {"an INCLUDEd mapping file", parameterFile("include.par", samples + "plan.sqd", path("sticky/map.vkx")),
+         fileRefused("sticky/map.vkx")},
+        {"an INCLUDEd mapping file through a link",
+         parameterFile("through.par", samples + "plan.sqd", path("sticky/dir/map.vkx")), linkRefused("sticky/dir")},
+        {"the parameter file", path("sticky/run.par"), fileRefused("sticky/run.par")},
+        {"a source the user named", parameterFile("named.par", path("sticky/theirs.sqd"), path("sicad.vkx")), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("out/plan.sqd", "old\n");
+        const EngineOutput run = vkx({c.parameters});
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(engineSucceeded(run)) << run.all();
+            EXPECT_NE(read("out/plan.sqd"), "old\n");
+            continue;
+        }
+        EXPECT_TRUE(engineFailed(run)) << run.all();
+        EXPECT_TRUE(run.has(c.refusal)) << run.all();
+        EXPECT_FALSE(run.has("Writing ")) << run.all();
+        EXPECT_EQ(read("out/plan.sqd"), "old\n");
+    }
+    for (const auto& [from, source, refusal] :
+         {std::tuple{"SICAD", path("sticky/src.sqd"), linkRefused("sticky/src.sqd")},
+          std::tuple{"INTERLIS", path("sticky/m.itf"), fileRefused("sticky/m.ili")}}) {
+        SCOPED_TRACE(source);
+        writeFile("gen.par", std::string("Generate ") + from + " SICAD \"" + source + "\" \"" + path("out/gen.vkx") + "\"\r\n");
+        const EngineOutput generation = vkx({path("gen.par")});
+        EXPECT_TRUE(engineFailed(generation)) << generation.all();
+        EXPECT_TRUE(generation.has(refusal)) << generation.all();
+        EXPECT_FALSE(fs::exists(path("out/gen.vkx")));
+    }
 }
 
 // Two runs into one destination meet one lock, however the second names it (through a link to a folder
