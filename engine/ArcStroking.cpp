@@ -120,16 +120,21 @@ bool ArcStrokes::stroke(EngineFeature& feature, std::optional<double> systemDevi
         feature.addCoordinate(arc.x + ex * cosR - ey * sinR, arc.y + ex * sinR + ey * cosR, 0.0);
     }
     feature.setGeometryType(VKX_GEOM_LINE);
+    count(plan.distance, feature.featureType(), radius, deviation, plan.capped);
+    return true;
+}
+
+void ArcStrokes::count(double distance, const std::string& featureType, double radius, double deviation, bool capped)
+{
     ++arcs_;
-    farthest_ = std::max(farthest_, plan.distance);
-    if (plan.capped)
+    farthest_ = std::max(farthest_, distance);
+    if (capped)
         warnings_.warn("Arcs stroked further from their arc than asked",
-                       "An arc of feature type `" + feature.featureType() + "' (radius " + formatNumber(radius) +
+                       "An arc of feature type `" + featureType + "' (radius " + formatNumber(radius) +
                            ") needs more than " + std::to_string(tvShapeBuilder::maxChords) +
                            " straight segments to keep within " + tvDistanceText(deviation) +
-                           " of it: it is stroked into that many, which lie up to " + tvDistanceText(plan.distance) +
+                           " of it: it is stroked into that many, which lie up to " + tvDistanceText(distance) +
                            " from the arc");
-    return true;
 }
 
 std::vector<std::string> ArcStrokes::summary() const

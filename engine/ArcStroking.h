@@ -46,6 +46,9 @@ public:
     // The arc of the feature, stroked within the deviation (strokeDeviationAt): the feature becomes
     // the line. False, and nothing changes, for a feature that holds no arc.
     bool stroke(EngineFeature& feature, std::optional<double> deviation);
+    // An arc stroked elsewhere in the engine (where a change of systems bends it), lying up to distance
+    // from it; beyond the deviation it is named as a stroke that needed more segments than a line takes.
+    void count(double distance, const std::string& featureType, double radius, double deviation, bool capped);
     // "Arcs stroked into straight segments by the engine: N, at most D from their arcs"; none when no
     // arc was stroked; and the count of the arcs stroked further than asked.
     std::vector<std::string> summary() const;

@@ -1,9 +1,11 @@
 #include "CoordTransform.h"
 
+#include "ArcStroking.h"
 #include "CoordSysManager.h"
 #include "EngineFeature.h"
 #include "GeometryWords.h"
 #include "Text.h"
+#include "tvShapeBuilder.h"
 #include "tvvkxString.h"
 
 #include <proj.h>
@@ -22,6 +24,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180.0;
 // The points per edge at which a box is transformed (an area of use, a model's coordinate domain).
 constexpr int kBoxDensity = 21;
+// Degrees of a circle between the points at which its image is compared with the circle written.
+constexpr double kBendStep = 5.0;
 
 bool isCoordSysLine(std::string_view keyword)
 {
@@ -86,6 +90,15 @@ std::optional<Circle> circleThrough(const Point& p0, const Point& p1, const Poin
     const double ux = (cy * b2 - by * c2) / d;
     const double uy = (bx * c2 - cx * b2) / d;
     return Circle{{p0.x + ux, p0.y + uy}, std::hypot(ux, uy)};
+}
+
+// How far p lies from the segment a-b.
+double distanceToSegment(const Point& p, const Point& a, const Point& b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
 }
 
 double angleOf(const Point& centre, const Point& p)
@@ -568,17 +581,25 @@ bool CoordTransform::transformArc(EngineFeature& feature, const ArcNames& n)
             ArcNames::set(feature, n.secondary, settledLength(r, b));
             return true;
         }
-        // Between the three points the image may leave the circle: how far, at the points halfway, told
-        // in the system of metres (the radius of the side that is larger).
+        // Between the three points the image may leave the circle: how far, at points all along it (a
+        // few degrees apart), in the destination's units and told in the system of metres (the radius of
+        // the side that is larger).
+        const double swept = full ? 360.0 : sweep;
+        const int samples = std::max(8, int(std::ceil(std::fabs(swept) / kBendStep)));
         double off = 0;
-        for (const double t : {full ? 60.0 : sweep / 4, full ? 180.0 : sweep * 3 / 4}) {
+        for (int i = 1; i < samples; ++i) {
             Point q;
             double qz = cz;
-            at(start + t, q.x, q.y);
+            at(start + swept * i / samples, q.x, q.y);
             if (transformPoint(q.x, q.y, qz))
                 off = std::max(off, std::fabs(std::hypot(q.x - circle->centre.x, q.y - circle->centre.y) - circle->radius));
         }
+        // An arc that its circle would leave by more than a stroke may goes as the line of its image.
+        if (strokeBent_ && !full &&
+            off > strokeDeviationAt(ArcStrokes::run().destinationDeviation(), circle->centre.x, circle->centre.y))
+            return strokeBentArc(feature, n, a, rotation, start, sweep);
         const double metres = off / circle->radius * std::max(a, circle->radius);
+        farthestBent_ = std::max(farthestBent_, metres);
         if (metres > 0.001)
             bent_.warn("Features of type " + quoted(feature.featureType()) + " whose " +
                            (full ? "circles" : "arcs") + " are no circles in " + quoted(destination_),
@@ -642,6 +663,70 @@ bool CoordTransform::transformArc(EngineFeature& feature, const ArcNames& n)
     ArcNames::set(feature, n.rotation, settledDirection(phi, givenRotation, q + r));
     if (isArc)
         ArcNames::set(feature, n.start, settledDirection(start + theta, start, q + r));
+    return true;
+}
+
+// An arc whose image is no circle within a stroke's deviation: stroked in the source's system and its
+// vertices transformed, with as many segments as keep every one within the deviation of the image, in
+// the destination's units. The feature becomes that line; the arc's values, which no longer describe
+// it, go, and the stroke is counted with the engine's.
+bool CoordTransform::strokeBentArc(EngineFeature& feature, const ArcNames& n, double radius, double rotation,
+                                   double start, double sweep)
+{
+    double part = 0;
+    // A line's part that runs the other way is taken from its end, so that the line goes on from the part
+    // before it.
+    const bool backwards = ArcNames::get(feature, n.partRadius, part) && part < 0;
+    const double from = backwards ? start + sweep : start, to = backwards ? start : start + sweep;
+    double cx = 0, cy = 0, cz = 0;
+    feature.getCoordinate(0, cx, cy, cz);
+    const auto image = [&](double t, Point& p, double& z) {
+        const double angle = (t + rotation) * kDegree;
+        p = {cx + radius * std::cos(angle), cy + radius * std::sin(angle)};
+        z = cz;
+        return transformPoint(p.x, p.y, z);
+    };
+    // Each system's deviation where its system names none: by the coordinates of the arc's start there.
+    Point first;
+    double firstZ = cz;
+    if (!image(from, first, firstZ))
+        return false;
+    const double deviation = strokeDeviationAt(ArcStrokes::run().destinationDeviation(), first.x, first.y);
+    tvChordPlan plan = tvPlanChords(sweep * kDegree, radius,
+                                    strokeDeviationAt(ArcStrokes::run().sourceDeviation(), cx, cy),
+                                    tvShapeBuilder::maxChords);
+    long chords = std::max(2L, plan.chords);
+    std::vector<Point> points;
+    std::vector<double> heights;
+    double farthest = 0;
+    for (;;) {
+        points.assign(std::size_t(chords) + 1, Point{0, 0});
+        heights.assign(points.size(), cz);
+        for (long i = 0; i <= chords; ++i)
+            if (!image(from + (to - from) * double(i) / double(chords), points[std::size_t(i)], heights[std::size_t(i)]))
+                return false;
+        farthest = 0;
+        for (long i = 0; i < chords; ++i) {
+            Point half;
+            double z = 0;
+            if (!image(from + (to - from) * (double(i) + 0.5) / double(chords), half, z))
+                return false;
+            farthest = std::max(farthest, distanceToSegment(half, points[std::size_t(i)], points[std::size_t(i) + 1]));
+        }
+        if (farthest <= deviation || chords >= tvShapeBuilder::maxChords)
+            break;
+        // A chord's distance from its arc goes with the square of its length.
+        chords = std::min(tvShapeBuilder::maxChords,
+                          std::max(chords + 1, long(std::ceil(double(chords) * std::sqrt(farthest / deviation) * 1.02))));
+    }
+    feature.resetCoords();
+    for (std::size_t i = 0; i < points.size(); ++i)
+        feature.addCoordinate(settledLength(points[i].x, cx), settledLength(points[i].y, cy), heights[i]);
+    feature.setGeometryType(VKX_GEOM_LINE);
+    for (const std::string* name : {&n.primary, &n.secondary, &n.rotation, &n.start, &n.sweep, &n.partRadius, &n.middle})
+        if (!name->empty())
+            feature.removeAttribute(*name);
+    ArcStrokes::run().count(farthest, feature.featureType(), radius, deviation, farthest > deviation);
     return true;
 }
 
@@ -773,8 +858,13 @@ bool CoordTransform::apply(EngineFeature& feature, std::string& error)
 std::vector<std::string> CoordTransform::summary() const
 {
     std::vector<std::string> lines = outside_.summary();
-    for (std::string& line : bent_.summary())
-        lines.push_back(std::move(line));
+    const std::vector<std::string> bent = bent_.summary();
+    for (const std::string& line : bent)
+        lines.push_back(line);
+    if (!bent.empty())
+        lines.push_back("Circles and arcs written as circles in " + quoted(destination_) +
+                        " that their images leave: at most " + coordinateText(std::round(farthestBent_ * 1000) / 1000) +
+                        " m from them");
     if (labelled_ > 0)
         lines.push_back("Features whose coordinates, of a system not known, were written as read as " +
                         quoted(destination_) + ": " + std::to_string(labelled_));

@@ -109,6 +109,10 @@ public:
         outside_ = CountedWarnings(report);
         bent_ = CountedWarnings(std::move(report));
     }
+    // Whether an arc that the change of systems bends out of its circle by more than the engine's stroke
+    // deviation is stroked into a line (where the destination takes a line for an arc), rather than
+    // written as the circle through three of its points.
+    void setStrokeBentArcs(bool stroke) { strokeBent_ = stroke; }
     // The statistics lines of those; none when there were none.
     std::vector<std::string> summary() const;
 
@@ -119,6 +123,8 @@ private:
     bool transformPoint(double& x, double& y, double& z);
     void tellOutside(const EngineFeature& feature);
     bool transformArc(EngineFeature& feature, const ArcNames& names);
+    bool strokeBentArc(EngineFeature& feature, const ArcNames& names, double radius, double rotation, double start,
+                       double sweep);
     void refitStrokedArc(EngineFeature& feature, int turnedBefore);
     std::string failure(const EngineFeature& feature) const;
     double settledLength(double computed, double given) const;
@@ -148,6 +154,8 @@ private:
     // Circles and arcs whose image is no circle to the millimetre (between longitudes and latitudes and
     // a grid): written as the circle through three of its points.
     CountedWarnings bent_{nullptr};
+    double farthestBent_ = 0;
+    bool strokeBent_ = false;
 };
 
 } // namespace vkxengine

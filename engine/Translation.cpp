@@ -8,6 +8,7 @@
 #include "EngineFeature.h"
 #include "Delivery.h"
 #include "FeatureStages.h"
+#include "GeometryWords.h"
 #include "MappingFile.h"
 #include "ParameterFile.h"
 #include "PluginCall.h"
@@ -229,6 +230,9 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     // where a side names no system, the arcs' own coordinates tell.
     ArcStrokes::run().start(strokeDeviationOf(context.coordSys(), coordinates.source()),
                             strokeDeviationOf(context.coordSys(), coordinates.destination()), report);
+    // Where the destination takes a line for an arc, an arc that the change of systems bends goes as the
+    // line of its image.
+    coordinates.setStrokeBentArcs(classTakes(out.format->definitionForm, GeometryClass::Arc, VKX_GEOM_LINE));
 
     Renamings renamings;
     if (!renamings.addAll(mapping.lines(), error))

@@ -7,7 +7,6 @@
 #include "tvuStream.h"
 
 namespace {
-constexpr std::int8_t fixedDecimals = 3;
 constexpr double halfPi = tvPi / 2.0;
 
 // The unit vector at angle k * pi/2, exact rather than through cos and sin.
@@ -30,6 +29,12 @@ tvtCoordinate pointAtAngle(const tvtCoordinate& center, double radius, double an
     return tvtCoordinate(center.x() + radius * std::cos(angle), center.y() + radius * std::sin(angle));
 }
 } // namespace
+
+double tvtCArc::middleOffChord(const tvtCoordinate& start, const tvtCoordinate& middle, const tvtCoordinate& end)
+{
+    const double chord = tvDistance2D(start, end);
+    return chord > 0.0 ? std::fabs(tvDetail::crossFrom(start, end, middle)) / chord : tvDistance2D(start, middle);
+}
 
 tvtCArc::tvtCArc(std::int32_t tag)
 {
@@ -101,14 +106,13 @@ tvtCoordinate tvtCArc::endDirection() const
 
 bool tvtCArc::set(const tvtCoordinate& start, const tvtCoordinate& middle, const tvtCoordinate& end)
 {
-    if (tvEqualPoints(middle, start, precision_) || tvEqualPoints(middle, end, precision_))
+    // Points are told apart by their distance, not axis by axis: a millimetre at three decimals is one
+    // whatever the binary rounding of large coordinates makes of it.
+    const double apart = 0.5 * tvPowerOfTen(-precision_);
+    if (tvDistance2D(middle, start) < apart || tvDistance2D(middle, end) < apart)
         return false;
-    const bool full = tvEqualPoints(start, end, precision_);
-    // The cross product is an area: coordinates compared to finer decimals than a projected system's
-    // millimetres (longitudes and latitudes) compare it to twice as many more.
-    const std::int8_t collinearDecimals =
-        precision_ > fixedDecimals ? static_cast<std::int8_t>(2 * precision_ - fixedDecimals) : fixedDecimals;
-    if (!full && tvIsCollinear(start, middle, end, collinearDecimals))
+    const bool full = tvDistance2D(start, end) < apart;
+    if (!full && middleOffChord(start, middle, end) < apart)
         return false;
     fullCircle_ = full;
     start_ = start;

@@ -33,7 +33,9 @@ public:
     tvtCoordinate endDirection() const override;
     std::uint32_t numPoints() const override { return 3; }
 
-    // False (nothing changed) when middle equals start or end, or when the three points are collinear.
+    // False (nothing changed) when middle equals start or end, or when the three points lie on one line:
+    // the middle point lies closer to the chord than half a unit of the precision's last decimal, as
+    // close as the coordinates' own rounding may have moved it (whatever the size of the arc).
     bool set(const tvtCoordinate& start, const tvtCoordinate& middle, const tvtCoordinate& end);
     // False (nothing changed) unless radius > 0 and |sweep| <= 2 pi.
     bool setByAnglesRadians(const tvtCoordinate& center, double radius, double startAngle, double sweep);
@@ -50,6 +52,8 @@ public:
     double sweepRadians() const;
     double sweepAngle() const;
     int locatePoint(const tvtPoint& point) const;
+    // How far the middle point lies from the line through start and end (from start when they coincide).
+    static double middleOffChord(const tvtCoordinate& start, const tvtCoordinate& middle, const tvtCoordinate& end);
 
     // OBR payload: the length, a double written as 0, then start, middle and end as x and y only. Read
     // back, the arc is set again from its three points and keeps the centre its record gave.

@@ -2,6 +2,7 @@
 // systems, points, lines, aggregates, arcs, circles and ellipses, failures, and the viewer's session.
 #include "CoordTransform.h"
 
+#include "ArcStroking.h"
 #include "CoordSysManager.h"
 #include "EngineFeature.h"
 #include "Session.h"
@@ -422,7 +423,11 @@ TEST_F(CoordTransformTest, ArcsIntoLongitudeAndLatitudeKeepTheirEnds)
     EXPECT_TRUE(told[0].starts_with("Feature 1 of type `pt': its arc of radius 30 is no circle in `LL84'; it is "
                                     "written as the circle through three of its points"))
         << told[0];
-    EXPECT_EQ(transform->summary(), std::vector<std::string>{"Features of type `pt' whose arcs are no circles in `LL84': 1"});
+    const std::vector<std::string> summary = transform->summary();
+    ASSERT_EQ(summary.size(), 2u);
+    EXPECT_EQ(summary[0], "Features of type `pt' whose arcs are no circles in `LL84': 1");
+    EXPECT_TRUE(summary[1].starts_with("Circles and arcs written as circles in `LL84' that their images leave: at most "))
+        << summary[1];
     const Ellipse after = ellipseOf(names, f);
     for (const double fraction : {0.0, 0.5, 1.0}) {
         const auto old = before.at(fraction);
@@ -431,6 +436,71 @@ TEST_F(CoordTransformTest, ArcsIntoLongitudeAndLatitudeKeepTheirEnds)
         EXPECT_NEAR(now[0], expected[0], 1e-10);
         EXPECT_NEAR(now[1], expected[1], 1e-10);
     }
+}
+
+// Where the destination takes a line for an arc, an arc that the change into longitude and latitude
+// bends out of its circle goes as the line of its image: every vertex on the image of the true arc, the
+// image between them within half a millimetre (in degrees) of the line, the arc's values gone, the stroke
+// counted with the engine's and no arc named as bent. A part that runs clockwise runs so still.
+TEST_F(CoordTransformTest, ArcsThatTheChangeBendsAreStrokedWithinHalfAMillimetreOfTheirImage)
+{
+    const double halfMillimetre = millimetreIn(true) / 2;
+    ArcStrokes::run().start(millimetreIn(false) / 2, halfMillimetre, nullptr);
+    const Ellipse arc{2600000, 1200100, 100, 100, 0, 270, 180};
+    for (const double partRadius : {100.0, -100.0}) {
+        SCOPED_TRACE(partRadius);
+        std::vector<std::string> told;
+        auto transform = between("CH1903Plus.LV95", "LL84", "INTERLIS");
+        transform->setReport([&](int, const std::string& text) { told.push_back(text); });
+        transform->setStrokeBentArcs(true);
+        EngineFeature f = arcFeature(kArcNames[1], arc);
+        f.setAttribute("radius", partRadius);
+        std::string error;
+        ASSERT_TRUE(transform->apply(f, error)) << error;
+        EXPECT_TRUE(told.empty()) << told.front();
+        EXPECT_TRUE(transform->summary().empty());
+        ASSERT_EQ(f.getGeometryType(), VKX_GEOM_LINE);
+        double value = 0;
+        for (const char* name : {"radius", "ellipse_pax", "ellipse_stangle", "ellipse_swangle"})
+            EXPECT_FALSE(f.getAttribute(name, value)) << name;
+        const int n = f.numCoords();
+        ASSERT_GT(n, 100);
+        auto reference = between("CH1903Plus.LV95", "LL84");
+        double farthest = 0;
+        for (int i = 0; i < n; ++i) {
+            // The true arc's point at the vertex's place along it, and the one halfway to the next vertex.
+            const double along = double(i) / double(n - 1);
+            const auto fraction = [&](double t) { return partRadius < 0 ? 1 - t : t; };
+            const auto onArc = arc.at(fraction(along));
+            const auto expected = image(*reference, onArc[0], onArc[1]);
+            double x = 0, y = 0;
+            f.getCoordinate(i, x, y);
+            EXPECT_NEAR(x, expected[0], 1e-10);
+            EXPECT_NEAR(y, expected[1], 1e-10);
+            if (i + 1 == n)
+                break;
+            double nx = 0, ny = 0;
+            f.getCoordinate(i + 1, nx, ny);
+            const auto halfway = arc.at(fraction(along + 0.5 / double(n - 1)));
+            const auto middle = image(*reference, halfway[0], halfway[1]);
+            const double dx = nx - x, dy = ny - y;
+            farthest = std::max(farthest, std::fabs((middle[0] - x) * dy - (middle[1] - y) * dx) / std::hypot(dx, dy));
+        }
+        EXPECT_LE(farthest, halfMillimetre);
+    }
+    const std::vector<std::string> strokes = ArcStrokes::run().summary();
+    ASSERT_EQ(strokes.size(), 1u);
+    EXPECT_TRUE(strokes[0].starts_with("Arcs stroked into straight segments by the engine: 2, at most ")) << strokes[0];
+
+    // Without a destination that takes the line, the arc stays an arc and is named.
+    auto kept = between("CH1903Plus.LV95", "LL84", "INTERLIS");
+    std::vector<std::string> told;
+    kept->setReport([&](int, const std::string& text) { told.push_back(text); });
+    EngineFeature f = arcFeature(kArcNames[1], arc);
+    std::string error;
+    ASSERT_TRUE(kept->apply(f, error)) << error;
+    EXPECT_EQ(f.getGeometryType(), VKX_GEOM_POINT);
+    ASSERT_EQ(told.size(), 1u);
 }
 
 // The INTERLIS reader gives each arc part a signed radius; a line stroked from an arc carries the arc's

@@ -99,6 +99,36 @@ TEST(tvtCArcTest, RefusesPointsThatDefineNoArc)
     EXPECT_EQ(arc.endPoint(), c(-1, 0)) << "a refused set changes nothing";
 }
 
+// Three points make an arc when the middle one lies off the chord by half a unit of the precision's last
+// decimal or more, whatever the arc's size: at millimetres, an arc of a few millimetres is one and a
+// middle point 0.4 mm off a 100 m chord lies on it.
+TEST(tvtCArcTest, TellsArcsFromLinesByTheMiddlePointsDistanceFromTheChord)
+{
+    struct Case {
+        const char* name;
+        tvtCoordinate middle, end;
+        std::int8_t precision;
+        bool arc;
+    } cases[] = {
+        {"half circle of 3 cm", c(0.03, 0.03), c(0.06, 0), 3, true},
+        {"half circle of 1 mm", c(0.001, 0.001), c(0.002, 0), 3, true},
+        {"4 mm chord, 20 mm high", c(0.002, 0.02), c(0.004, 0), 3, true},
+        {"100 m chord, 1 mm high", c(50, 0.001), c(100, 0), 3, true},
+        {"100 m chord, 0.4 mm high", c(50, 0.0004), c(100, 0), 3, false},
+        {"a millimetre in degrees", c(0.000000009, 0.000000009), c(0.000000018, 0), 9, true},
+        {"the same at a projected system's millimetres", c(0.000000009, 0.000000009), c(0.000000018, 0), 3, false},
+    };
+    for (const Case& a : cases) {
+        SCOPED_TRACE(a.name);
+        tvtCArc arc;
+        arc.setPrecision(a.precision);
+        const tvtCoordinate offset = a.precision == 3 ? shift : c(7.4393, 46.9515);
+        EXPECT_EQ(arc.set(offset, a.middle + offset, a.end + offset), a.arc);
+        if (a.arc)
+            EXPECT_NEAR(arc.radius(), tvDistance2D(arc.center(), a.middle + offset), 1e-9);
+    }
+}
+
 TEST(tvtCArcTest, SetByAngles)
 {
     tvtCArc arc;

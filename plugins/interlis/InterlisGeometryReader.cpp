@@ -27,6 +27,7 @@ constexpr std::size_t kNamedCutLines = 3;
 constexpr int kArcBeyondLimit = 702157;
 constexpr int kArcsStroked = 702158;
 constexpr int kArcsBeyondLimit = 702159;
+constexpr int kNoArc = 702231;
 
 tvShapeBuilder& sharedBuilder()
 {
@@ -324,7 +325,10 @@ bool InterlisTransferReader::addArc(Line& line, std::unique_ptr<tvtPolyline>& ru
     tvtCArc arc;
     arc.setPrecision(line.precision);
     if (!arc.set(start, middle, end)) {
-        logMessage(702041, {"\n"});
+        const std::string off = tvDistanceText(tvtCArc::middleOffChord(start, middle, end));
+        const std::string decimals = std::to_string(line.precision);
+        warn(kNoArc, {std::to_string(wordLine_).c_str(), objectId_.c_str(), tableText().c_str(), off.c_str(),
+                      decimals.c_str()});
         run->addVertex(middle);
         run->addVertex(end);
         return false;

@@ -18,6 +18,7 @@
 #include "tvFiles.h"
 #include "tvNumbers.h"
 #include "tvPrimitives.h"
+#include "tvShapeBuilder.h"
 #include "tvtCArc.h"
 #include "tvtPoint.h"
 #include "tvtPolygon.h"
@@ -1157,6 +1158,16 @@ bool SICADFormatter::write(tvuFeature& feature)
         written_ = object && i > 0 ? types[i] : elementType(types[i]);
         if (i == 0)
             kindChanged();
+        const tvtShape* part = object ? (i > 0 ? shapes[i - 1].get() : nullptr) : shapes[0].get();
+        const std::optional<double> bent = bentArc(types[i], part);
+        arcAsLine_ = bent.has_value();
+        if (arcAsLine_) {
+            const std::string arcType = written_;
+            written_ = "LY" + written_.substr(std::min<std::size_t>(2, written_.size()));
+            tell(sicadNoteArcAsLine, {std::to_string(enumCounter_), arcType,
+                                      std::to_string(static_cast<const tvtPolyline*>(part)->numPoints()),
+                                      tvDistanceText(*bent), written_});
+        }
         elementHeader(written_);
         if (object && i == 0) {
             attributeLines(filled.main, "sicad", filled.satz, {});
@@ -1340,10 +1351,56 @@ void SICADFormatter::writeStrokedArc(const std::vector<tvtCoordinate>& vertices,
     childPoints(vertices.front(), vertices.back(), filled.childBody, filled.satz);
 }
 
+// A BO element is drawn as the arc about its centre between its end points; a line that is no arc (a
+// stroked arc bent by a change into longitude and latitude) has no centre, and would be read as the
+// straight line between its ends.
+std::optional<double> SICADFormatter::bentArc(const std::string& type, const tvtShape* shape)
+{
+    if (sicadKindCode(type) != sicadBO || !shape || shape->type() != tvTypeLineString)
+        return std::nullopt;
+    const std::vector<tvtCoordinate>& vertices = static_cast<const tvtPolyline*>(shape)->vertices();
+    const std::vector<SICADPoint> points = plainPoints(vertices);
+    if (points.size() < 3 || sicadArcThrough(points))
+        return std::nullopt;
+    const std::optional<SICADArcFit> nearest =
+        sicadArcThrough({points.front(), points[points.size() / 2], points.back()});
+    double off = 0.0;
+    for (const SICADPoint& p : points)
+        off = nearest ? std::max(off, std::fabs(std::hypot(p.x - nearest->centre.x, p.y - nearest->centre.y) -
+                                                nearest->radius))
+                      : 0.0;
+    return off;
+}
+
+// The stroked arc as the line of its vertices: its inner vertices in FLD, its ends as the points after
+// it, as the arc's were; the arc's centre, radius and sweep, which describe no arc here, are not written.
+void SICADFormatter::writeArcAsLine(const std::vector<tvtCoordinate>& vertices, Filled& filled)
+{
+    SICADFill& line = arcLine_;
+    line.clear();
+    for (const std::uint32_t index : filled.main.order()) {
+        const SICADFill::Entry& entry = filled.main.entry(index);
+        const std::string_view name = std::string_view(entry.name).substr(0, 6) == "sicad_"
+                                          ? std::string_view(entry.name).substr(6)
+                                          : std::string_view();
+        if (!sicadIs(name, "X") && !sicadIs(name, "Y") && !sicadIs(name, "R") && !sicadIs(name, "W"))
+            line.add(entry.name, entry.value);
+    }
+    line.add("sicad_FLD", "");
+    attributeLines(line, "sicad", filled.satz,
+                   std::span<const tvtCoordinate>(vertices).subspan(1, vertices.size() - 2));
+    shortSeparator();
+    childPoints(vertices.front(), vertices.back(), filled.childBody, filled.satz);
+}
+
 void SICADFormatter::writeLine(int kind, const std::vector<tvtCoordinate>& vertices, Filled& filled)
 {
     if (vertices.empty()) {
         dropped(written_, "LINESTRING");
+        return;
+    }
+    if (kind == sicadBO && arcAsLine_) {
+        writeArcAsLine(vertices, filled);
         return;
     }
     const bool closed = vertices.size() > 2 && vertices.front().x() == vertices.back().x() &&

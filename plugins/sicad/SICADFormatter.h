@@ -185,6 +185,10 @@ private:
     void writeArc(const tvtCoordinate& centre, Filled& filled);
     void writeLine(int kind, const std::vector<tvtCoordinate>& vertices, Filled& filled);
     void writeStrokedArc(const std::vector<tvtCoordinate>& vertices, Filled& filled);
+    // A stroked arc that no arc fits in the coordinates written: none when the shape is no such line, else
+    // how far the circle through its first, middle and last vertex lies from the farthest of them.
+    static std::optional<double> bentArc(const std::string& type, const tvtShape* shape);
+    void writeArcAsLine(const std::vector<tvtCoordinate>& vertices, Filled& filled);
     tvtCoordinate strokedArcCentre(const SICADArcFit& fit, const tvtCoordinate& start, const tvtCoordinate& end);
     void writePolygon(const tvtShape& shape, Filled& filled);
     static tvtCoordinate labelPoint(const tvtPolygon& polygon);
@@ -199,6 +203,7 @@ private:
     std::string fileName_;
     std::string firstVolume_; // the file the output replaces: fileName_, or the file its link leads to
     std::string written_; // the element type of the element being written
+    bool arcAsLine_ = false; // the element being written is a stroked arc written as a line
     std::unique_ptr<tvuFileWriter> output_;
     tvStagedFile staged_;
     bool failed_ = false;
@@ -228,6 +233,7 @@ private:
     std::string out_;    // the text of the feature being written
     std::string value_;  // a value read from the feature
     SICADFill ends_;     // the record of a line's end points
+    SICADFill arcLine_;  // the main record of a stroked arc written as a line
     std::uint64_t pointBits_[2] = {};
     std::string pointX_, pointY_; // the text of the point set last
 };

@@ -311,6 +311,52 @@ TEST(InterlisTransferReaderTest, ArcRadiusFollowsTheSweep)
     }
 }
 
+// Whether three points make an arc is told at the decimals the coordinates are given in, whatever the
+// size of the arc: a few millimetres of arc are an arc; a middle point that lies on the chord as far as
+// those decimals tell is none, and that is named and counted.
+TEST(InterlisTransferReaderTest, ArcsAreToldFromStraightsAtTheDecimalsOfTheirCoordinates)
+{
+    struct Case {
+        const char* name;
+        const char* line;
+        double radius; // 0: no arc
+    } cases[] = {
+        {"half circle of 3 cm", "STPT 2600000.000 1200000.000 ARCP 2600000.030 1200000.030 LIPT 2600000.060 1200000.000",
+         0.03},
+        {"4 mm chord, 20 mm sagitta", "STPT 2600000.000 1200000.000 ARCP 2600000.002 1200000.020 LIPT 2600000.004 1200000.000",
+         0.0101},
+        {"half circle of 1 mm", "STPT 2600000.000 1200000.000 ARCP 2600000.001 1200000.001 LIPT 2600000.002 1200000.000",
+         0.001},
+        {"100 m chord, its middle 1 mm off", "STPT 2600000.000 1200000.000 ARCP 2600050.000 1200000.001 LIPT 2600100.000 1200000.000",
+         1250000.0},
+        {"100 m chord, its middle on it to the millimetre",
+         "STPT 2600000.000 1200000.000 ARCP 2600050.000 1200000.0004 LIPT 2600100.000 1200000.000", 0},
+        {"three points in a row", "STPT 2600000.000 1200000.000 ARCP 2600000.002 1200000.000 LIPT 2600000.004 1200000.000", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reader r(model("TABLE B = L: POLYLINE WITH (STRAIGHTS, ARCS) VERTEX COORD2 2480000.000 1070000.000 "
+                       "2850000.000 1310000.000; NO IDENT END B;"),
+                 transfer("B", std::string("OBJE 1 ") + c.line + " ELIN"));
+        ASSERT_TRUE(r.opened);
+        const std::vector<MemoryFeature> f = r.all();
+        ASSERT_EQ(r.status, 0);
+        ASSERT_EQ(f.size(), 1u);
+        const std::vector<std::string> warned = logged(r.log, VKX_LOG_WARN);
+        if (c.radius > 0) {
+            EXPECT_EQ(text(f[0], "interlis_type"), "interlis_arc");
+            EXPECT_NEAR(std::fabs(f[0].number("radius")), c.radius, c.radius * 1e-3);
+            EXPECT_TRUE(warned.empty()) << r.log.text();
+            continue;
+        }
+        EXPECT_EQ(text(f[0], "interlis_type"), "interlis_polyline");
+        EXPECT_EQ(f[0].numCoords(), 3) << "the three points stay, as two straight segments";
+        ASSERT_EQ(warned.size(), 1u) << r.log.text();
+        EXPECT_EQ(warned[0].substr(0, warned[0].find("|A_B|")), "702231|7|1");
+        EXPECT_NE(r.log.text().find("702152"), std::string::npos) << "and counted";
+    }
+}
+
 // The points a stroked arc adds lie at heights between those of its start, middle and end point, in
 // proportion to how far along the arc they lie.
 TEST(InterlisTransferReaderTest, StrokedArcsTakeTheirHeightsFromTheArcsPoints)

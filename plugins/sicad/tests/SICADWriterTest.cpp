@@ -282,6 +282,49 @@ TEST(SICADWriterTest, AnArcInDegreesKeepsItsEnds)
     EXPECT_NE(text.find("Y 46.9516"), std::string::npos) << text;
 }
 
+// A stroked arc in longitude and latitude is no arc there (a degree east is shorter than one north): a
+// BO element, drawn about a centre, would be read as the straight line between its ends. It is written
+// as the line of its vertices, named, and reads back within half a millimetre of the true arc.
+TEST(SICADWriterTest, AStrokedArcThatNoArcFitsIsWrittenAsTheLineOfItsVertices)
+{
+    // A quarter circle of 5 m about a point at 47 degrees north, in degrees.
+    const double east = 1.0 / 76000.0, north = 1.0 / 111200.0, radius = 5.0;
+    const auto onArc = [&](double t) {
+        const double a = t * std::acos(-1.0) / 2;
+        return std::array<double, 3>{7.4393 + east * radius * std::cos(a), 46.9515 + north * radius * std::sin(a), 0};
+    };
+    std::vector<std::array<double, 3>> stroked;
+    const int chords = 56;
+    for (int i = 0; i <= chords; ++i)
+        stroked.push_back(onArc(double(i) / chords));
+    TestFolder folder;
+    WriterRun r;
+    r.mapping = {{"SICAD_DEF", "BO01", "sicad_etyp", "sicad_BO", "sicad_R", "float", "sicad_W", "float"},
+                 {"SICAD_DATASET", (folder / "out.sqd").string()}};
+    run(r, {feature("BO01", VKX_GEOM_LINE, stroked, {{"sicad_R", 0.0000583669}, {"sicad_W", 85.98974}})});
+    ASSERT_EQ(r.openStatus, 0);
+    EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteArcAsLine), 1);
+    EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteNotHeld), 0);
+    const std::string text = fileText(folder / "out.sqd");
+    EXPECT_NE(text.find("ETYP=LY01 "), std::string::npos) << text;
+    EXPECT_EQ(text.find("\r\nR "), std::string::npos) << "no radius of an arc that is none";
+    const std::vector<MemoryFeature> back = readSet((folder / "out.sqd").string());
+    ASSERT_EQ(back.size(), 1u);
+    ASSERT_EQ(back[0].geometryType, VKX_GEOM_LINE);
+    ASSERT_EQ(back[0].coords.size(), stroked.size());
+    // The true arc halfway between two vertices lies within half a millimetre (east, the larger degree)
+    // of the segment between them.
+    double farthest = 0;
+    for (int i = 0; i < chords; ++i) {
+        const auto& a = back[0].coords[std::size_t(i)];
+        const auto& b = back[0].coords[std::size_t(i) + 1];
+        const auto m = onArc((i + 0.5) / chords);
+        farthest = std::max(farthest, std::fabs((m[0] - a.x) * (b.y - a.y) - (m[1] - a.y) * (b.x - a.x)) /
+                                          std::hypot(b.x - a.x, b.y - a.y));
+    }
+    EXPECT_LE(farthest, 0.0005 * east);
+}
+
 // Every point kind keeps its point although its definition names no X and Y, and a line element of
 // the straight kind says what it cannot hold.
 TEST(SICADWriterTest, EveryVertexIsWrittenOrTheLossIsAWarning)
