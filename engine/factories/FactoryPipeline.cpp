@@ -474,7 +474,8 @@ private:
         double area = 0; // of its outer ring, without sign
         Box box;         // of its outer ring
         std::uint32_t parent = none;
-        std::uint32_t point = none; // the point that goes with it
+        std::uint32_t crosses = none; // a larger polygon whose ring its ring crosses
+        std::uint32_t point = none;   // the point that goes with it
         bool made = false;          // its rings are made (else the record holds its coordinates)
         bool valid = false;
         bool dropped = false;
@@ -495,6 +496,7 @@ private:
                   const Emit& emit, FactoryLog& log);
     bool nest(const std::vector<std::uint32_t>& polygons);
     bool ringInside(const Polygon& inner, const Polygon& outer, tvtRing& outerRing, bool& outerMade);
+    bool findCrossings(const std::vector<std::uint32_t>& polygons);
     bool cutHoles(const std::vector<std::uint32_t>& polygons, FactoryLog& log);
     // The polygon each point lies in, the smallest one of those around it: none for a point in none.
     bool pointsIn(const std::vector<std::uint32_t>& polygons, const std::vector<std::uint32_t>& points,
@@ -679,6 +681,38 @@ bool DonutFactory::nest(const std::vector<std::uint32_t>& polygons)
     return true;
 }
 
+// With DROP_HOLES the polygons of a group are the rings of its areas, the ones inside another its holes.
+// A ring inside no other that crosses a larger one is a hole that runs out of its area: it bounds no
+// area of its own, and is told as a hole that could not be cut.
+bool DonutFactory::findCrossings(const std::vector<std::uint32_t>& polygons)
+{
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t i : polygons)
+        if (polygons_[i].valid && polygons_[i].parent == none)
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return polygons_[a].area > polygons_[b].area; });
+    tvBoxIndex areas;
+    tvtRing ring, other;
+    for (std::uint32_t i : order) {
+        if (stopping())
+            return false;
+        Polygon& p = polygons_[i];
+        makeRing(withoutClosingCopy(rings_.get(p.firstRing)), ring);
+        for (std::uint32_t k : areas.candidates(p.box.library())) {
+            makeRing(withoutClosingCopy(rings_.get(polygons_[k].firstRing)), other);
+            tvRelateState state;
+            if ((tvRelate(state, ring, other) & (tvRelationIntersect | tvRelationOverlap)) != 0) {
+                p.crosses = k;
+                break;
+            }
+        }
+        if (p.crosses == none)
+            areas.insert(i, p.box.library());
+    }
+    return true;
+}
+
 // The polygons directly inside a polygon are its holes; those that share boundaries make one hole.
 bool DonutFactory::cutHoles(const std::vector<std::uint32_t>& polygons, FactoryLog& log)
 {
@@ -690,6 +724,10 @@ bool DonutFactory::cutHoles(const std::vector<std::uint32_t>& polygons, FactoryL
     for (const LostHole& hole : lostHoles_)
         lost[hole.polygon].push_back(hole.through);
     const bool dropHoles = definition().hasFlag("DROP_HOLES");
+    std::map<std::uint32_t, std::vector<std::uint32_t>> crossing;
+    for (std::uint32_t i : polygons)
+        if (polygons_[i].valid && polygons_[i].crosses != none)
+            crossing[polygons_[i].crosses].push_back(i);
     const auto notCut = [&](const tvtCoordinate& through, const std::string& into, const char* why) {
         log.warn("Holes the " + name() + " could not cut",
                  "The " + name() + " could not cut the hole through " + pointText(through) + " into " + into +
@@ -705,7 +743,10 @@ bool DonutFactory::cutHoles(const std::vector<std::uint32_t>& polygons, FactoryL
                 notCut(through, p.valid ? areaText(p) : "a polygon that is none", "its ring crosses itself");
         if (!p.valid)
             continue;
-        p.dropped = dropHoles && p.parent != none;
+        if (const auto found = crossing.find(i); found != crossing.end())
+            for (std::uint32_t k : found->second)
+                notCut(rings_.first(polygons_[k].firstRing), areaText(p), "its ring crosses the area's boundary");
+        p.dropped = dropHoles && (p.parent != none || p.crosses != none);
         const auto found = children.find(i);
         if (found == children.end() && p.ringCount == 1)
             continue;
@@ -826,7 +867,8 @@ bool DonutFactory::runGroup(const std::vector<std::uint32_t>& polygons, const st
             return false;
     }
     std::vector<std::uint32_t> around;
-    if (!nest(polygons) || !cutHoles(polygons, log) || !pointsIn(polygons, points, around))
+    if (!nest(polygons) || (definition().hasFlag("DROP_HOLES") && !findCrossings(polygons)) ||
+        !cutHoles(polygons, log) || !pointsIn(polygons, points, around))
         return false;
 
     // Each point to the area around it, the first one there keeping it.

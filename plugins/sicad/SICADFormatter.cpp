@@ -1439,20 +1439,90 @@ void SICADFormatter::writeLine(int kind, const std::vector<tvtCoordinate>& verti
     dropped(written_, "LINESTRING");
 }
 
-// An area's label point is its centroid; a ring without area (its vertices on one line) has none, and is
-// labelled at the middle of its extent, which lies on it: no point is made up where the area is not.
+namespace {
+
+// The middle of the widest stretch of the area on the line across the middle of its extent: a point
+// inside it, not in a hole, whatever its shape. None where the line meets no inside.
+std::optional<tvtCoordinate> middleOfWidestStretch(const tvtPolygon& polygon)
+{
+    const tvtBoundingBox& box = polygon.ring(0).boundingBox();
+    const double y = (box.minY() + box.maxY()) / 2;
+    std::vector<double> crossings;
+    for (std::uint32_t r = 0; r < polygon.numRings(); ++r) {
+        const std::vector<tvtCoordinate>& v = polygon.ring(r).vertices();
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const tvtCoordinate& a = v[i];
+            const tvtCoordinate& b = v[(i + 1) % v.size()];
+            // Each edge counts from its lower end up to, not with, its upper end: a vertex on the line
+            // is crossed once, or not at all where the ring only touches it.
+            if ((a.y() > y) != (b.y() > y))
+                crossings.push_back(a.x() + (y - a.y()) * (b.x() - a.x()) / (b.y() - a.y()));
+        }
+    }
+    std::sort(crossings.begin(), crossings.end());
+    std::optional<tvtCoordinate> middle;
+    double widest = 0.0;
+    for (std::size_t i = 0; i + 1 < crossings.size(); i += 2)
+        if (const double width = crossings[i + 1] - crossings[i]; width > widest) {
+            widest = width;
+            middle = tvtCoordinate((crossings[i] + crossings[i + 1]) / 2, y);
+        }
+    return middle;
+}
+
+std::optional<double> numberIn(std::string_view text)
+{
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+// An area's label point lies inside it: its centroid where that does, else the middle of its widest
+// stretch across the middle of its extent. A ring without area (its vertices on one line) has no inside,
+// and is labelled at the middle of its extent, which lies on it: no point is made up where the area is
+// not.
 tvtCoordinate SICADFormatter::labelPoint(const tvtPolygon& polygon)
 {
-    if (polygon.numRings() > 0 && polygon.ring(0).area() != 0.0)
-        return polygon.centroid();
+    if (polygon.numRings() > 0 && polygon.ring(0).area() != 0.0) {
+        const tvtCoordinate centroid = polygon.centroid();
+        if (polygon.locate(centroid) == 1)
+            return centroid;
+        if (const std::optional<tvtCoordinate> inside = middleOfWidestStretch(polygon))
+            return *inside;
+        return centroid;
+    }
     const tvtBoundingBox& box = polygon.boundingBox();
     return tvtCoordinate((box.minX() + box.maxX()) / 2, (box.minY() + box.maxY()) / 2);
+}
+
+// The label point the feature gives the area (its X and Y) stays where it lies inside the area; one
+// outside it is moved inside, and named.
+void SICADFormatter::placeLabel(const tvtPolygon& polygon, SICADFill& main)
+{
+    const std::optional<double> x = numberIn(main.value("sicad_X"));
+    const std::optional<double> y = numberIn(main.value("sicad_Y"));
+    const bool given = !isBlankValue(main.value("sicad_X")) || !isBlankValue(main.value("sicad_Y"));
+    if (x && y && polygon.locate(tvtCoordinate(*x, *y)) == 1)
+        return;
+    const tvtCoordinate label = labelPoint(polygon);
+    if (given) {
+        tell(sicadNoteLabelMoved, {std::to_string(enumCounter_), written_,
+                                   std::string(main.value("sicad_X")) + " " + std::string(main.value("sicad_Y")),
+                                   sicadFormat(label.x()) + " " + sicadFormat(label.y())});
+        main.set("sicad_X", "");
+        main.set("sicad_Y", "");
+    }
+    setPoint(main, label);
 }
 
 void SICADFormatter::writePolygon(const tvtShape& shape, Filled& filled)
 {
     const auto& polygon = static_cast<const tvtPolygon&>(shape);
-    setPoint(filled.main, labelPoint(polygon));
+    placeLabel(polygon, filled.main);
     attributeLines(filled.main, "sicad", filled.satz, {});
     if (!filled.childBody.add("child_FLD", ""))
         filled.childBody.set("child_FLD", "");

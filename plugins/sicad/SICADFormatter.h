@@ -192,6 +192,7 @@ private:
     tvtCoordinate strokedArcCentre(const SICADArcFit& fit, const tvtCoordinate& start, const tvtCoordinate& end);
     void writePolygon(const tvtShape& shape, Filled& filled);
     static tvtCoordinate labelPoint(const tvtPolygon& polygon);
+    void placeLabel(const tvtPolygon& polygon, SICADFill& main);
     void tell(int note, const std::vector<std::string>& arguments);
     void dropped(const std::string& type, const char* what);
     void notHeld(const std::string& what);

@@ -73,5 +73,6 @@ constexpr int sicadNoteVolumeNotOurs = 118;      // volume name, the first volum
 constexpr int sicadNoteVolumesRemovedTotal = 120; // statistics: further volumes removed
 constexpr int sicadNoteShapeUnbuilt = 119;       // element number, feature type, why the shape cannot be built
 constexpr int sicadNoteNoGeometry = 121;         // element number, feature type: a geometry without coordinates
+constexpr int sicadNoteLabelMoved = 123;         // element number, element type, the label point given, the one written
 constexpr int sicadNoteVerticesMerged = 122;     // element number, feature type, vertices merged, decimals, rings and lines left without area or length
 constexpr int sicadNoteArcAsLine = 131;          // element number, element type, vertices, how far the nearest circle lies, the line's element type

@@ -114,20 +114,71 @@ protected:
 
     // Every coordinate of a SICAD file in the order written: the X and Y of each element, the vertices
     // of each area's rings (an FLD line and the lines that go on with it).
-    std::vector<Point> coordinates(const std::string& name) const
+    // The coordinates of the file in their order; with areaLabels false without the label points of FL
+    // areas, which the writer places inside each area in the system it writes.
+    std::vector<Point> coordinates(const std::string& name, bool areaLabels = true) const
     {
         std::vector<double> numbers;
         std::istringstream lines(fileText(path(name)));
-        for (std::string line; std::getline(lines, line);)
+        bool inArea = false;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("ETYP=", 0) == 0)
+                inArea = line.rfind("ETYP=FL", 0) == 0;
+            if (inArea && !areaLabels && (line.rfind("X ", 0) == 0 || line.rfind("Y ", 0) == 0))
+                continue;
             for (const char* key : {"X ", "Y ", "FLD ", "    "})
                 if (line.rfind(key, 0) == 0) {
                     numbers.push_back(std::stod(line.substr(std::string(key).size())));
                     break;
                 }
+        }
         std::vector<Point> points;
         for (size_t i = 0; i + 1 < numbers.size(); i += 2)
             points.push_back({numbers[i], numbers[i + 1]});
         return points;
+    }
+    // Each FL area's label point and the box of the rings written after it.
+    struct LabelInBox {
+        Point label;
+        Point low, high;
+    };
+    std::vector<LabelInBox> areaLabels(const std::string& name) const
+    {
+        std::vector<LabelInBox> areas;
+        std::istringstream lines(fileText(path(name)));
+        std::vector<double> numbers;
+        const auto close = [&] {
+            if (areas.empty())
+                return;
+            LabelInBox& area = areas.back();
+            area.low = {1e300, 1e300};
+            area.high = {-1e300, -1e300};
+            for (size_t i = 0; i + 1 < numbers.size(); i += 2) {
+                area.low = {std::min(area.low.x, numbers[i]), std::min(area.low.y, numbers[i + 1])};
+                area.high = {std::max(area.high.x, numbers[i]), std::max(area.high.y, numbers[i + 1])};
+            }
+            numbers.clear();
+        };
+        bool inArea = false;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("ETYP=FL", 0) == 0) {
+                close();
+                areas.push_back({});
+                inArea = true;
+            } else if (line.rfind("ETYP=", 0) == 0 && line.find("STU=1 ") != std::string::npos) {
+                inArea = false;
+            }
+            if (!inArea)
+                continue;
+            if (line.rfind("X ", 0) == 0)
+                areas.back().label.x = std::stod(line.substr(2));
+            else if (line.rfind("Y ", 0) == 0)
+                areas.back().label.y = std::stod(line.substr(2));
+            else if (line.rfind("FLD ", 0) == 0 || line.rfind("    ", 0) == 0)
+                numbers.push_back(std::stod(line.substr(4)));
+        }
+        close();
+        return areas;
     }
     size_t count(const std::string& name, const std::string& text) const
     {
@@ -333,8 +384,8 @@ TEST_F(CoordinateSystemRunTest, AreasAndSurfacesArriveWithEveryVertexInAGeograph
         // Legs of a millimetre, a triangle of a centimetre, areas and a surface with arcs and islands.
         {"millimetres", kFixtures + "matrix10/millimeter.itf", 11, "CH1903Plus.LV95", "EPSG:2056"},
     };
-    // A tenth of a millimetre in degrees: what the coordinates computed keep, and an area's label point
-    // computed from them.
+    // A tenth of a millimetre in degrees: what the coordinates computed keep. An area's label point is
+    // placed inside the area in the system written, and is only checked to lie within the area's box.
     const struct {
         const char* system;
         const char* crs; // for cs2cs, longitude first where geographic
@@ -348,7 +399,7 @@ TEST_F(CoordinateSystemRunTest, AreasAndSurfacesArriveWithEveryVertexInAGeograph
         const EngineOutput plain = translateTransfer(source.transfer, "plain.sqd", "", "");
         ASSERT_TRUE(engineSucceeded(plain)) << plain.all();
         ASSERT_EQ(count("plain.sqd", "ETYP=LY"), source.rings) << fileText(path("plain.sqd"));
-        const std::vector<Point> before = coordinates("plain.sqd");
+        const std::vector<Point> before = coordinates("plain.sqd", false);
         for (const auto& system : systems) {
             SCOPED_TRACE(system.system);
             const EngineOutput run = translateTransfer(source.transfer, "out.sqd", source.system, system.system);
@@ -356,7 +407,11 @@ TEST_F(CoordinateSystemRunTest, AreasAndSurfacesArriveWithEveryVertexInAGeograph
             EXPECT_FALSE(run.has("|WARN")) << run.all();
             EXPECT_EQ(count("out.sqd", "ETYP="), count("plain.sqd", "ETYP="));
             EXPECT_EQ(count("out.sqd", "ETYP=LY"), source.rings) << fileText(path("out.sqd"));
-            const std::vector<Point> after = coordinates("out.sqd");
+            const std::vector<Point> after = coordinates("out.sqd", false);
+            for (const LabelInBox& area : areaLabels("out.sqd")) {
+                EXPECT_TRUE(area.label.x > area.low.x && area.label.x < area.high.x) << area.label.x;
+                EXPECT_TRUE(area.label.y > area.low.y && area.label.y < area.high.y) << area.label.y;
+            }
             const std::vector<Point> expected = cs2cs(source.crs, system.crs, false, before);
             ASSERT_EQ(after.size(), before.size());
             ASSERT_EQ(expected.size(), before.size());

@@ -199,6 +199,29 @@ TEST(FactoryPipelineTest, SurfacesAreTheRingsOfTheirObjects)
     EXPECT_EQ(r.warnings.size(), 1u);
 }
 
+// An island that crosses its surface's boundary is no hole that can be cut, nor a surface of its own: it
+// is named and counted, and the surface keeps its outer ring and the holes that lie inside it. A ring
+// that lies apart from the others is left a surface of its own, as before.
+TEST(FactoryPipelineTest, AnIslandCrossingItsBoundaryIsNamedAndNoSurface)
+{
+    const Outcome r = run(kSurfaceFactories,
+                      {
+                          lineFeature("B_SURF", {{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0}}, {{"owner", "1"}}),
+                          lineFeature("B_SURF", {{5, 5}, {15, 5}, {15, 55}, {5, 5}}, {{"owner", "1"}}),
+                          lineFeature("B_SURF", {{30, 30}, {35, 30}, {35, 35}, {30, 35}, {30, 30}}, {{"owner", "1"}}),
+                          lineFeature("B_SURF", {{100, 0}, {110, 0}, {110, 10}, {100, 0}}, {{"owner", "1"}}),
+                      });
+    ASSERT_EQ(r.out.size(), 2u);
+    EXPECT_EQ(text(r.out[0], "owner"), "1");
+    EXPECT_EQ(ringCount(r.out[0]), 2u) << "the square with the hole inside it, not the crossing one";
+    EXPECT_EQ(r.out[0].numCoords(), 10);
+    EXPECT_EQ(ringCount(r.out[1]), 1u) << "the ring apart";
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_EQ(r.warnings[0], "The DonutFactory of `B_POLY' could not cut the hole through (5, 5) into the area "
+                             "through (0, 0): its ring crosses the area's boundary");
+    EXPECT_TRUE(anyContains(r.summary, "Holes the DonutFactory of `B_POLY' could not cut: 1"));
+}
+
 // A mapping file may hand a factory any reader's features: coordinates that are no numbers, and a closed
 // line that runs there and back, close no area, and are named.
 TEST(FactoryPipelineTest, CoordinatesThatAreNoNumbersCloseNoArea)

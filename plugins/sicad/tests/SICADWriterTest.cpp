@@ -412,6 +412,50 @@ TEST(SICADWriterTest, MillimetresKeepTheirVerticesAndWhatIsMergedIsNamed)
     }
 }
 
+// An area's label point lies inside it, never in a notch or a hole: the centroid where it lies inside,
+// else the middle of the widest stretch across the middle of the extent. A label the feature gives stays
+// where it lies inside; one outside is moved inside and named.
+TEST(SICADWriterTest, LabelPointsLieInsideTheirAreas)
+{
+    using Ring = std::vector<std::array<double, 3>>;
+    const Ring u = {{0, 0, 0}, {30, 0, 0}, {30, 30, 0}, {20, 30, 0}, {20, 5, 0}, {10, 5, 0}, {10, 30, 0}, {0, 30, 0}, {0, 0, 0}};
+    Ring holed = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}, {0, 0, 0}};
+    for (const auto& c : Ring{{30, 30, 0}, {70, 30, 0}, {70, 70, 0}, {30, 70, 0}, {30, 30, 0}})
+        holed.push_back(c);
+    const Ring square = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}};
+    const struct {
+        const char* name;
+        MemoryFeature area;
+        double x, y;
+        bool moved;
+    } cases[] = {
+        {"square: its centroid", feature("FL01", VKX_GEOM_POLYGON, square), 5, 5, false},
+        {"U: not in the notch", feature("FL01", VKX_GEOM_POLYGON, u), 5, 15, false},
+        {"hole in the middle: not in the hole", feature("FL01", VKX_GEOM_DONUT, holed), 15, 50, false},
+        {"its own label inside",
+         feature("FL01", VKX_GEOM_DONUT, holed, {{"sicad_X", std::string("5")}, {"sicad_Y", std::string("5")}}), 5, 5,
+         false},
+        {"its own label in the hole",
+         feature("FL01", VKX_GEOM_DONUT, holed, {{"sicad_X", std::string("50")}, {"sicad_Y", std::string("50")}}), 15,
+         50, true},
+        {"its own label no number", feature("FL01", VKX_GEOM_POLYGON, u, {{"sicad_X", std::string("x")}}), 5, 15, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        WriterRun r;
+        r.mapping = kDefinitions;
+        r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
+        run(r, {c.area});
+        const std::string text = fileText(folder / "out.sqd");
+        const std::size_t x = text.find("\nX "), y = text.find("\nY ");
+        ASSERT_TRUE(x != std::string::npos && y != std::string::npos) << text;
+        EXPECT_DOUBLE_EQ(std::stod(text.substr(x + 3)), c.x) << text;
+        EXPECT_DOUBLE_EQ(std::stod(text.substr(y + 3)), c.y) << text;
+        EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteLabelMoved), c.moved ? 1 : 0);
+    }
+}
+
 // A line whose vertices are all one point is written with both its ends there, as an LI or an LY
 // element, never as an element without its point.
 TEST(SICADWriterTest, ALineOfOnePointKeepsItsPoint)
