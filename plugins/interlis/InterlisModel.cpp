@@ -251,7 +251,7 @@ void InterlisModel::startNewModel(const tvtString& transferPath)
     tvSplitPath(transferPath, &drive, &folder, &name, nullptr);
     modelPath_ = tvMakePath(drive, folder, name, ".ili");
     modelFromFile_ = 0;
-    tvMakeDirectories(modelPath_.c_str());
+    foldersMade_ = tvMakeDirectories(modelPath_.c_str());
 }
 
 bool InterlisModel::ensureElement(InterlisElement& element, const char* kindName, std::int32_t kind,

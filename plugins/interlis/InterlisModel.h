@@ -78,6 +78,8 @@ public:
     // Starts an empty model for the transfer path, to be generated whether a model file lies beside it
     // or not (the writer replaces one it generated before); the folders of the path are created.
     void startNewModel(const tvtString& transferPath);
+    // The folders startNewModel created, for the writer to remove again when it writes nothing.
+    const std::vector<std::string>& foldersMade() const { return foldersMade_; }
     // The model file as the parser's input: a regular file of at most kMaxModelBytes; 702071 when it
     // cannot be opened, 702180 naming what it is when it is no such file.
     bool openModelFile(const tvtString& path);
@@ -191,6 +193,7 @@ private:
     std::int32_t attributeId_ = NO_ID;
     std::int32_t lineTableId_ = NO_ID;
     tvtString modelPath_;
+    std::vector<std::string> foldersMade_;
     std::uint8_t formatFree_ = 0;
     std::int32_t lineSize_ = 0;
     std::int32_t tidSize_ = 0;
