@@ -303,9 +303,20 @@ bool DestinationLock::lockOne(const std::string& destination, std::string& error
     return unable(destination, "its folders keep changing");
 }
 
-std::vector<std::string> removeLeftStagedFiles(const std::vector<std::string>& files)
+std::vector<std::string> removeLeftStagedFiles(const std::vector<std::string>& files, std::string& error)
 {
     std::vector<std::string> lines;
+    // A write killed between its renames is completed before anything else: its staged files are
+    // the new dataset's, not leftovers.
+    for (const std::string& file : files) {
+        std::string completed;
+        if (!tvStagedFiles::completeInterrupted(file, completed, error)) {
+            error = "The destination `" + file + "' holds an interrupted write that cannot be completed: " + error;
+            return lines;
+        }
+        if (!completed.empty())
+            lines.push_back("Completed the interrupted write that `" + completed + "' noted beside `" + file + "'");
+    }
     for (const std::string& file : files)
         if (const int removed = tvStagedFile::removeLeftovers(file); removed > 0)
             lines.push_back("Removed " + std::to_string(removed) + " temporary file" + (removed == 1 ? "" : "s") +

@@ -48,8 +48,10 @@ private:
     std::vector<Held> held_;
 };
 
-// Removes the temporary files that writers of this user, killed before they could, left beside the
-// files; call it holding their lock. Answers a line for each file that had some, to be logged.
-std::vector<std::string> removeLeftStagedFiles(const std::vector<std::string>& files);
+// Completes the writes that writers of this user, killed between renaming their files, noted beside
+// the files, then removes the temporary files that writers killed before they could left beside
+// them; call it holding their lock. Answers a line for each file that had some, to be logged; error
+// is set when a noted write cannot be completed (the run then writes nothing).
+std::vector<std::string> removeLeftStagedFiles(const std::vector<std::string>& files, std::string& error);
 
 } // namespace vkxengine

@@ -74,8 +74,11 @@ int SessionWriter::openUnguarded(const char* dataset, IVKXStringArray& params)
     const std::vector<std::string> files = datasetFiles(format_, dataset_);
     if (std::string error; !lock_.lock(destinationKeys(format_, dataset_), error))
         return fail(error);
-    for (const std::string& line : removeLeftStagedFiles(files))
+    std::string error;
+    for (const std::string& line : removeLeftStagedFiles(files, error))
         session_.engineLog().write(VKX_LOG_INFORM, line);
+    if (!error.empty())
+        return fail(error);
     coordSys_ = namedSystem(mapping_.lines(), keyword_);
     if (std::string problem; !coordinates_.prepare("", coordSys_, problem))
         return fail(problem);

@@ -279,8 +279,11 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
                       "The destination `" + file + "' is a link: the run writes `" + target + "'");
     // What a killed run of this user left beside the destination goes, now that no run of this user
     // can be writing it.
-    for (const std::string& line : removeLeftStagedFiles(destinationFiles))
+    std::string unfinished;
+    for (const std::string& line : removeLeftStagedFiles(destinationFiles, unfinished))
         log.write(VKX_LOG_INFORM, line);
+    if (!unfinished.empty())
+        return fail(unfinished);
     const StopSignals stop;
     // What an aborted writer leaves: a database writer rolls back what it has not committed (all of it
     // under ROLLBACK; under COMMIT it names the rows that stay); a file writer's staged files go.

@@ -444,10 +444,11 @@ int tvOpenToRead(const std::string& path, tvReadAs as, std::string& refusal, int
     return -1;
 }
 
-void tvMakeDirectories(const char* path)
+std::vector<std::string> tvMakeDirectories(const char* path)
 {
+    std::vector<std::string> made;
     if (path == nullptr)
-        return;
+        return made;
     tvtString folders(path);
     folders.replaceAll("\\", "/");
     const std::size_t length = folders.length();
@@ -456,8 +457,10 @@ void tvMakeDirectories(const char* path)
         if (folders.at(static_cast<unsigned>(i)) != '/' || folders.at(static_cast<unsigned>(i - 1)) == '/')
             continue;
         const tvtString prefix = folders.substring(0, static_cast<int>(i));
-        mkdir(prefix.c_str(), 0777);
+        if (mkdir(prefix.c_str(), 0777) == 0)
+            made.emplace_back(prefix.c_str());
     }
+    return made;
 }
 
 namespace {

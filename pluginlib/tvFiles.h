@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "tvtString.h"
 
@@ -122,8 +123,8 @@ enum class tvReadAs { named, takenOnItsOwn };
 int tvOpenToRead(const std::string& path, tvReadAs as, std::string& refusal, int flags = 0);
 
 // Creates every missing folder along the path ("\" counts as "/"); what follows the last separator is a
-// file name and is not created.
-void tvMakeDirectories(const char* path);
+// file name and is not created. Answers the folders it made, in the order made.
+std::vector<std::string> tvMakeDirectories(const char* path);
 
 // What a path is when it is no regular file ("a folder", "a FIFO", "a character device", "a block
 // device", "a socket"); "" for a regular file and for a path that does not exist. Links are followed.

@@ -17,6 +17,7 @@
 // from the one look at that file which also decided that it may be replaced; a new file has the mode
 // its maker chose, else the mode a new file gets (0666 less the process's umask).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -69,7 +70,8 @@ public:
     // Removes the temporary files of the destination that a process of this user, killed before it
     // could, left beside it, and answers how many went. Call it only while no other process of this
     // user writes the destination (the engine holds the destination's lock for the run): a live
-    // writer's temporary file would go too. Other users' files stay.
+    // writer's temporary file would go too. Other users' files stay, and so do the files that a
+    // commit's note in the folder names (tvStagedFiles::completeInterrupted renames them).
     static int removeLeftovers(const std::string& destination);
 
     bool staged() const { return !temporary_.empty(); }
@@ -81,7 +83,13 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    friend class tvStagedFiles;
+
     bool fail(const std::string& path, int errorNumber);
+    // rename, leaving the temporary file in place when it cannot be renamed.
+    bool renameKeeping();
+    // Lets the temporary file go without removing it: a commit's note still names it.
+    void release();
 
     int fd_ = -1;
     tvWalkedPath folder_; // the destination's folder and its last name, from create on
@@ -94,21 +102,67 @@ private:
 };
 
 // The files of one output, committed together: every file is flushed to the disk before the first
-// is renamed, so that a full disk or a failing write leaves every destination as it was (only a
-// rename refused after others were done leaves those done). Files that were not committed are
-// removed when the set is destroyed.
+// is renamed, so that a full disk or a failing write leaves every destination as it was. Files that
+// were not committed are removed when the set is destroyed, and so are the folders it made.
+//
+// A commit of more than one step (two files, or a file and a file to remove) may be stopped between
+// its steps by a kill or a crash, which would leave part of the output new and part old. So before
+// its first rename it writes a note beside the first destination ("plan.ili.vkxtmp-note", flushed to
+// the disk) that names every step, and removes it after the last: while a note stands, its output is
+// no dataset to read (interruptedCommit), and the next writer completes the noted steps first
+// (completeInterrupted; the staged files are still there, as a commit only renames them).
 class tvStagedFiles {
 public:
+    // What a commit's note holds after its first destination's name.
+    static constexpr const char* kNoteMarker = ".vkxtmp-note";
+
+    tvStagedFiles() = default;
+    tvStagedFiles(const tvStagedFiles&) = delete;
+    tvStagedFiles& operator=(const tvStagedFiles&) = delete;
+    ~tvStagedFiles();
+
     // A new staged file of the set; null, with error(), when it cannot be made.
     tvStagedFile* create(const std::string& destination);
-    // Finishes every file, then renames each in the order they were made. False with error(), the
-    // files not yet renamed removed, when any fails.
+    // A file that goes with the commit once the staged files took their names (a replaced set's
+    // further volumes): the name itself, a link as a link. A folder is never removed, nor another
+    // user's file in a sticky folder that everybody may write to.
+    void removeOnCommit(const std::string& path);
+    // Folders made for the set's files (tvMakeDirectories): they go again, when empty, unless the set
+    // is committed.
+    void adoptFolders(std::vector<std::string> made);
+    // Finishes every file, then renames each in the order they were made, then removes the files to
+    // remove. False with error() when any fails: before the first rename with every file removed and
+    // the destinations as they were; after it with the note and the files not yet renamed left for
+    // the next writer to complete.
     bool commitAll();
     void discardAll();
     bool empty() const { return files_.empty(); }
     const std::string& error() const { return error_; }
+    // The file whose removal failed the last commit; "" when none did.
+    const std::string& notRemoved() const { return notRemoved_; }
+    // Called after each step of a noted commit with the number of steps done: 1 the note, then each
+    // rename and each removal, last the note's removal. Tests stop a commit there as a kill would.
+    void onStep(std::function<void(int)> hook) { onStep_ = std::move(hook); }
+
+    // The note of an unfinished commit beside the file a path names (a link followed as a writer
+    // follows it); "" when there is none.
+    static std::string interruptedCommit(const std::string& path);
+    // Completes the commit noted beside the destination and removes its note. True when there was
+    // none (completed empty) or it was completed (completed names the note); false with error when a
+    // step cannot be done, the note is damaged or another user's.
+    static bool completeInterrupted(const std::string& destination, std::string& completed, std::string& error);
 
 private:
+    bool stopped(const std::string& reason, bool noted, bool begun);
+    bool writeNote(const tvStagedFile& first, const std::vector<tvStagedFile*>& staged);
+    void removeNote();
+    void step(int done) const;
+
     std::vector<std::unique_ptr<tvStagedFile>> files_;
+    std::vector<std::string> removals_;
+    std::vector<std::string> folders_; // made for the set, in the order made
+    const tvStagedFile* noteBeside_ = nullptr; // the first file, while its commit's note stands
+    std::function<void(int)> onStep_;
     std::string error_;
+    std::string notRemoved_;
 };

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "tvTestFiles.h"
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -219,6 +221,130 @@ TEST_F(tvStagedFileTest, ASetCommitsTogetherAndRemovesWhatItCouldNotCommit)
     }
     EXPECT_EQ(fileText(folder_ / "data.itf"), "new data");
     EXPECT_EQ(names(), (std::vector<std::string>{"busy", "data.itf", "model.ili"}));
+}
+
+// A commit of a model, a transfer file and the removal of a stale file, killed after each of its
+// steps but the last (a child that ends there without cleaning up, as a kill leaves it): the note
+// stands, readers of either file see it, the staged files it names are no leftovers, and the next
+// writer completes the commit into the whole new output.
+TEST_F(tvStagedFileTest, ACommitKilledBetweenStepsIsSeenByReadersAndCompletedByTheNextWriter)
+{
+    const std::string model = (folder_ / "x.ili").string();
+    const std::string data = (folder_ / "x.itf").string();
+    const std::string stale = (folder_ / "x.002").string();
+    for (int steps = 1; steps <= 4; ++steps) {
+        SCOPED_TRACE("killed after step " + std::to_string(steps));
+        write("x.ili", "old model");
+        write("x.itf", "old data");
+        write("x.002", "old volume");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            tvStagedFiles set;
+            tvStagedFile* first = set.create(model);
+            tvStagedFile* second = set.create(data);
+            const bool written = first && second && put(*first, "new model") && put(*second, "new data");
+            set.removeOnCommit(stale);
+            set.onStep([steps](int done) {
+                if (done == steps)
+                    ::_exit(0);
+            });
+            set.commitAll();
+            ::_exit(written ? 1 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child stops between steps";
+
+        const std::string note = model + tvStagedFiles::kNoteMarker;
+        EXPECT_EQ(tvStagedFiles::interruptedCommit(model), note);
+        EXPECT_EQ(tvStagedFiles::interruptedCommit(data), "") << "the note lies beside the first file only";
+        EXPECT_EQ(tvStagedFile::removeLeftovers(model) + tvStagedFile::removeLeftovers(data), 0);
+        std::string completed, error;
+        EXPECT_TRUE(tvStagedFiles::completeInterrupted(data, completed, error)) << error;
+        EXPECT_EQ(completed, "");
+        EXPECT_TRUE(tvStagedFiles::completeInterrupted(model, completed, error)) << error;
+        EXPECT_EQ(completed, note);
+        EXPECT_EQ(fileText(model), "new model");
+        EXPECT_EQ(fileText(data), "new data");
+        EXPECT_EQ(names(), (std::vector<std::string>{"x.ili", "x.itf"}));
+        EXPECT_EQ(tvStagedFiles::interruptedCommit(model), "");
+    }
+}
+
+// A note that cannot be carried out as it stands is left for the user and fails the writer that
+// finds it; readers still see it.
+TEST_F(tvStagedFileTest, ANoteThatCannotBeCarriedOutIsRefusedAndStays)
+{
+    const std::string destination = (folder_ / "x.ili").string();
+    const std::string note = destination + tvStagedFiles::kNoteMarker;
+    const struct Case {
+        const char* name;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"cut short", "vkx commit note\nrename\0x.ili.vkxtmp-AbC123\0"s, "damaged"},
+        {"another file's name", "vkx commit note\nrename\0other.ili.vkxtmp-AbC123\0"s + destination + "\0end\0"s,
+         "no staged file of it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("x.ili", "old");
+        write("other.ili.vkxtmp-AbC123", "not x's");
+        std::ofstream(note, std::ios::binary) << c.text;
+        std::string completed, error;
+        EXPECT_FALSE(tvStagedFiles::completeInterrupted(destination, completed, error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(tvStagedFiles::interruptedCommit(destination), note);
+        EXPECT_EQ(fileText(destination), "old");
+    }
+}
+
+// A rename refused after the first leaves the set part new: the note and the staged file not yet
+// renamed stay, and the commit is completed once the name is free.
+TEST_F(tvStagedFileTest, ARenameRefusedMidCommitLeavesTheNoteForTheNextWriter)
+{
+    write("x.ili", "old model");
+    write("x.itf", "old data");
+    {
+        tvStagedFiles set;
+        tvStagedFile* model = set.create((folder_ / "x.ili").string());
+        tvStagedFile* data = set.create((folder_ / "x.itf").string());
+        ASSERT_TRUE(model && data && put(*model, "new model") && put(*data, "new data"));
+        fs::remove(folder_ / "x.itf");
+        fs::create_directory(folder_ / "x.itf");
+        EXPECT_FALSE(set.commitAll());
+        EXPECT_NE(set.error().find("left unfinished"), std::string::npos) << set.error();
+    }
+    EXPECT_NE(tvStagedFiles::interruptedCommit((folder_ / "x.ili").string()), "");
+    fs::remove(folder_ / "x.itf");
+    std::string completed, error;
+    EXPECT_TRUE(tvStagedFiles::completeInterrupted((folder_ / "x.ili").string(), completed, error)) << error;
+    EXPECT_EQ(fileText(folder_ / "x.itf"), "new data");
+    EXPECT_EQ(names(), (std::vector<std::string>{"x.ili", "x.itf"}));
+}
+
+// The folders a set made for its files go when it ends uncommitted, those that hold something else
+// excepted; a committed set keeps them.
+TEST_F(tvStagedFileTest, FoldersASetMadeGoUnlessItIsCommitted)
+{
+    const std::string deep = (folder_ / "nd/a/b/x.itf").string();
+    {
+        tvStagedFiles set;
+        set.adoptFolders(tvMakeDirectories(deep.c_str()));
+        ASSERT_NE(set.create(deep), nullptr) << set.error();
+        write("nd/a/other", "not the set's");
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"nd"}));
+    EXPECT_FALSE(fs::exists(folder_ / "nd/a/b"));
+    fs::remove_all(folder_ / "nd");
+    {
+        tvStagedFiles set;
+        set.adoptFolders(tvMakeDirectories(deep.c_str()));
+        ASSERT_NE(set.create(deep), nullptr) << set.error();
+        EXPECT_TRUE(set.commitAll()) << set.error();
+    }
+    EXPECT_TRUE(fs::exists(deep));
 }
 
 // A side file is read only when it is a regular file of a bounded size: a FIFO would block, a device

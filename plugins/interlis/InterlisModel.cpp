@@ -255,7 +255,7 @@ void InterlisModel::startNewModel(const tvtString& transferPath)
     lineAttributesFollow_ = 0;
     nameFiles(transferPath);
     modelFromFile_ = 0;
-    tvMakeDirectories(modelPath_.c_str());
+    foldersMade_ = tvMakeDirectories(modelPath_.c_str());
 }
 
 bool InterlisModel::ensureElement(InterlisElement& element, const char* kindName, std::int32_t kind,

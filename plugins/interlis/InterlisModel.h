@@ -80,6 +80,8 @@ public:
     // Starts an empty model for the transfer path, to be generated whether a model file lies beside it
     // or not (the writer replaces one it generated before); the folders of the path are created.
     void startNewModel(const tvtString& transferPath);
+    // The folders startNewModel created, for the writer to remove again when it writes nothing.
+    const std::vector<std::string>& foldersMade() const { return foldersMade_; }
     // The model file as the parser's input: a regular file of at most kMaxModelBytes; 702071 when it
     // cannot be opened, 702180 naming what it is when it is no such file, or why it is refused when
     // the protected-links rules refuse it (tvOpenToRead; a model taken on its own beside a transfer file
@@ -197,6 +199,7 @@ private:
     std::int32_t lineTableId_ = NO_ID;
     tvtString modelPath_;
     tvtString transferPath_; // the transfer file written beside modelPath_
+    std::vector<std::string> foldersMade_;
     std::uint8_t formatFree_ = 0;
     std::int32_t lineSize_ = 0;
     std::int32_t tidSize_ = 0;

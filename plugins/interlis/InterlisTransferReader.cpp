@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "tvFiles.h"
+#include "tvStagedFile.h"
 #include "tvtPolyline.h"
 #include "tvuFeature.h"
 
@@ -34,6 +35,7 @@ constexpr int kEndsNothing = 702191;
 constexpr int kAfterEnde = 702192;
 constexpr int kCommentHoldsRecords = 702193;
 constexpr int kTransferUnopened = 702154;
+constexpr int kInterruptedWrite = 702197;
 
 // Where the extension of the dataset's file name part begins (its "."), or null when it has none.
 const char* extensionOf(const tvtString& dataset)
@@ -120,12 +122,24 @@ bool InterlisTransferReader::datasetFiles(const tvtString& dataset, tvtString& t
     return true;
 }
 
+// A write killed between the renames of the model and the transfer file leaves its note beside the
+// first: the pair may be a new model with an old transfer file, which is no dataset to read.
+bool InterlisTransferReader::interruptedWrite(const tvtString& file)
+{
+    const std::string note = tvStagedFiles::interruptedCommit(file.c_str());
+    if (note.empty())
+        return false;
+    logMessage(kInterruptedWrite, {dataset_.c_str(), note.c_str()}, VKX_LOG_FATAL);
+    return true;
+}
+
 bool InterlisTransferReader::open(const tvtString& dataset)
 {
     dataset_ = dataset;
     resetRead();
     tvtString modelFile;
-    if (!datasetFiles(dataset, transferPath_, modelFile))
+    if (!datasetFiles(dataset, transferPath_, modelFile) || interruptedWrite(modelFile) ||
+        interruptedWrite(transferPath_))
         return false;
     // The file of the pair that the user named is read whoever owns it; the other one the reader takes
     // on its own, and not where another user may have put it beside the named one.

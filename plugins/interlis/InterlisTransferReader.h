@@ -109,6 +109,8 @@ private:
 
     bool loadModel(const tvtString& modelPath);
     bool datasetFiles(const tvtString& dataset, tvtString& transfer, tvtString& modelFile);
+    // Whether a write into the dataset was stopped before its files were all in place (logged).
+    bool interruptedWrite(const tvtString& file);
     void resetRead();
     bool start();
     void logMessage(int number, std::initializer_list<const char*> params, int level = VKX_LOG_INFORM);

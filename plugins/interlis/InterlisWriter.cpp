@@ -110,7 +110,7 @@ bool InterlisWriter::copyOriginalModel(const std::string& from, const std::strin
         logMessage(kCannotCopyModel, {from, to, "it is " + kind, "\n"}, VKX_LOG_FATAL);
         return false;
     }
-    tvMakeDirectories(to.c_str());
+    staged_.adoptFolders(tvMakeDirectories(to.c_str()));
     tvStagedFile* file = staged_.create(to);
     CheckedFile copy;
     if (file == nullptr || !copy.open(*file) || !copy.copyFrom(from) || !copy.close()) {
@@ -134,6 +134,8 @@ bool InterlisWriter::readDestinationModel(const std::string& destination, bool g
     else
         ok = model_.readModelFile(destination.c_str(), copiedModel_.c_str());
     const std::string path = model_.modelPath().c_str();
+    // The folders made for the files go again when the run ends without them.
+    staged_.adoptFolders(model_.foldersMade());
     if (!ok || (exists(path) && !model_.modelFromFile() && !generateNew)) {
         logMessage(kModelUnreadable, {path, "\n"});
         return false;

@@ -13,10 +13,11 @@
 // The files are complete or absent: the model copied at open, the generated model and the transfer
 // file are staged beside the destination and take their names together when close succeeds, the
 // model first: the transfer file, the name the user gave, appears only beside the model it was
-// written for. A commit stopped between the two renames leaves a new generated model beside the old
-// transfer file, which the next run into it generates anew. Abort, a failure (a failing close too)
-// and destruction without close remove them and leave the files that were there before as they were;
-// the temporary table files go with the writer.
+// written for. A commit stopped between the two renames leaves its note beside the model, which
+// readers refuse and the next run into it completes (tvStagedFiles). Abort, a failure (a failing
+// close too) and destruction without close remove them and leave the files that were there before as
+// they were, and the folders the writer made for them go again; the temporary table files go with
+// the writer.
 
 #include <functional>
 #include <string>

@@ -237,12 +237,13 @@ bool SICADFormatter::openOutput(const std::string& fileName)
         firstVolume_ = fileName;
     if (!furtherVolumesRemovable(firstVolume_))
         return false;
-    if (!staged_.create(fileName)) {
+    tvStagedFile* file = staged_.create(fileName);
+    if (file == nullptr) {
         messages_.setError(sicadNoteCannotCreate, fileName.c_str(), staged_.error().c_str());
         return false;
     }
     output_ = std::make_unique<tvuFileWriter>();
-    if (!output_->attach(staged_.descriptor())) {
+    if (!output_->attach(file->descriptor())) {
         messages_.setError(sicadNoteCannotCreate, fileName.c_str(), output_->errorText().c_str());
         discard();
         return false;
@@ -265,12 +266,22 @@ bool SICADFormatter::close()
         messages_.setError(sicadNoteWriteFailed, fileName_.c_str(), reason.length() > 0 ? reason.c_str() : std::strerror(EIO));
     }
     output_.reset();
-    if (ok && !staged_.commit()) {
+    const std::vector<std::string> further = ok ? furtherVolumes() : std::vector<std::string>();
+    for (const std::string& volume : further)
+        staged_.removeOnCommit(volume);
+    if (ok && !staged_.commitAll()) {
         ok = false;
-        messages_.setError(sicadNoteWriteFailed, fileName_.c_str(), staged_.error().c_str());
+        if (const std::string& volume = staged_.notRemoved(); !volume.empty())
+            messages_.setError(sicadNoteVolumeKept, volume.c_str(), fileName_.c_str(), staged_.error().c_str());
+        else
+            messages_.setError(sicadNoteWriteFailed, fileName_.c_str(), staged_.error().c_str());
     }
-    staged_.discard();
-    return ok && removeFurtherVolumes();
+    staged_.discardAll();
+    // Each is a file the user did not name: each is named in a warning.
+    if (ok)
+        for (const std::string& volume : further)
+            tell(sicadNoteVolumeRemoved, {volume, fileName_});
+    return ok;
 }
 
 // Asked before anything is written: a further volume that the commit could not remove would stand
@@ -300,29 +311,26 @@ bool SICADFormatter::furtherVolumesRemovable(const std::string& first)
 }
 
 // A first volume replaces the set it began: the old set's further volumes, which a reader would take
-// for the new one's, go once the new volume stands. Until then a failed run leaves the old set whole.
-// Each is a file the user did not name: each is named in a warning.
-bool SICADFormatter::removeFurtherVolumes()
+// for the new one's, go with the commit, once the new volume stands. Until then a failed run leaves
+// the old set whole.
+std::vector<std::string> SICADFormatter::furtherVolumes() const
 {
+    std::vector<std::string> volumes;
     if (!SICADFileSet::isFirstVolume(firstVolume_))
-        return true;
+        return volumes;
     for (std::uint32_t n = 2;; ++n) {
-        const std::string volume = SICADFileSet::volumeName(firstVolume_, n);
+        std::string volume = SICADFileSet::volumeName(firstVolume_, n);
         struct stat status;
         if (::lstat(volume.c_str(), &status) != 0)
-            return true;
-        if (::unlink(volume.c_str()) != 0) {
-            messages_.setError(sicadNoteVolumeKept, volume.c_str(), fileName_.c_str(), std::strerror(errno));
-            return false;
-        }
-        tell(sicadNoteVolumeRemoved, {volume, fileName_});
+            return volumes;
+        volumes.push_back(std::move(volume));
     }
 }
 
 void SICADFormatter::discard()
 {
     output_.reset();
-    staged_.discard();
+    staged_.discardAll();
     endsInsideElement_ = false;
 }
 

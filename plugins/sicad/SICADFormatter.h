@@ -143,7 +143,7 @@ private:
 
     bool refuse(int note, const std::vector<std::string>& arguments);
     bool furtherVolumesRemovable(const std::string& first);
-    bool removeFurtherVolumes();
+    std::vector<std::string> furtherVolumes() const;
     TypePlan& plan(const std::string& type);
     // Lists the engine feature's names into the plan and works out anew what they hold when they changed.
     void resolve(TypePlan& plan);
@@ -206,7 +206,7 @@ private:
     std::string written_; // the element type of the element being written
     bool arcAsLine_ = false; // the element being written is a stroked arc written as a line
     std::unique_ptr<tvuFileWriter> output_;
-    tvStagedFile staged_;
+    tvStagedFiles staged_; // the output file, and the further volumes of the set it replaces
     bool failed_ = false;
     bool endsInsideElement_ = false; // the last line written is no separator line
     std::uint32_t enumCounter_ = 0;

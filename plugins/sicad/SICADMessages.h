@@ -21,6 +21,7 @@ constexpr int sicadMsgVolumeIndexed = 709330;     // volume name, record count
 constexpr int sicadMsgReadError = 709331;         // volume name, line number, status code
 constexpr int sicadMsgSetIndexed = 709333;        // volume count, total record count
 constexpr int sicadMsgNotSicad = 709334;          // dataset name: no line of the set is a record header
+constexpr int sicadMsgInterruptedWrite = 709350;  // dataset name, the note of the unfinished write (fatal)
 // What the input loses, logged as warnings: the first three per message and element type, each
 // ending in a last parameter that says when further ones are only counted; then the counts as
 // statistics.

@@ -6,6 +6,7 @@
 #include "SICADMessages.h"
 #include "tvuMessage.h"
 #include "SICADText.h"
+#include "tvStagedFile.h"
 
 const char* sicadBanner()
 {
@@ -21,14 +22,14 @@ SICADReader::SICADReader(IVKXLogFile* log, IVKXMappingFile* mapping, const char*
 {
 }
 
-void SICADReader::log(int number, std::initializer_list<std::string> params)
+void SICADReader::log(int number, std::initializer_list<std::string> params, int level)
 {
     if (!log_)
         return;
     tvvkxStringArray list;
     for (const std::string& param : params)
         list.append(param.c_str());
-    log_->logMessage(number, list, VKX_LOG_INFORM);
+    log_->logMessage(number, list, level);
 }
 
 bool SICADReader::getParameter(const std::string& name, std::string& value) const
@@ -110,6 +111,12 @@ int SICADReader::openSet(const char* dataset, IVKXStringArray& params)
     for (int i = 0; i < params.entries(); ++i)
         parameters_.append(params.elementAt(i));
     dataset_ = dataset ? dataset : "";
+    // A write killed between replacing the first volume and removing the old further ones leaves its
+    // note beside the first volume: the set may be part new, part old, which is no dataset to read.
+    if (const std::string note = tvStagedFiles::interruptedCommit(dataset_); !note.empty()) {
+        log(sicadMsgInterruptedWrite, {dataset_, note}, VKX_LOG_FATAL);
+        return 1;
+    }
     if (!scanner_.openFileSet(dataset_)) {
         if (const std::string& why = scanner_.fileSet().openRefusal(); !why.empty())
             log(sicadMsgOpenRefused, {dataset_, why});

@@ -34,7 +34,7 @@ private:
     bool getParameter(const std::string& name, std::string& value) const;
     bool mappingValue(const std::string& name, std::string& value) const;
     void readArcDeviation();
-    void log(int number, std::initializer_list<std::string> params);
+    void log(int number, std::initializer_list<std::string> params, int level = VKX_LOG_INFORM);
 
     IVKXLogFile* log_;
     IVKXMappingFile* mapping_;

@@ -1076,6 +1076,30 @@ TEST(InterlisTransferReaderTest, TheDatasetIsItsTransferFile)
     std::filesystem::remove_all(dir.parent_path());
 }
 
+// A write killed between the renames of the model and the transfer file leaves its note beside the
+// first: the pair is refused, not read as a new model with an old transfer file.
+TEST(InterlisTransferReaderTest, AnInterruptedWriteIsNotRead)
+{
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "interlis_interrupted_write";
+    for (const char* noteBeside : {"x.ili", "x.itf"}) {
+        SCOPED_TRACE(noteBeside);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "x.ili") << model("TABLE B = N: TEXT*3; NO IDENT END B;");
+        std::ofstream(dir / "x.itf") << transfer("B", "OBJE 1 abc");
+        const std::string note = (dir / noteBeside).string() + ".vkxtmp-note";
+        std::ofstream(note) << "vkx commit note\n";
+        RecordingLog log;
+        InterlisTransferReader reader(&log);
+        EXPECT_FALSE(reader.open((dir / "x.itf").string().c_str()));
+        const RecordingLog::Entry* refused = log.find(702197);
+        ASSERT_NE(refused, nullptr) << log.text();
+        EXPECT_EQ(refused->params, (std::vector<std::string>{(dir / "x.itf").string(), note}));
+        EXPECT_EQ(refused->level, VKX_LOG_FATAL);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(InterlisTransferReaderTest, NumbersReadLikeTheGeneralParser)
 {
     struct Case {

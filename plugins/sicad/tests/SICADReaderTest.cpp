@@ -811,6 +811,23 @@ TEST(SICADReaderTest, MissingDatasetFailsOpen)
     EXPECT_EQ(log.find(sicadMsgCannotOpen)->params[0], "/nonexistent/x.sqd");
 }
 
+// A write killed between replacing the first volume and removing the old further ones leaves its
+// note beside the first volume: the set is refused, not read as part new, part old.
+TEST(SICADReaderTest, AnInterruptedWriteIsNotRead)
+{
+    TestFolder folder;
+    const std::vector<std::string> names =
+        writeVolumes(folder, {"ETYP=PK01 STU=1 ENUM=1\nX 1.0\nY 2.0\n*\n", "ETYP=PK01 STU=1 ENUM=2\nX 3.0\nY 4.0\n*\n"});
+    writeFile(names[0] + ".vkxtmp-note", "vkx commit note\n");
+    RecordingLog log;
+    const ReadResult r = readAll(names[0], log);
+    EXPECT_EQ(r.openStatus, 1);
+    const LoggedMessage* refused = log.find(sicadMsgInterruptedWrite);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->params, (std::vector<std::string>{names[0], names[0] + ".vkxtmp-note"}));
+    EXPECT_EQ(refused->level, VKX_LOG_FATAL);
+}
+
 TEST(SICADReaderTest, SchemaFeaturesDescribeEveryKind)
 {
     RecordingLog log;
