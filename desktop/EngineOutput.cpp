@@ -4,6 +4,9 @@
 
 #include "vcl/SysUtils.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr int timingPrefixLength = 38;
@@ -67,6 +70,30 @@ TRunVerdict VerdictOf(const QStringList& LogLines)
     verdict.Successful = LogLines[n - 2].contains("SUCCESSFUL");
     verdict.Failed = LogLines[n - 2].contains("FAILED") || LogLines[n - 1].contains("FAILED");
     return verdict;
+}
+
+QStringList UnexpectedEndLines(const TChildEnd& End, const QStringList& LogLines, const QString& What)
+{
+    if (!End.Ended || (End.Signal == 0 && End.ExitCode == 0))
+        return {};
+    for (const QString& line : LogLines.mid(std::max<qsizetype>(0, LogLines.size() - 2)))
+        if (line.contains("SUCCESSFUL") || line.contains("FAILED"))
+            return {};
+    const QString how = End.Signal ? QString(": killed by signal %1 (%2)").arg(End.Signal).arg(strsignal(End.Signal))
+                                   : QString(" with exit code %1").arg(End.ExitCode);
+    return {"VKX ended unexpectedly" + how, What + " FAILED"};
+}
+
+QStringList ReasonLines(const std::vector<std::pair<int, QString>>& Lines)
+{
+    QStringList reasons;
+    for (const auto& [level, text] : Lines)
+        if (level == lvFatal || level == lvError)
+            reasons.append(text);
+    // The verdict is the engine's last error line.
+    if (!reasons.isEmpty() && reasons.back().contains("FAILED"))
+        reasons.removeLast();
+    return reasons;
 }
 
 QString StatusOfVerdict(const TRunVerdict& Verdict)

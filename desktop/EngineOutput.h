@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
+
+struct TChildEnd;
 
 // The status-bar text of a status-report line. With timings the engine puts a 30-character prefix
 // and the tag first, so a line longer than 38 characters shows from its 39th.
@@ -33,6 +36,14 @@ struct TRunVerdict {
 };
 
 TRunVerdict VerdictOf(const QStringList& LogLines);
+
+// The lines that end the log of an engine run that died without its verdict: ended by a signal (as
+// the out-of-memory killer ends it) or with an exit code other than 0, and neither "SUCCESSFUL" nor
+// "FAILED" in the last two lines. The first says how it ended, the second is What's "FAILED". None for
+// a run that told its verdict, or ended with 0.
+QStringList UnexpectedEndLines(const TChildEnd& End, const QStringList& LogLines, const QString& What);
+// The error lines of an engine run (FATAL and ERROR, in order) without its verdict: why it failed.
+QStringList ReasonLines(const std::vector<std::pair<int, QString>>& Lines);
 
 // The status label's texts.
 inline const QString ReadyStatus = QStringLiteral("Ready");

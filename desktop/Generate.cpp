@@ -72,12 +72,18 @@ bool generateWithEngine(TGenerationWindow& w, const TGenerationRequest& request)
     w.DisableRunControls();
     w.AbortControl->setEnabled(false); // a generation cannot be aborted
     w.Window->repaint();
-    RunCommandAndWait(w, {"vkx", "PARAMETER_FILE", parameterFile});
+    TCommandLine command{"vkx", "PARAMETER_FILE", parameterFile};
+    const QByteArray secrets = GenerationSecretInput(request);
+    AddMacroInputOption(command, secrets);
+    const QStringList reasons = RunCommandAndWait(w, command, secrets);
     if (w.DeleteTempFiles)
         DeleteFile(parameterFile);
 
     const auto after = fileIdentity(request.MappingFile);
-    return after && after != before;
+    const bool written = after && after != before;
+    if (!written)
+        GenerateUnit().LastFailure = reasons.join('\n');
+    return written;
 }
 
 // Copies a prepared mapping file of the installation over the output, line by line.
@@ -117,6 +123,7 @@ QString SameFormatCopyFile(const QString& SourceKeyword, const QString& DestForm
 
 bool RunMappingFileGeneration(TGenerationWindow& Window, TGenerationRequest Request)
 {
+    GenerateUnit().LastFailure.clear();
     Window.StatusLabel->setText(generatingStatus);
     FixTrailingBackslash(Request.SourceDataset);
     FixTrailingBackslash(Request.MappingFile);
@@ -141,22 +148,37 @@ bool RunMappingFileGeneration(TGenerationWindow& Window, TGenerationRequest Requ
     return generated;
 }
 
-void RunCommandAndWait(TGenerationWindow& Window, const TCommandLine& CommandLine)
+QStringList RunCommandAndWait(TGenerationWindow& Window, const TCommandLine& CommandLine, const QByteArray& Input)
 {
     Window.Window->repaint();
-    if (StartPiped(CommandLine) != 0) {
+    if (StartPiped(CommandLine, Input) != 0) {
         MessageDlg("Unable to execute command \"" + CommandLine.join(' ') + "\"", TMsgDlgType::mtWarning, mbOK);
-        return;
+        return {};
     }
+    std::vector<std::pair<int, QString>> lines;
     QString line;
     for (int level; (level = ReadPipedLine(line, false)) != lvEnded;) {
         if (level == lvStatusReport)
             Window.StatusBar->showMessage(line);
-        else if (level != lvWaiting)
+        else if (level != lvWaiting) {
             Window.Log->AddLine(line);
+            lines.emplace_back(level, line);
+        }
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    // The output can end a moment before the engine does.
+    TChildEnd end;
+    while (!(end = WaitChildEnd(50)).Ended)
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     ClosePipes();
+    QStringList logLines;
+    for (const auto& said : lines)
+        logLines.append(said.second);
+    const QStringList unexpected = UnexpectedEndLines(end, logLines, "Mapping file generation");
+    Window.Log->AddLines(unexpected);
+    for (const QString& told : unexpected)
+        lines.emplace_back(lvError, told);
+    return ReasonLines(lines);
 }
 
 // ---- the Generate dialog ----
@@ -434,7 +456,10 @@ void TfrmGenerate::RunForm(TfrmMain* Main)
             Main->GenerateMappingFile(source, dest, SourceDataset->text(), CFEdit->text(), prefixed, identifiers);
         QApplication::restoreOverrideCursor();
         if (!generated) {
-            MessageDlg("Mapping File Generation Failed -- verify that the source dataset is valid",
+            // What the engine said is the reason; without it the dataset is the likely one.
+            const QString& reason = unit.LastFailure;
+            MessageDlg(reason.isEmpty() ? "Mapping File Generation Failed -- verify that the source dataset is valid"
+                                        : "Mapping File Generation Failed:\n" + reason,
                        TMsgDlgType::mtWarning, mbOK);
             unit.GenAccepted = false;
         }

@@ -44,11 +44,15 @@ struct TGenerationWindow {
 QString SameFormatCopyFile(const QString& SourceKeyword, const QString& DestFormat);
 
 // Writes the mapping file Request.MappingFile names; true when it was written. Every failure is
-// reported to the user; the window is "Ready" with its run controls enabled afterwards.
+// reported to the user; the window is "Ready" with its run controls enabled afterwards. Why an
+// engine wrote none, as it said, is left in GenerateUnit().LastFailure for the caller's box.
 bool RunMappingFileGeneration(TGenerationWindow& Window, TGenerationRequest Request);
 // Runs a piped child on the calling thread until it ends: status lines go to the status bar, the
-// others to the log; only painting is processed meanwhile. A start failure gives a warning.
-void RunCommandAndWait(TGenerationWindow& Window, const TCommandLine& CommandLine);
+// others to the log; only painting is processed meanwhile. A start failure gives a warning. Returns
+// the child's error lines without its verdict (ReasonLines); a child that died without its verdict
+// has it told in the log and among them (UnexpectedEndLines).
+QStringList RunCommandAndWait(TGenerationWindow& Window, const TCommandLine& CommandLine,
+                              const QByteArray& Input = {});
 
 struct GenerateUnitState {
     QString LastGenSourceDataset;
@@ -60,6 +64,9 @@ struct GenerateUnitState {
     bool GenSourceIsFile = false;
     bool GenSourceIsDatabase = false;
     bool GenAccepted = false;
+    // Why the latest generation by the engine wrote no mapping file, as the engine said; "" when it
+    // said nothing of it.
+    QString LastFailure;
 };
 
 GenerateUnitState& GenerateUnit();

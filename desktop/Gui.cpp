@@ -6,11 +6,15 @@
 #include "vcl/SysUtils.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace vcl;
 
@@ -26,7 +30,7 @@ constexpr int controlHeight = 21;
 constexpr int browseSize = 20;
 constexpr int buttonWidth = 75;
 constexpr int buttonHeight = 25;
-constexpr int formWidth = 409;
+constexpr int rightMargin = 12;
 // Float and Integer arguments take any number the edit can hold.
 constexpr long double numberRange = 1.7E308L;
 
@@ -82,12 +86,19 @@ TfrmInterface::~TfrmInterface()
 
 void TfrmInterface::FormCreate(const QString& GuiTitle)
 {
-    QFont font("Arial");
-    font.setPointSize(8);
-    setFont(font);
+    // The form has the font of the program's other dialogs. Its layout was drawn for a line of 14
+    // pixels and grows with the font's; a caption longer than its label's place widens the form.
+    const QFontMetrics metrics = fontMetrics();
+    const double scale = std::max(1.0, metrics.height() / 14.0);
+    const auto px = [scale](int units) { return int(std::lround(units * scale)); };
+    int captionWidth = px(labelWidth);
+    for (const auto& item : items_)
+        captionWidth = std::max(captionWidth, metrics.horizontalAdvance(item.Caption) + 4);
     const int captionHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight);
     const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    const int width = 2 * border + formWidth;
+    // As drawn: label, control and browse button with their gaps, and the right margin (409 in all).
+    const int width = 2 * border + labelLeft + captionWidth + 8 + px(controlWidth) + 4 + px(browseSize) + rightMargin;
+    controlSize_ = {px(controlWidth), px(controlHeight)};
 
     BrowseButton = new QToolButton(this);
     BrowseButton->setObjectName("BrowseButton");
@@ -96,18 +107,18 @@ void TfrmInterface::FormCreate(const QString& GuiTitle)
 
     for (int i = 0; i < int(items_.size()); ++i) {
         TUserGui& item = items_[size_t(i)];
-        const int top = rowHeight * i + captionHeight;
+        const int top = px(rowHeight) * i + captionHeight;
         auto* label = new QLabel(item.Caption, this);
         label->setObjectName(QString("lblArgument%1").arg(i));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setGeometry(border + labelLeft, top + 3, labelWidth, labelHeight);
+        label->setGeometry(border + labelLeft, top + px(3), captionWidth, px(labelHeight));
         item.CaptionLabel = label;
-        QWidget* control = createControl(item, i, label->x() + labelWidth + 8, top);
+        QWidget* control = createControl(item, i, label->x() + captionWidth + 8, top);
         preset(item, i);
         if (item.Kind == gkFileName || item.Kind == gkDirName || item.Kind == gkCoordSys) {
             auto* browse = new QToolButton(this);
             browse->setObjectName(QString("btnBrowse%1").arg(i));
-            browse->setGeometry(control->x() + controlWidth + 4, top, browseSize, browseSize);
+            browse->setGeometry(control->x() + control->width() + 4, top, px(browseSize), px(browseSize));
             browse->setProperty(tagProperty, i);
             browse->setToolTip("Click to browse...");
             browse->setStatusTip("Click to browse...");
@@ -117,17 +128,18 @@ void TfrmInterface::FormCreate(const QString& GuiTitle)
         }
     }
 
-    const int buttonsTop = rowHeight * int(items_.size()) + captionHeight + 8;
+    const int buttonsTop = px(rowHeight) * int(items_.size()) + captionHeight + 8;
+    const QSize button(px(buttonWidth), px(buttonHeight));
     btnOkay = new QPushButton("OK", this);
     btnOkay->setObjectName("btnOkay");
     btnOkay->setDefault(true);
-    btnOkay->setGeometry(width - buttonWidth - buttonWidth - 24, buttonsTop, buttonWidth, buttonHeight);
+    btnOkay->setGeometry(width - 2 * button.width() - 24, buttonsTop, button.width(), button.height());
     connect(btnOkay, &QPushButton::clicked, this, [this] { btnOkayClick(); });
     btnCancel = new QPushButton("Cancel", this);
     btnCancel->setObjectName("btnCancel");
-    btnCancel->setGeometry(width - buttonWidth - 16, buttonsTop, buttonWidth, buttonHeight);
+    btnCancel->setGeometry(width - button.width() - 16, buttonsTop, button.width(), button.height());
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    setFixedSize(width, buttonsTop + buttonHeight + 16);
+    setFixedSize(width, buttonsTop + button.height() + 16);
 
     setWindowTitle(GuiTitle.isEmpty() ? QString(DefaultCaption) : GuiTitle);
 }
@@ -160,7 +172,7 @@ QWidget* TfrmInterface::createControl(TUserGui& item, int index, int left, int t
     }
     control->setObjectName(QString("edtArgument%1").arg(index));
     control->setProperty(tagProperty, index);
-    control->setGeometry(left, top, controlWidth, controlHeight);
+    control->setGeometry(left, top, controlSize_.width(), controlSize_.height());
     return control;
 }
 
@@ -182,13 +194,18 @@ void TfrmInterface::preset(TUserGui& item, int index)
 
 void TfrmInterface::btnOkayClick()
 {
-    missing_ = false;
+    // A password may be empty: an account may have none.
+    missing_.clear();
+    QWidget* firstMissing = nullptr;
     for (const auto& item : items_)
-        if (shownText(item).isEmpty()) {
-            missing_ = true;
-            break;
+        if (item.Kind != gkPassword && shownText(item).isEmpty()) {
+            missing_.append(Trim(item.Caption.endsWith(':') ? item.Caption.chopped(1) : item.Caption));
+            if (!firstMissing)
+                firstMissing = item.ChoiceControl ? static_cast<QWidget*>(item.ChoiceControl) : item.EditControl;
         }
-    if (!missing_) {
+    if (firstMissing)
+        firstMissing->setFocus();
+    if (missing_.isEmpty()) {
         remembered_.Clear();
         for (auto& item : items_) {
             item.SetValue(shownText(item));
@@ -200,7 +217,7 @@ void TfrmInterface::btnOkayClick()
 
 void TfrmInterface::btnCancelClick()
 {
-    missing_ = false;
+    missing_.clear();
     SetModalResult(mrCancel);
 }
 
@@ -208,13 +225,14 @@ bool TfrmInterface::CloseQuery()
 {
     if (ModalResult() != mrOk) {
         // Escape and the window's close button end the form as Cancel does.
-        missing_ = false;
+        missing_.clear();
         return true;
     }
-    if (!missing_)
+    if (missing_.isEmpty())
         return true;
     MessageDlg("Required data is missing from one or more of the form entry fields.  This data must be "
-               "provided before the form can be closed.",
+               "provided before the form can be closed.\n\nMissing: " +
+                   missing_.join(", "),
                TMsgDlgType::mtWarning, mbOK);
     return false;
 }

@@ -7,6 +7,9 @@
 #include "vcl/Classes.h"
 #include "vcl/Forms.h"
 
+#include <QSize>
+#include <QStringList>
+
 #include <functional>
 
 class QPushButton;
@@ -35,7 +38,8 @@ public:
     static constexpr const char* DefaultCaption = "VKX Mapping File Arguments";
 
 protected:
-    // Keeps the form open after OK while an argument is missing.
+    // Keeps the form open after OK while an argument is missing (a password may be left empty), with a
+    // box that names the missing ones.
     bool CloseQuery() override;
 
 private:
@@ -48,7 +52,9 @@ private:
     TUserGuiList& items_;
     vcl::TStringList& remembered_;
     const vcl::TStringList& defaults_;
-    bool missing_ = false;
+    // The captions of the arguments left empty at the last OK.
+    QStringList missing_;
+    QSize controlSize_;
 };
 
 // Shows the arguments form when there are arguments and appends each answer to Macros as a name and

@@ -79,9 +79,18 @@ TCommandLine TListerCommand::Argv(const QString& OutputFile) const
 {
     TCommandLine argv{Program};
     for (const TListerArgument& argument : Arguments)
-        argv.append(argument.Value);
+        argv.append(argument.Secret && SecretOnInput ? "-" : argument.Value);
     argv.append(OutputFile);
     return argv;
+}
+
+QByteArray TListerCommand::Input() const
+{
+    QByteArray input;
+    for (const TListerArgument& argument : Arguments)
+        if (argument.Secret && SecretOnInput)
+            input += argument.Value.toUtf8() + '\n';
+    return input;
 }
 
 QString TListerCommand::Shown(const QString& OutputFile) const
@@ -111,7 +120,8 @@ TListerCommand UrlscoutCommand(const QString& Url)
 TListerCommand LayerscoutCommand(const QString& Server, const QString& Instance, const QString& Dataset,
                                  const QString& User, const QString& Password)
 {
-    return {"layerscout", {plain(Server), plain(Instance), plain(Dataset), plain(User), secret(Password), plain("READ")}};
+    return {"layerscout", {plain(Server), plain(Instance), plain(Dataset), plain(User), secret(Password), plain("READ")},
+            false, true};
 }
 
 TListerCommand TabscoutCommand(const QString& Database, bool SpatialTablesOnly)
@@ -121,7 +131,8 @@ TListerCommand TabscoutCommand(const QString& Database, bool SpatialTablesOnly)
 
 TListerCommand SdoscoutCommand(const QString& Service, const QString& User, const QString& Password, bool Oracle8i)
 {
-    return {Oracle8i ? "sdoscout" : "sdoprobe", {quoted(Service), quoted(User), secret(Password, true)}};
+    // sdoprobe is no tool of the suite's: it takes the password on its command line.
+    return {Oracle8i ? "sdoscout" : "sdoprobe", {quoted(Service), quoted(User), secret(Password, true)}, false, Oracle8i};
 }
 
 TListerCommand DsnscoutCommand()
@@ -131,13 +142,13 @@ TListerCommand DsnscoutCommand()
 
 TListerCommand OwnerscoutCommand(const QString& Server, const QString& User, const QString& Password)
 {
-    return {"ownerscout", {plain(Server), plain(User), secret(Password)}, true};
+    return {"ownerscout", {plain(Server), plain(User), secret(Password)}, true, true};
 }
 
 TListerCommand RelscoutCommand(const QString& Server, const QString& User, const QString& Password,
                                const QString& Schema)
 {
-    return {"relscout", {plain(Server), plain(User), secret(Password), plain(Schema)}, true};
+    return {"relscout", {plain(Server), plain(User), secret(Password), plain(Schema)}, true, true};
 }
 
 // ---- unit state ----
@@ -155,8 +166,8 @@ void ResetListerUnits()
 
 // ---- the thread ----
 
-TListThread::TListThread(TCommandLine Argv, QString Shown, QString& ErrorText)
-    : argv_(std::move(Argv)), shown_(std::move(Shown)), errorText_(ErrorText)
+TListThread::TListThread(TCommandLine Argv, QString Shown, QString& ErrorText, QByteArray Input)
+    : argv_(std::move(Argv)), input_(std::move(Input)), shown_(std::move(Shown)), errorText_(ErrorText)
 {
 }
 
@@ -177,7 +188,7 @@ bool TListThread::startTool()
         std::lock_guard lock(mutex_);
         if (aborted_)
             return false;
-        if (child_.start(argv))
+        if (child_.start(argv, nullptr, input_.toStdString()))
             return true;
     }
     errorText_ = "Failed to start command line \"" + shown_ + "\"";
@@ -264,7 +275,7 @@ QString TListerWaitForm::Run(const TListerCommand& Command, const QString& Key, 
         return unit_.TempFile;
 
     unit_.CachedKey.clear();
-    TListThread thread(Command.Argv(unit_.TempFile), Command.Shown(unit_.TempFile), unit_.ErrorText);
+    TListThread thread(Command.Argv(unit_.TempFile), Command.Shown(unit_.TempFile), unit_.ErrorText, Command.Input());
     thread.OnTerminate = [this] { SetModalResult(mrOk); };
     thread_ = &thread;
     thread.Start();

@@ -7,8 +7,9 @@
 // console is shown. The result of the last run of each wait unit is cached under its connection; a
 // failed start, a failed tool and an aborted run are not cached.
 //
-// Passwords reach the tools as argv elements (their command-line contract); every text shown masks
-// them, and the cache key that holds them is never shown or logged.
+// A password reaches the suite's own tools on their standard input, "-" standing in its place on the
+// command line, which every user of the machine can read; an outside tool (sdoprobe) still takes it
+// as an argument. Every text shown masks it, and the cache key that holds it is never shown or logged.
 
 #include "spawn.h"
 
@@ -39,9 +40,13 @@ struct TListerCommand {
     QString Program;
     std::vector<TListerArgument> Arguments;
     bool TwoBlanksBeforeFile = false; // the DB2 tools are shown "ownerscout s u p  file"
+    bool SecretOnInput = false;       // the tool reads a password given as "-" on its standard input
 
-    // The argv: one element a value, no quotes, the file last.
+    // The argv: one element a value, no quotes, the file last; a secret is "-" for a tool that reads
+    // it on its standard input.
     TCommandLine Argv(const QString& OutputFile) const;
+    // What the tool reads on its standard input: the secret and a line end, or nothing.
+    QByteArray Input() const;
     // The command as the translator shows it, secrets masked.
     QString Shown(const QString& OutputFile) const;
     // The command up to the file, secrets included: a cache key, never shown.
@@ -86,7 +91,7 @@ public:
 
     // ErrorText receives the start failure, or the failed tool's text (its last non-empty output
     // lines, or its exit code when it said nothing); it is read once the thread has ended.
-    TListThread(TCommandLine Argv, QString Shown, QString& ErrorText);
+    TListThread(TCommandLine Argv, QString Shown, QString& ErrorText, QByteArray Input = {});
     void Abort();
 
 protected:
@@ -98,6 +103,7 @@ private:
     QStringList readOutput();
 
     TCommandLine argv_;
+    QByteArray input_;
     QString shown_;
     QString& errorText_;
     std::mutex mutex_;

@@ -25,6 +25,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,8 +45,10 @@ namespace {
 
 const QString settingsKey = "VKX";
 const QString settingsSection = "VKXPANEL";
-constexpr int designedWidth = 586;
-constexpr int designedHeight = 394;
+// The window opens large enough for a log of this many lines of this many characters (a warning with
+// its feature type and value is that long), within the screen.
+constexpr int logColumns = 120;
+constexpr int logRows = 24;
 constexpr int toolBarHeight = 33;
 
 // A label that reports clicks: the two blank labels of the tool bar switch the temporary files.
@@ -145,7 +149,8 @@ void TfrmMain::FormCreate()
     pnlStatusLine = statusBar();
     pnlStatusLine->setObjectName("pnlStatusLine");
     createMenus();
-    resize(designedWidth, designedHeight);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    resize(DesignedSize(screen ? screen->availableGeometry().size() : QSize()));
 
     unit.GuiTitle.clear();
     // The hint " " empties the status line when the mouse rests on these.
@@ -177,6 +182,17 @@ void TfrmMain::FormCreate()
     // A machine without an audio output plays no sound; the user learns why, once.
     SetNoAudioOutputNotice([this](const QString& notice) { setSimpleText(notice); });
     wireRun();
+}
+
+QSize TfrmMain::DesignedSize(const QSize& Screen) const
+{
+    const QFontMetrics log(mmoMessages->font());
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int frame = 2 * mmoMessages->frameWidth() + 16; // the frame and the margins around the log
+    const QSize wanted(log.horizontalAdvance(QString(logColumns, '0')) + scrollBar + frame,
+                       log.lineSpacing() * logRows + scrollBar + frame + toolBarHeight +
+                           menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    return Screen.isEmpty() ? wanted : wanted.boundedTo(Screen * 9 / 10);
 }
 
 void TfrmMain::wireRun()
@@ -576,8 +592,7 @@ void TfrmMain::EnableRunControls()
 
 void TfrmMain::AbortSpeedClick()
 {
-    if (MessageDlg("Abort Currently Running Translation?", TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes)
-        Run.Abort();
+    Run.AskAbort();
 }
 
 // ---- commands on the log ----
@@ -874,8 +889,8 @@ void TfrmMain::SearchForHelp1Click()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    if (Run.Active() && MessageDlg("Abort Currently Running Translation?", TMsgDlgType::mtConfirmation,
-                                    mbYes | mbNo) != mrYes) {
+    if (Run.Active() &&
+        MessageDlg(TTranslationRun::AbortQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
         event->ignore();
         return;
     }

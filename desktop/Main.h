@@ -65,6 +65,9 @@ class TfrmMain : public QMainWindow {
 public:
     // Height of the window while the log is hidden.
     static constexpr int HiddenLogHeight = 140;
+    // The size the window opens at when the settings give none: room for 24 log lines of 120
+    // characters, within 9/10 of the screen's available size (none: no bound).
+    QSize DesignedSize(const QSize& Screen) const;
 
     explicit TfrmMain(QWidget* parent = nullptr);
     ~TfrmMain() override;

@@ -31,12 +31,35 @@ QString firstWord(const QString& line)
 
 } // namespace
 
+bool IsSecretMacro(const QString& Name)
+{
+    return Name.contains("PASSWORD", Qt::CaseInsensitive) || Name.contains("PASSWD", Qt::CaseInsensitive) ||
+           Name.endsWith("_PWD", Qt::CaseInsensitive);
+}
+
+QByteArray SecretMacroInput(const vcl::TStringList& Pairs)
+{
+    QString input;
+    for (int i = 0; i + 1 < Pairs.Count(); i += 2)
+        if (IsSecretMacro(Pairs[i]))
+            input += "MACRO " + Pairs[i] + " " + Pairs[i + 1] + lineEnd;
+    return input.toUtf8();
+}
+
+void AddMacroInputOption(TCommandLine& CommandLine, const QByteArray& Input)
+{
+    if (!Input.isEmpty())
+        CommandLine << "MACROS_STANDARDIN"
+                    << "YES";
+}
+
 QString ParameterFileText(const TParameterFile& File)
 {
     QString text;
     const auto& macros = File.Macros;
     for (int i = 0; i + 1 < macros.Count(); i += 2)
-        text += "MACRO " + macros[i] + " " + macros[i + 1] + lineEnd;
+        text += IsSecretMacro(macros[i]) ? "# MACRO " + macros[i] + ": on standard input" + lineEnd
+                                         : "MACRO " + macros[i] + " " + macros[i + 1] + lineEnd;
     text += "INCLUDE " + File.MappingFile + lineEnd;
     for (const QString& line : File.ExtraLines.Items())
         text += line + lineEnd;
@@ -82,10 +105,16 @@ QString GenerationLineText(const TGenerationRequest& Request)
                    quoted(Request.SourceDataset) + " " + quoted(Request.MappingFile) + " LOG_STANDARDOUT YES";
     const auto& pairs = Request.PrefixedPairs;
     for (int i = 0; i + 1 < pairs.Count(); i += 2)
-        line += " --" + pairs[i] + " \"" + pairs[i + 1] + "\"";
+        if (!IsSecretMacro(pairs[i]))
+            line += " --" + pairs[i] + " \"" + pairs[i + 1] + "\"";
     for (const QString& id : Request.Identifiers.Items())
         line += " +ID \"" + id + "\"";
     return line + lineEnd;
+}
+
+QByteArray GenerationSecretInput(const TGenerationRequest& Request)
+{
+    return SecretMacroInput(Request.PrefixedPairs);
 }
 
 QString GenerationLineRefusal(const TGenerationRequest& Request)

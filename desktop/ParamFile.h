@@ -13,6 +13,13 @@
 //   identifier.
 // A double quote inside a quoted value would end the value early and let the rest pass as options of
 // its own; such a value is refused like a line break, never altered (it may be a password).
+//
+// Passwords lie in neither file: a macro or setting whose name holds PASSWORD or PASSWD or ends in
+// _PWD (the engine's own rule for secrets) reaches the engine on its standard input instead, as the
+// lines "MACRO name value" (the engine's option MACROS_STANDARDIN YES). The parameter file says so in a
+// comment line in its place, "# MACRO name: on standard input".
+
+#include "spawn.h"
 
 #include "vcl/Classes.h"
 
@@ -23,6 +30,15 @@ struct TParameterFile {
     QString MappingFile;
     vcl::TStringList ExtraLines;
 };
+
+// Whether a macro's value is a secret that no file may hold.
+bool IsSecretMacro(const QString& Name);
+// The engine's standard input for the secret pairs of a list of alternating names and values: one
+// "MACRO name value" line each, ended by CR LF; empty when there is none.
+QByteArray SecretMacroInput(const vcl::TStringList& Pairs);
+// The engine's command line for a parameter file: with MACROS_STANDARDIN YES added when Input holds
+// macros.
+void AddMacroInputOption(TCommandLine& CommandLine, const QByteArray& Input);
 
 // The file's text.
 QString ParameterFileText(const TParameterFile& File);
@@ -49,7 +65,9 @@ struct TGenerationRequest {
     vcl::TStringList Identifiers;
 };
 
-// The line and its CR LF; an unpaired last item of the prefixed pairs is left out.
+// The line and its CR LF; an unpaired last item of the prefixed pairs is left out, and so are the
+// secret ones, which go on standard input (GenerationSecretInput).
 QString GenerationLineText(const TGenerationRequest& Request);
+QByteArray GenerationSecretInput(const TGenerationRequest& Request);
 // The error text for the first value that cannot be written, naming it; "" when none.
 QString GenerationLineRefusal(const TGenerationRequest& Request);

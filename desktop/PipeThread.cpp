@@ -18,7 +18,7 @@ bool TPipeThread::startEngine()
 {
     for (int attempt = 0; attempt < StartTries && !Terminated(); ++attempt) {
         msleep(StartDelayMs);
-        if (!Terminated() && StartPiped(CommandLine_) == 0) {
+        if (!Terminated() && StartPiped(CommandLine_, StandardInput) == 0) {
             engineStarted_ = true;
             // An abort that came while the engine was starting ends it at once.
             if (Terminated())
@@ -47,6 +47,9 @@ void TPipeThread::Execute()
         ended = takeArrivedLines(lines);
         Synchronize([this, &lines] { handLines(lines); });
         lines.clear();
+    }
+    // The output can end before the engine does; until it has ended, an abort still reaches it.
+    while (!(engineEnd_ = WaitChildEnd(StartDelayMs)).Ended) {
     }
     ClosePipes();
 }

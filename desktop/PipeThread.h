@@ -9,6 +9,7 @@
 
 #include "vcl/Classes.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -32,8 +33,13 @@ public:
     // Lines handed over in one synchronized call at most.
     static constexpr int MaxLinesPerCall = 1000;
 
+    // What the engine reads on its standard input (the run's passwords); set before Start.
+    QByteArray StandardInput;
+
     // True once the engine has been started; it stays true after the engine ended.
     bool EngineStarted() const { return engineStarted_; }
+    // How the engine ended, once the thread has ended.
+    const TChildEnd& EngineEnd() const { return engineEnd_; }
     // Main thread, after an abort: the translator's abort lines are the run's verdict, so the engine's
     // own (its line holding "FAILED" and what follows it) stays out of the log.
     void LeaveOutVerdict() { leaveOutVerdict_ = true; }
@@ -63,6 +69,7 @@ private:
     bool Timings_;
     QString Line_;
     std::atomic<bool> engineStarted_{false};
+    TChildEnd engineEnd_;
     // Main thread only.
     bool leaveOutVerdict_ = false;
     bool verdictLeftOut_ = false;

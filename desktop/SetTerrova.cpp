@@ -58,6 +58,8 @@ QString takeChoice(TDatabaseSettingsBox& box, const char* field, const TListerCo
 // name): the field shows the schema that will be read or written.
 const int schemaNameLength = 8;
 const QString schemaNote = "A schema is named in upper case, by its first 8 characters.";
+const QString rollbackNote = "With Rollback a run that fails, for whatever reason, leaves every table as it was; "
+                             "without it the rows written before the failure stay, counted in the log.";
 
 QString pluginSchemaName(const QString& schema)
 {
@@ -92,12 +94,18 @@ void browseSchemas(TDatabaseSettingsBox& box)
         forgetTables(box);
 }
 
+// A line of text in the box, named for tests.
+TBoxSetting noteRow(const QString& name, QString& text)
+{
+    TBoxSetting row = TBoxSetting::Text(name, {}, {}, &text);
+    row.TextKind = TTextKind::Label;
+    return row;
+}
+
 TBoxSetting schemaNoteRow()
 {
     static QString note = schemaNote;
-    TBoxSetting row = TBoxSetting::Text("SchemaNote", {}, {}, &note);
-    row.TextKind = TTextKind::Label;
-    return row;
+    return noteRow("SchemaNote", note);
 }
 
 void browseTables(TDatabaseSettingsBox& box)
@@ -165,7 +173,11 @@ TBoxTable outTable()
     AddGroup(table, "Database Connection:", settings);
     AddGroup(table, "On Error:",
              {TBoxSetting::Switch("Abort", "Abort", {}, &u.Abort, {"CONTINUE", "ABORT"}),
-              TBoxSetting::Switch("Rollback", "Rollback", {}, &u.Rollback, {"COMMIT", "ROLLBACK"})});
+              TBoxSetting::Switch("Rollback", "Rollback", {}, &u.Rollback, {"COMMIT", "ROLLBACK"}),
+              noteRow("RollbackNote", []() -> QString& {
+                  static QString note = rollbackNote;
+                  return note;
+              }())});
     table.Settings.push_back(TBoxSetting::Choice("Mode", "Writer Mode:", {}, &u.Mode, {"Insert", "Delete", "Update"},
                                                  {"INSERT", "DELETE", "UPDATE"}));
     return table;

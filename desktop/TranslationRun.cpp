@@ -2,6 +2,7 @@
 
 #include "BoxLinks.h"
 #include "EngineOutput.h"
+#include "Generate.h"
 #include "Gui.h"
 #include "Main.h"
 #include "MapScan.h"
@@ -77,17 +78,20 @@ void TTranslationRun::Translate()
             return;
         }
         request.MappingFile = unit.GeneratedMappingFile;
+        GenerateUnit().LastFailure.clear();
         if (!GenerateMappingFile ||
             !GenerateMappingFile({request.SourceKeyword, request.DestFormat, request.SourceDataset,
                                   request.MappingFile, request.PrefixedPairs, request.Identifiers}))
             DeleteFile(request.MappingFile);
     }
     if (!FileExists(request.MappingFile)) {
-        MessageDlg(unit.MappingFileGenerated
-                       ? "Unable to generate mapping file for source dataset \"" + request.SourceDataset +
-                             "\" -- check that the format is correct and that the dataset is not corrupt"
-                       : "Mapping file \"" + request.MappingFile +
-                             "\" could not be opened -- check to ensure that it exists",
+        // What the engine said is the reason; without it the format or the dataset is the likely one.
+        const QString& reason = GenerateUnit().LastFailure;
+        const QString unable = "Unable to generate mapping file for source dataset \"" + request.SourceDataset + "\"";
+        MessageDlg(!unit.MappingFileGenerated
+                       ? "Mapping file \"" + request.MappingFile + "\" could not be opened -- check to ensure that it exists"
+                   : reason.isEmpty() ? unable + " -- check that the format is correct and that the dataset is not corrupt"
+                                      : unable + ":\n" + reason,
                    TMsgDlgType::mtError, mbOK);
         dropGeneratedMappingFile();
         return;
@@ -111,7 +115,9 @@ void TTranslationRun::Translate()
         dropGeneratedMappingFile();
         return;
     }
-    StartTranslation(macros, request.ExtraLines, request.MappingFile);
+    // The pair the run takes, where the user can see it before the engine's lines.
+    const QString pair = CoordSysPairLine(request.SourceCoordSys, request.DestCoordSys);
+    StartTranslation(macros, request.ExtraLines, request.MappingFile, pair.isEmpty() ? QStringList() : QStringList{pair});
 }
 
 void TTranslationRun::ScanMappingFile(const QString& FileName)
@@ -142,7 +148,7 @@ int TTranslationRun::AskMappingFileArguments(TStringList& Macros)
 }
 
 void TTranslationRun::StartTranslation(const TStringList& Macros, const TStringList& ExtraLines,
-                                       const QString& MappingFile)
+                                       const QString& MappingFile, const QStringList& Heading)
 {
     auto& unit = MainUnit();
     const TParameterFile parameters{Macros, MappingFile, ExtraLines};
@@ -162,6 +168,7 @@ void TTranslationRun::StartTranslation(const TStringList& Macros, const TStringL
     }
     setStatusLine(ReadingMappingFile);
     Controls.Log->AddLine(ReadingMappingFile);
+    Controls.Log->AddLines(Heading);
     Controls.StatusLabel->setText(TranslatingStatus);
     // The engine replaces a destination only when its run succeeds, so nothing is cleared before it:
     // the viewer shows a GIF destination only when the run wrote it anew.
@@ -172,7 +179,10 @@ void TTranslationRun::StartTranslation(const TStringList& Macros, const TStringL
     if (timings)
         command << "LOG_TIMINGS"
                 << "YES";
+    const QByteArray secrets = SecretMacroInput(Macros);
+    AddMacroInputOption(command, secrets);
     auto* thread = new TPipeThread(Controls.Log, command, Controls.StatusBar, timings);
+    thread->StandardInput = secrets;
     thread->OnTerminate = [this] { TranslationDone(); };
     aborted_ = false;
     PipeThread = thread;
@@ -182,10 +192,14 @@ void TTranslationRun::StartTranslation(const TStringList& Macros, const TStringL
 void TTranslationRun::TranslationDone()
 {
     auto& unit = MainUnit();
-    if (std::exchange(aborted_, false)) {
+    const bool aborted = std::exchange(aborted_, false);
+    if (aborted) {
         Controls.Log->AddLine("Aborting Translation...");
         Controls.Log->AddLine(" ");
         Controls.Log->AddLine("Translation Aborted.");
+    } else if (const auto* pipe = dynamic_cast<const TPipeThread*>(PipeThread.data()); pipe && pipe->EngineStarted()) {
+        // An engine that died has no verdict of its own: the log gives it one.
+        Controls.Log->AddLines(UnexpectedEndLines(pipe->EngineEnd(), lastLogLines(), "Translation"));
     }
     setStatusLine("");
     dropGeneratedMappingFile();
@@ -197,18 +211,28 @@ void TTranslationRun::TranslationDone()
         DeleteFile(unit.ParameterFileName);
     Controls.StatusLabel->setText(ReadyStatus);
     playVerdict();
+    // The question whether to abort has lost its object; the log tells why it went.
+    if (abortQuestion_) {
+        Controls.Log->AddLine(EndedBeforeAbortAnswer);
+        abortQuestion_->Withdraw();
+    }
     Controls.SetRunControlsEnabled(true);
+}
+
+QStringList TTranslationRun::lastLogLines() const
+{
+    // The verdict reads the last lines only; a long log is not copied for it.
+    TSMemo* log = Controls.Log;
+    QStringList lines;
+    for (int line = std::max(0, log->LineCount() - 3); line < log->LineCount(); ++line)
+        lines.append(log->Line(line));
+    return lines;
 }
 
 void TTranslationRun::playVerdict()
 {
     const auto& unit = MainUnit();
-    TSMemo* log = Controls.Log;
-    // The verdict reads the last lines only; a long log is not copied for it.
-    QStringList lastLines;
-    for (int line = std::max(0, log->LineCount() - 3); line < log->LineCount(); ++line)
-        lastLines.append(log->Line(line));
-    const TRunVerdict verdict = VerdictOf(lastLines);
+    const TRunVerdict verdict = VerdictOf(lastLogLines());
     if (verdict.Successful) {
         if (!unit.SuccessSound.isEmpty())
             PlaySoundAsync(unit.SuccessSound);
@@ -243,6 +267,16 @@ void TTranslationRun::Abort()
     // stand before them.
     if (pipe)
         pipe->LeaveOutVerdict();
+}
+
+void TTranslationRun::AskAbort()
+{
+    TMessageWithdrawal question;
+    abortQuestion_ = &question;
+    const int answer = MessageDlg(AbortQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo, question);
+    abortQuestion_ = nullptr;
+    if (answer == mrYes)
+        Abort();
 }
 
 void TTranslationRun::EndForClose()

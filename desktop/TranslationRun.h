@@ -11,6 +11,7 @@
 #include "Xlatedlg.h"
 
 #include "vcl/Classes.h"
+#include "vcl/Dialogs.h"
 
 #include <QPointer>
 #include <QString>
@@ -60,10 +61,12 @@ public:
     void BuildUserGuiList(const vcl::TStringList& Macros);
     // Asks the arguments and appends them to Macros; vcl::mrOk, or vcl::mrCancel to end the request.
     int AskMappingFileArguments(vcl::TStringList& Macros);
-    // Writes the parameter file and starts the engine's thread; TranslationDone ends the run.
+    // Writes the parameter file and starts the engine's thread; TranslationDone ends the run. The
+    // heading's lines stand in the log before the engine's.
     void StartTranslation(const vcl::TStringList& Macros, const vcl::TStringList& ExtraLines,
-                          const QString& MappingFile);
-    // The thread's termination handler: temporary files, the GIF viewer, the verdict, the controls.
+                          const QString& MappingFile, const QStringList& Heading = {});
+    // The thread's termination handler: temporary files, the GIF viewer, the verdict, the controls. An
+    // engine that died without its verdict (not an abort) ends the log with how it ended and FAILED.
     void TranslationDone();
 
     // True while the engine runs or the run's thread has not ended.
@@ -74,6 +77,10 @@ public:
     // verdict of the engine stands before them. An engine that ended by itself meanwhile (while the
     // question was open) is not aborted: its run and verdict stand.
     void Abort();
+    // The Abort button: the question AbortQuestion, and Abort on Yes. A run that ends while it is
+    // asked closes the question (its answer then changes nothing), and the log says that the run
+    // ended before the answer.
+    void AskAbort();
     // Ends a run for a closing window: the engine is killed (or never started), the thread joined and
     // the temporary files removed; no verdict, sound or control change follows.
     void EndForClose();
@@ -84,10 +91,14 @@ public:
     QPointer<vcl::TThread> PipeThread;
 
     static constexpr const char* ReadingMappingFile = "Reading Mapping File...";
+    static constexpr const char* AbortQuestion = "Abort Currently Running Translation?";
+    static constexpr const char* EndedBeforeAbortAnswer = "The translation ended before Abort was answered: it was not aborted.";
 
 private:
     void setStatusLine(const QString& text);
     void playVerdict();
+    // The log's last three lines, which hold the verdict.
+    QStringList lastLogLines() const;
     // Ends a request that stops before the engine runs: its generated mapping file goes when
     // temporary files are deleted.
     void dropGeneratedMappingFile();
@@ -97,6 +108,8 @@ private:
 
     // The run in progress was aborted: its log is to end with the abort lines.
     bool aborted_ = false;
+    // The Abort question while it is shown.
+    vcl::TMessageWithdrawal* abortQuestion_ = nullptr;
     // The destination's FileVersion as the run started.
     QString gifBefore_;
 };

@@ -202,6 +202,18 @@ void AddCoordSysLines(const QString& SourceFormat, const QString& DestFormat, co
     }
 }
 
+QString CoordSysPairLine(const QString& SourceCoordSys, const QString& DestCoordSys)
+{
+    if (SourceCoordSys.isEmpty() && DestCoordSys.isEmpty())
+        return {};
+    QString line = "Coordinate systems: from " + (SourceCoordSys.isEmpty() ? unknownCoordSys : SourceCoordSys) +
+                   " to " + (DestCoordSys.isEmpty() ? sameAsSource.toLower() : DestCoordSys);
+    // Nothing tells the engine what the coordinates are in: they are written as they are read.
+    if (SourceCoordSys.isEmpty())
+        line += ", the coordinates written as they are read";
+    return line;
+}
+
 // ---- the dialog ----
 
 TfrmXlate::TfrmXlate(QWidget* owner) : TForm(owner)
@@ -465,10 +477,14 @@ void TfrmXlate::SetupDestFormat()
 void TfrmXlate::SetupCoordSys()
 {
     auto& unit = Xlatedlg();
-    if (Formats.HasCoordSys(unit.LastSourceFormat)) {
+    // A system the user named stays when the format changes: it is what the coordinates are in,
+    // whatever the format, and the destination's system was chosen to go with it.
+    const QString source = SourceCoordSys->text();
+    const bool named = !source.isEmpty() && source != unknownCoordSys && source != readFromSource;
+    if (Formats.HasCoordSys(unit.LastSourceFormat) && !named) {
         SourceCoordSys->setText(readFromSource);
         unit.LastSourceCoordSys = readFromSource;
-    } else if (SourceCoordSys->text() == readFromSource) {
+    } else if (source == readFromSource && !Formats.HasCoordSys(unit.LastSourceFormat)) {
         SourceCoordSys->setText(unknownCoordSys);
     }
     SourceCoordSys->setEnabled(true);
@@ -786,7 +802,9 @@ bool TfrmXlate::RunForm(TXlateAnswers& Answers)
     unit.LastFunctions = Trim(Functions->text());
     if (!unit.LastFunctions.isEmpty())
         Answers.ExtraLines.Add(FunctionsLine(unit.LastFunctions));
-    AddCoordSysLines(unit.LastSourceFormat, unit.LastDestFormat, sourceCoordSysText(), destCoordSysText(),
+    Answers.SourceCoordSys = sourceCoordSysText();
+    Answers.DestCoordSys = destCoordSysText();
+    AddCoordSysLines(unit.LastSourceFormat, unit.LastDestFormat, Answers.SourceCoordSys, Answers.DestCoordSys,
                      Answers.ExtraLines, Answers.PlainPairs);
     unit.LastSourceCoordSys = SourceCoordSys->text();
     unit.LastDestCoordSys = DestCoordSys->text();

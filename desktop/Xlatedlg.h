@@ -78,7 +78,12 @@ struct TXlateAnswers {
     vcl::TStringList PrefixedPairs; // macro pairs of the generation line
     vcl::TStringList Identifiers;   // layer, table or file base names of the generation line
     vcl::TStringList PlainPairs;    // macro pairs of the parameter file
+    QString SourceCoordSys;         // the coordinate systems named, "" for none
+    QString DestCoordSys;
 };
+
+// The log line that shows a run's coordinate systems before it starts, "" when neither is named.
+QString CoordSysPairLine(const QString& SourceCoordSys, const QString& DestCoordSys);
 
 // The files of a dataset text: pieces between "," are joined back, with their commas, while the
 // joined text names no existing file (file names may hold commas).

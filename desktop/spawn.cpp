@@ -48,9 +48,9 @@ int RunDetached(const TCommandLine& CommandLine)
     return vkxos::startDetached(argvOf(CommandLine)) ? 0 : 1;
 }
 
-int StartPiped(const TCommandLine& CommandLine)
+int StartPiped(const TCommandLine& CommandLine, const QByteArray& Input)
 {
-    return state().child.start(argvOf(CommandLine)) ? 0 : 1;
+    return state().child.start(argvOf(CommandLine), nullptr, Input.toStdString()) ? 0 : 1;
 }
 
 int LineLevel(const QString& Line)
@@ -102,6 +102,14 @@ int ReadPipedLine(QString& Line, bool KeepTags)
 int ReadPipedLineNow(QString& Line, bool KeepTags)
 {
     return readPipedLine(Line, KeepTags, 0);
+}
+
+TChildEnd WaitChildEnd(int TimeoutMs)
+{
+    const vkxos::ProcessHandle& process = state().child.process();
+    if (!process.waitFinished(TimeoutMs))
+        return {};
+    return {true, process.endSignal(), process.endSignal() ? 0 : process.exitCode()};
 }
 
 void ClosePipes()

@@ -1,8 +1,10 @@
 #pragma once
 // Starting the suite's other programs: detached programs that run on their own, and one piped child
 // at a time whose standard output and standard error are read line by line and classified by the
-// engine's tags. Exit codes are never read.
+// engine's tags. How the piped child ended is read only to tell an engine that died without its
+// verdict (WaitChildEnd).
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -26,14 +28,24 @@ enum : int {
 // Starts a program that runs on its own; 0 = started, 1 = failed. Never waited for.
 int RunDetached(const TCommandLine& CommandLine);
 // Starts the piped child; 0 = started, 1 = failed (not found, not startable, or a piped child is
-// already running: its output would be lost).
-int StartPiped(const TCommandLine& CommandLine);
+// already running: its output would be lost). Input is what the child reads on its standard input
+// (passwords, which no command line or file may show), then its end.
+int StartPiped(const TCommandLine& CommandLine, const QByteArray& Input = {});
 // The next line of the piped child without its line end, and its level. Only whole lines are
 // returned; once the output has ended, a rest without a line end comes as a last line, then
 // lvEnded. Waits about 500 ms before answering lvWaiting. Without KeepTags a leading tag is removed.
 int ReadPipedLine(QString& Line, bool KeepTags);
 // As ReadPipedLine, without waiting: lvWaiting at once when no whole line has arrived yet.
 int ReadPipedLineNow(QString& Line, bool KeepTags);
+// How the piped child ended.
+struct TChildEnd {
+    bool Ended = false; // false: it had not ended within the wait
+    int Signal = 0;     // the signal that ended it; 0 when it exited
+    int ExitCode = 0;
+};
+// Waits up to TimeoutMs (forever when negative) for the piped child to end, after lvEnded and before
+// ClosePipes (until then KillChild reaches it).
+TChildEnd WaitChildEnd(int TimeoutMs);
 // Closes the pipe and clears the running flag; call after lvEnded.
 void ClosePipes();
 // True from a successful StartPiped until ClosePipes.

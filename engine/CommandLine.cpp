@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <exception>
+#include <unistd.h>
 
 namespace vkxengine {
 
@@ -17,6 +18,18 @@ struct Options {
     std::string parameterFile;
     bool standardOut = true;
     bool timings = false;
+    bool macrosOnInput = false;
+};
+
+// The options that take YES or NO, and where each goes.
+struct FlagOption {
+    const char* name;
+    bool Options::*flag;
+};
+constexpr FlagOption kFlagOptions[] = {
+    {"LOG_STANDARDOUT", &Options::standardOut},
+    {"LOG_TIMINGS", &Options::timings},
+    {"MACROS_STANDARDIN", &Options::macrosOnInput},
 };
 
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error)
@@ -25,20 +38,22 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
     if (!args.empty() && equalsIgnoreCase(args[0], "PARAMETER_FILE"))
         ++i;
     if (i >= args.size()) {
-        error = "Usage: vkx PARAMETER_FILE [LOG_STANDARDOUT YES|NO] [LOG_TIMINGS YES|NO]";
+        error = "Usage: vkx PARAMETER_FILE [LOG_STANDARDOUT YES|NO] [LOG_TIMINGS YES|NO] [MACROS_STANDARDIN YES|NO]";
         return false;
     }
     options.parameterFile = args[i++];
     for (; i < args.size(); i += 2) {
         const std::string& key = args[i];
-        const bool known = equalsIgnoreCase(key, "LOG_STANDARDOUT") || equalsIgnoreCase(key, "LOG_TIMINGS");
-        if (!known || i + 1 >= args.size() ||
+        const FlagOption* option = nullptr;
+        for (const FlagOption& known : kFlagOptions)
+            if (equalsIgnoreCase(key, known.name))
+                option = &known;
+        if (!option || i + 1 >= args.size() ||
             !(equalsIgnoreCase(args[i + 1], "YES") || equalsIgnoreCase(args[i + 1], "NO"))) {
             error = "The command-line option `" + key + "' is not known or lacks YES or NO";
             return false;
         }
-        (equalsIgnoreCase(key, "LOG_TIMINGS") ? options.timings : options.standardOut) =
-            equalsIgnoreCase(args[i + 1], "YES");
+        options.*(option->flag) = equalsIgnoreCase(args[i + 1], "YES");
     }
     return true;
 }
@@ -97,6 +112,14 @@ int run(EngineContext& context, const std::vector<std::string>& args)
     log.setTimings(options.timings);
     log.armCrashVerdict("Translation");
 
+    std::vector<InputMacro> given;
+    if (options.macrosOnInput && !readInputMacros(STDIN_FILENO, given, error)) {
+        log.write(VKX_LOG_FATAL, error);
+        return finish(log, "Translation", false);
+    }
+    for (const InputMacro& macro : given)
+        if (isSecretName(macro.name))
+            log.addSecret(macro.value);
     std::vector<std::string> lines;
     if (const std::string problem = readLines(options.parameterFile, lines); !problem.empty()) {
         log.write(VKX_LOG_FATAL, "Unable to read the parameter file `" + options.parameterFile + "': it " + problem);
@@ -106,21 +129,27 @@ int run(EngineContext& context, const std::vector<std::string>& args)
         log.armCrashVerdict("Mapping file generation");
         log.release();
         learnSecrets(log, line);
-        const GenerationResult result = runGeneration(context, line);
+        const GenerationResult result = runGeneration(context, line, given);
         return finish(log, "Mapping file generation", result.ok);
     }
 
-    const TranslationResult result = runTranslation(context, options.parameterFile);
+    const TranslationResult result = runTranslation(context, options.parameterFile, given);
     log.write(VKX_LOG_STATISTICS, "Features translated: " + std::to_string(result.features));
     for (const std::string& line : result.losses)
         log.write(VKX_LOG_STATISTICS, line);
     if (result.ok)
         log.write(VKX_LOG_STATISTICS, "Translation time: " + seconds(result.seconds) + " seconds");
-    // A log file that lost lines fails the run: its reader would take the run for complete.
-    const bool logWhole = log.fileError().empty();
-    if (!logWhole)
-        log.write(VKX_LOG_FATAL, log.fileError());
-    return finish(log, "Translation", result.ok && logWhole);
+    // A log file that lost a line before the writer made its work permanent has failed the run already
+    // (its reader would take the run for complete). Lost after it, among the closing lines, it can no
+    // longer change the destination, and the verdict stays the destination's: the log file lacks its
+    // verdict, and standard output says why.
+    if (!log.fileError().empty()) {
+        if (result.written)
+            log.write(VKX_LOG_WARN, log.fileError() + ": the destination was written before; the log file lacks its last lines");
+        else if (!result.logFailureTold)
+            log.write(VKX_LOG_FATAL, log.fileError());
+    }
+    return finish(log, "Translation", result.ok);
 }
 
 const char* verdictName(const EngineLogFile& log)

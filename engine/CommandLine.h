@@ -1,7 +1,8 @@
 #pragma once
 // The engine's command line:
-//   vkx PARAMETER_FILE [LOG_STANDARDOUT YES|NO] [LOG_TIMINGS YES|NO]
+//   vkx PARAMETER_FILE [LOG_STANDARDOUT YES|NO] [LOG_TIMINGS YES|NO] [MACROS_STANDARDIN YES|NO]
 //   vkx PARAMETER_FILE PARAMETER_FILE_NAME ...
+// With MACROS_STANDARDIN YES further macros come on standard input (InputMacros.h).
 // A parameter file whose first line begins with "Generate" asks for a mapping file (generation
 // mode); any other runs a translation. The run ends with its verdict line ("... was SUCCESSFUL" or
 // "... FAILED") and one more line, and the exit status is 0 on success, 1 on failure.

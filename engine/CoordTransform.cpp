@@ -8,6 +8,7 @@
 
 #include <proj.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -19,6 +20,8 @@ namespace {
 constexpr std::string_view kSuffix = "_COORDINATE_SYSTEM";
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180.0;
+// The points per edge at which a box is transformed (an area of use, a model's coordinate domain).
+constexpr int kBoxDensity = 21;
 
 bool isCoordSysLine(std::string_view keyword)
 {
@@ -99,6 +102,37 @@ double sweepThrough(const Point& centre, const Point& p0, const Point& p1, const
     return toMiddle < toEnd ? toEnd : toEnd - 360.0;
 }
 
+// The decimals of a value's shortest decimal form ("5" none, "89.5" one): those the source gave it.
+int givenDecimals(double value)
+{
+    constexpr int kMost = 15;
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    if (error != std::errc())
+        return kMost;
+    const std::string_view written(text, size_t(end - text));
+    const size_t point = written.find('.');
+    return point == std::string_view::npos ? 0 : std::min(int(written.size() - point - 1), kMost);
+}
+
+// The value rounded to the decimals; one too large for them to change keeps its digits.
+double atDecimals(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    if (!std::isfinite(value) || !(std::fabs(value) * scale < 1e15))
+        return value;
+    return std::round(value * scale) / scale;
+}
+
+// The units a coordsys.db system gives ("Degree", "Meter"); "" when none.
+std::string unitsOf(const tvvkxStringArray& params)
+{
+    for (int i = 0; i + 1 < params.entries(); i += 2)
+        if (equalsIgnoreCase(params.elementAt(i), "UNITS"))
+            return params.elementAt(i + 1);
+    return "";
+}
+
 } // namespace
 
 int epsgCode(std::string_view description)
@@ -113,13 +147,19 @@ int epsgCode(std::string_view description)
     return i < description.size() && description[i] == ')' ? code : 0;
 }
 
-std::string namedSystem(const WordLines& lines, const std::string& keyword)
+std::string systemLineValue(const WordLines& lines, const std::string& keyword)
 {
     const std::string key = keyword + std::string(kSuffix);
     std::string value;
     for (size_t i = 0; i < lines.size(); ++i)
         if (equalsIgnoreCase(lines.keyword(i), key))
             value = lineValue(lines[i]);
+    return value;
+}
+
+std::string namedSystem(const WordLines& lines, const std::string& keyword)
+{
+    std::string value = systemLineValue(lines, keyword);
     return namesNoSystem(value) ? std::string() : value;
 }
 
@@ -216,7 +256,7 @@ struct CoordTransform::Proj {
         PJ* raw = degrees ? proj_create_crs_to_crs_from_pj(context, degrees, system, nullptr, nullptr) : nullptr;
         PJ* normal = raw ? proj_normalize_for_visualization(context, raw) : nullptr;
         area.known = normal && proj_trans_bounds(context, normal, PJ_FWD, west, south, east, north, &area.minX,
-                                                 &area.minY, &area.maxX, &area.maxY, 21) &&
+                                                 &area.minY, &area.maxX, &area.maxY, kBoxDensity) &&
                      std::isfinite(area.minX) && std::isfinite(area.minY) && std::isfinite(area.maxX) &&
                      std::isfinite(area.maxY);
         for (PJ* object : {normal, raw, degrees})
@@ -245,7 +285,7 @@ struct CoordTransform::Proj {
 
 // The names under which a reader keeps an arc's values.
 struct CoordTransform::ArcNames {
-    std::string primary, secondary, rotation, start, sweep, partRadius;
+    std::string primary, secondary, rotation, start, sweep, partRadius, middle;
 
     explicit ArcNames(const std::vector<RoleName>& roles)
     {
@@ -268,6 +308,8 @@ struct CoordTransform::ArcNames {
             return &sweep;
         case GeometryRole::PartRadius:
             return &partRadius;
+        case GeometryRole::MiddleAngle:
+            return &middle;
         default:
             return nullptr;
         }
@@ -306,6 +348,7 @@ bool CoordTransform::prepare(const WordLines& lines, const std::string& readerKe
                              const std::string& writerKeyword, std::string& error)
 {
     RunSystems systems;
+    sourceNamed_ = systemLineValue(lines, readerKeyword);
     return runSystems(lines, readerKeyword, writerKeyword, systems, error) &&
            prepare(systems.source, systems.destination, error);
 }
@@ -315,9 +358,11 @@ bool CoordTransform::prepare(const std::string& source, const std::string& desti
     source_ = source;
     destination_ = destination;
     description_.clear();
+    labelsOnly_ = false;
     if (proj_)
         proj_->drop();
     int codes[2] = {0, 0};
+    std::string units[2];
     const std::string* names[2] = {&source_, &destination_};
     const char* sides[2] = {"source", "destination"};
     for (int side = 0; side < 2; ++side) {
@@ -331,6 +376,7 @@ bool CoordTransform::prepare(const std::string& source, const std::string& desti
             return false;
         }
         codes[side] = epsgCode(params.entries() > 1 ? params.elementAt(1) : "");
+        units[side] = unitsOf(params);
         if (codes[side] == 0) {
             error = std::string("No transformation is known for the ") + sides[side] + " coordinate system " +
                     quoted(name) + ": coordsys.db gives it no EPSG code";
@@ -340,7 +386,13 @@ bool CoordTransform::prepare(const std::string& source, const std::string& desti
     if (source_.empty() && destination_.empty())
         return true;
     if (source_.empty()) {
-        description_ = "The source's coordinate system is not known: coordinates are written as read, as " +
+        // Coordinates of no known system go out labelled as the destination's: whether they are is for
+        // the user to see.
+        labelsOnly_ = true;
+        description_ = (sourceNamed_.empty() ? std::string("The source's coordinate system is not named")
+                                             : "The source's coordinate system is " + quoted(sourceNamed_)) +
+                       ", the destination's " + quoted(destination_) +
+                       ": the coordinates are written as read, not transformed, as if they were in " +
                        quoted(destination_);
         return true;
     }
@@ -348,6 +400,9 @@ bool CoordTransform::prepare(const std::string& source, const std::string& desti
         description_ = "Coordinates stay in the coordinate system " + quoted(source_);
         return true;
     }
+    // A tenth of a millimetre: 10 decimals of a degree, 4 of a metre.
+    lengthDecimals_ = startsWithIgnoreCase(units[1], "deg") ? 10 : 4;
+    sameUnits_ = equalsIgnoreCase(units[0], units[1]);
     // The context is made once, for every transformation the run prepares.
     if (!proj_)
         proj_ = std::make_unique<Proj>();
@@ -389,6 +444,25 @@ bool CoordTransform::prepare(const std::string& source, const std::string& desti
     return true;
 }
 
+bool CoordTransform::transformBox(double& minX, double& minY, double& maxX, double& maxY)
+{
+    if (!active())
+        return false;
+    Proj& proj = *proj_;
+    double box[4] = {0, 0, 0, 0};
+    const bool done = proj_trans_bounds(proj.context, proj.transformation, PJ_FWD, minX, minY, maxX, maxY, &box[0],
+                                        &box[1], &box[2], &box[3], kBoxDensity) != 0 &&
+                      std::all_of(std::begin(box), std::end(box), [](double v) { return std::isfinite(v); });
+    proj.message.clear();
+    if (!done)
+        return false;
+    minX = box[0];
+    minY = box[1];
+    maxX = box[2];
+    maxY = box[3];
+    return true;
+}
+
 bool CoordTransform::transformPoint(double& x, double& y, double& z)
 {
     Proj& proj = *proj_;
@@ -425,11 +499,38 @@ std::string CoordTransform::failure(const EngineFeature& feature) const
            proj_->reason(proj_errno(proj_->transformation));
 }
 
+// What the transformation computes (a coordinate, an arc's values) carries the digits of the arithmetic
+// and of PROJ beyond the data's: a computed value keeps the decimals its source value was given (a
+// length or coordinate where its unit stays) and those that a tenth of a millimetre needs, and no more,
+// so that a writer rounding it to its decimals cuts nothing the source held.
+double CoordTransform::settledLength(double computed, double given) const
+{
+    return atDecimals(computed, std::max(sameUnits_ ? givenDecimals(given) : 0, lengthDecimals_));
+}
+
+// An angle in degrees of an arc of the radius: the decimals a tenth of a millimetre along it needs.
+double CoordTransform::settledAngle(double computed, double given, double radius) const
+{
+    const double step = std::pow(10.0, -lengthDecimals_) / radius / kDegree;
+    const int needed = step > 0 && std::isfinite(step) ? std::clamp(int(std::ceil(-std::log10(step))), 0, 15) : 15;
+    return atDecimals(computed, std::max(givenDecimals(given), needed));
+}
+
+// A direction (a start or a rotation) keeps the form of its range, 0 to 360: a full turn is 0.
+double CoordTransform::settledDirection(double computed, double given, double radius) const
+{
+    const double angle = settledAngle(turn(computed), given, radius);
+    return angle >= 360.0 ? angle - 360.0 : angle;
+}
+
 // A circle or arc about the feature's one point: see the header.
 bool CoordTransform::transformArc(EngineFeature& feature, const ArcNames& n)
 {
     double cx = 0, cy = 0, cz = 0, a = 0, b = 0, rotation = 0, start = 0, sweep = 0, part = 0;
     feature.getCoordinate(0, cx, cy, cz);
+    // The point an arc was given through is the source's: the arc moved, its middle is worked out anew.
+    if (!n.middle.empty())
+        feature.removeAttribute(n.middle);
     ArcNames::get(feature, n.primary, a);
     if (!ArcNames::get(feature, n.secondary, b) || !(b > 0))
         b = a;
@@ -462,9 +563,9 @@ bool CoordTransform::transformArc(EngineFeature& feature, const ArcNames& n)
             double r = 0;
             for (const Point& q : p)
                 r += std::hypot(q.x - x, q.y - y) / 3;
-            feature.setCoordinate(0, x, y, z);
-            ArcNames::set(feature, n.primary, r);
-            ArcNames::set(feature, n.secondary, r);
+            feature.setCoordinate(0, settledLength(x, cx), settledLength(y, cy), z);
+            ArcNames::set(feature, n.primary, settledLength(r, a));
+            ArcNames::set(feature, n.secondary, settledLength(r, b));
             return true;
         }
         // Between the three points the image may leave the circle: how far, at the points halfway, told
@@ -497,15 +598,16 @@ bool CoordTransform::transformArc(EngineFeature& feature, const ArcNames& n)
             newStart += newSweep;
             newSweep = -newSweep;
         }
-        feature.setCoordinate(0, circle->centre.x, circle->centre.y, z);
-        ArcNames::set(feature, n.primary, circle->radius);
-        ArcNames::set(feature, n.secondary, circle->radius);
+        feature.setCoordinate(0, settledLength(circle->centre.x, cx), settledLength(circle->centre.y, cy), z);
+        const double radius = circle->radius;
+        ArcNames::set(feature, n.primary, settledLength(radius, a));
+        ArcNames::set(feature, n.secondary, settledLength(radius, b));
         if (isArc) {
-            ArcNames::set(feature, n.start, turn(newStart));
-            ArcNames::set(feature, n.sweep, newSweep);
+            ArcNames::set(feature, n.start, settledDirection(newStart, start, radius));
+            ArcNames::set(feature, n.sweep, settledAngle(newSweep, sweep, radius));
         }
         if (ArcNames::get(feature, n.partRadius, part) && part != 0)
-            ArcNames::set(feature, n.partRadius, (part < 0) != mirrored ? -circle->radius : circle->radius);
+            ArcNames::set(feature, n.partRadius, settledLength((part < 0) != mirrored ? -radius : radius, part));
         return true;
     }
     // An ellipse: the images of the ends of its axes are conjugate semi-diameters of the new one.
@@ -532,12 +634,14 @@ bool CoordTransform::transformArc(EngineFeature& feature, const ArcNames& n)
     const double q = std::hypot(e, h), r = std::hypot(f, g);
     const double a1 = std::atan2(g, f), a2 = std::atan2(h, e);
     const double theta = (a2 - a1) / 2 / kDegree, phi = (a2 + a1) / 2 / kDegree;
-    feature.setCoordinate(0, x, y, z);
-    ArcNames::set(feature, n.primary, q + r);
-    ArcNames::set(feature, n.secondary, q - r);
-    ArcNames::set(feature, n.rotation, turn(phi));
+    feature.setCoordinate(0, settledLength(x, cx), settledLength(y, cy), z);
+    double givenRotation = 0;
+    ArcNames::get(feature, n.rotation, givenRotation);
+    ArcNames::set(feature, n.primary, settledLength(q + r, a));
+    ArcNames::set(feature, n.secondary, settledLength(q - r, b));
+    ArcNames::set(feature, n.rotation, settledDirection(phi, givenRotation, q + r));
     if (isArc)
-        ArcNames::set(feature, n.start, turn(start + theta));
+        ArcNames::set(feature, n.start, settledDirection(start + theta, start, q + r));
     return true;
 }
 
@@ -582,19 +686,23 @@ void CoordTransform::refitStrokedArc(EngineFeature& feature, int turnedBefore)
     const auto circle = circleThrough(p[0], p[1], p[2]);
     if (!circle)
         return;
-    ArcNames::set(feature, n.primary, circle->radius);
-    ArcNames::set(feature, n.secondary, circle->radius);
+    const double radius = circle->radius;
+    double secondary = a;
+    ArcNames::get(feature, n.secondary, secondary);
+    ArcNames::set(feature, n.primary, settledLength(radius, a));
+    ArcNames::set(feature, n.secondary, settledLength(radius, secondary));
     if (ArcNames::get(feature, n.start, start) && ArcNames::get(feature, n.sweep, sweep)) {
         double rotation = 0;
         ArcNames::get(feature, n.rotation, rotation);
-        ArcNames::set(feature, n.start, turn(angleOf(circle->centre, p[0]) - rotation));
-        ArcNames::set(feature, n.sweep, sweepThrough(circle->centre, p[0], p[1], p[2]));
+        ArcNames::set(feature, n.start, settledDirection(angleOf(circle->centre, p[0]) - rotation, start, radius));
+        ArcNames::set(feature, n.sweep, settledAngle(sweepThrough(circle->centre, p[0], p[1], p[2]), sweep, radius));
     }
     // The sign of a part's radius says which way the line turns: a mirroring change turns it round.
     if (partArc)
         ArcNames::set(feature, n.partRadius,
-                      turning(feature) == -turnedBefore ? -std::copysign(circle->radius, part)
-                                                        : std::copysign(circle->radius, part));
+                      settledLength(turning(feature) == -turnedBefore ? -std::copysign(radius, part)
+                                                                      : std::copysign(radius, part),
+                                    part));
 }
 
 void CoordTransform::tellOutside(const EngineFeature& feature)
@@ -621,6 +729,8 @@ bool CoordTransform::apply(EngineFeature& feature, std::string& error)
         feature.setCoordSys(destination_);
     else if (!source_.empty())
         feature.setCoordSys(source_);
+    if (labelsOnly_ && feature.numCoords() > 0 && labelled_++ == 0 && report_)
+        report_(VKX_LOG_WARN, description_);
     if (!active() || feature.numCoords() == 0)
         return true;
     if (feature.getGeometryType() == VKX_GEOM_POINT && feature.numCoords() == 1)
@@ -646,17 +756,29 @@ bool CoordTransform::apply(EngineFeature& feature, std::string& error)
     for (const int i : positions_) {
         double x = 0, y = 0, z = 0;
         feature.getCoordinate(i, x, y, z);
+        const double givenX = x, givenY = y;
         if (!transformPoint(x, y, z)) {
             error = failure(feature);
             return false;
         }
-        feature.setCoordinate(i, x, y, z);
+        feature.setCoordinate(i, settledLength(x, givenX), settledLength(y, givenY), z);
     }
     if (line)
         refitStrokedArc(feature, turnedBefore);
     if (outsideArea_)
         tellOutside(feature);
     return true;
+}
+
+std::vector<std::string> CoordTransform::summary() const
+{
+    std::vector<std::string> lines = outside_.summary();
+    for (std::string& line : bent_.summary())
+        lines.push_back(std::move(line));
+    if (labelled_ > 0)
+        lines.push_back("Features whose coordinates, of a system not known, were written as read as " +
+                        quoted(destination_) + ": " + std::to_string(labelled_));
+    return lines;
 }
 
 bool CoordTransform::applyFrom(EngineFeature& feature, std::string& error)

@@ -17,7 +17,10 @@
 // images is kept, true at them and close between them for arcs small against the earth. An ellipse
 // becomes the ellipse its centre and the ends of its axes go to (the change taken as straight across
 // it). A line stroked from an arc that carries the arc's values gets them anew from its first, middle
-// and last point. The height and angle of a text stay as read.
+// and last point. The height and angle of a text stay as read. A coordinate and what is computed of an
+// arc keep the decimals the source gave them and those a tenth of a millimetre needs, no more: the
+// digits the arithmetic and PROJ add beyond are no data, and a start or rotation stays in 0 to 360 (a
+// full turn is 0).
 //
 // A coordinate that lies outside the area of use of either system (as PROJ gives it, a box of longitudes
 // and latitudes, here taken as the box it spans in the system's own coordinates) is transformed as PROJ
@@ -44,6 +47,8 @@ class EngineFeature;
 // The EPSG code a coordsys.db description gives as "(EPSG:<code>)"; 0 when it gives none.
 int epsgCode(std::string_view description);
 
+// The words of the last "<keyword>_COORDINATE_SYSTEM" line of the keyword, as they stand; "" when none.
+std::string systemLineValue(const WordLines& lines, const std::string& keyword);
 // The system named on the last "<keyword>_COORDINATE_SYSTEM" line of the keyword; "" when no line, or
 // the line's words "Read from source", "Unknown" or "Same as source", name one.
 std::string namedSystem(const WordLines& lines, const std::string& keyword);
@@ -72,10 +77,21 @@ public:
     bool prepare(const WordLines& lines, const std::string& readerKeyword, const std::string& writerKeyword,
                  std::string& error);
     const std::string& source() const { return source_; }
+    // The system the coordinates are in afterwards: the destination's, else the source's; "" for none.
+    const std::string& destination() const { return destination_.empty() ? source_ : destination_; }
     // Whether coordinates change.
     bool active() const;
-    // What is done with the coordinates, for the log; "" when no system is named.
+    // What is done with the coordinates, for the log; "" when no system is named. Where the source's
+    // system is not known and the destination's is, the coordinates go out as read under the
+    // destination's name: that is no INFORM but the WARN line told with the first feature that has
+    // coordinates, naming both systems, and the features are counted in the summary.
     const std::string& description() const { return description_; }
+    bool labelsOnly() const { return labelsOnly_; }
+
+    // The box that a box of the source's system spans in the destination's, its edges transformed
+    // point by point as the areas of use are. False where the transformation gives no finite box, and
+    // when coordinates do not change.
+    bool transformBox(double& minX, double& minY, double& maxX, double& maxY);
 
     // Gives the feature the system it is in afterwards and transforms its coordinates. False, with the
     // error naming the feature, the coordinate and the systems, when the transformation fails for one.
@@ -89,17 +105,12 @@ public:
     // that are none in the destination's system, go; none until set.
     void setReport(CountedWarnings::Report report)
     {
+        report_ = report;
         outside_ = CountedWarnings(report);
         bent_ = CountedWarnings(std::move(report));
     }
     // The statistics lines of those; none when there were none.
-    std::vector<std::string> summary() const
-    {
-        std::vector<std::string> lines = outside_.summary();
-        for (std::string& line : bent_.summary())
-            lines.push_back(std::move(line));
-        return lines;
-    }
+    std::vector<std::string> summary() const;
 
 private:
     struct Proj;
@@ -110,11 +121,23 @@ private:
     bool transformArc(EngineFeature& feature, const ArcNames& names);
     void refitStrokedArc(EngineFeature& feature, int turnedBefore);
     std::string failure(const EngineFeature& feature) const;
+    double settledLength(double computed, double given) const;
+    double settledAngle(double computed, double given, double radius) const;
+    double settledDirection(double computed, double given, double radius) const;
 
     EngineCoordSysManager& systems_;
     std::unique_ptr<Proj> proj_;
     std::vector<ArcNames> names_;
     std::string source_, destination_, description_;
+    // The words of the reader's coordinate-system line, where they name no system ("Unknown").
+    std::string sourceNamed_;
+    bool labelsOnly_ = false;
+    long labelled_ = 0;
+    CountedWarnings::Report report_;
+    // The decimals of a tenth of a millimetre in the destination's system, and whether its unit is the
+    // source's (a computed length keeps the decimals its source value was given).
+    int lengthDecimals_ = 4;
+    bool sameUnits_ = true;
     long features_ = 0;
     std::vector<int> positions_;
     double failedX_ = 0, failedY_ = 0;

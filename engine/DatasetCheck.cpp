@@ -1,8 +1,10 @@
 #include "DatasetCheck.h"
 
 #include "FormatRegistry.h"
+#include "tvFiles.h"
 #include "tvStagedFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -48,15 +50,6 @@ bool exists(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
-}
-
-// The name of volume n (2, 3, ...) of a set whose first volume ends in ".001".
-std::string volumeName(const std::string& first, unsigned n)
-{
-    std::string number = std::to_string(n);
-    if (number.size() < 3)
-        number.insert(0, 3 - number.size(), '0');
-    return first.substr(0, first.size() - 3) + number;
 }
 
 // The name with another extension in place of its own, as the plug-ins make their files' names ("/"
@@ -106,14 +99,28 @@ std::vector<std::string> datasetFiles(const FormatEntry& format, const std::stri
     // The dataset as named first: a name that is a device is refused even where only the files beside
     // it would be opened.
     std::vector<std::string> files{dataset};
-    for (const std::string& extension : format.fileExtensions)
+    for (const std::string& extension : format.fileExtensions) {
         if (const std::string file = withExtension(dataset, extension); file != dataset)
             files.push_back(file);
-    if (format.datasetKind == DatasetKind::volumes && std::filesystem::path(dataset).extension() == ".001")
-        // The reader goes on to the next number until one is missing.
-        for (unsigned n = 2; exists(volumeName(dataset, n)); ++n)
-            files.push_back(volumeName(dataset, n));
+        // The reader looks for the pair's file in the case of the dataset's extension first.
+        if (const std::string file = tvFileBeside(dataset, extension);
+            file != dataset && std::find(files.begin(), files.end(), file) == files.end())
+            files.push_back(file);
+    }
+    if (format.datasetKind != DatasetKind::volumes)
+        return files;
+    // The reader goes on to the next number beside the real first volume (a link's target) until one
+    // is missing, or is another user's planted in a sticky folder, which it does not take.
+    const std::string first = tvRealVolume(dataset);
+    if (tvIsFirstVolume(first))
+        for (unsigned n = 2; exists(tvVolumeName(first, n)) && tvPlantedVolume(tvVolumeName(first, n), first).empty(); ++n)
+            files.push_back(tvVolumeName(first, n));
     return files;
+}
+
+bool datasetMissing(const FormatEntry* format, const std::string& dataset)
+{
+    return format && format->datasetKind != DatasetKind::database && !dataset.empty() && !exists(dataset);
 }
 
 bool readerMayOpen(const FormatEntry* format, const std::string& dataset, std::string& error)
@@ -152,6 +159,18 @@ std::string destinationKey(const FormatEntry& format, const std::string& dataset
         digit(3))
         return dataset.substr(0, dataset.size() - 3) + "001";
     return dataset;
+}
+
+std::vector<std::string> destinationKeys(const FormatEntry& format, const std::string& dataset)
+{
+    const std::string key = destinationKey(format, dataset);
+    if (key.empty())
+        return {};
+    std::vector<std::string> keys{key};
+    for (const std::string& extension : format.fileExtensions)
+        if (const std::string file = withExtension(dataset, extension); std::find(keys.begin(), keys.end(), file) == keys.end())
+            keys.push_back(file);
+    return keys;
 }
 
 bool sideFileMayBeWritten(const std::string& what, const std::string& path, std::string& error)

@@ -19,10 +19,15 @@ struct FormatEntry;
 
 // The files a dataset is made of, as the format's reader and writer take them: the file the dataset
 // names, and beside it the dataset's name with each of the format's file extensions in place of its
-// own; for a set whose first volume is named name.001, also every numbered volume after it that
-// exists. None for a database.
+// own (as the writer spells it, and as the reader finds it: in the case of the dataset's extension
+// first); for a set whose first volume is named name.001 (or is a link to one), also every numbered
+// volume after it that exists beside the real first volume, up to one that another user put in a
+// sticky folder everybody may write to, which the reader does not take. None for a database.
 std::vector<std::string> datasetFiles(const FormatEntry& format, const std::string& dataset);
 
+// Whether a dataset of a format kept in files or folders names nothing that exists: the reason a
+// reader that cannot open it may not give.
+bool datasetMissing(const FormatEntry* format, const std::string& dataset);
 // False, with a message in error naming the format, the path and what it is, when the format's
 // reader must not be handed the dataset. Without a format nothing is known and nothing refused.
 bool readerMayOpen(const FormatEntry* format, const std::string& dataset, std::string& error);
@@ -34,6 +39,10 @@ bool writerMayWrite(const FormatEntry* format, const std::string& dataset, std::
 // dataset's name, the first of its files for a format whose files come in a pair, the first volume for
 // a numbered volume of a set; "" for a database.
 std::string destinationKey(const FormatEntry& format, const std::string& dataset);
+// What a run writing the dataset locks: destinationKey, and for a format whose files come in a pair
+// every other file of the pair, so that a run of another format writing one of them under its own
+// name (a SICAD file named like the model of a transfer file) meets the lock too. None for a database.
+std::vector<std::string> destinationKeys(const FormatEntry& format, const std::string& dataset);
 
 // A side file the engine writes itself (the log file, a mapping file): false, with a message naming
 // what the file is for and the path, when it exists and is no regular file, or is a link that may not

@@ -248,8 +248,10 @@ void reserveWriterNames(std::string_view form, bool sicadOrigin, bool takesGener
     if (equalsIgnoreCase(form, "SICAD")) {
         for (const char* name : {"sicad_X", "sicad_Y", "sicad_FLD", "sicad_POINTER", kSourceTypeAttribute})
             names.reserve(name);
+        // The header fields the writer fills itself: another source's attributes of those names are
+        // values of their own, renamed as the others are.
         if (!sicadOrigin)
-            for (const char* name : {"sicad_EB", "sicad_SM", "sicad_ST"})
+            for (const char* name : {"sicad_EB", "sicad_SM", "sicad_ST", "sicad_STU", "sicad_ENUM"})
                 names.reserve(name);
     }
 }
@@ -338,13 +340,15 @@ bool holds(const std::vector<SchemaAttribute>& attributes, std::string_view name
 // INTERLIS line part keeps its own signed radius, which gives its direction. The values of a shape the
 // type is not written as have no place of their own: a feature that brings them loses them, named.
 AttributePlan planAttribute(std::string_view form, const Geometry& geometry, const EngineFeature& schema,
-                            const std::vector<SchemaAttribute>& attributes, const SchemaAttribute& attribute)
+                            const std::vector<SchemaAttribute>& attributes, const SchemaAttribute& attribute,
+                            bool sicadOrigin)
 {
     const std::string& name = attribute.name;
     AttributePlan plan;
     if (equalsIgnoreCase(form, "INTERLIS") && name == "interlis_oid")
         plan.skip = true;
-    if (equalsIgnoreCase(form, "SICAD") && (name == "ETYP" || name == "STU" || name == "ENUM"))
+    // A SICAD element's header fields, which the SICAD writer gives every element anew.
+    if (equalsIgnoreCase(form, "SICAD") && sicadOrigin && (name == "ETYP" || name == "STU" || name == "ENUM"))
         plan.skip = true;
     for (const RoleName& source : sourceRoles(geometry.family, geometry.sourceKind)) {
         if (source.name != name)
@@ -415,7 +419,15 @@ bool ownLine(std::string_view form, const std::string& writerKeyword, const Engi
         (!declare("sicad_X", "float") || !declare("sicad_Y", "float")))
         return false;
     for (const SchemaAttribute& attribute : attributes) {
-        const AttributePlan plan = planAttribute(form, geometry, schema, attributes, attribute);
+        // A database keeps the transfer identifier in a column of its own name rules (INTERLIS_OID):
+        // into INTERLIS it is the identifier again, which the writer gives its object.
+        if (equalsIgnoreCase(form, "INTERLIS") && attribute.name != "interlis_oid" &&
+            equalsIgnoreCase(attribute.name, "interlis_oid") && !holds(attributes, "interlis_oid")) {
+            renaming.pairs.emplace_back(attribute.name, "interlis_oid");
+            continue;
+        }
+        const AttributePlan plan =
+            planAttribute(form, geometry, schema, attributes, attribute, sicadSource || carriesElementType);
         if (plan.skip)
             continue;
         // The source type a SICAD dataset kept stays the source type: it is no type of this source.

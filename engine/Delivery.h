@@ -1,9 +1,9 @@
 #pragma once
 // What the engine does to each feature between the reader and the writer, in a translation and in the
-// viewer's Save As alike: the arc of a type written as lines is stroked (a line of arcs and straight
-// parts into a writer whose arcs take no straight parts), the renaming lines give the feature its
-// destination names (Renaming.h), and what its destination type cannot hold is taken and told
-// (Losses.h).
+// viewer's Save As alike: a split line gives it the type of its table (Renaming.h), the arc of a type
+// written as lines is stroked (a line of arcs and straight parts into a writer whose arcs take no
+// straight parts; ArcStroking.h), the renaming lines give the feature its destination names
+// (Renaming.h), and what its destination type cannot hold is taken and told (Losses.h).
 
 #include "Losses.h"
 #include "Renaming.h"
@@ -26,12 +26,9 @@ public:
     Delivery& operator=(Delivery&&) = default;
 
     void deliver(EngineFeature& feature);
-    // Whether the destination has a definition for the features of the source type, as renamed.
-    bool defines(const std::string& sourceType) const
-    {
-        const Renaming* renaming = renamings_.find(sourceType);
-        return losses_.destination(renaming ? renaming->destinationType : sourceType) != nullptr;
-    }
+    // Whether the destination has a definition for the features of the source type, as renamed (for
+    // some of them, where a split line gives them types of their own).
+    bool defines(const std::string& sourceType) const;
     // The statistics lines of what was lost; none when nothing was.
     std::vector<std::string> summary() const { return losses_.summary(); }
 
@@ -44,10 +41,5 @@ private:
     const Renaming* renaming_ = nullptr;
     const DestinationType* destination_ = nullptr;
 };
-
-// A point with an arc's values under one reader's names (radius, start and sweep angle) becomes the
-// stroked arc, in the direction the arc runs (a line part's negative radius says it runs clockwise);
-// false, and nothing changes, for any other feature.
-bool strokeArc(EngineFeature& feature);
 
 } // namespace vkxengine

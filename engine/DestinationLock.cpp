@@ -210,30 +210,55 @@ DestinationLock::~DestinationLock()
 
 // The lock file goes while it is still locked: a run that opened it meanwhile finds, once it has the
 // lock, that the name no longer leads to its file, and takes the lock again under a file of its own.
+void DestinationLock::release(Held& held)
+{
+    if (held.fd >= 0) {
+        ::unlinkat(held.folder, held.name.c_str(), 0);
+        ::close(held.fd);
+    }
+    if (held.folder >= 0)
+        ::close(held.folder);
+    held = {};
+}
+
 void DestinationLock::release()
 {
-    if (fd_ >= 0) {
-        ::unlinkat(folder_, name_.c_str(), 0);
-        ::close(fd_);
+    // The last taken first, so that a run that finds the first free finds the rest free too.
+    while (!held_.empty()) {
+        release(held_.back());
+        held_.pop_back();
     }
-    if (folder_ >= 0)
-        ::close(folder_);
-    fd_ = folder_ = -1;
-    name_.clear();
 }
 
 bool DestinationLock::lock(const std::string& destination, std::string& error)
 {
+    return lock(std::vector<std::string>{destination}, error);
+}
+
+bool DestinationLock::lock(const std::vector<std::string>& destinations, std::string& error)
+{
     release();
+    for (const std::string& destination : destinations)
+        if (!lockOne(destination, error)) {
+            release();
+            return false;
+        }
+    return true;
+}
+
+bool DestinationLock::lockOne(const std::string& destination, std::string& error)
+{
     if (destination.empty())
         return true;
+    held_.emplace_back();
+    Held& held = held_.back();
     const auto unable = [&](const std::string& where, const std::string& reason) {
-        release();
+        release(held);
         error = "Unable to lock the destination `" + destination + "' (" + where + "): " + reason;
         return false;
     };
     const auto inUse = [&] {
-        release();
+        release(held);
         error = "The destination `" + destination +
                 "' is in use by another run: it is written by one run at a time";
         return false;
@@ -248,27 +273,27 @@ bool DestinationLock::lock(const std::string& destination, std::string& error)
         if (!placeOf(file, place))
             return true;
         bool sticky = false;
-        folder_ = openFolder(place.folder, sticky);
-        if (folder_ < 0)
+        held.folder = openFolder(place.folder, sticky);
+        if (held.folder < 0)
             return true;
-        name_ = lockName(place.below, sticky);
-        const std::string lockPath = "`" + place.folder + (place.folder == "/" ? "" : "/") + name_ + "'";
+        held.name = lockName(place.below, sticky);
+        const std::string lockPath = "`" + place.folder + (place.folder == "/" ? "" : "/") + held.name + "'";
         int fd = -1;
-        switch (takeLock(folder_, name_, sticky, fd, reason)) {
+        switch (takeLock(held.folder, held.name, sticky, fd, reason)) {
         case Taken::busy:
             return inUse();
         case Taken::failed:
             return unable(lockPath, reason);
         case Taken::unneeded:
-            release();
+            release(held);
             return true;
         case Taken::locked:
-            fd_ = fd;
+            held.fd = fd;
             break;
         }
         // A folder made meanwhile takes the lock from now on.
         if (struct stat made {}; !place.missing.empty() && ::lstat(place.missing.c_str(), &made) == 0) {
-            release();
+            release(held);
             continue;
         }
         if (heldAbove(place))

@@ -32,12 +32,20 @@ public:
     // Locks the destination (the file that stands for a dataset, destinationKey); "" locks nothing.
     // False, with error naming the destination, when another run holds it or no lock can be taken.
     bool lock(const std::string& destination, std::string& error);
+    // Locks every file (destinationKeys), all or none.
+    bool lock(const std::vector<std::string>& destinations, std::string& error);
     void release();
 
 private:
-    int folder_ = -1; // the folder that holds the lock file
-    int fd_ = -1;     // the locked file
-    std::string name_;
+    struct Held {
+        int folder = -1; // the folder that holds the lock file
+        int fd = -1;     // the locked file
+        std::string name;
+    };
+    bool lockOne(const std::string& destination, std::string& error);
+    void release(Held& held);
+
+    std::vector<Held> held_;
 };
 
 // Removes the temporary files that writers of this user, killed before they could, left beside the

@@ -13,11 +13,14 @@
 #include "PluginCall.h"
 #include "SettingBindings.h"
 #include "SourceModel.h"
+#include "TableSplits.h"
 #include "Text.h"
 #include "tvStagedFile.h"
 #include "tvvkxString.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -47,6 +50,58 @@ std::vector<SettingLine> settingLines(const GenerateRequest& request, const std:
             lines.push_back({name, value, name});
     }
     return lines;
+}
+
+// The reader settings a generated mapping file always names, so that it reads alike however it was
+// made (from the translator, whose boxes give them, or by hand): arcs reach the engine as arcs, and
+// stay arcs where the destination holds them; where it holds none (a line of straight and arc parts in
+// SICAD or Terrova, an area's boundary) the engine strokes them within a millimetre, and an arc a reader
+// strokes itself (one in a SICAD surface, or all of them where stroking is asked for) keeps within a
+// millimetre too (half a millimetre, so that its vertices written to the millimetre stay within one). From SICAD into SICAD the reader strokes its arcs, which the writer fits back into the
+// arcs they were, each in its own direction (an arc kept as its centre and angles is counter-clockwise).
+// A value the Generate line gives stands, but for a deviation that is no positive number, which the
+// readers take as none given. The first row of the reader and the destination's form decides.
+struct NamedSetting {
+    std::string_view readerType;
+    std::string_view destinationForm; // "" for any
+    std::string_view setting;
+    std::string_view value;
+    bool positive; // a positive number, or none given
+};
+constexpr NamedSetting kNamedSettings[] = {
+    {"SICAD", "SICAD", "STROKE_ARCS", "yes", false},
+    {"SICAD", "", "STROKE_ARCS", "no", false},
+    {"SICAD", "", "ARC_DEVIATION", "0.0005", true},
+    {"INTERLIS", "", "STROKE_ARCS", "no", false},
+    {"INTERLIS", "", "ARC_DEVIATION", "0.0005", true},
+};
+
+bool positiveNumber(const std::string& text)
+{
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && value > 0 && std::isfinite(value);
+}
+
+void nameReaderSettings(std::string_view readerType, std::string_view destinationForm,
+                        std::vector<std::pair<std::string, std::string>>& settings)
+{
+    std::vector<std::string_view> named;
+    for (const NamedSetting& row : kNamedSettings) {
+        if (!equalsIgnoreCase(row.readerType, readerType) ||
+            !(row.destinationForm.empty() || equalsIgnoreCase(row.destinationForm, destinationForm)) ||
+            std::find(named.begin(), named.end(), row.setting) != named.end())
+            continue;
+        named.push_back(row.setting);
+        const std::string name = "Source_" + std::string(row.setting);
+        auto given = std::find_if(settings.begin(), settings.end(),
+                                  [&](const auto& pair) { return equalsIgnoreCase(pair.first, name); });
+        if (given == settings.end())
+            settings.emplace_back(name, std::string(row.value));
+        else if (row.positive && !positiveNumber(given->second))
+            given->second = std::string(row.value);
+    }
 }
 
 // The reader finds its dataset, settings and identifiers in the mapping file, as in a translation.
@@ -220,7 +275,8 @@ bool writeAtomically(const std::string& path, const std::string& text, std::stri
 
 } // namespace
 
-GenerationResult runGeneration(EngineContext& context, std::string_view generateLine)
+GenerationResult runGeneration(EngineContext& context, std::string_view generateLine,
+                               const std::vector<InputMacro>& given)
 {
     EngineLogFile& log = context.log();
     PluginCalls call(log);
@@ -234,6 +290,12 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
     std::string error;
     if (!parseGenerateLine(generateLine, request, error))
         return fail(error);
+    for (const InputMacro& macro : given) {
+        // As a "--name" option of the line: a value that would break its mapping-file line is refused.
+        if (const std::string problem = mappingValueProblem(macro.value); !problem.empty())
+            return fail("The value of the macro " + macro.name + " on standard input " + problem);
+        request.settings.emplace_back(macro.name, macro.value);
+    }
     for (const auto& [name, value] : request.settings)
         if (isSecretName(name))
             log.addSecret(value);
@@ -266,6 +328,7 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
     const BoundSettings bound = bindSettings(source->readerType, dest->writerType, request.settings, readerKeyword,
                                              writerKeyword);
     request.settings = bound.unbound;
+    nameReaderSettings(source->readerType, dest->definitionForm, request.settings);
     const std::vector<SettingLine> settings = settingLines(request, readerKeyword, writerKeyword);
     const size_t schemaLength = maxSchemaNameLength(dest->definitionForm);
     for (const SettingLine& setting : settings)
@@ -277,8 +340,9 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
     lines.insert(lines.end(), bound.readerLines.begin(), bound.readerLines.end());
     EngineMappingFile mapping(lines);
     const EngineObjects objects{&log, &mapping, &context.coordSys()};
-    // Before the reader, so that it outlives the reader that may keep it.
+    // Before the reader, so that they outlive the reader that may keep them.
     EngineFeature schema;
+    EngineFeature data;
     std::unique_ptr<Plugin> plugin = Plugin::load(pluginPath(source->pluginFile), error);
     if (!plugin)
         return fail(error);
@@ -323,11 +387,42 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
             break;
         schemas.push_back(schema);
     }
+    // The tables that a source of fewer types put together are learnt from its features.
+    TableSplits splits(source->definitionForm, dest->definitionForm, schemas);
+    for (int end = 0; !splits.empty() && !end;) {
+        data.reset();
+        if (const int status = call("the reader's read", [&] { return reader->read(data, end); }); status != 0) {
+            call("the reader's abort", [&] { reader->abort(); });
+            return fail("The " + source->name + " reader failed to deliver its features (status " +
+                        formatNumber(status) + ")");
+        }
+        if (!end)
+            splits.learn(data);
+    }
     call("the reader's close", [&] { return reader->close(); });
     declareObjectIdentifiers(schemas);
     const std::set<std::string> factoryInputs = schemaFactoryInputs(schemas);
     DestinationTypes destinationTypes(dest->definitionForm);
     bool builtByFactories = false; // areas or surfaces, which the source's model keeps in its own tables
+    std::set<std::string> sourceTypes; // the schema's types and the tables split from them
+    for (const EngineFeature& described : schemas)
+        sourceTypes.insert(described.featureType());
+    // One definition: its lines into the text, its warnings into the log.
+    const auto define = [&](const EngineFeature& described, DefinitionLines& definition) {
+        std::vector<std::string> warnings = std::move(definition.warnings);
+        if (!definitionLines(dest->definitionForm, writerKeyword, described, destinationTypes, definition, error))
+            return false;
+        warnings.insert(warnings.end(), definition.warnings.begin(), definition.warnings.end());
+        for (const std::string& warning : warnings)
+            log.write(VKX_LOG_WARN, "The feature type `" + log.filter(described.featureType()) + "' " + warning);
+        for (const std::string& line : definition.lines) {
+            text += line + "\n";
+            if (askForModel && !line.starts_with("#"))
+                definitions.push_back(splitWords(line));
+        }
+        ++result.featureTypes;
+        return true;
+    };
     for (const EngineFeature& described : schemas) {
         std::vector<std::string> factories;
         DefinitionLines definition;
@@ -339,21 +434,22 @@ GenerationResult runGeneration(EngineContext& context, std::string_view generate
             text += "# " + escapeControls(described.featureType()) + ": its features go into the factories\n";
             continue;
         }
-        std::vector<std::string> warnings = std::move(definition.warnings);
-        if (!definitionLines(dest->definitionForm, writerKeyword, described, destinationTypes, definition, error))
+        if (!define(described, definition))
             return fail(log.filter(error));
-        warnings.insert(warnings.end(), definition.warnings.begin(), definition.warnings.end());
-        for (const std::string& warning : warnings)
-            log.write(VKX_LOG_WARN, "The feature type `" + log.filter(described.featureType()) + "' " + warning);
-        for (const std::string& line : definition.lines) {
-            text += line + "\n";
-            if (askForModel && !line.starts_with("#"))
-                definitions.push_back(splitWords(line));
-        }
         for (const std::string& line : factories)
             text += line + "\n";
         builtByFactories = builtByFactories || !factories.empty();
-        ++result.featureTypes;
+        // Its features' tables, each of its own, so that their objects keep their identifiers.
+        const TableSplits::Parts parts = splits.partsOf(described, sourceTypes);
+        if (!parts.line.empty())
+            text += "# " + escapeControls(described.featureType()) +
+                    ": the features of each table it holds go to that table\n" + parts.line + "\n";
+        for (const EngineFeature& table : parts.schemas) {
+            DefinitionLines tableDefinition;
+            text += "\n";
+            if (!define(table, tableDefinition))
+                return fail(log.filter(error));
+        }
     }
     // A mapping file without a definition would translate nothing and still succeed.
     if (result.featureTypes == 0)

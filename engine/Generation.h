@@ -7,8 +7,11 @@
 // The mapping file appears, complete, only when generation succeeds (private to its owner, since
 // settings may hold a password).
 
+#include "InputMacros.h"
+
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vkxengine {
 
@@ -19,6 +22,8 @@ struct GenerationResult {
     int featureTypes = 0;
 };
 
-GenerationResult runGeneration(EngineContext& context, std::string_view generateLine);
+// Given macros (InputMacros.h) are settings after the line's own, as "--name" options.
+GenerationResult runGeneration(EngineContext& context, std::string_view generateLine,
+                               const std::vector<InputMacro>& given = {});
 
 } // namespace vkxengine

@@ -200,6 +200,8 @@ constexpr std::array kRoles = {
     RoleRow{"INTERLIS", true, C::Arc, R::Rotation, "ellipse_rot", true},
     RoleRow{"INTERLIS", true, C::Arc, R::StartAngle, "ellipse_stangle", false},
     RoleRow{"INTERLIS", true, C::Arc, R::SweepAngle, "ellipse_swangle", false},
+    RoleRow{"INTERLIS", true, C::Arc, R::MiddleAngle, "ellipse_midangle", true},
+    RoleRow{"INTERLIS", false, C::Arc, R::MiddleAngle, "ellipse_midangle", false},
     RoleRow{"INTERLIS", false, C::Arc, R::PrimaryAxis, "radius", false},
     RoleRow{"INTERLIS", false, C::Arc, R::PrimaryAxis, "ellipse_pax", false},
     RoleRow{"INTERLIS", false, C::Arc, R::SecondaryAxis, "ellipse_sax", false},
@@ -326,6 +328,8 @@ const char* geometryRoleName(GeometryRole role)
         return "sweep angle";
     case R::PartRadius:
         return "radius of a line part";
+    case R::MiddleAngle:
+        return "angle of the middle point";
     }
     return "";
 }

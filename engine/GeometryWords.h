@@ -65,7 +65,10 @@ enum class GeometryRole {
     Rotation,
     StartAngle,
     SweepAngle,
-    PartRadius // the radius of the arc a part of a line was read from; 0 for a straight part
+    PartRadius, // the radius of the arc a part of a line was read from; 0 for a straight part
+    // The angle of the point the arc was given through between its ends, so that a writer of arcs by three
+    // points writes that very point again; no data of its own.
+    MiddleAngle
 };
 
 const char* geometryRoleName(GeometryRole role);

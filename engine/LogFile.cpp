@@ -221,10 +221,17 @@ std::string EngineLogFile::messageText(int number, const std::vector<std::string
     return text;
 }
 
+std::string EngineLogFile::messageKind(int number) const
+{
+    if (catalogue_)
+        if (auto text = catalogue_->textWithoutArguments(number))
+            return *text;
+    return "Message " + formatNumber(number);
+}
+
 int EngineLogFile::logMessage(int number, int level)
 {
-    writeOutside(level, messageText(number, {}));
-    return 0;
+    return writeOutside(level, messageText(number, {})) ? 0 : 1;
 }
 
 int EngineLogFile::logMessage(int number, const IVKXStringArray& params, int level)
@@ -232,8 +239,7 @@ int EngineLogFile::logMessage(int number, const IVKXStringArray& params, int lev
     std::vector<std::string> texts;
     for (int i = 0; i < params.entries(); ++i)
         texts.push_back(quoted(params.elementAt(i)));
-    writeOutside(level, messageText(number, texts));
-    return 0;
+    return writeOutside(level, messageText(number, texts)) ? 0 : 1;
 }
 
 int EngineLogFile::logFeature(const IVKXFeature& feature, int level, int maxCoords)
@@ -267,24 +273,24 @@ int EngineLogFile::logFeature(const IVKXFeature& feature, int level, int maxCoor
 
 namespace {
 
-// Opens the log file as a staged file is written: through a link only where the protected-links rule
-// would follow it, and never into another user's file in a sticky folder that everybody may write to
-// (the protected-regular rule). The name looked at is the name opened, without following a link put
-// there since; what was opened is looked at again before anything in it is emptied. -1 when refused.
+// Opens the log file as a staged file is written: through links, anywhere on its path, only where the
+// protected-links rule would follow them, and never into another user's file in a sticky folder that
+// everybody may write to (the protected-regular rule). The file is opened in the folder the walk
+// reached, without following a link put there since; what was opened is looked at again before
+// anything in it is emptied. -1 when refused.
 int openLogFile(const char* path, bool append)
 {
-    std::string file, refused;
-    if (!tvStagedFile::target(path, file, refused))
+    tvWalkedPath walked;
+    if (!walked.walk(path, true) || walked.name().empty())
         return -1;
     // Not held up by a FIFO without a reader.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = ::openat(walked.folder(), walked.name().c_str(),
+                            O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
         return -1;
     struct stat opened {}, holder {};
-    bool ok = ::fstat(fd, &opened) == 0;
-    if (ok && S_ISREG(opened.st_mode) && opened.st_uid != ::geteuid() &&
-        ::stat(tvFolderOf(file).c_str(), &holder) == 0)
-        ok = (holder.st_mode & S_ISVTX) == 0 || (holder.st_mode & S_IWOTH) == 0 || opened.st_uid == holder.st_uid;
+    bool ok = ::fstat(fd, &opened) == 0 && ::fstat(walked.folder(), &holder) == 0;
+    ok = ok && (!S_ISREG(opened.st_mode) || tvMayWriteInto(opened, holder));
     ok = ok && ::fcntl(fd, F_SETFL, append ? O_APPEND : 0) == 0;
     ok = ok && (append || !S_ISREG(opened.st_mode) || ::ftruncate(fd, 0) == 0);
     if (!ok) {
@@ -320,9 +326,9 @@ int EngineLogFile::setFileName(const char* path, int append)
     return 0;
 }
 
-void EngineLogFile::write(int level, std::string_view text)
+bool EngineLogFile::write(int level, std::string_view text)
 {
-    emit(level, filter(text));
+    return emit(level, filter(text));
 }
 
 void EngineLogFile::writeVerdict(int level, std::string_view text)
@@ -330,11 +336,11 @@ void EngineLogFile::writeVerdict(int level, std::string_view text)
     emit(level, text);
 }
 
-void EngineLogFile::writeOutside(int level, std::string_view text)
+bool EngineLogFile::writeOutside(int level, std::string_view text)
 {
     if (level == VKX_LOG_FATAL || level == VKX_LOG_ERROR)
         ++outsideProblems_;
-    emit(level, filter(text));
+    return emit(level, filter(text));
 }
 
 void EngineLogFile::release()
@@ -374,16 +380,17 @@ std::string EngineLogFile::lineOf(int level, std::string_view text) const
     return line;
 }
 
-void EngineLogFile::checkFile()
+bool EngineLogFile::checkFile()
 {
     if (std::fflush(file_) == 0 && !std::ferror(file_))
-        return;
+        return true;
     if (fileError_.empty())
         fileError_ = "Unable to write the log file `" + filter(fileName_) + "': " + std::strerror(errno != 0 ? errno : EIO);
     std::clearerr(file_);
+    return false;
 }
 
-void EngineLogFile::emit(int level, std::string_view text)
+bool EngineLogFile::emit(int level, std::string_view text)
 {
     std::string cut;
     if (text.size() > kMaxLineBytes) {
@@ -400,11 +407,11 @@ void EngineLogFile::emit(int level, std::string_view text)
         std::fwrite(line.data(), 1, line.size(), out_);
         std::fflush(out_);
     }
-    if (file_) {
-        errno = 0;
-        std::fwrite(line.data(), 1, line.size(), file_);
-        checkFile();
-    }
+    if (!file_)
+        return true;
+    errno = 0;
+    const bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size();
+    return checkFile() && written;
 }
 
 } // namespace vkxengine

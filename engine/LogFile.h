@@ -19,7 +19,8 @@
 //
 // Until the run knows whether its mapping file names a log file, lines are also held back, so that a
 // log file named later still gets the whole run from its first line. A log file that refuses a line
-// (a full disk) is remembered: the run is then not successful, whatever else it did.
+// (a full disk) is remembered: the run is then not successful, whatever else it did. A plug-in's
+// logMessage answers 1 for a line the log file refused.
 //
 // Should the process die of a crash signal (inside a plug-in, say, or a stack overflow anywhere on
 // the thread that armed it) while a run is armed, the run's failure verdict lines are still written
@@ -59,9 +60,10 @@ public:
     // A value that must never appear in a line.
     void addSecret(std::string_view value);
 
-    // One line; both pass the filter (the two names say where the text came from).
-    void write(int level, std::string_view text);
-    void writeOutside(int level, std::string_view text);
+    // One line; both pass the filter (the two names say where the text came from). False when the log
+    // file refused it.
+    bool write(int level, std::string_view text);
+    bool writeOutside(int level, std::string_view text);
     // A verdict line ("... was SUCCESSFUL", "... FAILED", "... ended"), taken as it stands: only the
     // engine's fixed words go here, never a value.
     void writeVerdict(int level, std::string_view text);
@@ -86,11 +88,14 @@ public:
     // A value as a line quotes it: whole up to kQuotedBytes, else its start, "..." and its length.
     std::string quoted(const char* value) const;
     std::string messageText(int number, const std::vector<std::string>& params) const;
+    // What a numbered message says without its parameters, for the line that counts it ("" for a
+    // message that is all parameter, a free text).
+    std::string messageKind(int number) const;
 
 private:
-    void emit(int level, std::string_view text);
-    // Notes in fileError_ why the log file refused what was written to it.
-    void checkFile();
+    bool emit(int level, std::string_view text);
+    // Notes in fileError_ why the log file refused what was written to it; false then.
+    bool checkFile();
     std::string timingPrefix() const;
     std::string lineOf(int level, std::string_view text) const;
 

@@ -1,5 +1,7 @@
 #include "Losses.h"
 
+#include "FeatureStages.h"
+
 #include "AttributeTypes.h"
 #include "Text.h"
 
@@ -104,12 +106,15 @@ LossAccount::LossAccount(DestinationSchema schema, Report report)
 {
 }
 
-bool LossAccount::isBookkeeping(const std::string& name) const
+bool LossAccount::isBookkeeping(const std::string& name, bool sicadElement) const
 {
-    static const char* const names[] = {"interlis_type", "tv_type", "radius", "ETYP", "STU", "ENUM"};
+    static const char* const names[] = {"interlis_type", "tv_type", "radius", "ETYP"};
     for (const char* n : names)
         if (name == n)
             return true;
+    // The header fields of a SICAD element (it carries ETYP); another feature's STU is a value.
+    if (name == "STU" || name == "ENUM")
+        return sicadElement;
     // The INTERLIS writer numbers its objects by it; to any other it is the object's identifier.
     if (name == "interlis_oid")
         return equalsIgnoreCase(schema_.form(), "INTERLIS");
@@ -181,6 +186,9 @@ const LossAccount::Layout& LossAccount::layoutOf(const DestinationType& destinat
     }
     Layout& known = seen[last];
     known = Layout{number, {}, {}, {}, {}};
+    bool sicadElement = false;
+    for (int i = 0; i < feature.attributeCount() && !sicadElement; ++i)
+        sicadElement = feature.attributeName(i) == "ETYP";
     for (int i = 0; i < feature.attributeCount(); ++i) {
         const std::string& name = feature.attributeName(i);
         known.names.push_back(name);
@@ -188,7 +196,7 @@ const LossAccount::Layout& LossAccount::layoutOf(const DestinationType& destinat
         if (found == destination.attributes.end() && sicad_)
             found = destination.attributes.find("sicad_" + name);
         if (found == destination.attributes.end()) {
-            if (const auto circular = circularRole(name); circular && !isBookkeeping(name)) {
+            if (const auto circular = circularRole(name); circular && !isBookkeeping(name, sicadElement)) {
                 std::vector<std::string> primaries;
                 if (circular->role == GeometryRole::SecondaryAxis) {
                     primaries.emplace_back(circular->primaryAxis);
@@ -197,13 +205,20 @@ const LossAccount::Layout& LossAccount::layoutOf(const DestinationType& destinat
                             primaries.emplace_back(role.name);
                 }
                 known.circular.emplace_back(i, std::move(primaries));
-            } else if (!isBookkeeping(name))
+            } else if (!isBookkeeping(name, sicadElement))
                 known.dropped += (known.dropped.empty() ? "" : ", ") + name;
         } else if (found->second > 0) {
             known.limited.emplace_back(i, found->second);
         }
     }
     return known;
+}
+
+bool arcPartOfJoinedLine(std::string_view form, GeometryClass kind, const EngineFeature& feature)
+{
+    double partRadius = 0;
+    return kind == GeometryClass::Line && destinationJoinsParts(form) && feature.getGeometryType() == VKX_GEOM_POINT &&
+           feature.getAttribute("radius", partRadius) && partRadius != 0;
 }
 
 void LossAccount::check(EngineFeature& feature, const std::string& sourceType, const DestinationType* destination)
@@ -214,7 +229,8 @@ void LossAccount::check(EngineFeature& feature, const std::string& sourceType, c
     const std::string& type = feature.featureType();
     const int code = feature.getGeometryType();
     if (feature.numCoords() > 0 && destination->geometryKnown &&
-        !classTakes(schema_.form(), destination->kind, code)) {
+        !classTakes(schema_.form(), destination->kind, code) &&
+        !arcPartOfJoinedLine(schema_.form(), destination->kind, feature)) {
         tell(sourceType, type, Geometry,
              std::string("lost its ") + geometryName(code) + " geometry: the destination type holds " +
                  geometryClassName(destination->kind) + " geometry only");
@@ -270,15 +286,24 @@ std::vector<std::string> LossAccount::summary() const
 int WriterWarnings::pass(int number, int level, const std::vector<std::string>& params)
 {
     std::string text = log_.messageText(number, params);
-    if (level == VKX_LOG_WARN && !type_.empty()) {
-        const long count = ++counts_[{type_, number}];
-        if (count > LossAccount::kShownPerType)
+    const bool problem = level == VKX_LOG_FATAL || level == VKX_LOG_ERROR;
+    if (problem)
+        ++problems_;
+    if ((level == VKX_LOG_WARN || problem) && !type_.empty()) {
+        // A message that is all value (a free text) is known by its whole text.
+        std::string kind = log_.messageKind(number);
+        if (kind.empty())
+            kind = text;
+        const long count = ++counts_[{type_, problem, std::move(kind)}];
+        if (count > LossAccount::kShownPerType) {
+            if (problem)
+                reason_ = text;
             return 0;
+        }
         if (count == LossAccount::kShownPerType)
             text += " (further ones about type `" + type_ + "' are only counted)";
     }
-    log_.writeOutside(level, text);
-    return 0;
+    return log_.writeOutside(level, text) ? 0 : 1;
 }
 
 int WriterWarnings::logMessage(int number, int level)
@@ -297,9 +322,11 @@ int WriterWarnings::logMessage(int number, const IVKXStringArray& params, int le
 std::vector<std::string> WriterWarnings::summary() const
 {
     std::vector<std::string> lines;
-    for (const auto& [key, count] : counts_)
-        lines.push_back("Writer warnings " + std::to_string(key.second) + " about features of type `" + key.first +
-                        "': " + std::to_string(count));
+    for (const auto& [key, count] : counts_) {
+        const auto& [type, problem, kind] = key;
+        lines.push_back(std::string(problem ? "Writer refusals" : "Writer warnings") + " about features of type `" +
+                        type + "' (" + kind + "): " + std::to_string(count));
+    }
     return lines;
 }
 

@@ -21,11 +21,16 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace vkxengine {
+
+// An arc part of a line (a point with the arc's values and a part radius other than 0) for a line type of
+// a writer that joins a line's parts itself: it writes the part as the arc it is.
+bool arcPartOfJoinedLine(std::string_view form, GeometryClass kind, const EngineFeature& feature);
 
 struct DestinationType {
     GeometryClass kind = GeometryClass::None;
@@ -79,6 +84,7 @@ public:
     // The same with the destination type of the feature's type found already (null: none).
     void check(EngineFeature& feature, const std::string& sourceType, const DestinationType* destination);
     const DestinationType* destination(const std::string& type) const { return schema_.find(type); }
+    const std::string& form() const { return schema_.form(); }
     // The statistics lines; none when nothing was lost.
     std::vector<std::string> summary() const;
     long featuresLosingGeometry() const { return geometry_; }
@@ -88,7 +94,8 @@ private:
     enum Kind { Geometry, Values, Cut, Kinds };
     using Layout = DestinationType::Layout;
     void tell(const std::string& type, const std::string& written, Kind kind, const std::string& text);
-    bool isBookkeeping(const std::string& name) const;
+    // sicadElement: the feature carries ETYP, the header fields of a SICAD element.
+    bool isBookkeeping(const std::string& name, bool sicadElement) const;
     const Layout& layoutOf(const DestinationType& destination, const EngineFeature& feature);
 
     DestinationSchema schema_;
@@ -99,9 +106,11 @@ private:
     std::map<std::string, std::array<long, Kinds>> byType_;
 };
 
-// What a writer says about the features it writes: of its warnings while it writes a feature, the
-// first few per type and message are logged and the rest counted for the statistics, so that a loss
-// it names element by element does not flood the log. Its other messages pass as they come.
+// What a writer says about the features it writes: of its warnings and its refusals (FATAL and ERROR
+// lines) while it writes a feature, the first few per type and message are logged and the rest counted
+// for the statistics, so that a loss or a refusal it names feature by feature does not flood the log.
+// Each count line says what it counts in words: the message's text without its values. Its other
+// messages pass as they come.
 class WriterWarnings final : public IVKXLogFile {
 public:
     explicit WriterWarnings(EngineLogFile& log) : log_(log) {}
@@ -110,7 +119,11 @@ public:
     ~WriterWarnings() = default;
 
     // The feature being written, by the type its source gave it; "" once it is written.
-    void writing(std::string sourceType) { type_ = std::move(sourceType); }
+    void writing(std::string sourceType)
+    {
+        type_ = std::move(sourceType);
+        reason_.clear();
+    }
 
     int logMessage(int number, int level) override;
     int logMessage(int number, const IVKXStringArray& params, int level) override;
@@ -120,7 +133,13 @@ public:
     }
     int setFileName(const char* path, int append) override { return log_.setFileName(path, append); }
 
-    // The statistics lines: how many warnings of each message each type had; none when there were none.
+    // The FATAL and ERROR lines the writer has logged, those only counted included.
+    long problems() const { return problems_; }
+    // The text of the last of them while the current feature was written that was only counted, not
+    // shown ("" when none).
+    const std::string& reason() const { return reason_; }
+    // The statistics lines: how many warnings and refusals of each message each type had; none when
+    // there were none.
     std::vector<std::string> summary() const;
 
 private:
@@ -128,7 +147,10 @@ private:
 
     EngineLogFile& log_;
     std::string type_;
-    std::map<std::pair<std::string, int>, long> counts_; // (source type, message) -> warnings
+    std::string reason_;
+    long problems_ = 0;
+    // (source type, whether a refusal, what the message says) -> lines
+    std::map<std::tuple<std::string, bool, std::string>, long> counts_;
 };
 
 // Features the writer rejected (a FATAL or ERROR line of its own while it wrote the feature, or a

@@ -40,22 +40,27 @@ void MessageCatalogue::loadFile(const std::string& path)
     }
 }
 
-std::optional<std::string> MessageCatalogue::text(int number, const std::vector<std::string>& params) const
+namespace {
+
+// The pattern with each parameter place, "%<n>" or "%m<n>", given by `parameter` (n, whether it is an
+// "m" place, whether the place ends the pattern), or kept where that answers nothing. One pass over the
+// stored text, so a parameter holding "%1" is never filled in itself.
+template <typename Parameter>
+std::string filledIn(const std::string& pattern, Parameter parameter)
 {
-    const auto found = texts_.find(number);
-    if (found == texts_.end())
-        return std::nullopt;
-    // One pass over the stored text, so a parameter holding "%1" is never filled in itself.
-    const std::string& pattern = found->second;
+    const auto digit = [&](size_t at) {
+        return at < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[at]));
+    };
     std::string result;
     for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[i + 1]))) {
-            size_t end = i + 1;
+        const bool words = pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 'm';
+        if (pattern[i] == '%' && digit(i + (words ? 2 : 1))) {
+            size_t end = i + (words ? 2 : 1);
             size_t index = 0;
-            while (end < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[end])) && index < 1000)
+            while (digit(end) && index < 1000)
                 index = index * 10 + size_t(pattern[end++] - '0');
-            if (index < params.size()) {
-                result += params[index];
+            if (const std::optional<std::string> value = parameter(index, words, end == pattern.size())) {
+                result += *value;
                 i = end - 1;
                 continue;
             }
@@ -63,6 +68,47 @@ std::optional<std::string> MessageCatalogue::text(int number, const std::vector<
         result += pattern[i];
     }
     return result;
+}
+
+} // namespace
+
+std::optional<std::string> MessageCatalogue::text(int number, const std::vector<std::string>& params) const
+{
+    const auto found = texts_.find(number);
+    if (found == texts_.end())
+        return std::nullopt;
+    return filledIn(found->second, [&](size_t index, bool words, bool) -> std::optional<std::string> {
+        if (index >= params.size())
+            return std::nullopt;
+        // "%m<n>": the message whose number the parameter is, in words (what a count line counts).
+        int subject = 0;
+        if (words && parseNumber(params[index], subject))
+            if (auto said = textWithoutArguments(subject); said && !said->empty())
+                return said;
+        return params[index];
+    });
+}
+
+std::optional<std::string> MessageCatalogue::textWithoutArguments(int number) const
+{
+    const auto found = texts_.find(number);
+    if (found == texts_.end())
+        return std::nullopt;
+    const std::string& pattern = found->second;
+    // A place at the very end, right after a word, is a suffix (a line's count note), not a value.
+    const bool suffix = !pattern.empty() && pattern.back() != '%' &&
+                        [&] {
+                            const size_t place = pattern.find_last_of('%');
+                            return place != std::string::npos && place > 0 && pattern[place - 1] != ' ';
+                        }();
+    const std::string text = filledIn(pattern, [&](size_t, bool, bool atEnd) -> std::optional<std::string> {
+        return atEnd && suffix ? "" : "\u2026";
+    });
+    // A message that is all value (a free text) says nothing without it.
+    const std::string words = filledIn(pattern, [](size_t, bool, bool) -> std::optional<std::string> { return ""; });
+    if (std::none_of(words.begin(), words.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        return std::string();
+    return std::string(trim(text));
 }
 
 } // namespace vkxengine

@@ -78,12 +78,21 @@ bool readFile(const std::string& path, const std::string& what, FileLines& file,
         file.lines.push_back(text.substr(start, end - start));
         start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
     }
-    return true;
+    // A value passes to the plug-ins as a C string: a NUL byte would cut it short without a word.
+    if (text.find('\0') == std::string_view::npos)
+        return true;
+    size_t line = 0;
+    while (file.lines[line].find('\0') == std::string_view::npos)
+        ++line;
+    error = "The " + what + " `" + path + "' holds a NUL byte on line " + formatNumber(int(line + 1)) +
+            ": no value can hold one";
+    return false;
 }
 
 } // namespace
 
-LoadedMapping loadParameterFile(const std::string& path, const MacroLimits& limits)
+LoadedMapping loadParameterFile(const std::string& path, const MacroLimits& limits,
+                                const std::vector<InputMacro>& given)
 {
     LoadedMapping loaded;
     FileLines parameter;
@@ -118,6 +127,13 @@ LoadedMapping loadParameterFile(const std::string& path, const MacroLimits& limi
             includeLine = i + 1;
         } else {
             extra.push_back({text, &path, i + 1});
+        }
+    }
+    for (const InputMacro& macro : given) {
+        macros[macro.name] = macro.value;
+        if (isSecretName(macro.name)) {
+            loaded.secrets.push_back(macro.value);
+            secretMacros.push_back(macro.name);
         }
     }
 

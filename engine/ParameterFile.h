@@ -13,6 +13,7 @@
 // Comments start with "#", and GUI lines (the translator's arguments form) are passed over; lines end
 // with LF, CR LF or CR.
 
+#include "InputMacros.h"
 #include "MacroExpander.h"
 #include "Text.h"
 #include "WordLines.h"
@@ -32,7 +33,9 @@ struct LoadedMapping {
 };
 
 // A line that asks for a factory or a function this engine does not carry out is an error that names the
-// line (FactoryDefinition.h): the run must not succeed without it.
-LoadedMapping loadParameterFile(const std::string& path, const MacroLimits& limits = {});
+// line (FactoryDefinition.h): the run must not succeed without it. Given macros (InputMacros.h) stand
+// after the parameter file's MACRO lines.
+LoadedMapping loadParameterFile(const std::string& path, const MacroLimits& limits = {},
+                                const std::vector<InputMacro>& given = {});
 
 } // namespace vkxengine

@@ -71,18 +71,20 @@ Session::Session(std::string home) : context_(std::move(home), nullptr), log_(co
 
 Session::~Session() = default;
 
-void Session::setError(const std::string& text, int status, bool orNote)
+void Session::setError(const std::string& text, int status)
 {
-    std::string error = text;
+    EngineLogFile& log = context_.log();
+    // Shown to the user as it is: masked as every log line is, each reason a line of its own.
+    std::string error = log.filter(text);
     if (status != 0)
         error += " (status " + formatNumber(status) + ")";
-    std::string pluginError = log_.takeLastError();
-    if (pluginError.empty() && orNote)
-        pluginError = log_.takeLastMessage();
-    if (!pluginError.empty())
-        error += ": " + pluginError;
-    // Shown to the user as it is: masked as every log line is.
-    lastError_ = context_.log().filter(error);
+    // A plug-in that said no may have told why in a note; an engine failure takes its errors alone.
+    const char* separator = ": ";
+    for (const std::string& reason : log_.takeReasons(status != 0)) {
+        error += separator + log.filter(reason);
+        separator = "\n";
+    }
+    lastError_ = std::move(error);
 }
 
 void Session::learnSecrets(const std::vector<Words>& settings)

@@ -54,10 +54,11 @@ public:
     const char* lastErrorMessage() override { return lastError_.c_str(); }
 
     // For the session's own objects.
-    // The error text; a non-zero status and the plug-in's latest error message are added to it (with
-    // orNote, the plug-in's latest message of any level when it logged no error).
-    void setError(const std::string& text, int status = 0, bool orNote = false);
-    // A plug-in call begins whose failure the plug-in may explain in a note.
+    // The error text. A non-zero status (a plug-in's answer) is added to it with what the plug-in
+    // said during the call (SessionLogFile::takeReasons), one line each; without one, the plug-in's
+    // errors of the call.
+    void setError(const std::string& text, int status = 0);
+    // A call of the session begins: what the plug-in said before is no reason why it fails.
     void forgetPluginMessages() { log_.forgetMessages(); }
     // The plug-in of a registry format, loaded once for the session.
     const Plugin* plugin(const std::string& formatName, std::string& error);

@@ -1,6 +1,8 @@
 #pragma once
 // No exception leaves an operation of a session object: one that escapes the body (memory running
 // out while a dataset is read, say) becomes the session's error text and the operation's failure.
+// Each operation is a call of its own: what a plug-in said in an earlier one explains none of its
+// failures.
 
 #include "Session.h"
 
@@ -12,6 +14,7 @@ namespace vkxengine {
 
 template <class Result, class Body> Result guarded(Session& session, Result failure, Body&& body) noexcept
 {
+    session.forgetPluginMessages();
     try {
         return body();
     } catch (const std::bad_alloc&) {

@@ -1,16 +1,40 @@
 #include "SessionLogFile.h"
 
+#include <iterator>
 #include <utility>
 
 namespace vkxengine {
 
+namespace {
+
+bool isProblem(int level)
+{
+    return level == VKX_LOG_WARN || level == VKX_LOG_ERROR || level == VKX_LOG_FATAL;
+}
+
+bool isError(int level)
+{
+    return level == VKX_LOG_ERROR || level == VKX_LOG_FATAL;
+}
+
+} // namespace
+
 void SessionLogFile::keep(int level, std::string text)
 {
     text = log_.filter(text);
-    if (level == VKX_LOG_ERROR || level == VKX_LOG_FATAL)
-        lastError_ = text;
-    lastMessage_ = text;
     log_.write(level, text);
+    if (level == VKX_LOG_STATUS_REPORT || level == VKX_LOG_STATISTICS)
+        return;
+    said_.push_back({level, std::move(text)});
+    // Only what may still be told is kept: the latest problems and the latest notes.
+    std::vector<Said> kept;
+    size_t problems = 0;
+    for (size_t i = said_.size(); i-- > 0;) {
+        const bool problem = isProblem(said_[i].level) && ++problems <= kKeptProblems;
+        if (problem || i + kKeptNotes >= said_.size())
+            kept.push_back(std::move(said_[i]));
+    }
+    said_.assign(std::make_move_iterator(kept.rbegin()), std::make_move_iterator(kept.rend()));
 }
 
 int SessionLogFile::logMessage(int number, int level)
@@ -41,20 +65,14 @@ int SessionLogFile::setFileName(const char* path, int append)
     return status;
 }
 
-std::string SessionLogFile::takeLastError()
+std::vector<std::string> SessionLogFile::takeReasons(bool notes)
 {
-    return std::exchange(lastError_, std::string());
-}
-
-std::string SessionLogFile::takeLastMessage()
-{
-    return std::exchange(lastMessage_, std::string());
-}
-
-void SessionLogFile::forgetMessages()
-{
-    lastError_.clear();
-    lastMessage_.clear();
+    std::vector<std::string> reasons;
+    for (Said& said : said_)
+        if (notes || isError(said.level))
+            reasons.push_back(std::move(said.text));
+    said_.clear();
+    return reasons;
 }
 
 } // namespace vkxengine

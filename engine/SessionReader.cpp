@@ -118,9 +118,6 @@ int SessionReader::openUnguarded(const char* dataset, IVKXStringArray& params)
 {
     if (open_)
         return fail("The " + formatName_ + " reader is open already");
-    // What a plug-in said before is no reason why this open fails; a reader may tell why it cannot
-    // open a dataset in a note (SICAD: not a file of its kind).
-    session_.forgetPluginMessages();
     dataset_ = dataset ? dataset : "";
     session_.learnSecrets(dataset_, params);
     if (std::string problem; !readerMayOpen(session_.formatEntry(formatName_), dataset_, problem))
@@ -133,7 +130,10 @@ int SessionReader::openUnguarded(const char* dataset, IVKXStringArray& params)
     for (int i = 0; i < params.entries(); ++i)
         readerParams.append(params.elementAt(i));
     if (const int status = reader_->open(dataset_.c_str(), readerParams); status != 0) {
-        session_.setError("The " + formatName_ + " reader could not open `" + dataset_ + "'", status, true);
+        const bool missing = datasetMissing(session_.formatEntry(formatName_), dataset_);
+        session_.setError("The " + formatName_ + " reader could not open `" + dataset_ + "'" +
+                              (missing ? ", which does not exist" : ""),
+                          status);
         return 1;
     }
     open_ = true;
@@ -277,15 +277,16 @@ int SessionReader::readUnguarded(IVKXFeature& feature, int& endOfData)
     return 0;
 }
 
-std::map<std::string, long> SessionReader::unlocatedByType() const
+std::map<std::string, SessionReader::TypeCount> SessionReader::countsByType() const
 {
-    std::map<std::string, long> counts;
+    std::map<std::string, TypeCount> counts;
     EngineFeature feature;
-    for (size_t i = 0; i < features_.size(); ++i)
-        if (!features_.located(i)) {
-            features_.get(i, feature);
-            ++counts[feature.featureType()];
-        }
+    for (size_t i = 0; i < features_.size(); ++i) {
+        features_.get(i, feature);
+        TypeCount& count = counts[feature.featureType()];
+        ++count.features;
+        count.unlocated += features_.located(i) ? 0 : 1;
+    }
     return counts;
 }
 

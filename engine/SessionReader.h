@@ -43,10 +43,14 @@ public:
     const std::string& formatName() const { return formatName_; }
     // Whether the feature is the one the latest read of the viewing reader filled.
     bool filled(const IVKXFeature& feature) const { return lastFilled_ == &feature; }
-    // The features of the dataset the viewing reader has read, and those without geometry (which no
-    // search finds) by type.
+    // The features of the dataset the viewing reader has read, and by type with those of them without
+    // geometry (which no search finds).
     size_t featureCount() const { return features_.size(); }
-    std::map<std::string, long> unlocatedByType() const;
+    struct TypeCount {
+        long features = 0;
+        long unlocated = 0;
+    };
+    std::map<std::string, TypeCount> countsByType() const;
 
     int open(const char* dataset, IVKXStringArray& params) override
     {

@@ -1,5 +1,7 @@
 #include "SessionWriter.h"
 
+#include "ArcStroking.h"
+
 #include "DatasetCheck.h"
 #include "DefinitionForms.h"
 #include "EngineFeature.h"
@@ -70,7 +72,7 @@ int SessionWriter::openUnguarded(const char* dataset, IVKXStringArray& params)
                     reader->formatName() + " reader is reading it");
     // As a translation: one writer of this user at a time, which takes away what a killed one left.
     const std::vector<std::string> files = datasetFiles(format_, dataset_);
-    if (std::string error; !lock_.lock(destinationKey(format_, dataset_), error))
+    if (std::string error; !lock_.lock(destinationKeys(format_, dataset_), error))
         return fail(error);
     for (const std::string& line : removeLeftStagedFiles(files))
         session_.engineLog().write(VKX_LOG_INFORM, line);
@@ -118,6 +120,9 @@ int SessionWriter::startPlugin()
         state_ = State::Failed;
         return failAfterWriting(error);
     }
+    const auto report = [this](int level, const std::string& text) { session_.engineLog().write(level, text); };
+    const double deviation = strokeDeviationOf(session_.coordSys(), coordinates_.destination());
+    ArcStrokes::run().start(deviation, deviation, report);
     delivery_ = std::make_unique<Delivery>(
         renamings_, LossAccount(DestinationSchema(definitionForm_, keyword_, mapping_.lines()),
                                 [this](int level, const std::string& text) { session_.engineLog().write(level, text); }));
@@ -158,7 +163,7 @@ int SessionWriter::writeUnguarded(const IVKXFeature& feature)
     if (!lastSource_ || !lastSource_->filled(feature))
         lastSource_ = session_.readerThatFilled(feature);
     if (lastSource_)
-        ++writtenFrom_[lastSource_];
+        ++writtenFrom_[lastSource_][engineFeature->featureType()];
     return 0;
 }
 
@@ -182,21 +187,27 @@ int SessionWriter::closeUnguarded()
 std::vector<std::string> SessionWriter::tellUnwritten()
 {
     EngineLogFile& log = session_.engineLog();
+    const auto tell = [&](long count, const std::string& type, const SessionReader& source, const char* one,
+                          const char* many) {
+        log.write(VKX_LOG_WARN, std::to_string(count) + (count == 1 ? " feature" : " features") + " of type `" + type +
+                                    "' of `" + source.dataset() + (count == 1 ? "' is" : "' are") +
+                                    " not written: " + (count == 1 ? one : many) +
+                                    ", and only the features in view are written");
+    };
     long unlocated = 0, outside = 0;
-    for (const auto& [source, written] : writtenFrom_) {
+    for (const auto& [source, writtenByType] : writtenFrom_) {
         if (!session_.isOpenReader(source))
             continue;
-        long sourceUnlocated = 0;
-        for (const auto& [type, count] : source->unlocatedByType()) {
-            log.write(VKX_LOG_WARN, std::to_string(count) + (count == 1 ? " feature" : " features") +
-                                        " of type `" + type + "' of `" + source->dataset() +
-                                        (count == 1 ? "' is" : "' are") +
-                                        " not written: " + (count == 1 ? "it has" : "they have") +
-                                        " no geometry, and only the features in view are written");
-            sourceUnlocated += count;
+        for (const auto& [type, count] : source->countsByType()) {
+            if (count.unlocated > 0)
+                tell(count.unlocated, type, *source, "it has no geometry", "they have no geometry");
+            const auto written = writtenByType.find(type);
+            const long away = count.features - count.unlocated - (written == writtenByType.end() ? 0 : written->second);
+            if (away > 0)
+                tell(away, type, *source, "it lies outside the view", "they lie outside the view");
+            unlocated += count.unlocated;
+            outside += std::max(0L, away);
         }
-        unlocated += sourceUnlocated;
-        outside += std::max(0L, long(source->featureCount()) - sourceUnlocated - written);
     }
     std::vector<std::string> lines;
     if (unlocated > 0)
@@ -218,6 +229,9 @@ void SessionWriter::writeStatistics(bool finished)
             log.write(VKX_LOG_STATISTICS, line);
     for (const std::string& line : coordinates_.summary())
         log.write(VKX_LOG_STATISTICS, line);
+    if (delivery_)
+        for (const std::string& line : ArcStrokes::run().summary())
+            log.write(VKX_LOG_STATISTICS, line);
 }
 
 } // namespace vkxengine

@@ -92,7 +92,8 @@ private:
     EngineFeature renamed_;
     long written_ = 0;
     // The features written from each viewing reader of the session, the latest one first looked at.
-    std::map<const SessionReader*, long> writtenFrom_;
+    // The features written from each viewing reader, by type.
+    std::map<const SessionReader*, std::map<std::string, long>> writtenFrom_;
     const SessionReader* lastSource_ = nullptr;
     CoordTransform coordinates_;
     std::string coordSys_; // the system the settings name, "" for none

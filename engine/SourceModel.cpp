@@ -1,14 +1,20 @@
 #include "SourceModel.h"
 
+#include "CoordSysManager.h"
+#include "CoordTransform.h"
+#include "DatasetCheck.h"
 #include "EngineContext.h"
 #include "FormatRegistry.h"
 #include "MappingFile.h"
+#include "ModelDomains.h"
 #include "Plugin.h"
 #include "PluginCall.h"
+#include "tvFiles.h"
 #include "tvvkxString.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace vkxengine {
 
@@ -45,38 +51,46 @@ private:
     const EngineLogFile& texts_;
 };
 
-// A private folder that goes with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::error_code error;
-        std::string pattern = (std::filesystem::temp_directory_path(error) / "vkx-model-XXXXXX").string();
-        if (!error && ::mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
+// The unit of a system of coordsys.db: "degrees", "metres", or "" when it names none of them.
+std::string unitOf(EngineCoordSysManager& systems, const std::string& name)
+{
+    tvvkxStringArray params;
+    if (systems.fetchParameters(name.c_str(), params) != 0)
+        return {};
+    for (int i = 0; i + 1 < params.entries(); i += 2)
+        if (equalsIgnoreCase(params.elementAt(i), "UNITS")) {
+            const std::string_view unit = params.elementAt(i + 1);
+            return startsWithIgnoreCase(unit, "deg") ? "degrees" : startsWithIgnoreCase(unit, "met") ? "metres" : "";
+        }
+    return {};
+}
 
-private:
-    std::string path_;
-};
+// The decimals that hold a millimetre in the unit, as a generated model's coordinates have them.
+int millimetreDecimals(const std::string& unit)
+{
+    return unit == "degrees" ? 9 : 3;
+}
 
 } // namespace
 
+ScratchFolder::ScratchFolder()
+{
+    std::error_code error;
+    std::string pattern = (std::filesystem::temp_directory_path(error) / "vkx-model-XXXXXX").string();
+    if (!error && ::mkdtemp(pattern.data()))
+        path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ignored;
+    if (!path_.empty())
+        std::filesystem::remove_all(path_, ignored);
+}
+
 std::string interlisModelOf(const std::string& transferFile)
 {
-    const size_t name = transferFile.find_last_of("/\\");
-    const size_t dot = transferFile.rfind('.');
-    const bool extension = dot != std::string::npos && (name == std::string::npos || dot > name);
-    return (extension ? transferFile.substr(0, dot) : transferFile) + ".ili";
+    return tvFileBeside(transferFile, ".ili");
 }
 
 bool keepsSourceModel(const FormatEntry& source, const FormatEntry& dest)
@@ -128,6 +142,73 @@ std::string sourceModelLine(EngineContext& context, const FormatEntry& dest, con
         return {};
     }
     return keyword + " " + mappingWord(model);
+}
+
+bool KeptModelInSystem::prepare(EngineContext& context, const FormatEntry& source, const std::string& sourceDataset,
+                                const FormatEntry& dest, const std::string& writerKeyword,
+                                EngineMappingFile& mapping, CoordTransform& coordinates, std::string& error)
+{
+    const std::string keyword = writerKeyword + "_ORIGINAL_MODEL";
+    const std::string model = mapping.value(keyword);
+    const std::string sourceModel = interlisModelOf(sourceDataset);
+    if (!coordinates.active() || !keepsSourceModel(source, dest) || model.empty() ||
+        !std::filesystem::is_regular_file(model) ||
+        sameFileIn({{"model", model}}, {{"source's model", sourceModel}}).empty())
+        return true;
+    std::string text;
+    if (const std::string why = readTextFile(model, text); !why.empty()) {
+        error = "The source's model `" + model + "', which the writer keeps, " + why;
+        return false;
+    }
+    const std::vector<CoordinateDomain> domains = coordinateDomains(text);
+    if (domains.empty())
+        return true;
+    const std::string from = unitOf(context.coordSys(), coordinates.source());
+    const std::string to = unitOf(context.coordSys(), coordinates.destination());
+    const bool unitChanges = !from.empty() && !to.empty() && from != to;
+    const std::string system = "`" + coordinates.destination() + "'";
+    std::vector<std::vector<std::string>> bounds;
+    for (const CoordinateDomain& domain : domains) {
+        std::vector<std::string>& texts = bounds.emplace_back();
+        for (const DomainBound& bound : domain.bounds)
+            texts.emplace_back(text.substr(bound.at, bound.length));
+        double box[4] = {domain.minimum(0).value, domain.minimum(1).value, domain.maximum(0).value,
+                         domain.maximum(1).value};
+        const std::string was = domain.text(text);
+        if (!coordinates.transformBox(box[0], box[1], box[2], box[3])) {
+            said_.push_back("The coordinate domain " + was + " of the source's model `" + model +
+                            "' has no box in " + system + ": it stays as it is, and a coordinate outside it "
+                            "ends the run");
+            continue;
+        }
+        const int axes[4] = {0, 1, 0, 1};
+        for (int i = 0; i < 4; ++i) {
+            const bool maximum = i >= 2;
+            const DomainBound& bound = maximum ? domain.maximum(axes[i]) : domain.minimum(axes[i]);
+            texts[size_t(maximum ? domain.axes + axes[i] : axes[i])] =
+                boundText(box[i], unitChanges ? millimetreDecimals(to) : bound.decimals, maximum);
+        }
+        std::string now;
+        for (size_t i = 0; i < texts.size(); ++i)
+            now += (i == 0 ? "" : i == size_t(domain.axes) ? " .. " : " ") + texts[i];
+        said_.push_back("The source's model `" + model + "' goes to the writer with its coordinate domain " + was +
+                        " given in " + system + ": " + now);
+    }
+    folder_ = std::make_unique<ScratchFolder>();
+    const std::string copy = folder_->path() + "/" + std::filesystem::path(model).filename().string();
+    std::ofstream out;
+    if (!folder_->path().empty()) {
+        out.open(copy, std::ios::binary);
+        out << withBounds(text, domains, bounds);
+        out.close();
+    }
+    if (folder_->path().empty() || !out) {
+        error = "The source's model `" + model + "' cannot be given the coordinate domains of " + system +
+                ": no copy of it could be written in the temporary folder";
+        return false;
+    }
+    mapping.addLine({keyword, copy});
+    return true;
 }
 
 } // namespace vkxengine

@@ -1,5 +1,6 @@
 #include "Translation.h"
 
+#include "ArcStroking.h"
 #include "CoordTransform.h"
 #include "DatasetCheck.h"
 #include "DestinationLock.h"
@@ -11,6 +12,7 @@
 #include "ParameterFile.h"
 #include "PluginCall.h"
 #include "Plugin.h"
+#include "SourceModel.h"
 #include "StopSignals.h"
 #include "Text.h"
 #include "tvStagedFile.h"
@@ -94,29 +96,86 @@ RunFiles runFiles(const Side& in, const Side& out, const std::string& parameterF
     return files;
 }
 
-// The log file the mapping file names, if any: a regular file that is none of the run's datasets. A
-// log that cannot be written fails the run: the user asked for it.
-bool openLogFile(EngineLogFile& log, const EngineMappingFile& mapping, const RunFiles& files, std::string& error)
+// The files the parameter and mapping files name as datasets (each "<keyword>_DATASET" and
+// "<keyword>_ORIGINAL_MODEL" line's value, with the files beside it that any file format of the
+// registry would take with it), and the files that tell the run what to do: the log file must be none
+// of them, which is known before the run knows its formats (a mistyped format name must not let the
+// log replace a dataset first).
+std::vector<NamedFile> namedFiles(const EngineMappingFile& mapping, const FormatRegistry* registry,
+                                  const std::string& parameterFile, const std::string& mappingFile)
+{
+    std::vector<NamedFile> files{{"parameter file", parameterFile}, {"mapping file", mappingFile}};
+    const auto keywordOf = [&](const char* keyword, const char* type) {
+        const std::string given = mapping.value(keyword);
+        return given.empty() ? mapping.value(type) : given;
+    };
+    const std::string reader = keywordOf("READER_KEYWORD", "READER_TYPE");
+    const std::string writer = keywordOf("WRITER_KEYWORD", "WRITER_TYPE");
+    for (const Words& line : mapping.lines()) {
+        if (line.size() < 2 || line[1].empty())
+            continue;
+        const bool dataset = endsWithIgnoreCase(line[0], "_DATASET");
+        if (!dataset && !endsWithIgnoreCase(line[0], "_ORIGINAL_MODEL"))
+            continue;
+        const std::string role = !dataset                                     ? "model"
+                                 : equalsIgnoreCase(line[0], reader + "_DATASET") ? "source"
+                                 : equalsIgnoreCase(line[0], writer + "_DATASET") ? "destination"
+                                                                                  : "dataset";
+        files.push_back({role, line[1]});
+        if (registry)
+            for (const FormatEntry& format : registry->entries())
+                for (const std::string& file : datasetFiles(format, line[1]))
+                    if (file != line[1])
+                        files.push_back({role, file});
+    }
+    return files;
+}
+
+// "" when the log file may be the one the mapping file names, else why not: the installation's own
+// files (its data folder and the plug-ins) are no place for a log either, or every later run of the
+// installation would fail.
+std::string installationRefusal(const std::string& logFile, const std::string& home, const FormatRegistry* registry)
+{
+    const std::string folder = canonicalName(home.empty() || home.back() != '/' ? home : home.substr(0, home.size() - 1));
+    const std::string log = canonicalName(logFile);
+    if (!folder.empty() && log.compare(0, folder.size() + 1, folder + "/") == 0)
+        return "The log file `" + logFile + "' lies in the installation folder `" + folder +
+               "': the run would write over the installation's own files";
+    std::vector<NamedFile> programs;
+    if (registry)
+        for (const FormatEntry& format : registry->entries())
+            programs.push_back({"plug-in", pluginPath(format.pluginFile)});
+    return sameFileIn({{"log file", logFile}}, programs);
+}
+
+// The log file the mapping file names, if any: a regular file that is none of the files the run is
+// told of. A log that cannot be written fails the run: the user asked for it.
+bool openLogFile(EngineLogFile& log, const EngineMappingFile& mapping, const std::vector<NamedFile>& named,
+                 const std::string& home, const FormatRegistry* registry, std::string& error)
 {
     const std::string logFile = mapping.value("LOG_FILENAME");
     if (logFile.empty())
         return true;
     if (!sideFileMayBeWritten("log file", logFile, error))
         return false;
-    std::vector<NamedFile> datasets = files.source;
-    datasets.insert(datasets.end(), files.destination.begin(), files.destination.end());
-    if (error = sameFileIn({{"log file", logFile}}, datasets); !error.empty())
+    if (error = sameFileIn({{"log file", logFile}}, named); !error.empty())
+        return false;
+    if (error = installationRefusal(logFile, home, registry); !error.empty())
         return false;
     if (log.setFileName(logFile.c_str(), 0) != 0) {
         error = "Unable to write the log file `" + logFile + "': " + std::strerror(errno);
         return false;
     }
-    return true;
+    // The lines so far are in it now: a log that cannot take them ends the run before any destination
+    // is opened.
+    error = log.fileError();
+    return error.empty();
 }
 
 } // namespace
 
-TranslationResult runTranslation(EngineContext& context, const std::string& parameterFile)
+TranslationResult runTranslation(EngineContext& context, const std::string& parameterFile,
+                                 const std::vector<InputMacro>& given)
 {
     EngineLogFile& log = context.log();
     PluginCalls call(log);
@@ -127,7 +186,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     };
 
     log.write(VKX_LOG_STATUS_REPORT, "Reading mapping file...");
-    LoadedMapping loaded = loadParameterFile(parameterFile);
+    LoadedMapping loaded = loadParameterFile(parameterFile, {}, given);
     for (const std::string& secret : loaded.secrets)
         log.addSecret(secret);
     if (!loaded.error.empty())
@@ -143,8 +202,12 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     const bool resolved =
         registry && resolveSide(in, mapping, *registry, error) && resolveSide(out, mapping, *registry, error);
     const RunFiles files = resolved ? runFiles(in, out, parameterFile, loaded.mappingFile) : RunFiles{};
-    if (std::string logError; !openLogFile(log, mapping, files, logError))
+    if (std::string logError;
+        !openLogFile(log, mapping, namedFiles(mapping, registry, parameterFile, loaded.mappingFile),
+                     context.home(), registry, logError)) {
+        result.logFailureTold = !log.fileError().empty();
         return fail(logError);
+    }
     log.release();
     if (!resolved)
         return fail(error);
@@ -156,11 +219,15 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     CoordTransform coordinates(context.coordSys(), in.format->name);
     if (!coordinates.prepare(mapping.lines(), in.keyword, out.keyword, error))
         return fail(error);
-    if (!coordinates.description().empty())
+    if (!coordinates.description().empty() && !coordinates.labelsOnly())
         log.write(VKX_LOG_INFORM, coordinates.description());
     // Where the run's counted warnings go; the log filters every line.
     const auto report = [&](int level, const std::string& text) { log.write(level, text); };
     coordinates.setReport(report);
+    // The engine's own strokes keep within half a millimetre in the system the coordinates are in: the
+    // factories and the joining of line parts work before the transformation, the delivery after it.
+    ArcStrokes::run().start(strokeDeviationOf(context.coordSys(), coordinates.source()),
+                            strokeDeviationOf(context.coordSys(), coordinates.destination()), report);
 
     Renamings renamings;
     if (!renamings.addAll(mapping.lines(), error))
@@ -179,8 +246,8 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     // What was lost and rejected, for the closing statistics.
     const auto countLosses = [&] {
         result.losses = delivery.summary();
-        for (std::vector<std::string> lines :
-             {coordinates.summary(), stages.summary(), writerLog.summary(), rejected.summary()})
+        for (std::vector<std::string> lines : {coordinates.summary(), ArcStrokes::run().summary(), stages.summary(),
+                                               writerLog.summary(), rejected.summary()})
             for (std::string& line : lines)
                 result.losses.push_back(std::move(line));
     };
@@ -198,7 +265,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         return fail(error);
     DestinationLock lock;
     const std::vector<std::string> destinationFiles = datasetFiles(*out.format, out.dataset);
-    if (!lock.lock(destinationKey(*out.format, out.dataset), error))
+    if (!lock.lock(destinationKeys(*out.format, out.dataset), error))
         return fail(error);
     // A destination written through a link is named by the file it leads to, which is what changes.
     for (const std::string& file : destinationFiles)
@@ -210,15 +277,33 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     for (const std::string& line : removeLeftStagedFiles(destinationFiles))
         log.write(VKX_LOG_INFORM, line);
     const StopSignals stop;
+    // What an aborted writer leaves: a database writer rolls back what it has not committed (all of it
+    // under ROLLBACK; under COMMIT it names the rows that stay); a file writer's staged files go.
+    const std::string undone = out.format->datasetKind == DatasetKind::database
+                                   ? "what the writer had not committed to the database is rolled back"
+                                   : "what the writer wrote is dropped";
     const auto stopped = [&] {
         return "The run was stopped by " + std::string(StopSignals::name(StopSignals::caught())) +
-               ": the reader and the writer are aborted, " +
-               // A database writer rolls back what it has not committed (all of it under ROLLBACK; under
-               // COMMIT it names the rows that stay); a file writer's staged files go.
-               (out.format->datasetKind == DatasetKind::database
-                    ? "what the writer had not committed to the database is rolled back"
-                    : "what the writer wrote is dropped");
+               ": the reader and the writer are aborted, " + undone;
     };
+    // A log that lost a line ends the run before the writer makes anything permanent: its reader would
+    // take the run for complete.
+    const auto logFailed = [&] { return !log.fileError().empty(); };
+    const auto logFailure = [&] {
+        result.logFailureTold = true;
+        return log.fileError() + ": the reader and the writer are aborted, " + undone;
+    };
+    // Why the flow of features ended early.
+    const auto interruption = [&](const std::string& writeFailure) {
+        return StopSignals::caught() ? stopped() : logFailed() ? logFailure() : writeFailure;
+    };
+
+    // The source's model that the writer keeps, with the coordinate domains of the destination's system.
+    KeptModelInSystem keptModel;
+    if (!keptModel.prepare(context, *in.format, in.dataset, *out.format, out.keyword, mapping, coordinates, error))
+        return fail(error);
+    for (const std::string& line : keptModel.said())
+        log.write(VKX_LOG_INFORM, line);
 
     // Declared in this order so that the plug-in objects go first, then the plug-ins, then the
     // features and the mapping file they were handed (a reader may keep the feature it last filled).
@@ -269,7 +354,8 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     writerParams.append(out.keyword.c_str());
     if (const int status = call("the writer's open", [&] { return writer->open(out.dataset.c_str(), writerParams); }); status != 0) {
         abortReader();
-        return fail("The " + out.format->name + " writer could not open `" + out.dataset + "' " + statusText(status));
+        return fail(interruption("The " + out.format->name + " writer could not open `" + out.dataset + "' " +
+                                 statusText(status)));
     }
 
     const auto start = std::chrono::steady_clock::now();
@@ -279,7 +365,7 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
     // line of its own is lost, whatever status it answers: it is counted, and the run cannot succeed.
     const FeatureStages::Sink write = [&](EngineFeature& written) {
         // A stop asked for while the factories give out their features ends the run here too.
-        if (StopSignals::caught())
+        if (StopSignals::caught() || logFailed())
             return false;
         // After the stages: the factories build areas in the source's system, whose coordinates they
         // compare as exactly as they came, and what they built is transformed as a whole.
@@ -288,26 +374,30 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         writerLog.writing(written.featureType());
         delivery.deliver(written);
         ++handed;
-        const long problemsBefore = log.outsideProblems();
+        const long problemsBefore = writerLog.problems();
         const int status = call("the writer's write", [&] { return writer->write(written); });
-        writerLog.writing({});
-        if (status != 0 || log.outsideProblems() != problemsBefore)
+        if (status != 0 || writerLog.problems() != problemsBefore)
             rejected.count(written.featureType());
         else
             ++result.features;
         if (status != 0) {
+            // With the writer's reason, which its own line may not have shown (only the first few are).
+            const std::string reason = writerLog.reason().empty() ? "" : ": " + writerLog.reason();
             writeFailure = "The " + out.format->name + " writer refused feature " + std::to_string(handed) +
-                           " of type `" + log.quoted(written.featureType().c_str()) + "' " + statusText(status);
+                           " of type `" + log.quoted(written.featureType().c_str()) + "' " + statusText(status) +
+                           reason;
+            writerLog.writing({});
             return false;
         }
+        writerLog.writing({});
         if (handed % kProgressStep == 0)
             log.write(VKX_LOG_STATUS_REPORT, "Features translated: " + std::to_string(handed));
         return true;
     };
     for (long read = 0;; ++read) {
-        if (StopSignals::caught()) {
+        if (StopSignals::caught() || logFailed()) {
             abortBoth();
-            return failCounted(stopped());
+            return failCounted(interruption(""));
         }
         feature.reset();
         int end = 0;
@@ -320,12 +410,12 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
             break;
         if (!stages.pass(feature, write)) {
             abortBoth();
-            return failCounted(StopSignals::caught() ? stopped() : writeFailure);
+            return failCounted(interruption(writeFailure));
         }
     }
     if (!stages.finish(write)) {
         abortBoth();
-        return failCounted(StopSignals::caught() ? stopped() : writeFailure);
+        return failCounted(interruption(writeFailure));
     }
     // The reader first: a reader that fails at its end has not delivered everything, and the writer
     // is then aborted, not closed over part of the data.
@@ -334,17 +424,23 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         return failCounted("The " + in.format->name + " reader failed when it closed `" + in.dataset + "' " +
                            statusText(status));
     }
-    if (StopSignals::caught()) {
+    // The verdict is decided before the writer's close makes its work permanent (a file renamed over the
+    // destination, a transaction committed): a run that cannot succeed aborts its writer instead, so
+    // that the destination is as it was (or, where the writer commits as it goes, holds what it names).
+    // A writer that went on past the features it rejected has named each of them.
+    if (StopSignals::caught() || logFailed()) {
         call("the writer's abort", [&] { writer->abort(); });
-        return failCounted(stopped());
+        return failCounted(interruption(""));
     }
-    // A writer that went on past the features it rejected (a policy of going on after an error) keeps
-    // what it took, as its policy says; the run has lost the rest and is not successful.
-    if (const int status = call("the writer's close", [&] { return writer->close(); }); status != 0)
-        return failCounted("The " + out.format->name + " writer could not finish `" + out.dataset + "' " + statusText(status));
-    if (rejected.total() > 0)
+    if (rejected.total() > 0) {
+        call("the writer's abort", [&] { writer->abort(); });
         return failCounted("The " + out.format->name + " writer rejected " + std::to_string(rejected.total()) +
-                           " of the features, each named above: they are not in `" + out.dataset + "'");
+                           " of the features, each named above or counted: the writer is aborted, " + undone);
+    }
+    if (const int status = call("the writer's close", [&] { return writer->close(); }); status != 0)
+        return failCounted(interruption("The " + out.format->name + " writer could not finish `" + out.dataset + "' " +
+                                        statusText(status)));
+    result.written = true;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     countLosses();
     result.ok = true;

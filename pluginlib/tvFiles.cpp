@@ -1,12 +1,18 @@
 #include "tvFiles.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "tempfile.h"
 #include "tvSettings.h"
@@ -114,6 +120,290 @@ std::string tvLastName(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     return path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+namespace {
+
+bool exists(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string inCase(std::string text, bool upper)
+{
+    for (char& c : text)
+        c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
+                                    : std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+std::string tvFileBeside(const std::string& dataset, const std::string& extension)
+{
+    const std::size_t folderEnd = dataset.find_last_of("/\\");
+    const std::size_t dot = dataset.rfind('.');
+    const bool hasExtension = dot != std::string::npos && (folderEnd == std::string::npos || dot > folderEnd);
+    const std::string base = dataset.substr(0, hasExtension ? dot : dataset.size());
+    const std::string own = hasExtension ? dataset.substr(dot) : std::string();
+    const bool upper = std::any_of(own.begin(), own.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); }) &&
+                       std::none_of(own.begin(), own.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); });
+    const std::string first = base + inCase(extension, upper);
+    if (exists(first))
+        return first;
+    const std::string other = base + inCase(extension, !upper);
+    return exists(other) ? other : first;
+}
+
+std::string tvVolumeName(const std::string& first, unsigned n)
+{
+    std::string number = std::to_string(n);
+    if (number.size() < 3)
+        number.insert(0, 3 - number.size(), '0');
+    return first.substr(0, first.size() - 3) + number;
+}
+
+bool tvIsFirstVolume(const std::string& name)
+{
+    tvtString extension;
+    tvSplitPath(name.c_str(), nullptr, nullptr, nullptr, &extension);
+    return extension == ".001";
+}
+
+std::string tvRealVolume(const std::string& first)
+{
+    struct stat info {};
+    if (::lstat(first.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return first;
+    char real[PATH_MAX];
+    return ::realpath(first.c_str(), real) != nullptr ? std::string(real) : first;
+}
+
+std::string tvPlantedVolume(const std::string& volume, const std::string& first)
+{
+    struct stat file {}, folder {}, firstFile {};
+    if (::lstat(volume.c_str(), &file) != 0 || ::stat(tvFolderOf(volume).c_str(), &folder) != 0)
+        return {};
+    if (!tvOpenToEverybody(folder) || file.st_uid == ::geteuid() || file.st_uid == folder.st_uid ||
+        (::stat(first.c_str(), &firstFile) == 0 && file.st_uid == firstFile.st_uid))
+        return {};
+    return "belongs to another user (uid " + std::to_string(file.st_uid) +
+           ") than the first volume, in a sticky folder that everybody may write to";
+}
+
+// --- the protected-links rules and tvWalkedPath -------------------------------------------------
+
+bool tvOpenToEverybody(const struct stat& folder)
+{
+    return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+}
+
+bool tvMayFollowLink(const struct stat& link, const struct stat& folder)
+{
+    return !tvOpenToEverybody(folder) || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+bool tvMayWriteInto(const struct stat& file, const struct stat& folder)
+{
+    return !tvOpenToEverybody(folder) || file.st_uid == ::geteuid() || file.st_uid == folder.st_uid;
+}
+
+namespace {
+
+// The most links one path may lead through, as the system counts them.
+constexpr int kMaxLinks = 40;
+
+std::string joined(const std::string& folder, const std::string& name)
+{
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// A name of a path to walk, and where it ends in the path the walk was given (npos for a name that a
+// link's text brought): a message names such a name by the path as given.
+struct PathName {
+    std::string name;
+    std::size_t givenEnd;
+};
+
+// The names of a path in order, without empty names and ".", put before the names still to walk.
+void pushNames(const std::string& path, bool given, std::deque<PathName>& names)
+{
+    std::deque<PathName> added;
+    for (std::size_t at = 0; at < path.size();) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        if (end > at && path.compare(at, end - at, ".") != 0)
+            added.push_back({path.substr(at, end - at), given ? end : std::string::npos});
+        at = end + 1;
+    }
+    names.insert(names.begin(), added.begin(), added.end());
+}
+
+// A descriptor kept only while it is the one in use.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { reset(); }
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+tvWalkedPath::~tvWalkedPath()
+{
+    reset();
+}
+
+void tvWalkedPath::reset()
+{
+    if (folder_ >= 0)
+        ::close(folder_);
+    folder_ = -1;
+    name_.clear();
+    folderPath_.clear();
+    followedLink_ = false;
+    error_.clear();
+    errorNumber_ = 0;
+}
+
+bool tvWalkedPath::fail(const std::string& where, int errorNumber)
+{
+    if (folder_ >= 0)
+        ::close(folder_);
+    folder_ = -1;
+    errorNumber_ = errorNumber;
+    if (error_.empty())
+        error_ = "`" + where + "': " + std::strerror(errorNumber);
+    return false;
+}
+
+std::string tvWalkedPath::path() const
+{
+    return name_.empty() ? folderPath_ : joined(folderPath_, name_);
+}
+
+bool tvWalkedPath::walk(const std::string& path, bool followLast)
+{
+    reset();
+    if (path.empty())
+        return fail(path, ENOENT);
+    Descriptor folder;
+    std::string at;
+    const auto startAt = [&](bool root) {
+        if (root) {
+            at = "/";
+        } else {
+            char working[PATH_MAX];
+            at = ::getcwd(working, sizeof working) != nullptr ? working : ".";
+        }
+        folder.reset(::open(root ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        return folder.get() >= 0;
+    };
+    if (!startAt(path.front() == '/'))
+        return fail(path, errno);
+    std::deque<PathName> names;
+    pushNames(path, true, names);
+    // A path that ends in "/" names a folder: every name of it is walked as one.
+    const bool endsInFolder = path.back() == '/';
+    // The last link at the end, where it stands: one that leads nowhere stays the last name.
+    struct {
+        Descriptor folder;
+        std::string at, name;
+        bool followedBefore = false;
+    } endLink;
+    std::string lastName;
+    const auto backToEndLink = [&] {
+        if (endLink.folder.get() < 0)
+            return false;
+        folder.reset(endLink.folder.release());
+        at = endLink.at;
+        lastName = endLink.name;
+        followedLink_ = endLink.followedBefore;
+        return true;
+    };
+    for (int links = 0; !names.empty();) {
+        const std::string name = names.front().name;
+        const std::size_t givenEnd = names.front().givenEnd;
+        names.pop_front();
+        const bool last = names.empty() && !endsInFolder;
+        const std::string here = givenEnd != std::string::npos ? path.substr(0, givenEnd) : joined(at, name);
+        if (name == "..") {
+            const int parent = ::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (parent < 0)
+                return fail(here, errno);
+            folder.reset(parent);
+            const std::size_t slash = at.rfind('/');
+            at = slash == 0 || slash == std::string::npos ? "/" : at.substr(0, slash);
+            continue;
+        }
+        Descriptor entry(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info {};
+        if (entry.get() < 0 || ::fstat(entry.get(), &info) != 0) {
+            const int reason = errno;
+            if (backToEndLink())
+                break;
+            if (last && reason == ENOENT) {
+                lastName = name; // a new file in a folder that exists
+                break;
+            }
+            return fail(here, reason);
+        }
+        if (S_ISLNK(info.st_mode) && (!last || followLast)) {
+            struct stat holder {};
+            if (::fstat(folder.get(), &holder) != 0)
+                return fail(at, errno);
+            if (!tvMayFollowLink(info, holder)) {
+                error_ = "`" + here + "' is a link of another user (uid " + std::to_string(info.st_uid) +
+                         ") in a sticky folder that everybody may write to: it is not followed";
+                return fail(here, ELOOP);
+            }
+            if (++links > kMaxLinks)
+                return fail(path, ELOOP);
+            char text[PATH_MAX];
+            const ssize_t size = ::readlinkat(entry.get(), "", text, sizeof text);
+            if (size <= 0 || static_cast<std::size_t>(size) >= sizeof text)
+                return fail(here, size < 0 ? errno : ENAMETOOLONG);
+            const std::string target(text, static_cast<std::size_t>(size));
+            if (last) {
+                endLink.folder.reset(::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0));
+                endLink.at = at;
+                endLink.name = name;
+                endLink.followedBefore = followedLink_;
+            }
+            followedLink_ = true;
+            pushNames(target, false, names);
+            if (target.front() == '/' && !startAt(true))
+                return fail("/", errno);
+            continue;
+        }
+        if (last) {
+            lastName = name;
+            break;
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            if (backToEndLink())
+                break;
+            return fail(here, ENOTDIR);
+        }
+        folder.reset(entry.release());
+        at = joined(at, name);
+    }
+    folder_ = folder.release();
+    folderPath_ = at;
+    name_ = lastName;
+    return true;
 }
 
 void tvMakeDirectories(const char* path)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <dirent.h>
 #include <string>
+#include <sys/stat.h>
 
 #include "tvtString.h"
 
@@ -29,6 +30,75 @@ tvtString tvTempFileName();
 // the path's last name; only "/" separates.
 std::string tvFolderOf(const std::string& path);
 std::string tvLastName(const std::string& path);
+
+// The file beside a dataset with another extension in place of its own (a name without one gets it
+// appended; "/" and "\" end a folder), spelt in the case of the dataset's own extension where such a
+// file exists, else in the other case where that one does; the first spelling when neither exists.
+// "PLAN.ITF" with ".ili" gives "PLAN.ILI", or "PLAN.ili" when only that lies beside it; a name in
+// lower case, or without an extension, looks for the lower case first.
+std::string tvFileBeside(const std::string& dataset, const std::string& extension);
+
+// Numbered volumes of a set: name.001, name.002, ..., name.010, ..., name.1000. The name of volume n
+// (from 1) of the set whose first volume is first, and whether a name is that of a first volume.
+std::string tvVolumeName(const std::string& first, unsigned n);
+bool tvIsFirstVolume(const std::string& name);
+// The folder and name a set's further volumes take from its first volume: the file a link leads to
+// (through every link, by its real path), else the name itself.
+std::string tvRealVolume(const std::string& first);
+// "" when the further volume may be taken into the set whose first volume is first; else why not, in
+// words that follow its name: it belongs to a user other than the first volume's owner, this user and
+// the folder's owner, in a sticky folder that everybody may write to, where anybody can put a file
+// under the next free number.
+std::string tvPlantedVolume(const std::string& volume, const std::string& first);
+
+// The system's protected-links and protected-regular rules, which the engine applies itself whether or
+// not the kernel does: in a sticky folder that everybody may write to (where anybody may put a link or
+// a file under a name another user is about to write), a link is followed, and a file written into,
+// only when it belongs to this user or to the folder's owner.
+bool tvOpenToEverybody(const struct stat& folder);
+bool tvMayFollowLink(const struct stat& link, const struct stat& folder);
+bool tvMayWriteInto(const struct stat& file, const struct stat& folder);
+
+// A path reached name by name as those rules let this user reach it: from "/" or the working folder,
+// each folder opened without following a link, and a link followed (there, or at the end with
+// followLast) only where tvMayFollowLink allows it. A link that is refused anywhere on the path ends
+// the walk, not only one at its end, and nothing opened afterwards by the folder's descriptor can be
+// led elsewhere by a link put on the path meanwhile. With followLast a link at the end is followed
+// to its file; one that leads nowhere stays the last name.
+class tvWalkedPath {
+public:
+    tvWalkedPath() = default;
+    tvWalkedPath(const tvWalkedPath&) = delete;
+    tvWalkedPath& operator=(const tvWalkedPath&) = delete;
+    ~tvWalkedPath();
+
+    // False with error() (and errorNumber(): ENOENT where a folder of the path is missing, ELOOP for a
+    // link refused or too many links, ENOTDIR) when the path's folder cannot be reached.
+    bool walk(const std::string& path, bool followLast);
+    // The folder that holds the last name (opened with O_PATH), -1 before a walk succeeded.
+    int folder() const { return folder_; }
+    // The last name ("" for a path that ends in "/" or names a folder as "/" or "."), and the
+    // folder's real path ("/" joined).
+    const std::string& name() const { return name_; }
+    const std::string& folderPath() const { return folderPath_; }
+    // The folder's real path and the last name.
+    std::string path() const;
+    // Whether a link was followed on the way: path() then names another place than the path walked.
+    bool followedLink() const { return followedLink_; }
+    const std::string& error() const { return error_; }
+    int errorNumber() const { return errorNumber_; }
+    void reset();
+
+private:
+    bool fail(const std::string& where, int errorNumber);
+
+    int folder_ = -1;
+    std::string name_;
+    std::string folderPath_;
+    bool followedLink_ = false;
+    std::string error_;
+    int errorNumber_ = 0;
+};
 
 // Creates every missing folder along the path ("\" counts as "/"); what follows the last separator is a
 // file name and is not created.

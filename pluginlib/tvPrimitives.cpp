@@ -167,10 +167,13 @@ bool tvIsCollinear(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoor
 std::int8_t tvFittedPrecision(double largest, std::int8_t coarsest)
 {
     constexpr int finest = 9;
+    // Numbers that may be degrees need nine decimals to keep a millimetre (a ten-millionth of a degree
+    // is a centimetre), however large they are.
+    constexpr double widestDegrees = 360.0;
     if (!(largest > 0.0) || !std::isfinite(largest))
         return coarsest;
-    return static_cast<std::int8_t>(
-        std::clamp(static_cast<int>(std::floor(9.0 - std::log10(largest))), static_cast<int>(coarsest), finest));
+    const int fitted = largest <= widestDegrees ? finest : static_cast<int>(std::floor(9.0 - std::log10(largest)));
+    return static_cast<std::int8_t>(std::max(static_cast<int>(coarsest), std::min(fitted, finest)));
 }
 
 std::int16_t tvTurn(const tvtCoordinate& p0, const tvtCoordinate& p1, const tvtCoordinate& p2)

@@ -102,8 +102,9 @@ double tvCross(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordina
 bool tvIsLeft(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& p, std::int8_t n);
 bool tvIsLeftOrOn(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& p, std::int8_t n);
 bool tvIsCollinear(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& p, std::int8_t n);
-// The decimals that tell apart coordinates of numbers up to largest at about a billionth of their size
-// (9 for longitudes and latitudes, 3 for a projected system's metres), at least coarsest, at most 9.
+// The decimals that keep a millimetre of coordinates of numbers up to largest: 9 where they may be
+// longitudes and latitudes (within 360), else about a billionth of their size (3 for a projected
+// system's metres); at least coarsest, at most 9 unless coarsest is more.
 std::int8_t tvFittedPrecision(double largest, std::int8_t coarsest);
 // p lies within 10^-n of the segment a-b.
 inline bool tvIsOnSegment(const tvtCoordinate& a, const tvtCoordinate& b, const tvtCoordinate& p, std::int8_t n)

@@ -1,26 +1,19 @@
 #include "tvShapeBuilder.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "tvPrimitives.h"
 #include "tvcComplex.h"
 
 namespace {
-// Beyond this many chords a deviation is too fine for the radius to be honoured sensibly (and the
-// chord count would no longer fit an integer).
-constexpr double maxChords = 1.0e6;
-
-// The number of chords for a sweep within the deviation; 0 when none can be computed.
-long chordCount(double sweep, double radius, double maxDeviation)
+// The deviation of a stroke: the given one when positive, else the default, never more than a quarter
+// radius.
+double strokeDeviation(double radius, double maxDeviation)
 {
-    double deviation = maxDeviation > 0.0 ? maxDeviation : tvShapeBuilder::defaultMaxDeviation;
-    deviation = std::min(deviation, radius * 0.25);
-    const double chordAngle = 2.0 * std::acos((radius - deviation) / radius);
-    const double chords = std::ceil(std::fabs(sweep / chordAngle));
-    if (!(chords <= maxChords))
-        return 0;
-    return static_cast<long>(chords);
+    const double deviation = maxDeviation > 0.0 ? maxDeviation : tvShapeBuilder::defaultMaxDeviation;
+    return std::min(deviation, radius * 0.25);
 }
 
 long evenChords(long n)
@@ -32,20 +25,52 @@ tvtCoordinate pointOnCircle(const tvtCoordinate& centre, double radius, double a
 {
     return tvtCoordinate(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
 }
+} // namespace
 
-// The stroked vertices of an arc, start and end included; empty when no chord count can be had.
-// ownPoints tells that the arc fits one chord and its own three points are used.
-std::vector<tvtCoordinate> arcVertices(const tvtCArc& arc, double maxDeviation, bool& ownPoints)
+double tvChordDistance(double radius, double chordSweep)
+{
+    return radius * (1.0 - std::cos(std::fabs(chordSweep) / 2.0));
+}
+
+std::string tvDistanceText(double distance)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, distance, std::chars_format::general, 3);
+    return std::string(buffer, result.ptr);
+}
+
+tvChordPlan tvPlanChords(double sweep, double radius, double deviation, long maxChords)
+{
+    tvChordPlan plan;
+    if (!(radius > 0.0) || !std::isfinite(radius) || !std::isfinite(sweep) || sweep == 0.0)
+        return plan;
+    const double chordAngle = 2.0 * std::acos(std::clamp((radius - deviation) / radius, -1.0, 1.0));
+    const double chords = std::ceil(std::fabs(sweep) / chordAngle);
+    plan.capped = !(chords <= static_cast<double>(maxChords));
+    plan.chords = plan.capped ? maxChords : std::max(1L, static_cast<long>(chords));
+    plan.distance = tvChordDistance(radius, sweep / static_cast<double>(plan.chords));
+    return plan;
+}
+
+namespace {
+// The stroked vertices of an arc, start and end included. ownPoints tells that the arc fits one chord
+// and its own three points are used. The plan says how far the chords lie from the arc.
+std::vector<tvtCoordinate> arcVertices(const tvtCArc& arc, double maxDeviation, bool& ownPoints, tvChordPlan& plan)
 {
     const double sweep = arc.sweepRadians();
     const double radius = arc.radius();
-    const long n = chordCount(sweep, radius, maxDeviation);
-    ownPoints = n == 1;
-    if (n == 0)
+    plan = tvPlanChords(sweep, radius, strokeDeviation(radius, maxDeviation), tvShapeBuilder::maxChords);
+    ownPoints = plan.chords == 1;
+    if (plan.chords == 0)
         return {};
-    if (n < 2)
+    if (ownPoints) {
+        plan.chords = 2;
+        plan.distance = tvChordDistance(radius, sweep / 2.0);
         return {arc.startPoint(), arc.middle(), arc.endPoint()};
-    const long chords = evenChords(n);
+    }
+    const long chords = evenChords(plan.chords);
+    plan.chords = chords;
+    plan.distance = tvChordDistance(radius, sweep / static_cast<double>(chords));
     const double step = sweep / static_cast<double>(chords);
     const double start = arc.startAngleRadians();
     std::vector<tvtCoordinate> vertices{arc.startPoint()};
@@ -56,13 +81,15 @@ std::vector<tvtCoordinate> arcVertices(const tvtCArc& arc, double maxDeviation, 
 }
 
 // The stroked vertices of a circle, from its east point round to a copy of it.
-std::vector<tvtCoordinate> circleVertices(const tvtCircle& circle, double maxDeviation)
+std::vector<tvtCoordinate> circleVertices(const tvtCircle& circle, double maxDeviation, tvChordPlan& plan)
 {
     const double radius = circle.radius();
-    const long n = chordCount(2.0 * tvPi, radius, maxDeviation);
-    if (n == 0)
+    plan = tvPlanChords(2.0 * tvPi, radius, strokeDeviation(radius, maxDeviation), tvShapeBuilder::maxChords);
+    if (plan.chords == 0)
         return {};
-    const long chords = evenChords(n);
+    const long chords = evenChords(plan.chords);
+    plan.chords = chords;
+    plan.distance = tvChordDistance(radius, 2.0 * tvPi / static_cast<double>(chords));
     const double step = 2.0 * tvPi / static_cast<double>(chords);
     std::vector<tvtCoordinate> vertices{tvtCoordinate(circle.center().x() + radius, circle.center().y())};
     for (long k = 1; k < chords; ++k)
@@ -186,7 +213,7 @@ bool tvShapeBuilder::strokeArc(const tvtCArc& arc, double maxDeviation, tvtPolyl
         return fail("Input arc is not valid", tvCodeNullValue);
     out.clear();
     bool ownPoints = false;
-    const std::vector<tvtCoordinate> vertices = arcVertices(arc, maxDeviation, ownPoints);
+    const std::vector<tvtCoordinate> vertices = arcVertices(arc, maxDeviation, ownPoints, lastStroke_);
     for (const tvtCoordinate& v : vertices)
         out.addVertex(v);
     if (!vertices.empty() && out.numPoints() == vertices.size())
@@ -200,7 +227,7 @@ bool tvShapeBuilder::strokeArcToList(const tvtCArc& arc, double maxDeviation, st
     if (arc.isEmpty())
         return fail("Input arc is not valid", tvCodeNullValue);
     bool ownPoints = false;
-    out = arcVertices(arc, maxDeviation, ownPoints);
+    out = arcVertices(arc, maxDeviation, ownPoints, lastStroke_);
     return !out.empty() || fail("Cannot add vertex to line", tvCodeUncleanGeometry);
 }
 
@@ -209,7 +236,7 @@ bool tvShapeBuilder::strokeCircle(const tvtCircle& circle, double maxDeviation, 
     if (!strokable(circle))
         return fail("Input arc is not valid", tvCodeNullValue);
     out.clear();
-    const std::vector<tvtCoordinate> vertices = circleVertices(circle, maxDeviation);
+    const std::vector<tvtCoordinate> vertices = circleVertices(circle, maxDeviation, lastStroke_);
     tvtRing ring;
     for (const tvtCoordinate& v : vertices)
         ring.addVertex(v);
@@ -224,7 +251,7 @@ bool tvShapeBuilder::strokeCircleToList(const tvtCircle& circle, double maxDevia
 {
     if (!strokable(circle))
         return fail("Input arc is not valid", tvCodeNullValue);
-    out = circleVertices(circle, maxDeviation);
+    out = circleVertices(circle, maxDeviation, lastStroke_);
     return !out.empty() || fail("Cannot add vertex to ring", tvCodeUncleanGeometry);
 }
 

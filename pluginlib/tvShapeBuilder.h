@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "tvtCArc.h"
@@ -15,10 +16,30 @@
 
 class tvtCurve;
 
+// How finely an arc is cut into chords of equal sweep that keep within a deviation of it.
+struct tvChordPlan {
+    long chords = 0;       // none for an arc without a radius or a sweep
+    double distance = 0.0; // the farthest a chord then lies from the arc
+    // More chords were needed than a line takes: the chords lie further from the arc than asked, as far
+    // as distance says.
+    bool capped = false;
+};
+// The chords for an arc of the sweep (radians) and radius: as few as keep within the deviation, at most
+// maxChords.
+tvChordPlan tvPlanChords(double sweep, double radius, double deviation, long maxChords);
+// How far a chord over the sweep (radians) of an arc of the radius lies from the arc at its middle.
+double tvChordDistance(double radius, double chordSweep);
+// A stroke's distance from its arc as the logs tell it: three significant digits, what a reader
+// compares with a millimetre.
+std::string tvDistanceText(double distance);
+
 class tvShapeBuilder {
 public:
     // Used when the given deviation is not positive; a deviation is never more than a quarter radius.
     static constexpr double defaultMaxDeviation = 0.5;
+    // Beyond this many chords a deviation is too fine for the radius to be honoured: the stroke takes
+    // this many, and the last stroke's plan says how far that leaves it from the arc.
+    static constexpr long maxChords = 1000000;
 
     bool makeLine(const tvtCoordinate& a, const tvtCoordinate& b, tvtPolyline& out);
     bool makeLine(const tvtPoint& p1, const tvtPoint& p2, tvtPolyline& out);
@@ -37,6 +58,9 @@ public:
     bool strokeArcToList(const tvtCArc& arc, double maxDeviation, std::vector<tvtCoordinate>& out);
     bool strokeCircleToList(const tvtCircle& circle, double maxDeviation, std::vector<tvtCoordinate>& out);
 
+    // How the last stroke of an arc or circle was cut: its chords and how far they lie from it.
+    const tvChordPlan& lastStroke() const { return lastStroke_; }
+
     const tvtString& message() const { return message_; }
     int code() const { return code_; }
 
@@ -45,6 +69,7 @@ private:
 
     tvtString message_;
     int code_ = 0;
+    tvChordPlan lastStroke_;
 };
 
 // A new empty shape for the tv types 17, 32, 52, 56, 64, 68 and 80; null for any other code.

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "tempfile.h"
@@ -20,8 +21,8 @@ namespace {
 // characters it stays within the longest name a folder takes.
 constexpr std::size_t kNameKept = 200;
 
-// The most links one name may lead through, as the system counts them.
-constexpr int kMaxLinks = 40;
+// The extended attribute that holds a file's access ACL.
+constexpr const char* kAccessAcl = "system.posix_acl_access";
 
 // The mode a new file gets: what the umask leaves of 0666. The umask is read without changing it
 // where the system tells it.
@@ -42,21 +43,41 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
-void syncFolder(const std::string& folder)
+void syncFolder(int folder)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
 }
 
+// What the name in the folder holds, as one look: its status (false when there is nothing) and the
+// descriptor it was seen through (-1 when there is nothing), which the caller closes. errorNumber is
+// set when the name cannot be looked at.
+int lookAt(int folder, const std::string& name, struct stat& info, int& errorNumber)
+{
+    errorNumber = 0;
+    const int fd = ::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            errorNumber = errno;
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0) {
+        errorNumber = errno;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Only a regular file is ever replaced: a device, a FIFO or a socket named as the destination must
 // keep its node (a rename over /dev/null would put a plain file in its place), and a folder is no file.
-bool replaceable(const std::string& path, int& errorNumber)
+bool replaceable(int folder, const std::string& name, int& errorNumber)
 {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0)
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT || (errorNumber = errno, false);
     if (S_ISREG(info.st_mode))
         return true;
@@ -64,26 +85,36 @@ bool replaceable(const std::string& path, int& errorNumber)
     return false;
 }
 
-// A sticky folder that everybody may write to: anybody may put a link or a file there, under a name
-// another user is about to write.
-bool openToEverybody(const struct stat& folder)
+// The system's protected-regular rule for a file seen in its folder: another user's file in a sticky
+// folder open to everybody may have been put in the writer's way, and that user, its owner, would own
+// what is written into it.
+bool mayReplace(int folder, const struct stat& file, const std::string& path, std::string& error)
 {
-    return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-}
-
-// The system's protected-regular rule: in such a folder a file is written only when it belongs to the
-// writer or to the folder's owner. Another user's file there may have been put in the writer's way, and
-// that user, its owner, would own what is written into it.
-bool mayReplace(const std::string& file, std::string& error)
-{
-    struct stat info {}, holder {};
-    if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || ::stat(tvFolderOf(file).c_str(), &holder) != 0)
+    struct stat holder {};
+    if (!S_ISREG(file.st_mode) || ::fstat(folder, &holder) != 0 || tvMayWriteInto(file, holder))
         return true;
-    if (!openToEverybody(holder) || info.st_uid == ::geteuid() || info.st_uid == holder.st_uid)
-        return true;
-    error = "`" + file + "' is a file of another user (uid " + std::to_string(info.st_uid) +
+    error = "`" + path + "' is a file of another user (uid " + std::to_string(file.st_uid) +
             ") in a sticky folder that everybody may write to: it is not replaced";
     return false;
+}
+
+// The access ACL of the file seen through a descriptor opened with O_PATH (read through the process's
+// own descriptor folder, as such a descriptor takes no attribute calls); empty when it has none.
+std::string accessAcl(int seen)
+{
+    const std::string path = "/proc/self/fd/" + std::to_string(seen);
+    std::string value(256, '\0');
+    for (int tries = 0; tries < 4; ++tries) {
+        const ssize_t size = ::getxattr(path.c_str(), kAccessAcl, value.data(), value.size());
+        if (size >= 0) {
+            value.resize(static_cast<std::size_t>(size));
+            return value;
+        }
+        if (errno != ERANGE)
+            break;
+        value.resize(value.size() * 8);
+    }
+    return {};
 }
 
 } // namespace
@@ -91,52 +122,25 @@ bool mayReplace(const std::string& file, std::string& error)
 bool tvStagedFile::target(const std::string& destination, std::string& file, std::string& error)
 {
     file = destination;
-    for (int links = 0;; ++links) {
-        struct stat link {};
-        if (::lstat(file.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
-            break;
-        if (links == kMaxLinks) {
-            error = "`" + destination + "': " + std::strerror(ELOOP);
-            return false;
-        }
-        const std::string folder = tvFolderOf(file);
-        struct stat holder {};
-        if (::stat(folder.c_str(), &holder) != 0) {
-            error = "`" + folder + "': " + std::strerror(errno);
-            return false;
-        }
-        // The system's protected-links rule: in a sticky folder that everybody may write to, a link is
-        // followed only when it belongs to the follower or to the folder's owner. Anybody may put a
-        // link there, under a name another user is about to write.
-        const uid_t follower = ::geteuid();
-        if (openToEverybody(holder) && link.st_uid != follower && link.st_uid != holder.st_uid) {
-            error = "`" + file + "' is a link of another user (uid " + std::to_string(link.st_uid) +
-                    ") in a sticky folder that everybody may write to: it is not followed";
-            return false;
-        }
-        char text[PATH_MAX];
-        const ssize_t size = ::readlink(file.c_str(), text, sizeof text);
-        if (size < 0 || static_cast<std::size_t>(size) >= sizeof text) {
-            error = "`" + file + "': " + std::strerror(size < 0 ? errno : ENAMETOOLONG);
-            return false;
-        }
-        std::string next(text, static_cast<std::size_t>(size));
-        if (next.empty() || next[0] != '/')
-            next = folder + "/" + next;
-        // A link that leads nowhere stays the destination: it is no regular file and is refused.
-        struct stat led {};
-        if (::lstat(next.c_str(), &led) != 0)
+    tvWalkedPath walked;
+    if (!walked.walk(destination, true)) {
+        // A folder still to be made (or that cannot be, below a plain file) holds no link: whoever
+        // writes there says what keeps it from being made.
+        if (walked.errorNumber() == ENOENT || walked.errorNumber() == ENOTDIR)
             return true;
-        file = std::move(next);
-    }
-    if (!mayReplace(file, error))
+        error = walked.error();
         return false;
-    if (file == destination)
-        return true;
-    // The file a link leads to, by its folder's real name.
-    char real[PATH_MAX];
-    if (::realpath(tvFolderOf(file).c_str(), real) != nullptr)
-        file = std::string(real) + (std::string_view(real) == "/" ? "" : "/") + tvLastName(file);
+    }
+    struct stat info {};
+    int refused = 0;
+    const int seen = walked.name().empty() ? -1 : lookAt(walked.folder(), walked.name(), info, refused);
+    if (seen >= 0) {
+        ::close(seen);
+        if (!mayReplace(walked.folder(), info, walked.followedLink() ? walked.path() : destination, error))
+            return false;
+    }
+    if (walked.followedLink())
+        file = walked.path();
     return true;
 }
 
@@ -157,44 +161,60 @@ bool tvStagedFile::create(const std::string& destination, mode_t newMode)
     committed_ = false;
     error_.clear();
     newMode_ = newMode;
-    if (std::string refused; !target(destination, destination_, refused)) {
-        error_ = refused;
+    destination_ = destination;
+    if (!folder_.walk(destination, true)) {
+        if (folder_.errorNumber() == ENOENT || folder_.errorNumber() == ENOTDIR)
+            return fail(destination, folder_.errorNumber());
+        error_ = folder_.error();
         return false;
     }
-    const std::string name = tvLastName(destination_);
+    if (folder_.followedLink())
+        destination_ = folder_.path();
+    const std::string& name = folder_.name();
     if (name.empty())
         return fail(destination, EISDIR);
-    if (int refused = 0; !replaceable(destination_, refused)) {
+    if (int refused = 0; !replaceable(folder_.folder(), name, refused)) {
         error_ = "`" + destination + "': " + (refused == EPERM ? "is no regular file" : std::strerror(refused));
         return false;
     }
-    const std::string folder = tvFolderOf(destination_);
-    const auto file = vkxos::createTempFile(name.substr(0, kNameKept) + kMarker, {}, folder);
+    struct stat info {};
+    int refused = 0;
+    if (const int seen = lookAt(folder_.folder(), name, info, refused); seen >= 0) {
+        ::close(seen);
+        if (!mayReplace(folder_.folder(), info, destination_, error_))
+            return false;
+    }
+    const auto file = vkxos::createTempFileAt(folder_.folder(), name.substr(0, kNameKept) + kMarker);
     if (!file) {
         // The destination is written under a temporary name in its folder: the folder is what refused.
         const int reason = errno;
-        error_ = "`" + destination + "': no file can be made in its folder `" + folder + "': " + std::strerror(reason);
+        error_ = "`" + destination + "': no file can be made in its folder `" + folder_.folderPath() +
+                 "': " + std::strerror(reason);
         return false;
     }
     fd_ = file->fd;
-    temporary_ = file->path;
+    temporaryName_ = file->path;
+    temporary_ = folder_.folderPath() + (folder_.folderPath() == "/" ? "" : "/") + temporaryName_;
     return true;
 }
 
 int tvStagedFile::removeLeftovers(const std::string& destination)
 {
-    std::string file, refused;
-    if (!target(destination, file, refused))
+    tvWalkedPath walked;
+    if (!walked.walk(destination, true))
         return 0;
-    const std::string name = tvLastName(file);
+    const std::string& name = walked.name();
     // A name cut short in its temporary names could be the start of another destination's name.
     if (name.empty() || name.size() > kNameKept)
         return 0;
     const std::string prefix = name + kMarker;
-    const std::string folder = tvFolderOf(file);
-    DIR* entries = ::opendir(folder.c_str());
-    if (entries == nullptr)
+    const int folder = ::openat(walked.folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = folder < 0 ? nullptr : ::fdopendir(folder);
+    if (entries == nullptr) {
+        if (folder >= 0)
+            ::close(folder);
         return 0;
+    }
     int removed = 0;
     while (const dirent* entry = ::readdir(entries)) {
         const std::string_view entryName(entry->d_name);
@@ -234,24 +254,40 @@ bool tvStagedFile::finish()
         return true;
     const int fd = fd_;
     fd_ = -1;
-    // Another user may have put a file under the name since it was made: it is not taken over.
-    if (std::string refused; !mayReplace(destination_, refused)) {
+    const auto stop = [&](bool ok) {
         ::close(fd);
-        error_ = refused;
-        return false;
-    }
-    // A file replaced keeps its permissions, and its owner and group as far as this user may give
-    // them: a private file must not turn readable by everybody. Its special bits are not copied.
+        return ok;
+    };
+    // One look at what the name holds now decides whether it may be replaced and gives the owner, mode
+    // and ACL the new file takes: another user may have put a file under the name since it was made,
+    // and a second look could see another file than the first.
+    struct stat old {};
+    int lookError = 0;
+    const int seen = lookAt(folder_.folder(), folder_.name(), old, lookError);
+    if (seen < 0 && lookError != 0)
+        return stop(fail(destination_, lookError));
+    const bool replacing = seen >= 0 && S_ISREG(old.st_mode);
+    const std::string acl = replacing ? accessAcl(seen) : std::string();
+    if (seen >= 0)
+        ::close(seen);
+    if (replacing && !mayReplace(folder_.folder(), old, destination_, error_))
+        return stop(false);
+    // A file replaced keeps its permissions and access ACL, and its owner and group as far as this
+    // user may give them: a private file must not turn readable by anybody it was not. Its special
+    // bits are not copied.
     mode_t mode = newMode_ == kDefaultMode ? newFileMode() : newMode_;
-    if (struct stat old {}; ::lstat(destination_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-            ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    if (replacing) {
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
             const int ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
             (void)ignored;
         }
         mode = old.st_mode & 0777;
     }
+    // An ACL the folder handed the new file by default is none the old file had.
+    if (acl.empty() && ::fremovexattr(fd, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP)
+        return stop(fail(temporary_, errno));
     bool ok = ::fchmod(fd, mode) == 0 || fail(temporary_, errno);
+    ok = ok && (acl.empty() || ::fsetxattr(fd, kAccessAcl, acl.data(), acl.size(), 0) == 0 || fail(temporary_, errno));
     // Renamed before its bytes are on the disk, a crash could leave an empty destination.
     ok = ok && (::fsync(fd) == 0 || fail(temporary_, errno));
     if (::close(fd) != 0 && errno != EINTR && ok)
@@ -263,8 +299,10 @@ bool tvStagedFile::rename()
 {
     if (temporary_.empty() || fd_ >= 0)
         return fail(destination_, temporary_.empty() ? ENOENT : EBUSY);
+    const int folder = folder_.folder();
     int refused = 0;
-    if (!replaceable(destination_, refused) || ::rename(temporary_.c_str(), destination_.c_str()) != 0) {
+    if (!replaceable(folder, folder_.name(), refused) ||
+        ::renameat(folder, temporaryName_.c_str(), folder, folder_.name().c_str()) != 0) {
         if (refused == EPERM)
             error_ = "`" + destination_ + "': is no regular file";
         else
@@ -274,7 +312,8 @@ bool tvStagedFile::rename()
     }
     committed_ = true;
     temporary_.clear();
-    syncFolder(tvFolderOf(destination_));
+    temporaryName_.clear();
+    syncFolder(folder);
     return true;
 }
 
@@ -291,9 +330,10 @@ void tvStagedFile::discard()
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
-    if (!temporary_.empty())
-        ::unlink(temporary_.c_str());
+    if (!temporaryName_.empty() && folder_.folder() >= 0)
+        ::unlinkat(folder_.folder(), temporaryName_.c_str(), 0);
     temporary_.clear();
+    temporaryName_.clear();
 }
 
 // --- tvStagedFiles ---------------------------------------------------------------------------------

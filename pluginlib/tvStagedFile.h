@@ -9,15 +9,20 @@
 // refused when the file is made and again before the rename. A destination that is a symbolic link is
 // written through it (the link stays and its target gets the new content) where the system's
 // protected-links rule would follow it; a link another user put in a sticky folder open to everybody
-// is refused, and so is another user's file there (the protected-regular rule). A committed file is
-// flushed to the disk before the rename. It takes the permissions, owner and group of the file it
-// replaces (owner and group as far as the user may set them); a new file has the mode its maker
-// chose, else the mode a new file gets (0666 less the process's umask).
+// is refused, and so is another user's file there (the protected-regular rule). The rule holds for every
+// name of the path, not only the last: the path is walked name by name (tvWalkedPath), and the
+// temporary file, the look at the old file and the rename all go through the folder the walk
+// opened. A committed file is flushed to the disk before the rename. It takes the permissions, access
+// ACL, owner and group of the file it replaces (owner and group as far as the user may set them), all
+// from the one look at that file which also decided that it may be replaced; a new file has the mode
+// its maker chose, else the mode a new file gets (0666 less the process's umask).
 
 #include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+#include "tvFiles.h"
 
 class tvStagedFile {
 public:
@@ -52,11 +57,13 @@ public:
     // Removes the temporary file; the destination stays as it was.
     void discard();
 
-    // The file a destination names: the name itself, or the file its links lead to (by its folder's
-    // real name; a link that leads nowhere stays the name). A link is followed, and a file there
-    // replaced, only where the system's protected-links and protected-regular rules would let it:
-    // outside a sticky folder that everybody may write to, or when the link or file belongs to this
-    // user or to the folder's owner. False, with error naming the link or file and why, otherwise.
+    // The file a destination names: the name itself, or, where a link on its path was followed, the
+    // file it leads to (by its folder's real name; a link at the end that leads nowhere stays the
+    // name). A link anywhere on the path is followed, and a file there replaced, only where the
+    // system's protected-links and protected-regular rules would let it: outside a sticky folder that
+    // everybody may write to, or when the link or file belongs to this user or to the folder's owner.
+    // False, with error naming the link or file and why, otherwise. A folder of the path that does not
+    // exist (or is a plain file) leaves the name as it is.
     static bool target(const std::string& destination, std::string& file, std::string& error);
 
     // Removes the temporary files of the destination that a process of this user, killed before it
@@ -77,8 +84,10 @@ private:
     bool fail(const std::string& path, int errorNumber);
 
     int fd_ = -1;
+    tvWalkedPath folder_; // the destination's folder and its last name, from create on
     std::string destination_;
-    std::string temporary_;
+    std::string temporary_;     // as a path, for messages
+    std::string temporaryName_; // in the folder
     std::string error_;
     mode_t newMode_ = kDefaultMode;
     bool committed_ = false;

@@ -27,6 +27,12 @@ void tvuFeature::setSpatialReference(std::int32_t spatialReference, std::int8_t 
     }
 }
 
+void tvuFeature::setSpatialReference(std::int32_t spatialReference)
+{
+    setSpatialReference(spatialReference, tvtShape::defaultPrecision);
+    precisionSet_ = false;
+}
+
 tvtShape* tvuFeature::scratchShape(std::int32_t type)
 {
     switch (type) {

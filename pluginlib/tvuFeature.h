@@ -67,12 +67,27 @@ public:
     // Stores the spatial reference and precision and hands both to every scratch shape, so that each shape
     // the feature makes afterwards carries them.
     void setSpatialReference(std::int32_t spatialReference, std::int8_t precision);
+    // The spatial reference alone: each shape's precision is fitted to its coordinates again (as for a
+    // feature whose owner never chose one).
+    void setSpatialReference(std::int32_t spatialReference);
     std::int32_t spatialReference() const { return spatialReference_; }
     std::int8_t precision() const { return precision_; }
 
     // The feature's own scratch shape of a single-shape type (32, 52, 56, 64, 68, 80), or null: a stored
     // shape can be read straight into it and then handed to setShape.
     tvtShape* scratchShape(std::int32_t type);
+
+    // What building the last shape (getShape) changed of the coordinates it was given: vertices that
+    // lay closer to a neighbour than the shape's precision tells apart, merged with it (a vertex that
+    // closed a ring on its first from a distance, and those a ring closed early left behind, among them),
+    // and the rings and lines that this left without area or length. A shape built without a change, and
+    // a feature newly attached, have none of either.
+    struct Merged {
+        std::int32_t vertices = 0;
+        std::int32_t collapsed = 0;
+        std::int8_t precision = tvtShape::defaultPrecision; // of the shape built
+    };
+    const Merged& merged() const { return merged_; }
 
     tvuMessage& message() { return message_; }
     const tvuMessage& message() const { return message_; }
@@ -94,4 +109,5 @@ protected:
     std::int32_t spatialReference_ = 0;
     std::int8_t precision_ = tvtShape::defaultPrecision;
     bool precisionSet_ = false; // the owner chose the precision
+    Merged merged_;
 };

@@ -65,6 +65,8 @@ void tvvkxFeature::attachForReading(const IVKXFeature& feature)
 {
     read_ = &feature;
     written_ = nullptr;
+    // Nothing of another feature's shape was merged in this one.
+    merged_ = Merged{};
 }
 
 const IVKXFeature* tvvkxFeature::engineFeature() const
@@ -475,10 +477,12 @@ void tvvkxFeature::fitPrecision(int first, int end)
 
 std::unique_ptr<tvtShape> tvvkxFeature::getShape(std::int32_t part)
 {
+    merged_ = Merged{};
     Part p;
     if (!findPart(part, p) || p.kind == VKX_GEOM_UNDEFINED)
         return nullptr;
     fitPrecision(p.first, p.end);
+    merged_ = Merged{0, 0, buildPrecision_};
     if (p.kind == VKX_GEOM_AGGREGATE) {
         auto complex = std::make_unique<tvcComplex>();
         handOut(*complex);
@@ -514,12 +518,14 @@ tvtShape* tvvkxFeature::scratchForKind(int kind)
 
 bool tvvkxFeature::getShape(tvtShape& shape, std::int32_t part)
 {
+    merged_ = Merged{};
     Part p;
     if (!findPart(part, p))
         return false;
     // The caller's shape is built to the precision of the scratch shapes: rings in degrees stay rings.
     fitPrecision(p.first, p.end);
     shape.setPrecision(buildPrecision_);
+    merged_ = Merged{0, 0, buildPrecision_};
     return buildShape(p.kind, shape, p.first, p.end);
 }
 
@@ -541,7 +547,10 @@ bool tvvkxFeature::buildShape(int kind, tvtShape& shape, int first, int end)
     case VKX_GEOM_POLYGON:
         if (line != nullptr) {
             int index = first;
-            return readRing(*line, index, end);
+            if (!readRing(*line, index, end))
+                return false;
+            countLeftOver(*line, index, end);
+            return true;
         }
         [[fallthrough]];
     case VKX_GEOM_DONUT:
@@ -597,12 +606,37 @@ bool tvvkxFeature::buildCentred(tvtShape& shape, int first, int end)
     return true;
 }
 
+namespace {
+
+bool samePlace(const tvtCoordinate& a, const tvtCoordinate& b)
+{
+    return a.x() == b.x() && a.y() == b.y();
+}
+
+} // namespace
+
+// Adds the vertex, and counts it as merged when the line keeps no vertex of its own where it lies: it
+// lay closer to the vertex before than the line's precision tells apart, or closed the line on its
+// first vertex from a distance. A vertex given twice over is no change.
+bool tvvkxFeature::addVertex(tvtPolyline& line, const tvtCoordinate& c)
+{
+    const std::uint32_t before = line.numPoints();
+    if (!line.addVertex(c))
+        return false;
+    if (before > 0 && !samePlace(c, line.vertex(line.numPoints() - 1)))
+        ++merged_.vertices;
+    return true;
+}
+
 bool tvvkxFeature::buildLine(tvtPolyline& line, int first, int end)
 {
     line.clear();
+    const std::int32_t mergedBefore = merged_.vertices;
     for (int i = first; i < end; ++i)
-        if (!line.addVertex(coordinateAt(i)))
+        if (!addVertex(line, coordinateAt(i)))
             return fail(codeRefusedVertex);
+    if (merged_.vertices > mergedBefore && line.numPoints() < 2)
+        ++merged_.collapsed;
     return true;
 }
 
@@ -611,15 +645,25 @@ bool tvvkxFeature::buildLine(tvtPolyline& line, int first, int end)
 bool tvvkxFeature::readRing(tvtPolyline& ring, int& index, int end)
 {
     ring.clear();
-    while (index < end) {
-        if (!ring.addVertex(coordinateAt(index++)))
+    const std::int32_t mergedBefore = merged_.vertices;
+    while (index < end && !ring.isClosed())
+        if (!addVertex(ring, coordinateAt(index++)))
             return fail(codeRefusedVertex);
-        if (ring.isClosed())
-            return true;
-    }
-    if (ring.numPoints() == 0 || !ring.addVertex(ring.startPoint()))
+    if (!ring.isClosed() && (ring.numPoints() == 0 || !ring.addVertex(ring.startPoint())))
         return fail(codeRefusedVertex);
+    // A ring needs three corners besides its closing vertex.
+    if (merged_.vertices > mergedBefore && ring.numPoints() < 4)
+        ++merged_.collapsed;
     return true;
+}
+
+// The coordinates of a part of one ring that the ring, closed before them, leaves out; those that
+// repeat its closing vertex are no change.
+void tvvkxFeature::countLeftOver(const tvtPolyline& ring, int index, int end)
+{
+    for (; index < end; ++index)
+        if (!samePlace(coordinateAt(index), ring.endPoint()))
+            ++merged_.vertices;
 }
 
 // Kind 4 takes one ring, kind 8 rings one after another up to end.
@@ -629,6 +673,7 @@ bool tvvkxFeature::buildPolygon(int kind, tvtPolygon& polygon, int first, int en
     if (kind == VKX_GEOM_POLYGON) {
         if (!readRing(*ring_, index, end))
             return false;
+        countLeftOver(*ring_, index, end);
         polygon.clear();
         if (!polygon.addRing(*ring_))
             return fail(codeRefusedRing);

@@ -72,8 +72,10 @@ private:
     tvtShape* scratchForKind(int kind);
     bool buildShape(int kind, tvtShape& shape, int first, int end);
     bool buildCentred(tvtShape& shape, int first, int end);
+    bool addVertex(tvtPolyline& line, const tvtCoordinate& c);
     bool buildLine(tvtPolyline& line, int first, int end);
     bool readRing(tvtPolyline& ring, int& index, int end);
+    void countLeftOver(const tvtPolyline& ring, int index, int end);
     bool buildPolygon(int kind, tvtPolygon& polygon, int first, int end);
     bool buildComplex(tvcComplex& complex, int first, int end);
     void handOut(tvtShape& shape) const;

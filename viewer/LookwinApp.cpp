@@ -6,6 +6,7 @@
 #include "Resource.h"
 #include "VKXDocument.h"
 #include "mfc/DocTemplate.h"
+#include "registry.h"
 
 #include <csignal>
 #include <QCoreApplication>
@@ -35,6 +36,9 @@ QString stateFolder()
         return state + "/vkx/";
     return QDir::homePath() + "/.local/state/vkx/";
 }
+
+// Beside the recent-file list, the format each of its files was opened with.
+constexpr const char* kRecentFormatsKey = "vkxlook\\Recent File Formats";
 
 } // namespace
 
@@ -86,6 +90,7 @@ bool CLookwinApp::InitInstance()
     // instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
     LoadStdProfileSettings(CMainFrame::kRecentEntries);
+    LoadRecentFormats();
     auto mainFrame = std::make_unique<CMainFrame>();
     m_pMainWnd = std::move(mainFrame);
     AddDocTemplate(std::make_unique<CDocTemplate>(
@@ -194,5 +199,36 @@ int CLookwinApp::ExitInstance()
             return 0;
         session_ = nullptr;
     }
+    SaveRecentFormats();
     return CWinApp::ExitInstance();
+}
+
+void CLookwinApp::AddToRecentFiles(const QString& dataset, const QString& format)
+{
+    AddToRecentFileList(dataset);
+    recentFormats_[dataset] = format;
+}
+
+QString CLookwinApp::RecentFormat(const QString& dataset) const
+{
+    return RecentFiles().contains(dataset) ? recentFormats_.value(dataset) : QString();
+}
+
+// The format of each recent file, by the file's place in the list.
+void CLookwinApp::LoadRecentFormats()
+{
+    const vkxos::Registry registry(vkxos::RegistryHive::CurrentUser);
+    recentFormats_.clear();
+    for (int i = 0; i < RecentFiles().size(); ++i)
+        if (const auto format = registry.readString(kRecentFormatsKey, "Format" + std::to_string(i + 1)))
+            recentFormats_[RecentFiles()[i]] = QString::fromStdString(*format);
+}
+
+void CLookwinApp::SaveRecentFormats()
+{
+    std::vector<vkxos::Registry::Value> values;
+    for (int i = 0; i < CMainFrame::kRecentEntries; ++i)
+        values.push_back({"Format" + std::to_string(i + 1),
+                          i < RecentFiles().size() ? recentFormats_.value(RecentFiles()[i]).toStdString() : std::string()});
+    vkxos::Registry(vkxos::RegistryHive::CurrentUser).writeStrings(kRecentFormatsKey, values);
 }

@@ -13,6 +13,7 @@
 #include "mfc/WinApp.h"
 #include "vkxinterfaces.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -52,11 +53,19 @@ public:
     // Where the log file went.
     const QString& LogFilePath() const { return logFilePath_; }
 
+    // A dataset file a document opened becomes a recent file with its format, which presets the
+    // source prompt when the file is opened again; the formats are kept with the recent-file list.
+    void AddToRecentFiles(const QString& dataset, const QString& format);
+    // The format a recent file was opened with, "" for another file.
+    QString RecentFormat(const QString& dataset) const;
+
 private:
     bool StartSession();
     bool PointLogFile();
     void ProcessCommandLine();
     void ShowSessionError();
+    void LoadRecentFormats();
+    void SaveRecentFormats();
 
     SessionFunctions sessionFunctions_;
     IVKXSession* session_ = nullptr;
@@ -65,6 +74,7 @@ private:
     QString title_;
     IVKXDialog* dialog_ = nullptr;
     QString logFilePath_;
+    QHash<QString, QString> recentFormats_;
 };
 
 // The application object, null when none exists.

@@ -124,7 +124,11 @@ void CMainFrame::addToolCommand(int id, ToolMode tool, const QString& text)
 {
     AddCommand(nullptr, id, text)->setCheckable(true);
     OnCommand(id, [this, tool] { OnTool(tool); });
-    OnUpdateCommand(id, [this, tool](CCmdUI& ui) { ui.SetCheck(tool_ == tool); });
+    // A tool acts on a document's view: without one it is disabled (its state is kept for the next).
+    OnUpdateCommand(id, [this, tool](CCmdUI& ui) {
+        ui.Enable(GetActiveDocument() != nullptr);
+        ui.SetCheck(tool_ == tool);
+    });
 }
 
 void CMainFrame::buildToolBar()

@@ -7,8 +7,8 @@
 //
 // The menus follow the active window: without a document only View Dataset, Print Setup, the recent
 // files, Exit, the bars and About; with one also Reload, Save As, Close, Close All, Print, Print
-// Preview and the Window menu. The tool bar keeps every button: Save As, Reload and Print are disabled
-// there without a document.
+// Preview and the Window menu. The tool bar keeps every button: Save As, Reload, Print and the mouse
+// tools are disabled there without a document.
 
 #include "Resource.h"
 #include "mfc/Frame.h"

@@ -88,7 +88,8 @@ int CVKXDocument::SourcePrompt(const QString& nameGiven)
     if (!session_ || !dialog)
         return 0;
     const QString name = nameGiven == app->ProgramPath() ? QString() : nameGiven;
-    QString formatDefault, datasetDefault = name;
+    // A file opened before comes with the format it was opened with.
+    QString formatDefault = app->RecentFormat(name), datasetDefault = name;
     CMainFrame* frame = MainFrame();
     if (name.isEmpty() && frame) {
         formatDefault = frame->LastSourceFormat();
@@ -129,9 +130,9 @@ int CVKXDocument::SourcePrompt(const QString& nameGiven)
     const int opened = OpenReader();
     if (frame)
         frame->KeepDirectives(opened ? QStringList() : typed);
-    // A dataset that is a file is offered again among the recent files.
+    // A dataset that is a file is offered again among the recent files, with its format.
     if (const QFileInfo file(dataset_); opened && app && file.isFile())
-        app->AddToRecentFileList(file.absoluteFilePath());
+        app->AddToRecentFiles(file.absoluteFilePath(), format_);
     return opened;
 }
 

@@ -515,9 +515,12 @@ TEST_F(DatabaseBoxTest, TerrovaSchemaTypedEmptiesTheTableListAndTheBoxesSayHowAN
     schema->setFocus();
     QTest::keyClick(schema, Qt::Key_X);
     EXPECT_EQ(box.Text("TableList"), "");
+    auto* out = new TTerrovaOut(&box);
     for (const TDatabaseSettingsBox* terrova : {static_cast<TDatabaseSettingsBox*>(&box),
-                                                static_cast<TDatabaseSettingsBox*>(new TTerrovaOut(&box))})
+                                                static_cast<TDatabaseSettingsBox*>(out)})
         EXPECT_EQ(terrova->Text("SchemaNote"), "A schema is named in upper case, by its first 8 characters.");
+    EXPECT_EQ(out->Text("RollbackNote"), "With Rollback a run that fails, for whatever reason, leaves every table as it "
+                                         "was; without it the rows written before the failure stay, counted in the log.");
 }
 
 TEST_F(DatabaseBoxTest, TheRegistryServesEachFormat)

@@ -279,3 +279,66 @@ TEST_F(GenerateTest, UnwritableOutputFolderIsReportedBeforeTheEngineStarts)
     EXPECT_EQ(tempFiles(), QStringList({"keep"})) << "no generation file is left";
     expectReady();
 }
+
+// A generation that writes no mapping file is explained by what the engine said, in the Generate
+// dialog's box and the Translate road's alike: its error lines without its verdict, or how it died
+// when it died without one. An engine that said nothing leaves the boxes' own advice.
+TEST_F(GenerateTest, AFailedGenerationShowsTheEnginesReasonInItsBoxes)
+{
+    home_.write("out/keep", "");
+    const QString output = home_.path("out/m.vkx");
+    const struct {
+        const char* name;
+        QString script;
+        QString reason;
+    } cases[] = {
+        {"the engine says why",
+         "#STUB PRINT |INFORM|Generating a mapping file\n"
+         "#STUB PRINT |FATAL |The reader reads whole tables and runs no SQL statement\n"
+         "#STUB PRINT |ERROR |Mapping file generation FAILED\n#STUB PRINT |INFORM|Mapping file generation ended\n"
+         "#STUB EXIT 1\n",
+         "The reader reads whole tables and runs no SQL statement"},
+        {"the engine is killed", "#STUB PRINT |INFORM|Generating a mapping file\n#STUB KILLSELF 9\n",
+         "VKX ended unexpectedly: killed by signal 9 (Killed)"},
+        {"the engine says nothing", "#STUB PRINT |INFORM|Generating a mapping file\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        home_.write("data/roads.dwg", c.script);
+        ui_.messages.clear();
+        // The Generate dialog.
+        ui_.answerModal([&](QDialog& d) {
+            auto& dialog = static_cast<TfrmGenerate&>(d);
+            dialog.SourceFormat->setCurrentText("AutoCAD DWG|DXF");
+            dialog.SourceFormatChange();
+            dialog.SourceDataset->setText(dwg_);
+            dialog.DestFormat->setCurrentText("Design File");
+            dialog.CFEdit->setText(output);
+            dialog.OK->click();
+            return dialog.ModalResult();
+        });
+        TfrmGenerate dialog(form_.get());
+        dialog.RunForm(form_.get());
+        // The Translate road.
+        form_->Run.AskTranslation = [&](TXlateAnswers& answers) {
+            answers.SourceKeyword = "autocad";
+            answers.DestFormat = "IGDS";
+            answers.SourceDataset = dwg_;
+            answers.DestDataset = home_.path("out/roads.dgn");
+            answers.MappingFile = "*";
+            return true;
+        };
+        form_->Run.Translate();
+        ASSERT_EQ(ui_.messages.size(), 2u) << ui_.messageTexts().join('\n').toStdString();
+        if (c.reason.isEmpty()) {
+            EXPECT_EQ(ui_.messages[0].text, "Mapping File Generation Failed -- verify that the source dataset is valid");
+            EXPECT_TRUE(ui_.messages[1].text.endsWith(
+                "-- check that the format is correct and that the dataset is not corrupt"));
+            continue;
+        }
+        EXPECT_EQ(ui_.messages[0].text, "Mapping File Generation Failed:\n" + c.reason);
+        EXPECT_EQ(ui_.messages[1].text,
+                  "Unable to generate mapping file for source dataset \"" + dwg_ + "\":\n" + c.reason);
+        EXPECT_TRUE(form_->mmoMessages->Lines().contains(c.reason)) << "the log tells it too";
+    }
+}

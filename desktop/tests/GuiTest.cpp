@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,28 +131,53 @@ TEST_F(GuiTest, AnswersBecomeMacrosAndAreRemembered)
     EXPECT_TRUE(items.empty());
 }
 
-TEST_F(GuiTest, MissingAnswerKeepsTheFormOpenUntilGiven)
+// OK with an argument left empty keeps the form open with a box that names what is missing; a
+// password may be left empty, as an account may have none.
+TEST_F(GuiTest, MissingAnswerKeepsTheFormOpenUntilGivenAndIsNamed)
 {
-    setArguments({"GUI TEXT A First:", "GUI PICKLIST U a%b Units:"});
+    setArguments({"GUI TEXT A First:", "GUI PICKLIST U a%b Units:", "GUI PASSWORD PW Password:"});
     remembered.Add("stale");
-    const int result = ask([this](TfrmInterface& form) {
+    const QString missing = "Required data is missing from one or more of the form entry fields.  This data must be "
+                            "provided before the form can be closed.\n\nMissing: ";
+    const int result = ask([&](TfrmInterface& form) {
         items[0].EditControl->setText("x");
         EXPECT_EQ(press(form.btnOkay, form), mrNone) << "an unchosen list is missing";
-        EXPECT_EQ(ui.messageTexts(),
-                  QStringList({"Required data is missing from one or more of the form entry "
-                               "fields.  This data must be provided before the form can be "
-                               "closed."}));
+        EXPECT_EQ(ui.messageTexts(), QStringList({missing + "Units"}));
         EXPECT_EQ(ui.messages.back().type, TMsgDlgType::mtWarning);
         EXPECT_EQ(remembered.Items(), QStringList({"stale"}));
         items[0].EditControl->clear();
-        items[1].ChoiceControl->setCurrentIndex(0);
+        items[1].ChoiceControl->setCurrentIndex(-1);
         EXPECT_EQ(press(form.btnOkay, form), mrNone);
+        EXPECT_EQ(ui.messageTexts().back(), missing + "First, Units");
+        items[1].ChoiceControl->setCurrentIndex(0);
         items[0].EditControl->setText("y");
         return press(form.btnOkay, form);
     });
     EXPECT_EQ(result, mrOk);
     EXPECT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(macros.Items(), QStringList({"A", "y", "U", "a"}));
+    EXPECT_EQ(macros.Items(), QStringList({"A", "y", "U", "a", "PW", ""}));
+}
+
+// The form has the program's font, as its other dialogs do, and room for it: no control is smaller
+// than it needs, no caption is cut.
+TEST_F(GuiTest, FormHasTheProgramsFontAndRoomForIt)
+{
+    setArguments({"GUI TEXT A A caption much longer than the place a caption has on the form:",
+                  "GUI FILENAME F *.itf Source transfer file:", "GUI PICKLIST U a%b Units:"});
+    ask([this](TfrmInterface& form) {
+        EXPECT_EQ(form.font(), QApplication::font());
+        for (const auto& item : items) {
+            SCOPED_TRACE(item.Name.toStdString());
+            QWidget* control = item.ChoiceControl ? static_cast<QWidget*>(item.ChoiceControl) : item.EditControl;
+            EXPECT_GE(control->height(), control->fontMetrics().height() + 4);
+            EXPECT_GE(item.CaptionLabel->width(), item.CaptionLabel->fontMetrics().horizontalAdvance(item.Caption));
+            EXPECT_LE(control->geometry().right(), form.width());
+            if (item.BrowseControl) {
+                EXPECT_LE(item.BrowseControl->geometry().right(), form.width());
+            }
+        }
+        return press(form.btnCancel, form);
+    });
 }
 
 TEST_F(GuiTest, CancelEndsTheRequestWithoutMacros)

@@ -122,37 +122,45 @@ protected:
     QStringList shown;
 };
 
-TEST_F(ListersTest, CommandLinesOfTheToolsWithThePasswordMasked)
+// The suite's own tools read the password on their standard input, "-" in its place on the command
+// line, which every user can read; the outside sdoprobe still takes it as an argument.
+TEST_F(ListersTest, CommandLinesOfTheToolsWithThePasswordMaskedAndOnStandardInput)
 {
     struct Case {
         TListerCommand command;
         QStringList argv;
         QString shown;
+        QByteArray input;
     };
     const Case cases[] = {
         {LayerscoutCommand("srv", "esri_sde", "sde", "ann", "s3cret"),
-         {"layerscout", "srv", "esri_sde", "sde", "ann", "s3cret", "READ", "/t/f"},
-         "layerscout srv esri_sde sde ann ******** READ /t/f"},
+         {"layerscout", "srv", "esri_sde", "sde", "ann", "-", "READ", "/t/f"},
+         "layerscout srv esri_sde sde ann ******** READ /t/f",
+         "s3cret\n"},
         {SdoscoutCommand("ORCL", "scott", "ti ger", true),
-         {"sdoscout", "ORCL", "scott", "ti ger", "/t/f"},
-         "sdoscout \"ORCL\" \"scott\" \"********\" /t/f"},
+         {"sdoscout", "ORCL", "scott", "-", "/t/f"},
+         "sdoscout \"ORCL\" \"scott\" \"********\" /t/f",
+         "ti ger\n"},
         {SdoscoutCommand("ORCL", "scott", "tiger", false),
          {"sdoprobe", "ORCL", "scott", "tiger", "/t/f"},
-         "sdoprobe \"ORCL\" \"scott\" \"********\" /t/f"},
-        {TabscoutCommand("my db", true), {"tabscout", "my db", "Y", "/t/f"}, "tabscout \"my db\" Y /t/f"},
-        {TabscoutCommand("db", false), {"tabscout", "db", "N", "/t/f"}, "tabscout \"db\" N /t/f"},
-        {UrlscoutCommand("gltp://h/x"), {"urlscout", "gltp://h/x", "/t/f"}, "urlscout gltp://h/x /t/f"},
-        {DsnscoutCommand(), {"dsnscout", "/t/f"}, "dsnscout  /t/f"},
+         "sdoprobe \"ORCL\" \"scott\" \"********\" /t/f",
+         ""},
+        {TabscoutCommand("my db", true), {"tabscout", "my db", "Y", "/t/f"}, "tabscout \"my db\" Y /t/f", ""},
+        {TabscoutCommand("db", false), {"tabscout", "db", "N", "/t/f"}, "tabscout \"db\" N /t/f", ""},
+        {UrlscoutCommand("gltp://h/x"), {"urlscout", "gltp://h/x", "/t/f"}, "urlscout gltp://h/x /t/f", ""},
+        {DsnscoutCommand(), {"dsnscout", "/t/f"}, "dsnscout  /t/f", ""},
         {OwnerscoutCommand("DSN", "u", "p;rm -rf"),
-         {"ownerscout", "DSN", "u", "p;rm -rf", "/t/f"},
-         "ownerscout DSN u ********  /t/f"},
-        {RelscoutCommand("DSN", "u", "p", "GIS"), {"relscout", "DSN", "u", "p", "GIS", "/t/f"},
-         "relscout DSN u ******** GIS  /t/f"},
+         {"ownerscout", "DSN", "u", "-", "/t/f"},
+         "ownerscout DSN u ********  /t/f",
+         "p;rm -rf\n"},
+        {RelscoutCommand("DSN", "u", "p", "GIS"), {"relscout", "DSN", "u", "-", "GIS", "/t/f"},
+         "relscout DSN u ******** GIS  /t/f", "p\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown.toStdString());
         EXPECT_EQ(c.command.Argv("/t/f"), c.argv);
         EXPECT_EQ(c.command.Shown("/t/f"), c.shown);
+        EXPECT_EQ(c.command.Input(), c.input);
     }
 }
 
@@ -272,8 +280,10 @@ TEST_F(ListersTest, AStartFailureIsShownMaskedAndNotCached)
     const ScopedEnv stubs("PATH", stubFolder);
     expectRunAndPick({0});
     TfrmLayerList().RunForm("s3cret", "sde", "u", "esri_sde", "srv", tables);
-    ASSERT_EQ(recorded().size(), 1);
-    EXPECT_TRUE(recorded()[0].startsWith("layerscout\tsrv\tesri_sde\tsde\tu\ts3cret\tREAD\t/"));
+    // The password on the tool's standard input, "-" in its place on the command line.
+    ASSERT_EQ(recorded().size(), 2);
+    EXPECT_TRUE(recorded()[0].startsWith("layerscout\tsrv\tesri_sde\tsde\tu\t-\tREAD\t/"));
+    EXPECT_EQ(recorded()[1], "layerscout\t<stdin>\ts3cret\\n");
 }
 
 TEST_F(ListersTest, ConnectionChecksComeFirstAndRunNothing)

@@ -199,6 +199,31 @@ TEST_F(MainRunTest, RunCommandWritesTheParameterFileAndStartsTheEngine)
     EXPECT_EQ(ui.messages.size(), 0u);
 }
 
+// A password asked for a run reaches the engine on its standard input: the parameter file, kept here,
+// names the macro in a comment line in its place, and no file in the temporary folder holds it.
+TEST_F(MainRunTest, APasswordReachesTheEngineOnItsStandardInputAndLiesInNoFile)
+{
+    const QString mapping = write("map.vkx", "GUI TEXT NAME Name:\n"
+                                             "GUI PASSWORD _TV_WR_Password Password:\n"
+                                             "#STUB PRINT |INFORM|Done\n");
+    MainUnit().DeleteTempFiles = false;
+    ui.chooseFile(mapping);
+    answerArguments([](TUserGuiList& items) {
+        items[0].EditControl->setText("Ann");
+        items[1].EditControl->setText("s3cret pw");
+    });
+    form().mnuFileRunClick();
+    waitForRun();
+
+    ASSERT_EQ(tempFiles().size(), 1u);
+    const QString parameterFile = temp() + "/" + tempFiles()[0];
+    EXPECT_EQ(read(parameterFile),
+              "MACRO NAME Ann\r\n# MACRO _TV_WR_Password: on standard input\r\nINCLUDE " + mapping + "\r\n");
+    EXPECT_EQ(recordLines(), QStringList({"vkx\t" + parameterFile + "\tLOG_STANDARDOUT\tYES\tMACROS_STANDARDIN\tYES",
+                                          "vkx\t<stdin>\tMACRO _TV_WR_Password s3cret pw\\r\\n"}));
+    EXPECT_EQ(form().mmoMessages->Lines(), QStringList({"Reading Mapping File...", "Done"}));
+}
+
 TEST_F(MainRunTest, StartupArgumentAndDropRunTheFileAndDeleteTheParameterFile)
 {
     const QString mapping = write("map.vkx", "#STUB PRINT |INFORM|Done\n");
@@ -301,7 +326,9 @@ TEST_F(MainRunTest, AbortEndsTheRunWithItsThreeLines)
     EXPECT_TRUE(tempFiles().isEmpty());
 }
 
-TEST_F(MainRunTest, YesAfterTheEngineEndedWhileTheQuestionWasOpenChangesNothing)
+// The question has lost its object once the run ends: it closes, the log says so after the run's own
+// lines, and a Yes pressed into it changes nothing.
+TEST_F(MainRunTest, AnEngineEndingWhileTheAbortQuestionIsOpenClosesIt)
 {
     const QString go = path("go");
     form().RunFile(write("map.vkx", "#STUB PRINT |INFORM|started\n#STUB WAITFILE " + go +
@@ -317,7 +344,8 @@ TEST_F(MainRunTest, YesAfterTheEngineEndedWhileTheQuestionWasOpenChangesNothing)
     form().AbortSpeedClick();
     SetMessageHook(scripted);
     EXPECT_EQ(form().mmoMessages->Lines(),
-              QStringList({"Reading Mapping File...", "started", "Translation was SUCCESSFUL", "ended"}));
+              QStringList({"Reading Mapping File...", "started", "Translation was SUCCESSFUL", "ended",
+                           "The translation ended before Abort was answered: it was not aborted."}));
     EXPECT_EQ(form().StatusLabel->text(), "Ready (Previous Translation Successful)");
 }
 
@@ -464,6 +492,32 @@ TEST_F(MainRunTest, TranslateRoadWithARegistryMappingFileGeneratesNothing)
     EXPECT_TRUE(ui.modalDialogs.empty()) << "the dialog's datasets are not asked again";
     EXPECT_EQ(recordLines().size(), 1);
     EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+// The coordinate systems a Translate request names stand in the log before the engine's lines, so
+// that the pair the run takes is seen; a source system left unknown is told as such.
+TEST_F(MainRunTest, TranslateRoadShowsItsCoordinateSystemsBeforeTheRun)
+{
+    const QString mapping = write("dwg2dgn.vkx", "#STUB PRINT |INFORM|Done\n");
+    const struct {
+        const char* source;
+        const char* dest;
+        QStringList heading;
+    } cases[] = {
+        {"LV03", "LL84", {"Coordinate systems: from LV03 to LL84"}},
+        {"", "LL84", {"Coordinate systems: from Unknown to LL84, the coordinates written as they are read"}},
+        {"LV03", "", {"Coordinate systems: from LV03 to same as source"}},
+        {"", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " to " + c.dest);
+        form().answers = translation(mapping);
+        form().answers->SourceCoordSys = c.source;
+        form().answers->DestCoordSys = c.dest;
+        form().mnuFileTranslateClick();
+        waitForRun();
+        EXPECT_EQ(form().mmoMessages->Lines(), QStringList{"Reading Mapping File..."} + c.heading + QStringList{"Done"});
+    }
 }
 
 TEST_F(MainRunTest, TranslateRoadEndsEarlyWithoutLeavingFiles)

@@ -18,6 +18,9 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QApplication>
@@ -37,6 +40,12 @@ namespace {
 
 const QString stubFolder = VKX_TEST_BINARY_DIR "/tests/stubs/bin";
 const QString home = VKX_TEST_BINARY_DIR "/share/vkx/";
+
+// The size a window opens at on the screen the tests run on.
+QSize designedSize(const TfrmMain& form)
+{
+    return form.DesignedSize(QGuiApplication::primaryScreen()->availableGeometry().size());
+}
 // Long enough for any start or end of a child on a loaded machine: tests wait on conditions, and
 // this only bounds a wait that would otherwise never end.
 constexpr int patienceMs = 60000;
@@ -228,7 +237,20 @@ TEST_F(MainTest, ShowsEveryMenuAndToolBarItem)
         EXPECT_NE(f.findChild<QWidget*>(name), nullptr) << name;
     EXPECT_TRUE(f.mmoMessages->isReadOnly());
     EXPECT_TRUE(MainUnit().DeleteTempFiles);
-    EXPECT_EQ(f.size(), QSize(586, 394));
+    EXPECT_EQ(f.size(), designedSize(f));
+}
+
+// The window opens with room for a warning line of the log, as wide as the screen allows: the log
+// shows 120 characters of a line and 24 lines, or fills 9/10 of a smaller screen.
+TEST_F(MainTest, WindowOpensWithRoomForItsLogLines)
+{
+    auto& f = form();
+    f.resize(f.DesignedSize({3840, 2160}));
+    f.show();
+    const QFontMetrics log(f.mmoMessages->font());
+    EXPECT_GE(f.mmoMessages->viewport()->width(), log.horizontalAdvance(QString(120, '0')));
+    EXPECT_GE(f.mmoMessages->viewport()->height(), log.lineSpacing() * 24);
+    EXPECT_EQ(f.DesignedSize({800, 400}), QSize(720, 360)) << "a small screen is filled to 9/10";
 }
 
 TEST_F(MainTest, DroppedFilesFollowTheDropRules)
@@ -320,7 +342,7 @@ TEST_F(MainTest, SettingsAreReadValueByValue)
     setSetting("HIDDEN_SOURCE", "|DWG||IGDS|");
     setSetting("SHOW_TIMINGS", "yes");
     auto& f = form();
-    EXPECT_EQ(f.size(), QSize(586, 394)) << "-1 keeps the designed size";
+    EXPECT_EQ(f.size(), designedSize(f)) << "-1 keeps the designed size";
     EXPECT_EQ(f.y(), 0);
     f.show();
     EXPECT_EQ(f.y(), 0) << "a position from the settings is not centred away";
@@ -338,7 +360,7 @@ TEST_F(MainTest, SettingsAreReadValueByValue)
     setSetting("TOP", "15");
     setSetting("LEFT", "20");
     setSetting("SHOW_TIMINGS", "YES");
-    EXPECT_EQ(form().size(), QSize(700, 394)) << "a bad HEIGHT does not stop the values after it";
+    EXPECT_EQ(form().size(), QSize(700, designedSize(form()).height())) << "a bad HEIGHT does not stop the values after it";
     EXPECT_EQ(form().pos(), QPoint(20, 15));
     EXPECT_FALSE(form().Timings1->isChecked()) << "only \"yes\" switches timings on";
 }

@@ -67,6 +67,30 @@ TEST_F(ParamFileTest, MacrosIncludeAndExtraLinesEachEndInCrLf)
     EXPECT_EQ(QFileInfo(name).absolutePath(), QFileInfo(folder_.path()).absoluteFilePath());
 }
 
+// A macro with a secret name (PASSWORD or PASSWD in it, or _PWD at its end) is no line of the file:
+// the engine reads it on its standard input, and a comment line stands in its place.
+TEST_F(ParamFileTest, SecretMacrosGoToStandardInputAndTheFileNamesThemOnly)
+{
+    TParameterFile file;
+    file.Macros = TStringList(QStringList{"_TV_WR_Server", "GIS", "_TV_WR_Password", "pw 1", "Dest_passwd", "pw2",
+                                          "DB_PWD", "pw3", "PWD_HINT", "plain"});
+    file.MappingFile = "map.vkx";
+    EXPECT_EQ(ParameterFileText(file), "MACRO _TV_WR_Server GIS\r\n"
+                                       "# MACRO _TV_WR_Password: on standard input\r\n"
+                                       "# MACRO Dest_passwd: on standard input\r\n"
+                                       "# MACRO DB_PWD: on standard input\r\n"
+                                       "MACRO PWD_HINT plain\r\n"
+                                       "INCLUDE map.vkx\r\n");
+    const QByteArray input = SecretMacroInput(file.Macros);
+    EXPECT_EQ(input, "MACRO _TV_WR_Password pw 1\r\nMACRO Dest_passwd pw2\r\nMACRO DB_PWD pw3\r\n");
+    TCommandLine command{"VKX", "p.tmp"};
+    AddMacroInputOption(command, input);
+    EXPECT_EQ(command, (TCommandLine{"VKX", "p.tmp", "MACROS_STANDARDIN", "YES"}));
+    TCommandLine plain{"VKX", "p.tmp"};
+    AddMacroInputOption(plain, SecretMacroInput(TStringList(QStringList{"A", "b"})));
+    EXPECT_EQ(plain, (TCommandLine{"VKX", "p.tmp"})) << "no option without a secret";
+}
+
 TEST_F(ParamFileTest, RunWithoutMacrosIsTheIncludeLineAlone)
 {
     TParameterFile file;
@@ -175,6 +199,7 @@ TEST(GenerationLineTest, LineQuotesDatasetsValuesAndIdentifiers)
         const char* name;
         TGenerationRequest request;
         const char* line;
+        QByteArray input = {};
     } cases[] = {
         {"plain", {"autocad", "IGDS", "/data/a.dwg", "/out/m.vkx", {}, {}},
          "Generate autocad IGDS \"/data/a.dwg\" \"/out/m.vkx\" LOG_STANDARDOUT YES\r\n"},
@@ -188,10 +213,14 @@ TEST(GenerationLineTest, LineQuotesDatasetsValuesAndIdentifiers)
         {"an unpaired last item is left out",
          {"A", "B", "d", "m", TStringList(QStringList{"Source_X", "", "Dest_Y"}), {}},
          "Generate A B \"d\" \"m\" LOG_STANDARDOUT YES --Source_X \"\"\r\n"},
+        {"a password goes on standard input",
+         {"terrova", "SICAD", "GIS", "m", TStringList(QStringList{"Source_TV_RD_Password", "pw 1", "Source_X", "x"}), {}},
+         "Generate terrova SICAD \"GIS\" \"m\" LOG_STANDARDOUT YES --Source_X \"x\"\r\n", "MACRO Source_TV_RD_Password pw 1\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(GenerationLineText(c.request), c.line);
+        EXPECT_EQ(GenerationSecretInput(c.request), c.input);
         EXPECT_EQ(GenerationLineRefusal(c.request), "");
     }
 }

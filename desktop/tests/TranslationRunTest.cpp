@@ -87,6 +87,40 @@ TEST_F(TranslationRunTest, RunsAMappingFileToItsVerdict)
     EXPECT_TRUE(tempFiles().isEmpty());
 }
 
+// An engine that dies without its verdict (killed, as the out-of-memory killer kills it, or ended
+// with an exit code other than 0) gets one: the log says how it ended and that the run FAILED. An
+// engine that told its verdict, or ended with 0, is judged by its lines alone.
+TEST_F(TranslationRunTest, AnEngineThatDiesWithoutItsVerdictEndsTheRunFailed)
+{
+    MainUnit().FailureSound = "/wav/failed.wav";
+    const struct {
+        const char* name;
+        QStringList script;
+        QStringList end;
+        QString label;
+    } cases[] = {
+        {"killed", {"PRINT |INFORM|Writing SICAD output file...", "KILLSELF 9"},
+         {"Writing SICAD output file...", "VKX ended unexpectedly: killed by signal 9 (Killed)", "Translation FAILED"},
+         "Ready (Previous Translation Failed)"},
+        {"exit code without a verdict", {"PRINT |INFORM|Writing SICAD output file...", "EXIT 3"},
+         {"Writing SICAD output file...", "VKX ended unexpectedly with exit code 3", "Translation FAILED"},
+         "Ready (Previous Translation Failed)"},
+        {"its own verdict", {"PRINT |ERROR |Translation FAILED", "PRINT |INFORM|Translation ended", "EXIT 1"},
+         {"Translation FAILED", "Translation ended"}, "Ready (Previous Translation Failed)"},
+        {"exit code 0 without a verdict", {"PRINT |INFORM|Done"}, {"Done"}, "Ready"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controls.clear();
+        ui.sounds.clear();
+        run.RunFile(mapping(c.script));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return ended(); }, patienceMs));
+        EXPECT_EQ(log.Lines(), QStringList{"Reading Mapping File..."} + c.end);
+        EXPECT_EQ(label.text(), c.label);
+        EXPECT_EQ(ui.sounds.size(), c.label.contains("Failed") ? 1u : 0u);
+    }
+}
+
 TEST_F(TranslationRunTest, EngineLinesQueuedAtTheAbortComeBeforeTheAbortLines)
 {
     // The engine writes its lines while the window is busy (no events handled), then is held.

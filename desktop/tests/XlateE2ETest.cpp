@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -324,4 +325,48 @@ TEST_F(XlateE2ETest, TranslatesTheSamplesBetweenSicadAndInterlis)
         VKX_destroySession(&session);
         e2e::judgeCell(c.cell, problems);
     }
+}
+
+// The README's first translation both ways: the translator's Translate with its boxes as they start
+// (the SICAD Input Settings with stroking off) and the command line's Generate and translation with
+// nothing set give the same destination, transfer file and model byte for byte, the kerb an arc in both.
+TEST_F(XlateE2ETest, TheReadmesTwoRoadsGiveTheSameFile)
+{
+    useSuiteFormats();
+    const QString sample = build + "/share/vkx/samples/plan.sqd";
+    QDir().mkpath(home_.path("out/translator"));
+    QDir().mkpath(home_.path("out/command"));
+    Xlatedlg().LastSourceDataset = sample;
+    ui_.answerModal([&](QDialog& d) {
+        auto& dialog = static_cast<TfrmXlate&>(d);
+        dialog.DestFormat->setCurrentText("INTERLIS Transfer File (ITF)");
+        emit dialog.DestFormat->activated(dialog.DestFormat->currentIndex());
+        dialog.DestDataset->setText(home_.path("out/translator/plan.itf"));
+        dialog.btnOkay->click();
+        return dialog.ModalResult();
+    });
+    TfrmMain form;
+    form.mnuFileTranslateClick();
+    waitForRun(form);
+    EXPECT_EQ(form.StatusLabel->text(), "Ready (Previous Translation Successful)")
+        << form.mmoMessages->Lines().join('\n').toStdString();
+    form.close();
+
+    const QString mapping = home_.path("out/command/plan.vkx");
+    home_.write("out/command/generate.par", "Generate SICAD INTERLIS \"" + sample + "\" \"" + mapping + "\"\n");
+    home_.write("out/command/plan.par",
+                "MACRO DestDataset " + home_.path("out/command/plan.itf") + "\nINCLUDE " + mapping + "\n");
+    for (const char* parameters : {"out/command/generate.par", "out/command/plan.par"}) {
+        QProcess vkx;
+        vkx.start(build + "/bin/vkx", {home_.path(parameters)});
+        ASSERT_TRUE(vkx.waitForFinished(patienceMs));
+        EXPECT_EQ(vkx.exitCode(), 0) << vkx.readAllStandardOutput().toStdString();
+    }
+    for (const char* file : {"plan.itf", "plan.ili"}) {
+        SCOPED_TRACE(file);
+        const QString translated = TempHome::read(home_.path(QString("out/translator/") + file));
+        EXPECT_FALSE(translated.isEmpty());
+        EXPECT_EQ(translated, TempHome::read(home_.path(QString("out/command/") + file)));
+    }
+    EXPECT_TRUE(TempHome::read(home_.path("out/command/plan.itf")).contains("ARCP ")) << "the kerb is an arc";
 }

@@ -219,6 +219,27 @@ TEST_F(XlatedlgGuiTest, FormatChoiceFillsTheRegistryListAndSetsUpBothSides)
     EXPECT_TRUE(Xlatedlg().DestIsDirectory);
 }
 
+// A coordinate system the user named for the source stays whatever source format is chosen next,
+// so that the pair chosen is the pair run; only "Unknown" and "Read from source" follow the format.
+TEST_F(XlatedlgGuiTest, ANamedSourceSystemStaysWhenTheSourceFormatChanges)
+{
+    TfrmXlate dialog;
+    choose(dialog.SourceFormat, "AutoCAD DWG|DXF");
+    dialog.SourceCoordSys->setText("UTM84-32N");
+    dialog.DestCoordSys->setText("LL84");
+    for (const char* format : {"SDE", "NTX", "Design File"}) {
+        SCOPED_TRACE(format);
+        choose(dialog.SourceFormat, format);
+        EXPECT_EQ(dialog.SourceCoordSys->text(), "UTM84-32N");
+        EXPECT_EQ(dialog.DestCoordSys->text(), "LL84");
+    }
+    dialog.SourceCoordSys->setText("Unknown");
+    choose(dialog.SourceFormat, "SDE");
+    EXPECT_EQ(dialog.SourceCoordSys->text(), "Read from source");
+    choose(dialog.SourceFormat, "NTX");
+    EXPECT_EQ(dialog.SourceCoordSys->text(), "Unknown");
+}
+
 TEST_F(XlatedlgGuiTest, OkChecksInOrder)
 {
     TfrmXlate dialog;

@@ -415,11 +415,15 @@ std::vector<LooseLine> FaceNetwork::Network::removed() const
 
 double signedArea(const Vertices& ring)
 {
+    // From the first vertex, so that the products of large coordinates do not swamp a small ring's area.
+    if (ring.empty())
+        return 0.0;
+    const double ox = ring.front().x(), oy = ring.front().y();
     double sum = 0.0;
-    for (size_t i = 0; i < ring.size(); ++i) {
-        const tvtCoordinate& a = ring[i];
-        const tvtCoordinate& b = ring[(i + 1) % ring.size()];
-        sum += a.x() * b.y() - b.x() * a.y();
+    for (size_t i = 1; i + 1 < ring.size(); ++i) {
+        const double ax = ring[i].x() - ox, ay = ring[i].y() - oy;
+        const double bx = ring[i + 1].x() - ox, by = ring[i + 1].y() - oy;
+        sum += ax * by - bx * ay;
     }
     return sum / 2;
 }

@@ -1,6 +1,6 @@
 #include "FeatureGeometry.h"
 
-#include "Delivery.h"
+#include "ArcStroking.h"
 #include "tvPrimitives.h"
 #include "tvvkxString.h"
 
@@ -46,14 +46,12 @@ void fillVertices(const EngineFeature& feature, Vertices& out, const WorkingScal
 
 WorkingScale WorkingScale::forMagnitude(double largest)
 {
-    // A thousandth of the working unit is then about a billionth of the largest coordinate, never coarser
-    // than a thousandth of the data's own unit.
-    constexpr double kWorkingSize = 1e6;
+    // A thousandth of the working unit is then no coarser than the decimals that keep a millimetre of
+    // such coordinates (tvFittedPrecision: nine in degrees, three in a projected system's metres).
     constexpr int kMostDoublings = 40;
     WorkingScale scale;
-    if (!(largest > 0) || !std::isfinite(largest))
-        return scale;
-    for (int k = 0; k < kMostDoublings && largest * scale.factor_ * 2 <= kWorkingSize; ++k)
+    const double finest = tvPowerOfTen(tvFittedPrecision(largest, kRingDecimals) - kRingDecimals);
+    for (int k = 0; k < kMostDoublings && scale.factor_ < finest; ++k)
         scale.factor_ *= 2;
     return scale;
 }
@@ -99,7 +97,8 @@ bool lineVertices(const EngineFeature& feature, Vertices& out, const WorkingScal
         return finite(out);
     }
     EngineFeature arc(feature);
-    if (!strokeArc(arc) || arc.numCoords() < 2)
+    ArcStrokes& strokes = ArcStrokes::run();
+    if (!strokes.stroke(arc, strokes.sourceDeviation()) || arc.numCoords() < 2)
         return false;
     // The stroke is flat: an arc of a line with heights keeps its centre's.
     double x = 0, y = 0, z = 0;

@@ -8,8 +8,8 @@
 //
 // The library's shapes compare coordinates to a thousandth of their unit: a millimetre in a projected
 // system, about a hundred metres in degrees. The factories therefore work in units of their own, the
-// coordinates' x and y times a power of two (WorkingScale): fine enough that a thousandth of it lies below
-// what the data tell apart, and exact both ways, so that every vertex given out is the one taken in.
+// coordinates' x and y times a power of two (WorkingScale): fine enough that a thousandth of it keeps a
+// millimetre of the data, and exact both ways, so that every vertex given out is the one taken in.
 
 #include "EngineFeature.h"
 #include "FaceNetwork.h"
@@ -24,7 +24,8 @@ public:
     WorkingScale() = default;
     // The scale for coordinates of at most this size: 1 for a projected system's (a millimetre stays the
     // thousandth of a unit), finer for smaller numbers, so that a thousandth of the working unit is about
-    // a billionth of the coordinates' size (a few millimetres in degrees).
+    // a billionth of the coordinates' size, and a billionth of a degree (a tenth of a millimetre) for
+    // numbers that may be degrees.
     static WorkingScale forMagnitude(double largest);
 
     tvtCoordinate in(const tvtCoordinate& c) const { return scaled(c, factor_); }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -172,6 +173,36 @@ TEST_F(CoordTransformTest, CoordinatesStayWithoutTwoDifferentSystems)
     }
 }
 
+// A box's image is the box of what its edges become, the points between its corners too (an edge of
+// a grid is curved in degrees); without two systems there is none.
+TEST_F(CoordTransformTest, ABoxBecomesTheBoxOfItsEdges)
+{
+    for (const char* to : {"CH1903Plus.LV95", "LL84"}) {
+        SCOPED_TRACE(to);
+        auto transform = between("CH1903.LV03", to);
+        double box[4] = {480000, 70000, 850000, 310000};
+        ASSERT_TRUE(transform->transformBox(box[0], box[1], box[2], box[3]));
+        for (const double x : {480000.0, 665000.0, 850000.0})
+            for (const double y : {70000.0, 190000.0, 310000.0}) {
+                if (x == 665000.0 && y == 190000.0)
+                    continue;
+                const auto p = image(*transform, x, y);
+                EXPECT_GE(p[0], box[0]);
+                EXPECT_LE(p[0], box[2]);
+                EXPECT_GE(p[1], box[1]);
+                EXPECT_LE(p[1], box[3]);
+            }
+        // No larger than the images need: the corners' images lie on or near its edges.
+        const auto corner = image(*transform, 480000, 70000);
+        const double near = std::string(to) == "LL84" ? 0.1 : 2.0;
+        EXPECT_NEAR(box[0], corner[0], near);
+        EXPECT_NEAR(box[1], corner[1], near);
+    }
+    double box[4] = {480000, 70000, 850000, 310000};
+    EXPECT_FALSE(between("CH1903.LV03", "CH1903.LV03")->transformBox(box[0], box[1], box[2], box[3]));
+    EXPECT_EQ(box[0], 480000);
+}
+
 // Lines, donuts and aggregates: every point goes where it would go alone, an aggregate's part headers
 // stay, and heights stay as read between systems without heights.
 TEST_F(CoordTransformTest, EveryPointOfAGeometryIsTransformed)
@@ -309,13 +340,14 @@ TEST_F(CoordTransformTest, ArcsStayTheSameCurve)
             const Ellipse after = ellipseOf(names, f);
             EXPECT_GT(after.sweep, 0) << "still counter-clockwise";
             EXPECT_NE(after.cx, before.cx);
-            // Exact at the ends of circular arcs; within a millimetre everywhere.
+            // At the ends of circular arcs as exact as the values computed keep (a tenth of a millimetre);
+            // within a millimetre everywhere.
             const bool circle = before.a == before.b;
             for (const double fraction : {0.0, 0.25, 0.5, 0.75, 1.0}) {
                 const auto old = before.at(fraction);
                 const auto expected = image(*transform, old[0], old[1]);
                 const auto now = after.at(fraction);
-                const double tolerance = circle && (fraction == 0 || fraction == 1) ? 1e-6 : 1e-3;
+                const double tolerance = circle && (fraction == 0 || fraction == 1) ? 1e-4 : 1e-3;
                 EXPECT_NEAR(now[0], expected[0], tolerance) << fraction;
                 EXPECT_NEAR(now[1], expected[1], tolerance) << fraction;
             }
@@ -323,6 +355,49 @@ TEST_F(CoordTransformTest, ArcsStayTheSameCurve)
                 EXPECT_NEAR(after.a, after.b, 1e-9);
             }
         }
+}
+
+// What is computed of an arc keeps the digits its source value was given and those of a tenth of a
+// millimetre, not the noise of the arithmetic and of PROJ: between the Swiss grids, which nearly only
+// shift, a radius of 5 stays 5, a sweep of 90 stays 90 and a start of 0 stays 0 (never 360); a value given
+// to more decimals keeps them; in degrees a radius keeps a tenth of a millimetre's.
+TEST_F(CoordTransformTest, ComputedArcValuesKeepTheDigitsOfTheData)
+{
+    const struct {
+        const char* to;
+        Ellipse arc;
+        Ellipse expected; // NaN: any value, with at most the decimals given in its place
+    } cases[] = {
+        {"CH1903Plus.LV95", {600095, 200090, 5, 5, 0, 0, 90}, {0, 0, 5, 5, 0, 0, 90}},
+        {"CH1903Plus.LV95", {600095, 200090, 3, 3, 0, 270, -180}, {0, 0, 3, 3, 0, 270, -180}},
+        {"CH1903Plus.LV95", {600095, 200090, 5.123456789, 5.123456789, 0, 0.5, 90}, {0, 0, NAN, NAN, 0, 0.5, 90}},
+        {"LL84", {600095, 200090, 5, 5, 0, 0, 90}, {0, 0, NAN, NAN, 0, NAN, NAN}},
+    };
+    // The decimals of the shortest form that reads back as the value.
+    const auto decimals = [](double value) {
+        char text[64];
+        const std::string t(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr);
+        return t.find('.') == std::string::npos ? 0 : int(t.size() - t.find('.') - 1);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.to) + " radius " + std::to_string(c.arc.a) + " start " + std::to_string(c.arc.start));
+        auto transform = between("CH1903.LV03", c.to, "SICAD");
+        EngineFeature f = arcFeature(kArcNames[0], c.arc);
+        std::string error;
+        ASSERT_TRUE(transform->apply(f, error)) << error;
+        const Ellipse after = ellipseOf(kArcNames[0], f);
+        const bool degrees = std::string(c.to) == "LL84";
+        const double values[][2] = {{after.a, c.expected.a}, {after.b, c.expected.b}, {after.start, c.expected.start},
+                                    {after.sweep, c.expected.sweep}};
+        for (const auto& [value, expected] : values)
+            if (std::isnan(expected)) {
+                EXPECT_LE(decimals(value), degrees ? 10 : 9) << value;
+            } else {
+                EXPECT_EQ(value, expected);
+            }
+        EXPECT_GE(after.start, 0.0);
+        EXPECT_LT(after.start, 360.0);
+    }
 }
 
 // From a grid into longitude and latitude the image of a circle is no circle: the ends and middle of an
@@ -390,13 +465,14 @@ TEST_F(CoordTransformTest, RadiiOfPartsAndStrokedArcsFollowThePoints)
     stroked.getAttribute("R", r);
     stroked.getAttribute("SICAD_STA", start);
     stroked.getAttribute("W", sweep);
-    // The values of the arc the line now lies on: the same as the transformed centre arc's.
+    // The values of the arc the line now lies on: the same as the transformed centre arc's, to the tenth
+    // of a millimetre (and the angle it turns along the arc) that the values computed keep.
     EngineFeature centred = arcFeature(kArcNames[0], arc);
     ASSERT_TRUE(sicad->apply(centred, error)) << error;
     const Ellipse expected = ellipseOf(kArcNames[0], centred);
-    EXPECT_NEAR(r, expected.a, 1e-6);
-    EXPECT_NEAR(start, expected.start, 1e-6);
-    EXPECT_NEAR(sweep, expected.sweep, 1e-6);
+    EXPECT_NEAR(r, expected.a, 1e-4);
+    EXPECT_NEAR(start, expected.start, 1e-4);
+    EXPECT_NEAR(sweep, expected.sweep, 1e-4);
 }
 
 // The viewer's session: a reader's setting names the system of its features, a writer's setting the

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -130,6 +131,44 @@ TEST_F(DatasetCheckTest, ADatasetsFilesAreCheckedOnBothSides)
     }
 }
 
+// The files as the readers find them: the model of a transfer file in the case of its extension first,
+// a set's further volumes beside the file its first volume's link leads to, and no further volume that
+// another user put in a sticky folder everybody may write to.
+TEST_F(DatasetCheckTest, ADatasetsFilesAreThoseItsReaderTakes)
+{
+    const FormatEntry transfer{"INTERLIS", "", "", "", "", "", DatasetKind::file, {".itf", ".ili"}};
+    const FormatEntry volumes{"SICAD", "", "", "", "", "", DatasetKind::volumes, {}};
+    std::ofstream(folder_ / "PLAN.ITF") << "x";
+    ASSERT_EQ(mkfifo((folder_ / "PLAN.ILI").c_str(), 0600), 0);
+    EXPECT_EQ(datasetFiles(transfer, path("PLAN.ITF")),
+              (std::vector<std::string>{path("PLAN.ITF"), path("PLAN.itf"), path("PLAN.ili"), path("PLAN.ILI")}));
+    std::string error;
+    EXPECT_FALSE(readerMayOpen(&transfer, path("PLAN.ITF"), error));
+    EXPECT_NE(error.find("comes with `" + path("PLAN.ILI") + "', which is a FIFO"), std::string::npos) << error;
+
+    std::filesystem::create_directory(folder_ / "L");
+    std::filesystem::create_symlink("../set.001", folder_ / "L" / "link.001");
+    std::filesystem::create_symlink(folder_ / "set.001", folder_ / "L" / "current.sqd");
+    std::ofstream(folder_ / "L" / "link.002") << "x";
+    const std::string real = std::filesystem::canonical(folder_.path()).string();
+    for (const char* name : {"L/link.001", "L/current.sqd"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(datasetFiles(volumes, path(name)),
+                  (std::vector<std::string>{path(name), real + "/set.002", real + "/set.003"}));
+    }
+
+    const passwd* other = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (other == nullptr)
+        GTEST_SKIP() << "a file of another user needs root to make";
+    std::filesystem::create_directory(folder_ / "open");
+    ASSERT_EQ(::chmod((folder_ / "open").c_str(), 01777), 0);
+    std::ofstream(folder_ / "open" / "v.001") << "x";
+    ASSERT_EQ(mkfifo((folder_ / "open" / "v.002").c_str(), 0600), 0);
+    ASSERT_EQ(::chown((folder_ / "open" / "v.002").c_str(), other->pw_uid, other->pw_gid), 0);
+    EXPECT_EQ(datasetFiles(volumes, path("open/v.001")), std::vector<std::string>{path("open/v.001")});
+    EXPECT_TRUE(readerMayOpen(&volumes, path("open/v.001"), error)) << "the reader does not take the FIFO";
+}
+
 // One file under two names, by device and inode when it exists, by its canonical name when it does not.
 TEST_F(DatasetCheckTest, OneFileIsFoundWhateverItIsCalled)
 {
@@ -175,20 +214,23 @@ TEST_F(DatasetCheckTest, ADatasetIsLockedByOneOfItsFiles)
     const FormatEntry volumes{"SICAD", "", "", "", "", "", DatasetKind::volumes, {}};
     FormatEntry database = volumes;
     database.datasetKind = DatasetKind::database;
+    // A run locks every file of a pair too, so that a run of another format into one of them meets it.
     const struct {
         const FormatEntry& format;
         std::string dataset, key;
+        std::vector<std::string> keys;
     } cases[] = {
-        {pair, "/d/plan.itf", "/d/plan.itf"},
-        {pair, "/d/plan.ili", "/d/plan.itf"},
-        {pair, "/d/plan", "/d/plan.itf"},
-        {volumes, "/d/set.002", "/d/set.001"},
-        {volumes, "/d/set.sqd", "/d/set.sqd"},
-        {volumes, "/d/set.0a2", "/d/set.0a2"},
-        {database, "GIS", ""},
+        {pair, "/d/plan.itf", "/d/plan.itf", {"/d/plan.itf", "/d/plan.ili"}},
+        {pair, "/d/plan.ili", "/d/plan.itf", {"/d/plan.itf", "/d/plan.ili"}},
+        {pair, "/d/plan", "/d/plan.itf", {"/d/plan.itf", "/d/plan.ili"}},
+        {volumes, "/d/set.002", "/d/set.001", {"/d/set.001"}},
+        {volumes, "/d/set.sqd", "/d/set.sqd", {"/d/set.sqd"}},
+        {volumes, "/d/set.0a2", "/d/set.0a2", {"/d/set.0a2"}},
+        {database, "GIS", "", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dataset);
         EXPECT_EQ(destinationKey(c.format, c.dataset), c.key);
+        EXPECT_EQ(destinationKeys(c.format, c.dataset), c.keys);
     }
 }

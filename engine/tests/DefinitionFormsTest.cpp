@@ -288,6 +288,22 @@ TEST(DefinitionFormsTest, TerrovasGeneratedKeyIsTakenBackAsTheKey)
     EXPECT_EQ(define("TERROVA", text).lines.back(), "TERROVA_DEF ROADS TV_GEOMETRY TV_POLYLINE GEOM_ID_1 CHAR(4)");
 }
 
+// A transfer identifier that a database keeps under its own name rules is the identifier again in
+// INTERLIS: the writer gives it to its object, and the references that name the object still do.
+TEST(DefinitionFormsTest, ATransferIdentifierInADatabaseColumnIsTheIdentifierAgain)
+{
+    const EngineFeature stored = schema("NETZ_PUNKT", "tv_point", {{"INTERLIS_OID", "integer"}, {"NAME", "char(8)"}});
+    EXPECT_EQ(define("INTERLIS", stored).lines,
+              (std::vector<std::string>{"VKX_RENAME NETZ_PUNKT NETZ_PUNKT INTERLIS_OID interlis_oid",
+                                        "INTERLIS_DEF NETZ_PUNKT interlis_type interlis_point NAME char(8)"}));
+    // Beside an identifier of its own it is a value like any other.
+    const EngineFeature both =
+        schema("T", "interlis_point", {{"interlis_oid", "integer"}, {"INTERLIS_OID", "integer"}});
+    EXPECT_EQ(define("INTERLIS", both).lines.back(), "INTERLIS_DEF T interlis_type interlis_point INTERLIS_OID integer");
+    EXPECT_EQ(define("TERROVA", stored).lines.back(),
+              "TERROVA_DEF NETZ_PUNKT TV_GEOMETRY TV_POINT INTERLIS_OID INTEGER NAME CHAR(8)");
+}
+
 TEST(DefinitionFormsTest, SicadTypesBeginWithTheKindOfTheirGeometryAndKeepTheSourceType)
 {
     DestinationTypes sicad("SICAD");
@@ -357,6 +373,30 @@ TEST(DefinitionFormsTest, ATypeCarryingItsSicadElementTypeGoesBackToItsKind)
     EXPECT_EQ(kept.destinationType, "LY");
     EXPECT_EQ(kept.lines.back(), "SICAD_DEF LY sicad_etyp sicad_LY sicad_SOURCE_TYPE char(6)");
     EXPECT_FALSE(kept.renaming.has_value());
+}
+
+// Attributes of another format named like the header fields and coordinates of a SICAD element are
+// values of their own: each is renamed and kept. A SICAD element's own header fields are the writer's.
+TEST(DefinitionFormsTest, AttributesNamedLikeSicadHeaderFieldsAreRenamedAndKept)
+{
+    const EngineFeature table = schema("T_Punkt", "interlis_point",
+                                       {{"STU", "integer"}, {"ENUM", "integer"}, {"EB", "integer"}, {"X", "float"},
+                                        {"Name", "char(8)"}});
+    const DefinitionLines lines = define("SICAD", table);
+    EXPECT_EQ(lines.lines.back(), "SICAD_DEF PK01 sicad_etyp sicad_PK sicad_X float sicad_Y float sicad_STU_1 integer "
+                                  "sicad_ENUM_1 integer sicad_EB_1 integer sicad_X_1 float sicad_Name char(8) "
+                                  "sicad_SOURCE_TYPE char(7)");
+    ASSERT_TRUE(lines.renaming.has_value());
+    const auto& pairs = lines.renaming->pairs;
+    for (const char* name : {"STU", "ENUM", "EB", "X"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(std::find(pairs.begin(), pairs.end(),
+                            std::pair<std::string, std::string>{name, "sicad_" + std::string(name) + "_1"}),
+                  pairs.end());
+    }
+    const DefinitionLines element =
+        define("SICAD", schema("PK", "SICAD_PK", {{"ETYP", "char(5)"}, {"STU", "integer"}, {"ENUM", "integer"}}));
+    EXPECT_EQ(element.lines.back(), "SICAD_DEF PK sicad_etyp sicad_PK sicad_X float sicad_Y float");
 }
 
 // Names holding double quotes, blanks or backslashes are written so that the engine reads back the

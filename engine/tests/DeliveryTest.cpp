@@ -86,5 +86,31 @@ TEST(DeliveryTest, APointWithoutArcValuesLosesItsGeometryToldUnderItsSourceType)
     EXPECT_EQ(delivery.summary().back(), "Features of type `Achse' that lost their geometry: 1");
 }
 
+// The features of one type go to the tables their values name, renamed there as each table's lines
+// say; the type is kept where the destination defines it or one of its tables.
+TEST(DeliveryTest, ASplitTypesFeaturesGoToTheirTablesBeforeTheyAreRenamed)
+{
+    Renamings renamings;
+    std::string error;
+    ASSERT_TRUE(renamings.addAll(wordLinesOf({"VKX_SPLIT PK SOURCE_TYPE Netz.Punkt Netz_Punkt",
+                                              "VKX_RENAME Netz_Punkt Punkt Nummer NUMMER"}),
+                                 error))
+        << error;
+    std::vector<std::string> told;
+    Delivery delivery(renamings,
+                      LossAccount(DestinationSchema("INTERLIS", "IL",
+                                                    wordLinesOf({"IL_DEF Punkt interlis_type interlis_point NUMMER char(4) "
+                                                                 "SOURCE_TYPE char(20)"})),
+                                  [&](int, const std::string& text) { told.push_back(text); }));
+    EngineFeature own = point("PK", {});
+    own.setAttribute("SOURCE_TYPE", "Netz.Punkt");
+    own.setAttribute("Nummer", "P1");
+    delivery.deliver(own);
+    EXPECT_EQ(own.featureType(), "Punkt");
+    EXPECT_TRUE(told.empty()) << told.front();
+    EXPECT_TRUE(delivery.defines("PK")) << "through its table";
+    EXPECT_FALSE(delivery.defines("LY"));
+}
+
 } // namespace
 } // namespace vkxengine

@@ -96,6 +96,22 @@ TEST_F(DestinationLockTest, ADestinationIsLockedOnceWhateverItsName)
     EXPECT_TRUE(again.lock(path("link.sqd"), error)) << error;
 }
 
+// A run that locks several files (a transfer file and its model) holds all of them or none: another
+// run that locks only one of them meets it, and a run that finds one taken leaves the others free.
+TEST_F(DestinationLockTest, SeveralFilesAreLockedAllOrNone)
+{
+    std::string error;
+    DestinationLock pair;
+    ASSERT_TRUE(pair.lock(std::vector<std::string>{path("x.itf"), path("x.ili")}, error)) << error;
+    DestinationLock model;
+    EXPECT_FALSE(model.lock(path("x.ili"), error));
+    EXPECT_EQ(error, "The destination `" + path("x.ili") + kInUse);
+    pair.release();
+    ASSERT_TRUE(model.lock(path("x.ili"), error)) << error;
+    EXPECT_FALSE(pair.lock(std::vector<std::string>{path("x.itf"), path("x.ili")}, error));
+    EXPECT_EQ(names(""), (std::vector<std::string>{"x.ili.vkxlock"})) << "the lock of x.itf is given back";
+}
+
 // The lock file a killed run left is locked again by the next run, refuses a third while that one
 // holds it, and goes when it is released.
 TEST_F(DestinationLockTest, ALockFileLeftByAKilledRunIsTakenAgain)

@@ -81,6 +81,39 @@ TEST_F(LogFileTest, NumberedMessagesUseTheMessageTexts)
                                                  "|WARN  |Message 702100"}));
 }
 
+// A count line names what it counts in words: the counted message's text without its values ("…"; one
+// at the end, a suffix, is left out), given by the number in its parameter (%m).
+TEST_F(LogFileTest, ACountLineNamesTheCountedMessageInWords)
+{
+    MessageCatalogue catalogue;
+    catalogue.add(709337, "SICAD volume %0, line %1: `%2' is no number: %3 of element %4 is left unset%5");
+    catalogue.add(709342, "SICAD reader warnings about elements of type `%1' (%m0): %2");
+    catalogue.add(709343, "%0 (%m1)");
+    EngineLogFile log(&catalogue, out_);
+    EXPECT_EQ(log.messageKind(709337), "SICAD volume \u2026, line \u2026: `\u2026' is no number: \u2026 of element "
+                                       "\u2026 is left unset");
+    EXPECT_EQ(log.messageKind(709999), "Message 709999");
+    const struct {
+        int number;
+        std::vector<std::string> params;
+        const char* line;
+    } cases[] = {
+        {709342, {"709337", "PK", "4"},
+         "|STATS |SICAD reader warnings about elements of type `PK' (SICAD volume \u2026, line \u2026: `\u2026' is no "
+         "number: \u2026 of element \u2026 is left unset): 4"},
+        // A number no text has, or no number, stands as it is.
+        {709343, {"a", "709998"}, "|STATS |a (709998)"},
+        {709343, {"%m1", "many"}, "|STATS |%m1 (many)"},
+    };
+    for (const auto& c : cases) {
+        tvvkxStringArray params;
+        for (const std::string& param : c.params)
+            params.append(param.c_str());
+        log.logMessage(c.number, params, VKX_LOG_STATISTICS);
+    }
+    EXPECT_EQ(lines(), (std::vector<std::string>{cases[0].line, cases[1].line, cases[2].line}));
+}
+
 TEST_F(LogFileTest, PasswordsNeverReachALine)
 {
     EngineLogFile log(nullptr, out_);
@@ -246,6 +279,9 @@ TEST_F(LogFileTest, ALogFileThatRefusesALineIsNamed)
     ASSERT_EQ(log.setFileName("/dev/full", 0), 0);
     log.write(VKX_LOG_INFORM, "lost");
     EXPECT_EQ(log.fileError(), "Unable to write the log file `/dev/full': " + std::string(std::strerror(ENOSPC)));
+    EXPECT_FALSE(log.write(VKX_LOG_INFORM, "lost again")) << "each line the file refuses is told to its writer";
+    tvvkxStringArray none;
+    EXPECT_EQ(log.logMessage(707034, none, VKX_LOG_STATISTICS), 1) << "and to a plug-in";
     const TestFolder folder;
     ASSERT_EQ(log.setFileName((folder / "run.log").c_str(), 0), 0);
     log.write(VKX_LOG_INFORM, "taken");

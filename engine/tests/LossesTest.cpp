@@ -1,4 +1,5 @@
 #include "Losses.h"
+#include "MessageCatalogue.h"
 
 #include "WordLinesOf.h"
 #include "tvvkxString.h"
@@ -204,6 +205,19 @@ TEST(LossesTest, AnIdentifierWithoutAPlaceIsLostOutsideInterlis)
     EXPECT_EQ(told.lines.size(), 1u);
 }
 
+// STU and ENUM are the header fields of a SICAD element (it carries ETYP), which every writer gives
+// anew; another feature's attributes of those names are values, lost where they have no place.
+TEST(LossesTest, ValuesNamedLikeSicadHeaderFieldsAreLostOutsideASicadElement)
+{
+    Told told;
+    LossAccount sicad(DestinationSchema("SICAD", "SICAD", wordLinesOf({"SICAD_DEF PK01 sicad_etyp sicad_PK"})),
+                      told.report());
+    EngineFeature point = feature("PK01", VKX_GEOM_UNDEFINED, {{"STU", "3"}, {"ENUM", "4"}});
+    sicad.check(point);
+    ASSERT_EQ(told.lines.size(), 1u);
+    EXPECT_NE(told.lines[0].find("lost the values of STU, ENUM:"), std::string::npos) << told.lines[0];
+}
+
 TEST(LossesTest, SicadNamesAreFoundBehindTheWritersPrefixAndGenericLosesNothing)
 {
     Told told;
@@ -211,7 +225,8 @@ TEST(LossesTest, SicadNamesAreFoundBehindTheWritersPrefixAndGenericLosesNothing)
         DestinationSchema("SICAD", "SICAD",
                           wordLinesOf({"SICAD_DEF TX01 sicad_etyp sicad_TX sicad_TXT char(254)"})),
         told.report());
-    EngineFeature text = feature("TX01", VKX_GEOM_UNDEFINED, {{"TXT", "Dorfstrasse"}, {"ETYP", "TX01"}});
+    EngineFeature text = feature("TX01", VKX_GEOM_UNDEFINED,
+                                 {{"TXT", "Dorfstrasse"}, {"ETYP", "TX01"}, {"STU", "1"}, {"ENUM", "7"}});
     sicad.check(text);
     LossAccount generic(
         DestinationSchema("GENERIC", "T", wordLinesOf({"T_DEF a vkx_geometry testfmt_point"})),
@@ -228,31 +243,46 @@ TEST(LossesTest, SicadNamesAreFoundBehindTheWritersPrefixAndGenericLosesNothing)
 namespace vkxengine {
 namespace {
 
-// A writer that names a loss element by element is heard three times per type and message; the rest
-// is counted for the statistics. Its other messages, and those outside a write, pass.
+// A writer that names a loss or a refusal feature by feature is heard three times per type and message;
+// the rest is counted for the statistics, whose lines say in words what they count (the message's text
+// without its values; a free text, all value, by its whole text). Its other messages, and those outside
+// a write, pass.
 TEST(LossesTest, AWritersWarningsAboutFeaturesAreToldAFewTimesPerTypeAndCounted)
 {
     char* buffer = nullptr;
     size_t size = 0;
     std::FILE* out = open_memstream(&buffer, &size);
     ASSERT_NE(out, nullptr);
+    MessageCatalogue catalogue;
+    catalogue.add(709407, "element %0 of type %1 cannot hold %2, which was left out");
+    catalogue.add(709408, "%0");
+    catalogue.add(709500, "The feature %0 is refused: %1");
     std::vector<std::string> summary;
+    long problems = 0;
+    std::string reason;
     {
-        EngineLogFile log(nullptr, out);
+        EngineLogFile log(&catalogue, out);
         WriterWarnings warnings(log);
         tvvkxStringArray params;
+        params.append("7");
+        params.append("L");
         params.append("a line");
         warnings.logMessage(709000, params, VKX_LOG_WARN); // before any feature
         for (int i = 0; i < 5; ++i) {
             warnings.writing("LINIEN");
             warnings.logMessage(709407, params, VKX_LOG_WARN);
             warnings.logMessage(709406, params, VKX_LOG_INFORM);
+            warnings.logMessage(709500, params, VKX_LOG_FATAL);
+            reason = warnings.reason();
             warnings.writing({});
         }
         warnings.writing("STRASSEN");
         warnings.logMessage(709407, params, VKX_LOG_WARN);
-        warnings.logMessage(709408, VKX_LOG_WARN);
+        tvvkxStringArray freeText;
+        freeText.append("no heights");
+        warnings.logMessage(709408, freeText, VKX_LOG_WARN);
         summary = warnings.summary();
+        problems = warnings.problems();
     }
     std::fclose(out);
     const std::string text(buffer, size);
@@ -263,14 +293,25 @@ TEST(LossesTest, AWritersWarningsAboutFeaturesAreToldAFewTimesPerTypeAndCounted)
             ++n;
         return n;
     };
-    EXPECT_EQ(count("|WARN  |Message 709407: a line"), 4u) << text; // three of LINIEN, one of STRASSEN
-    EXPECT_EQ(count("|WARN  |Message 709407: a line (further ones about type `LINIEN' are only counted)\n"), 1u)
+    // three of LINIEN, one of STRASSEN
+    EXPECT_EQ(count("|WARN  |element 7 of type L cannot hold a line, which was left out"), 4u) << text;
+    EXPECT_EQ(count("|WARN  |element 7 of type L cannot hold a line, which was left out (further ones about "
+                    "type `LINIEN' are only counted)\n"),
+              1u)
         << text;
+    EXPECT_EQ(count("|FATAL |The feature 7 is refused: L"), 3u) << text;
+    EXPECT_EQ(problems, 5) << "every refusal counts, shown or not";
+    EXPECT_EQ(reason, "The feature 7 is refused: L") << "the reason of a refusal that was not shown";
     EXPECT_EQ(count("|INFORM|Message 709406"), 5u);
-    EXPECT_EQ(count("|WARN  |Message 709000: a line\n"), 1u);
-    EXPECT_EQ(summary, (std::vector<std::string>{"Writer warnings 709407 about features of type `LINIEN': 5",
-                                                 "Writer warnings 709407 about features of type `STRASSEN': 1",
-                                                 "Writer warnings 709408 about features of type `STRASSEN': 1"}));
+    EXPECT_EQ(count("|WARN  |Message 709000: 7, L, a line\n"), 1u);
+    EXPECT_EQ(summary,
+              (std::vector<std::string>{
+                  "Writer warnings about features of type `LINIEN' (element \u2026 of type \u2026 cannot hold "
+                  "\u2026, which was left out): 5",
+                  "Writer refusals about features of type `LINIEN' (The feature \u2026 is refused: \u2026): 5",
+                  "Writer warnings about features of type `STRASSEN' (element \u2026 of type \u2026 cannot hold "
+                  "\u2026, which was left out): 1",
+                  "Writer warnings about features of type `STRASSEN' (no heights): 1"}));
 }
 
 } // namespace

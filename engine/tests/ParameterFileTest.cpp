@@ -125,7 +125,12 @@ TEST_F(ParameterFileTest, RefusesWhatItCannotRun)
          "pf_lookup.vkx line 1 cannot be carried out: this engine evaluates no functions: the line calls @Lookup"},
         {"a function on an extra line", "INCLUDE pf_plain.vkx\nA_SCALE @Scale(2,1,1)\n",
          "pf_refuse.par line 2 cannot be carried out"},
+        // A value goes to the plug-ins as a C string: a NUL byte would cut it short unnamed.
+        {"a NUL byte in a macro's value", "MACRO DestDataset /out/a" + std::string(1, '\0') + "b.sqd\r\nINCLUDE pf_a.vkx\n",
+         "pf_refuse.par' holds a NUL byte on line 1"},
+        {"a NUL byte in the mapping file", "INCLUDE pf_nul.vkx\n", "pf_nul.vkx' holds a NUL byte on line 3"},
     };
+    write("pf_nul.vkx", "A_TYPE X\r# a comment\rA_DATASET /out/a" + std::string(1, '\0') + "b.sqd\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const LoadedMapping loaded = loadParameterFile(write("pf_refuse.par", c.text));

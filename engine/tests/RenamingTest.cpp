@@ -1,5 +1,6 @@
 #include "Renaming.h"
 
+#include "WordLinesOf.h"
 #include "tvvkxString.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,42 @@ TEST(RenamingTest, TheWrittenLineReadsBackAsTheSameRenaming)
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->destinationType, "Two words");
     EXPECT_EQ(read->pairs, renaming.pairs);
+}
+
+// A split line gives each feature the type its attribute's value is paired with; one whose value is
+// none of them, or that has none, stays of its type. The line reads back as it was written.
+TEST(RenamingTest, ASplitLineGivesFeaturesTheTypeOfTheirTable)
+{
+    const std::string line = Renamings::splitLine("PK", "SOURCE_TYPE", {{"Netz_Fixpunkt", "Netz_Fixpunkt"},
+                                                                        {"two words", "Two_Words"}});
+    EXPECT_EQ(line, "VKX_SPLIT PK SOURCE_TYPE Netz_Fixpunkt Netz_Fixpunkt \"two words\" Two_Words");
+    Renamings renamings;
+    std::string error;
+    ASSERT_TRUE(renamings.addAll(wordLinesOf({line}), error)) << error;
+    const struct {
+        const char* type;
+        const char* table; // nullptr: no attribute
+        const char* becomes;
+    } cases[] = {
+        {"PK", "Netz_Fixpunkt", "Netz_Fixpunkt"},
+        {"PK", "two words", "Two_Words"},
+        {"PK", "Netz_Anderes", "PK"},
+        {"PK", nullptr, "PK"},
+        {"LY", "Netz_Fixpunkt", "LY"},
+    };
+    for (const auto& c : cases) {
+        EngineFeature feature;
+        feature.setFeatureType(c.type);
+        if (c.table)
+            feature.setAttribute("SOURCE_TYPE", c.table);
+        renamings.split(feature);
+        EXPECT_EQ(feature.featureType(), c.becomes) << c.type << " " << (c.table ? c.table : "(none)");
+    }
+    for (const char* wrong : {"VKX_SPLIT", "VKX_SPLIT PK", "VKX_SPLIT PK SOURCE_TYPE A", "VKX_SPLIT PK SOURCE_TYPE A \"\""}) {
+        Renamings refused;
+        EXPECT_FALSE(refused.addSplit(splitWords(wrong), error)) << wrong;
+        EXPECT_NE(error.find("VKX_SPLIT"), std::string::npos) << error;
+    }
 }
 
 } // namespace

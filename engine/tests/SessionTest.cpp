@@ -126,6 +126,54 @@ TEST_F(SessionTest, ViewingReaderAnswersBothSearchesAgainAndAgain)
     EXPECT_EQ(reader, nullptr);
 }
 
+// A plug-in that says no is explained by what it said during that call: its warnings and errors (the
+// latest five) and its last two messages of any level, one a line, in the order said; what it said in
+// an earlier call, or between its problems, is no part of it.
+TEST_F(SessionTest, APlugInsFailureIsExplainedByWhatItSaidDuringTheCall)
+{
+    const std::string dataset = (folder / "in.tst").string();
+    const auto said = [](const std::string& text) { return "Message 990012: " + text; };
+    // The reader's error names the line it cannot read, the last one.
+    const std::string badLine = "Message 990002: ";
+    struct Case {
+        const char* name;
+        std::string lines;
+        std::vector<std::string> reasons;
+    } cases[] = {
+        {"a note just before the failure",
+         "SAY 0 an earlier call's note\nFEATURE a\nGEOMETRY 1 2\nCOORD 1 1 0\nEND\n"
+         "SAY 0 opened the part\nSAY 0 the part ends early\nFEATURE b\nBOGUS\n",
+         {said("the part ends early"), badLine + "9, " + dataset}},
+        {"warnings between notes",
+         "FEATURE a\nGEOMETRY 1 2\nCOORD 1 1 0\nEND\n"
+         "SAY 1 a warning\nSAY 0 a note\nSAY 0 another note\nSAY 0 the last note\nFEATURE b\nBOGUS\n",
+         {said("a warning"), said("the last note"), badLine + "10, " + dataset}},
+        {"the latest five problems",
+         "FEATURE a\nGEOMETRY 1 2\nCOORD 1 1 0\nEND\n"
+         "SAY 1 w1\nSAY 1 w2\nSAY 2 e3\nSAY 1 w4\nSAY 3 f5\nSAY 1 w6\nFEATURE b\nBOGUS\n",
+         {said("e3"), said("w4"), said("f5"), said("w6"), badLine + "12, " + dataset}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dataset) << c.lines;
+        IVKXSessionReader* reader = openReader(1);
+        ASSERT_NE(reader, nullptr);
+        IVKXFeature* f = session->createFeature();
+        int end = 0;
+        ASSERT_EQ(reader->read(*f, end), 0) << session->lastErrorMessage();
+        ASSERT_EQ(reader->read(*f, end), 1);
+        std::string expected = "The TESTFMT reader failed after 1 features of `" + dataset + "' (status 990002)";
+        const char* separator = ": ";
+        for (const std::string& reason : c.reasons) {
+            expected += separator + reason;
+            separator = "\n";
+        }
+        EXPECT_EQ(session->lastErrorMessage(), expected);
+        session->destroyFeature(&f);
+        session->destroyReader(&reader);
+    }
+}
+
 // The first pass of reads takes the data from the plug-in as it goes, so that a viewer can show its
 // progress; a search reads the rest first.
 TEST_F(SessionTest, ViewingReaderReadsTheDataAsTheFirstPassAsks)
@@ -219,7 +267,8 @@ TEST_F(SessionTest, LastErrorSaysWhichObjectFailedAndWhy)
          "The plug-in `" + testPlugin() + "' made no reader of type NOREADER"},
         {"dataset missing",
          [&] { return session->createReader("TESTFMT", 1, *empty)->open(missing.c_str(), *empty) != 0; },
-         "The TESTFMT reader could not open `" + missing + "' (status 990001): Message 990001: " + missing},
+         "The TESTFMT reader could not open `" + missing + "', which does not exist (status 990001): Message 990001: " +
+             missing},
         {"dataset is a FIFO, which would block the open",
          [&] { return session->createReader("TESTFMT", 1, *empty)->open(fifo.c_str(), *empty) != 0; },
          "The TESTFMT dataset `" + fifo + "' is a FIFO: the TESTFMT reader reads only regular files"},

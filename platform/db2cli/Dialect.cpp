@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstddef>
+#include <vector>
 
 namespace db2cli {
 namespace {
@@ -82,6 +83,46 @@ void dropTrailingBlanks(std::string& text)
         text.pop_back();
 }
 
+// The words of a statement outside quotes, upper-cased; stops at the first quote.
+std::vector<std::string> leadingWords(const std::string& sql)
+{
+    std::vector<std::string> words;
+    for (std::size_t at = skipBlanks(sql, 0), end = 0; at < sql.size(); at = skipBlanks(sql, end)) {
+        if (sql[at] == '=') {
+            end = at + 1;
+            continue;
+        }
+        std::string word = wordAt(sql, at, end);
+        if (word.empty())
+            break;
+        for (char& c : word)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        words.push_back(word);
+    }
+    return words;
+}
+
+// DB2's special register of how long a statement waits for a lock, as the other database's setting:
+// NOT WAIT (no wait: a millisecond there, as 0 would mean no limit), WAIT (no limit), NULL (the
+// database's own default) or whole seconds. Empty when the statement is no such SET.
+std::string lockTimeoutSetting(const std::string& sql)
+{
+    const std::vector<std::string> words = leadingWords(sql);
+    if (words.size() < 5 || words[0] != "SET" || words[1] != "CURRENT" || words[2] != "LOCK" || words[3] != "TIMEOUT")
+        return {};
+    if (words.size() == 6 && words[4] == "NOT" && words[5] == "WAIT")
+        return "SET lock_timeout = 1";
+    if (words.size() != 5)
+        return {};
+    if (words[4] == "WAIT")
+        return "SET lock_timeout = 0";
+    if (words[4] == "NULL")
+        return "RESET lock_timeout";
+    if (words[4].find_first_not_of("0123456789") == std::string::npos && words[4].size() <= 6)
+        return "SET lock_timeout = " + words[4] + "000";
+    return {};
+}
+
 } // namespace
 
 bool isDb2(const std::string& dbmsName)
@@ -91,6 +132,8 @@ bool isDb2(const std::string& dbmsName)
 
 std::string withoutDb2Clauses(const std::string& sql)
 {
+    if (std::string setting = lockTimeoutSetting(sql); !setting.empty())
+        return setting;
     if (!isCreateTable(sql))
         return sql;
     std::string result;

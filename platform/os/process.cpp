@@ -23,6 +23,7 @@ struct ProcessHandle::State {
     pid_t pid = -1;
     bool reaped = false;
     int exitCode = -1;
+    int signal = 0;
 };
 
 pid_t ProcessHandle::pid() const
@@ -57,6 +58,14 @@ int ProcessHandle::exitCode() const
         return -1;
     std::lock_guard lock(state_->mutex);
     return state_->exitCode;
+}
+
+int ProcessHandle::endSignal() const
+{
+    if (!state_)
+        return 0;
+    std::lock_guard lock(state_->mutex);
+    return state_->signal;
 }
 
 bool ProcessHandle::kill() const
@@ -101,6 +110,7 @@ ProcessHandle spawnWatched(pid_t pid)
         int status = 0;
         while (waitpid(state->pid, &status, 0) < 0 && errno == EINTR) {
         }
+        state->signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         state->exitCode = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
         state->reaped = true;
         state->ended.notify_all();
@@ -118,10 +128,13 @@ void setError(std::string* error, std::string text)
 
 class SpawnSetup {
 public:
-    SpawnSetup(int outputFd, bool newSession)
+    SpawnSetup(int outputFd, bool newSession, int inputFd)
     {
         posix_spawn_file_actions_init(&actions_);
-        posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
+        if (inputFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions_, inputFd, 0);
+        else
+            posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
         if (outputFd >= 0) {
             posix_spawn_file_actions_adddup2(&actions_, outputFd, 1);
             posix_spawn_file_actions_adddup2(&actions_, outputFd, 2);
@@ -168,7 +181,7 @@ private:
 
 } // namespace
 
-ProcessHandle startProcess(const Argv& argv, int outputFd, bool newSession, std::string* error)
+ProcessHandle startProcess(const Argv& argv, int outputFd, bool newSession, std::string* error, int inputFd)
 {
     if (argv.empty() || argv.front().empty()) {
         setError(error, "no program named");
@@ -182,7 +195,7 @@ ProcessHandle startProcess(const Argv& argv, int outputFd, bool newSession, std:
     // The child sees the path it was found at as its name, so it can find its own folder.
     Argv named = argv;
     named.front() = path;
-    SpawnSetup setup(outputFd, newSession);
+    SpawnSetup setup(outputFd, newSession, inputFd);
     pid_t pid = -1;
     if (const int failure = setup.spawn(&pid, path, named); failure != 0) {
         setError(error, "cannot start \"" + path + "\": " + std::strerror(failure));
@@ -201,21 +214,59 @@ PipedChild::~PipedChild()
     close();
 }
 
-bool PipedChild::start(const Argv& argv, std::string* error)
+namespace {
+
+// A pipe that holds the input whole, its write end closed: the read end, or -1 with *error.
+int inputPipe(const std::string& input, std::string* error)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+        setError(error, std::string("cannot create a pipe: ") + std::strerror(errno));
+        return -1;
+    }
+    size_t done = 0;
+    while (done < input.size()) {
+        const ssize_t n = ::write(ends[1], input.data() + done, input.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            setError(error, "the input for the child is larger than a pipe holds");
+            ::close(ends[0]);
+            ::close(ends[1]);
+            return -1;
+        }
+        done += size_t(n);
+    }
+    ::close(ends[1]);
+    // The child reads as it likes: blocking.
+    ::fcntl(ends[0], F_SETFL, 0);
+    return ends[0];
+}
+
+} // namespace
+
+bool PipedChild::start(const Argv& argv, std::string* error, const std::string& input)
 {
     std::lock_guard lock(mutex_);
     if (open_) {
         setError(error, "a child is already running");
         return false;
     }
+    const int inputFd = input.empty() ? -1 : inputPipe(input, error);
+    if (!input.empty() && inputFd < 0)
+        return false;
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) {
         setError(error, std::string("cannot create a pipe: ") + std::strerror(errno));
+        if (inputFd >= 0)
+            ::close(inputFd);
         return false;
     }
-    ProcessHandle process = startProcess(argv, ends[1], false, error);
+    ProcessHandle process = startProcess(argv, ends[1], false, error, inputFd);
     // Only the child may hold the write end, or the pipe would never end.
     ::close(ends[1]);
+    if (inputFd >= 0)
+        ::close(inputFd);
     if (!process.valid()) {
         ::close(ends[0]);
         return false;

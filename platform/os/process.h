@@ -1,6 +1,8 @@
 #pragma once
 // Child processes. Programs are started from argument vectors, never through a shell, and found by
-// findProgram. Every child runs in a process group of its own with its standard input on /dev/null,
+// findProgram. Every child runs in a process group of its own with its standard input on /dev/null
+// (or, for a piped child, on a pipe that holds what it is handed: a password, which must not stand on
+// a command line that every user can read),
 // and is reaped by a watcher as soon as it ends: no zombie stays behind, and a child is never
 // signalled once it could have been reaped (its number might belong to another process by then).
 // Every descriptor we open is close-on-exec, so a child inherits only what it is handed.
@@ -36,6 +38,8 @@ public:
     // How the child ended, once finished: its exit code, or 128 + the number of the signal that
     // ended it; -1 before.
     int exitCode() const;
+    // The number of the signal that ended the child, once finished; 0 when it exited (or runs).
+    int endSignal() const;
 
 private:
     struct State;
@@ -43,10 +47,12 @@ private:
     std::shared_ptr<State> state_;
 };
 
-// Starts a program with its standard output and error on outputFd (/dev/null when -1), in a process
-// group of its own (a session of its own when newSession). Returns an invalid handle and sets
-// *error, naming the program, when it cannot be found or started.
-ProcessHandle startProcess(const Argv& argv, int outputFd, bool newSession, std::string* error = nullptr);
+// Starts a program with its standard output and error on outputFd (/dev/null when -1) and its standard
+// input on inputFd (/dev/null when -1), in a process group of its own (a session of its own when
+// newSession). Returns an invalid handle and sets *error, naming the program, when it cannot be found
+// or started.
+ProcessHandle startProcess(const Argv& argv, int outputFd, bool newSession, std::string* error = nullptr,
+                           int inputFd = -1);
 
 // Starts a program that runs on its own: a session of its own, every standard stream on /dev/null,
 // no descriptor of ours, never waited for by the caller.
@@ -67,8 +73,10 @@ public:
     PipedChild& operator=(const PipedChild&) = delete;
     ~PipedChild();
 
-    // Refused (false) while a child is open: its pipe would be lost.
-    bool start(const Argv& argv, std::string* error = nullptr);
+    // Refused (false) while a child is open: its pipe would be lost. The child reads input on its
+    // standard input, then its end (/dev/null when there is none); input larger than a pipe holds
+    // (64 KiB) is refused, since the child could not be started before it was read.
+    bool start(const Argv& argv, std::string* error = nullptr, const std::string& input = {});
     // Only whole lines are returned; when the pipe ends, an unterminated rest comes as a last line
     // before End. The end is the end of the pipe, not the child's exit, so no output is lost.
     Read readLine(std::string& line, int timeoutMs);

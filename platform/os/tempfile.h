@@ -24,6 +24,11 @@ struct TempFile {
 std::optional<TempFile> createTempFile(std::string_view prefix, std::string_view suffix = {},
                                        std::string_view folder = {});
 
+// As createTempFile, in the folder open on folderFd (a descriptor that may be opened with O_PATH): the
+// folder is not looked up again by its name, which another user might meanwhile make lead elsewhere.
+// The path is the new file's name in that folder.
+std::optional<TempFile> createTempFileAt(int folderFd, std::string_view prefix, std::string_view suffix = {});
+
 // As createTempFile, closing the descriptor: the name of the new empty file, or "" on failure.
 std::string createTempFileName(std::string_view prefix, std::string_view suffix = {},
                                std::string_view folder = {});

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <pwd.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -184,6 +186,98 @@ TEST_F(tvFilesTest, DirectoryScanListsMatchingNames)
     char enough[16];
     ASSERT_TRUE(scan.fileName(enough, sizeof enough));
     EXPECT_STREQ(enough, "c.ili");
+}
+
+// A path is walked name by name: links are followed wherever they stand (at the end only when asked),
+// and the walk ends in the folder that holds the last name, by its real name.
+TEST_F(tvFilesTest, AWalkReachesTheFolderOfTheLastNameThroughLinksAnywhereOnThePath)
+{
+    fs::create_directories(dir_ / "real/sub");
+    std::ofstream(dir_ / "real/sub/file.sqd") << "x";
+    std::ofstream(dir_ / "plain") << "x";
+    fs::create_directory_symlink(dir_ / "real", dir_ / "via");
+    fs::create_directory_symlink("real/sub", dir_ / "relative");
+    fs::create_symlink("sub/file.sqd", dir_ / "real/end.sqd");
+    fs::create_symlink("nowhere.sqd", dir_ / "real/dangling.sqd");
+    fs::create_symlink("loop", dir_ / "loop");
+    const std::string real = fs::canonical(dir_).string() + "/real";
+    const struct {
+        std::string path;
+        bool followLast;
+        std::string folder, name; // where the walk ends ("" when it fails)
+        bool followed;
+        int error;
+    } cases[] = {
+        {(dir_ / "real/sub/file.sqd").string(), true, real + "/sub", "file.sqd", false, 0},
+        {(dir_ / "via/sub/file.sqd").string(), true, real + "/sub", "file.sqd", true, 0},
+        {(dir_ / "relative/new.sqd").string(), true, real + "/sub", "new.sqd", true, 0},
+        {(dir_ / "via/sub/../sub/./file.sqd").string(), true, real + "/sub", "file.sqd", true, 0},
+        {(dir_ / "real/end.sqd").string(), true, real + "/sub", "file.sqd", true, 0},
+        {(dir_ / "real/end.sqd").string(), false, real, "end.sqd", false, 0},
+        {(dir_ / "real/dangling.sqd").string(), true, real, "dangling.sqd", false, 0},
+        {(dir_ / "real/sub/").string(), true, real + "/sub", "", false, 0},
+        {(dir_ / "missing/file.sqd").string(), true, "", "", false, ENOENT},
+        {(dir_ / "plain/file.sqd").string(), true, "", "", false, ENOTDIR},
+        {(dir_ / "loop/file.sqd").string(), true, "", "", false, ELOOP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        tvWalkedPath walked;
+        ASSERT_EQ(walked.walk(c.path, c.followLast), c.error == 0) << walked.error();
+        if (c.error != 0) {
+            EXPECT_EQ(walked.errorNumber(), c.error);
+            EXPECT_EQ(walked.folder(), -1);
+            continue;
+        }
+        EXPECT_EQ(walked.folderPath(), c.folder);
+        EXPECT_EQ(walked.name(), c.name);
+        EXPECT_EQ(walked.followedLink(), c.followed);
+        struct stat byDescriptor {}, byName {};
+        ASSERT_EQ(::fstat(walked.folder(), &byDescriptor), 0);
+        ASSERT_EQ(::stat(c.folder.c_str(), &byName), 0);
+        EXPECT_EQ(byDescriptor.st_ino, byName.st_ino);
+    }
+}
+
+// The protected-links rule on every name of a path: in a sticky folder that everybody may write to,
+// another user's link is not followed, wherever on the path it stands; this user's link is, and so is
+// another user's link outside such a folder.
+TEST_F(tvFilesTest, AnotherUsersLinkInAStickyFolderEndsTheWalkWhereverItStands)
+{
+    const passwd* other = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (other == nullptr)
+        GTEST_SKIP() << "a link of another user needs root to make";
+    fs::create_directories(dir_ / "shared");
+    fs::create_directories(dir_ / "private");
+    fs::create_directories(dir_ / "open");
+    ASSERT_EQ(::chmod((dir_ / "shared").c_str(), 01777), 0);
+    ASSERT_EQ(::chmod((dir_ / "private").c_str(), 0700), 0);
+    ASSERT_EQ(::chmod((dir_ / "open").c_str(), 0777), 0);
+    const auto link = [&](const char* name, uid_t owner) {
+        fs::create_directory_symlink(dir_ / "private", dir_ / name);
+        ASSERT_EQ(::lchown((dir_ / name).c_str(), owner, static_cast<gid_t>(-1)), 0);
+    };
+    link("shared/planted", other->pw_uid);
+    link("shared/own", ::geteuid());
+    link("open/planted", other->pw_uid);
+    const struct {
+        const char* path;
+        bool reached;
+    } cases[] = {
+        {"shared/planted/important.sqd", false},
+        {"shared/planted/sub/new.sqd", false},
+        {"shared/own/important.sqd", true},
+        {"open/planted/important.sqd", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        tvWalkedPath walked;
+        EXPECT_EQ(walked.walk((dir_ / c.path).string(), true), c.reached) << walked.error();
+        if (!c.reached) {
+            EXPECT_EQ(walked.errorNumber(), ELOOP);
+            EXPECT_NE(walked.error().find("is a link of another user"), std::string::npos) << walked.error();
+        }
+    }
 }
 
 } // namespace

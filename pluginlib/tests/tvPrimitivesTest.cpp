@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -91,6 +92,24 @@ TEST(tvPrimitivesTest, OnSegmentWithinTenToTheMinusN)
     EXPECT_FALSE(tvIsOnSegment(c(0, 0), c(10, 0), c(5, 0.0011), 3));
     EXPECT_FALSE(tvIsOnSegment(c(0, 0), c(10, 0), c(11, 0), 3));
     EXPECT_TRUE(tvIsOnSegment(c(0, 0), c(10, 0), c(10.0005, 0), 3));
+}
+
+// A millimetre kept: nine decimals for numbers that may be degrees, whatever their size; about a
+// billionth of larger numbers, never fewer than the caller's own.
+TEST(tvPrimitivesTest, FittedPrecisionKeepsAMillimetre)
+{
+    const struct {
+        double largest;
+        int coarsest;
+        int decimals;
+    } cases[] = {
+        {0.5, 3, 9},   {8.5, 3, 9},      {46.95, 3, 9},     {180, 3, 9},      {360, 3, 9},
+        {361, 3, 6},   {5000, 3, 5},     {600000, 3, 3},    {2600000, 3, 3},  {1e9, 3, 3},
+        {46.95, 12, 12}, {0, 3, 3},      {-1, 4, 4},        {std::numeric_limits<double>::infinity(), 3, 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tvFittedPrecision(c.largest, static_cast<std::int8_t>(c.coarsest)), c.decimals)
+            << c.largest << " " << c.coarsest;
 }
 
 TEST(tvPrimitivesTest, SegmentIntersection)

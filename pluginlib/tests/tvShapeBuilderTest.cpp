@@ -186,10 +186,54 @@ TEST(tvShapeBuilderTest, ACircleWithoutRadiusCannotBeStroked)
     EXPECT_FALSE(builder.strokeCircle(tvtCircle(c(0, 0), 0), 0.5, out));
     expectFailure(builder, "Input arc is not valid", 250);
     EXPECT_FALSE(builder.strokeCircleToList(tvtCircle(c(0, 0), -1), 0.5, list));
+}
+
+// A deviation too fine for the radius takes as many chords as a line may have, and the stroke says how
+// far that leaves it from the arc, never two chords a quarter of the radius off.
+TEST(tvShapeBuilderTest, ADeviationBeyondTheChordLimitIsStrokedAtTheLimitAndSaysHowFar)
+{
+    tvShapeBuilder builder;
     tvtCArc huge;
     ASSERT_TRUE(huge.setByAngles(c(0, 0), 1.0e6, 0, 180));
-    tvtPolyline line;
-    EXPECT_FALSE(builder.strokeArc(huge, 1.0e-12, line)) << "far more chords than any line can take";
+    std::vector<tvtCoordinate> list;
+    ASSERT_TRUE(builder.strokeArcToList(huge, 1.0e-7, list));
+    EXPECT_EQ(list.size(), static_cast<std::size_t>(tvShapeBuilder::maxChords) + 1);
+    const tvChordPlan& plan = builder.lastStroke();
+    EXPECT_TRUE(plan.capped);
+    EXPECT_NEAR(plan.distance, 1.0e6 * (1 - std::cos(tvPi / 2.0e6)), 1e-12);
+    EXPECT_GT(plan.distance, 1.0e-7);
+    EXPECT_LT(plan.distance, 2.0e-6);
+
+    ASSERT_TRUE(builder.strokeArcToList(huge, 0.5, list));
+    EXPECT_FALSE(builder.lastStroke().capped);
+    EXPECT_LE(builder.lastStroke().distance, 0.5);
+    EXPECT_EQ(list.size(), static_cast<std::size_t>(builder.lastStroke().chords) + 1);
+}
+
+TEST(tvShapeBuilderTest, ChordPlans)
+{
+    struct Case {
+        const char* name;
+        double sweep, radius, deviation;
+        long chords;
+        bool capped;
+    } cases[] = {
+        {"half circle of radius 10 within 0.5", tvPi, 10, 0.5, 5, false},
+        {"a quarter turn within a millimetre", tvPi / 2, 180, 0.001, 236, false},
+        {"clockwise", -tvPi / 2, 180, 0.001, 236, false},
+        {"beyond the limit", tvPi, 1.0e6, 1.0e-7, 1000, true},
+        {"no radius", tvPi, 0, 0.5, 0, false},
+        {"no sweep", 0, 10, 0.5, 0, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const tvChordPlan plan = tvPlanChords(k.sweep, k.radius, k.deviation, 1000);
+        EXPECT_EQ(plan.capped, k.capped);
+        EXPECT_EQ(plan.chords, k.capped ? 1000 : k.chords);
+        if (plan.chords > 0 && !k.capped) {
+            EXPECT_LE(plan.distance, k.deviation);
+        }
+    }
 }
 
 // Every stroked vertex lies on the circle, no chord strays further than the deviation, and the line

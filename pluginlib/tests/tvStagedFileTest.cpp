@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -246,6 +248,92 @@ TEST_F(tvStagedFileTest, SideFilesAreReadOnlyWhenRegularAndSmallEnough)
     }
     EXPECT_EQ(tvNotRegularFile((folder_ / "fifo.ili").c_str()), "a FIFO");
     EXPECT_EQ(tvNotRegularFile((folder_ / "missing.ili").c_str()), "");
+}
+
+// A link of another user in a sticky folder that everybody may write to is not followed wherever it
+// stands on the path: nothing is written, looked up or removed in the folder it leads to.
+TEST_F(tvStagedFileTest, ALinkOfAnotherUserOnThePathIsNotWrittenThrough)
+{
+    const passwd* other = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (other == nullptr)
+        GTEST_SKIP() << "a link of another user needs root to make";
+    fs::create_directory(folder_ / "shared");
+    fs::create_directory(folder_ / "private");
+    ASSERT_EQ(::chmod((folder_ / "shared").c_str(), 01777), 0);
+    write("private/important.sqd", "the victim's");
+    write("private/important.sqd.vkxtmp-AbC123", "the victim's too");
+    fs::create_directory_symlink(folder_ / "private", folder_ / "shared/dir");
+    ASSERT_EQ(::lchown((folder_ / "shared/dir").c_str(), other->pw_uid, other->pw_gid), 0);
+    const std::string destination = (folder_ / "shared/dir/important.sqd").string();
+
+    tvStagedFile file;
+    EXPECT_FALSE(file.create(destination));
+    EXPECT_NE(file.error().find("is a link of another user"), std::string::npos) << file.error();
+    std::string target, refused;
+    EXPECT_FALSE(tvStagedFile::target(destination, target, refused));
+    EXPECT_EQ(tvStagedFile::removeLeftovers(destination), 0);
+    EXPECT_EQ(fileText(folder_ / "private/important.sqd"), "the victim's");
+    EXPECT_TRUE(fs::exists(folder_ / "private/important.sqd.vkxtmp-AbC123"));
+}
+
+// The binary form of an access ACL (what setfacl stores): entries of tag, permissions and id.
+std::string aclValue(std::initializer_list<std::array<unsigned, 3>> entries)
+{
+    std::string value;
+    const auto put = [&](unsigned number, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            value += static_cast<char>((number >> (8 * i)) & 0xff);
+    };
+    put(2, 4); // the format's version
+    for (const auto& [tag, permissions, id] : entries) {
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
+    }
+    return value;
+}
+
+std::string accessAcl(const fs::path& file)
+{
+    char value[512];
+    const ssize_t size = ::getxattr(file.c_str(), "system.posix_acl_access", value, sizeof value);
+    return size < 0 ? std::string() : std::string(value, static_cast<std::size_t>(size));
+}
+
+// A replaced file keeps the old one's access ACL with its mode: the owning group, denied before, stays
+// denied, and a named group keeps its access. A file without one gets none, not even from the folder's
+// default ACL.
+TEST_F(tvStagedFileTest, AReplacedFileKeepsItsAccessAclAndGetsNoneItDidNotHave)
+{
+    enum : unsigned { owner = 0x01, ownerGroup = 0x04, group = 0x08, mask = 0x10, others = 0x20, none = ~0u };
+    const std::string acl = aclValue({{owner, 6, none}, {ownerGroup, 0, none}, {group, 4, 54321}, {mask, 4, none},
+                                      {others, 0, none}});
+    write("plan.sqd", "old");
+    if (::setxattr((folder_ / "plan.sqd").c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "the file system refuses ACLs: " << std::strerror(errno);
+    const std::string inherited = aclValue({{owner, 6, none}, {ownerGroup, 4, none}, {group, 6, 54321},
+                                            {mask, 6, none}, {others, 4, none}});
+    fs::create_directory(folder_ / "inheriting");
+    ASSERT_EQ(::setxattr((folder_ / "inheriting").c_str(), "system.posix_acl_default", inherited.data(),
+                         inherited.size(), 0),
+              0);
+    write("inheriting/plain.sqd", "old");
+    ASSERT_EQ(::chmod((folder_ / "inheriting/plain.sqd").c_str(), 0600), 0);
+    ::removexattr((folder_ / "inheriting/plain.sqd").c_str(), "system.posix_acl_access");
+
+    for (const char* name : {"plan.sqd", "inheriting/plain.sqd"}) {
+        tvStagedFile file;
+        ASSERT_TRUE(file.create((folder_ / name).string())) << file.error();
+        ASSERT_TRUE(put(file, "new"));
+        ASSERT_TRUE(file.commit()) << file.error();
+    }
+    EXPECT_EQ(accessAcl(folder_ / "plan.sqd"), acl);
+    EXPECT_EQ(accessAcl(folder_ / "inheriting/plain.sqd"), "");
+    struct stat info {};
+    ASSERT_EQ(::stat((folder_ / "plan.sqd").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    ASSERT_EQ(::stat((folder_ / "inheriting/plain.sqd").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "MemoryFeature.h"
 #include "ShapeFixtures.h"
@@ -353,6 +354,62 @@ TEST(tvvkxFeatureTest, ACallersShapeInDegreesKeepsItsVertices)
     ASSERT_TRUE(f.reader.getShape(donut, -1)) << f.code();
     EXPECT_EQ(donut.numRings(), 2u);
     EXPECT_EQ(donut.ring(0).numPoints(), 4u);
+}
+
+// A shape keeps every vertex a millimetre or more from its neighbour, in degrees as in metres, at the
+// precision it is fitted to; what a precision its owner chose still merges is counted, and so are the
+// rings and lines left without area or length.
+TEST(tvvkxFeatureTest, VerticesThePrecisionMergesAreCounted)
+{
+    // A millimetre of latitude is about 9e-9 of a degree.
+    const double mm = 9e-9;
+    const double lon = 7.4412596, lat = 46.9510827, east = 2600200.0, north = 1200000.0;
+    const struct {
+        const char* name;
+        int kind;
+        std::vector<std::pair<double, double>> coords;
+        int precision; // chosen by the owner; -1: fitted
+        std::uint32_t kept;
+        int merged, collapsed;
+    } cases[] = {
+        {"legs of a millimetre in degrees", 2, {{lon, lat}, {lon, lat + mm}, {lon, lat + 2 * mm}}, -1, 3, 0, 0},
+        {"a centimetre triangle in degrees", 4,
+         {{lon, lat}, {lon + 10 * mm, lat}, {lon + 5 * mm, lat + 8 * mm}, {lon, lat}}, -1, 4, 0, 0},
+        {"a millimetre in metres", 2, {{east, north}, {east + 0.001, north}}, -1, 2, 0, 0},
+        {"a vertex given twice", 2, {{east, north}, {east, north}, {east + 1, north}}, -1, 2, 0, 0},
+        {"an 80 by 40 metre pentagon at three decimals in degrees", 4,
+         {{7.438632, 46.951083}, {7.439683, 46.951083}, {7.439683, 46.951353}, {7.439421, 46.951443},
+          {7.438632, 46.951443}, {7.438632, 46.951083}},
+         3, 3, 3, 1},
+        {"seven decimals in degrees", 2, {{lon, lat}, {lon, lat + 3 * mm}}, 7, 1, 1, 1},
+        {"a tenth of a millimetre in metres", 2, {{east, north}, {east + 0.0001, north}, {east + 1, north}}, -1, 2, 1,
+         0},
+        {"a ring closed early", 4,
+         {{east, north}, {east + 10, north}, {east + 10, north + 10}, {east + 0.0002, north}, {east, north + 5}},
+         -1, 4, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        if (c.precision >= 0)
+            f.reader.setSpatialReference(0, static_cast<std::int8_t>(c.precision));
+        f.engine.coords.clear();
+        for (const auto& [x, y] : c.coords)
+            f.engine.addCoordinate(x, y, 0.0);
+        f.engine.geometryType = c.kind;
+        const std::unique_ptr<tvtShape> shape = f.reader.getShape(-1);
+        ASSERT_NE(shape, nullptr);
+        const tvtPolyline& line = c.kind == 2 ? static_cast<const tvtPolyline&>(*shape)
+                                             : static_cast<const tvtPolygon&>(*shape).ring(0);
+        EXPECT_EQ(line.numPoints(), c.kept);
+        EXPECT_EQ(f.reader.merged().vertices, c.merged);
+        EXPECT_EQ(f.reader.merged().collapsed, c.collapsed);
+        const int fitted = c.coords[0].first > 360 ? 3 : 9;
+        EXPECT_EQ(static_cast<int>(f.reader.merged().precision), c.precision >= 0 ? c.precision : fitted);
+        // The next feature attached, which no shape was built of yet, has merged nothing.
+        f.reader.attachForReading(f.engine);
+        EXPECT_EQ(f.reader.merged().vertices, 0);
+    }
 }
 
 TEST(tvvkxFeatureTest, KindsAndShapesThatDoNotFitAreRefused)

@@ -21,8 +21,12 @@ constexpr int kLineUnreadable = 702141;
 constexpr int kLineCut = 702140;
 constexpr int kCutLinesCounted = 702142;
 constexpr int kPartlyUndefined = 702151;
+constexpr int kMandatoryLineMissing = 702196;
 // Lines cut short named one by one in each table; the rest are counted.
 constexpr std::size_t kNamedCutLines = 3;
+constexpr int kArcBeyondLimit = 702157;
+constexpr int kArcsStroked = 702158;
+constexpr int kArcsBeyondLimit = 702159;
 
 tvShapeBuilder& sharedBuilder()
 {
@@ -147,11 +151,39 @@ void InterlisTransferReader::lineCut(Line& line, std::unique_ptr<tvtPolyline>& r
                VKX_LOG_WARN);
 }
 
+void InterlisTransferReader::lineMissing(const Line& line, const char* name)
+{
+    if (line.mandatory)
+        warn(kMandatoryLineMissing, {lineText().c_str(), name, objectId_.c_str(), tableText().c_str()});
+}
+
 void InterlisTransferReader::reportCutLines()
 {
     for (const auto& [table, count] : cutLines_)
         logMessage(kCutLinesCounted, {table.c_str(), std::to_string(count).c_str()}, VKX_LOG_STATISTICS);
     cutLines_.clear();
+    if (arcsStroked_ > 0)
+        logMessage(kArcsStroked, {std::to_string(arcsStroked_).c_str(), tvDistanceText(farthestStroke_).c_str()},
+                   VKX_LOG_STATISTICS);
+    if (arcsBeyondLimit_ > 0)
+        logMessage(kArcsBeyondLimit, {std::to_string(arcsBeyondLimit_).c_str()}, VKX_LOG_STATISTICS);
+    arcsStroked_ = arcsBeyondLimit_ = 0;
+    farthestStroke_ = 0.0;
+}
+
+// An arc stroked: counted with how far its segments lie from it; one that needed more segments than a
+// line takes is named, the first few, with how far it lies.
+void InterlisTransferReader::countStroke(const tvtCArc& arc, double deviation)
+{
+    const tvChordPlan& plan = sharedBuilder().lastStroke();
+    ++arcsStroked_;
+    farthestStroke_ = std::max(farthestStroke_, plan.distance);
+    if (!plan.capped || ++arcsBeyondLimit_ > kNamedCutLines)
+        return;
+    logMessage(kArcBeyondLimit, {std::to_string(wordLine_).c_str(), objectId_.c_str(), tableText().c_str(),
+                                 tvDistanceText(arc.radius()).c_str(), std::to_string(plan.chords).c_str(),
+                                 tvDistanceText(deviation).c_str(), tvDistanceText(plan.distance).c_str()},
+               VKX_LOG_WARN);
 }
 
 // The coordinate words of a line's vertex. A structure record among them cuts the line short and is
@@ -191,14 +223,16 @@ bool InterlisTransferReader::readLine(Line& line, const char* name, int dims, do
         }
         if (code == ITF_STPT || code == ITF_ELIN)
             break;
-        if (pushedToken_ != ITF_FAILURE)
-            return true; // no line block: the line is absent
+        if (pushedToken_ != ITF_FAILURE) {
+            lineMissing(line, name); // no line block: the line is absent
+            return true;
+        }
         noteExtraWord();
     }
     std::unique_ptr<tvtPolyline> run = line.newRun();
     tvtCoordinate point;
     std::string problem;
-    for (;;) {
+    for (bool first = true;; first = false) {
         if (code == ITF_ELIN) {
             // A line of one point (its vertices all equal) stays a line of that point.
             if (run->numPoints() > 1 || (run->numPoints() == 1 && line.parts.empty())) {
@@ -208,8 +242,13 @@ bool InterlisTransferReader::readLine(Line& line, const char* name, int dims, do
                 run->clear();
                 line.spare.push_back(std::move(run));
             }
+            if (line.parts.empty())
+                lineMissing(line, name);
             return true;
         }
+        // A second STPT starts the next line: this one lacks its ELIN. Each keeps its own vertices.
+        if (code == ITF_STPT && !first && pushedToken_ == ITF_FAILURE)
+            giveBack(code);
         if (pushedToken_ != ITF_FAILURE) {
             lineCut(line, run, name);
             return true;
@@ -309,7 +348,10 @@ bool InterlisTransferReader::addArc(Line& line, std::unique_ptr<tvtPolyline>& ru
         deviationWarned_ = true;
     }
     std::unique_ptr<tvtPolyline> stroked = line.newRun();
-    if (!strokeWithHeights(arc, deviation, *stroked)) {
+    const bool strokedWithin = strokeWithHeights(arc, deviation, *stroked);
+    if (strokedWithin)
+        countStroke(arc, deviation);
+    if (!strokedWithin) {
         // Start, middle and end stand in for an arc that could not be stroked.
         logMessage(702041, {"\n"});
         stroked->clear();

@@ -11,6 +11,7 @@
 
 #include "InterlisTransferReader.h"
 #include "ItfValues.h"
+#include "tvPrimitives.h"
 #include "tvRoom.h"
 #include "tvtCArc.h"
 #include "tvtPolyline.h"
@@ -22,6 +23,8 @@ namespace {
 enum class IntegerWord { number, tooLarge, none };
 
 constexpr int kWarningsCounted = 702152;
+constexpr int kStructureWarningsCounted = 702194;
+constexpr int kObjectOutsideTable = 702195;
 // Warnings named one by one in each table and message; the rest are counted.
 constexpr std::size_t kNamedPerTable = 3;
 
@@ -132,12 +135,32 @@ void InterlisTransferReader::warn(int number, std::initializer_list<const char*>
         logMessage(number, params, VKX_LOG_WARN);
 }
 
+void InterlisTransferReader::warnStructure(int number, std::initializer_list<const char*> params)
+{
+    if (++warnings_[{number, std::string()}] <= kNamedPerTable)
+        logMessage(number, params, VKX_LOG_WARN);
+}
+
 void InterlisTransferReader::reportWarnings()
 {
-    for (const auto& [key, count] : warnings_)
-        logMessage(kWarningsCounted, {std::to_string(key.first).c_str(), key.second.c_str(), std::to_string(count).c_str()},
-                   VKX_LOG_STATISTICS);
+    for (const auto& [key, count] : warnings_) {
+        const std::string number = std::to_string(key.first);
+        const std::string counted = std::to_string(count);
+        if (key.second.empty())
+            logMessage(kStructureWarningsCounted, {number.c_str(), counted.c_str()}, VKX_LOG_STATISTICS);
+        else
+            logMessage(kWarningsCounted, {number.c_str(), key.second.c_str(), counted.c_str()}, VKX_LOG_STATISTICS);
+    }
     warnings_.clear();
+}
+
+// The read cannot go on: what was counted up to here is told, and every later call reports the stop.
+int InterlisTransferReader::stopRead(int status)
+{
+    failed_ = true;
+    reportCutLines();
+    reportWarnings();
+    return status;
 }
 
 // The current word for a message: the log takes UTF-8.
@@ -214,11 +237,12 @@ int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOf
     // it is reported on this call, and no finished object is lost with it.
     if (advancePending_) {
         advancePending_ = false;
-        if (const int status = advanceToNextObject(); status != 0) {
-            failed_ = true;
-            return status;
-        }
+        if (const int status = advanceToNextObject(); status != 0)
+            return stopRead(status);
     }
+    while (!moreObjects_ && endeLine_ != 0)
+        if (const int status = readPastEnde(); status != 0)
+            return stopRead(status);
     rememberedCount_ = 0;
     if (!lookupDelivered_) {
         if (nextLookupFeature(feature) == 0)
@@ -233,8 +257,9 @@ int InterlisTransferReader::readFeature(tvuFeature& feature, std::int32_t& endOf
     }
     if (featureTypeNames_.empty()) {
         // An object outside a table: there is nothing to read it against.
+        logMessage(kObjectOutsideTable, {lineText().c_str()}, VKX_LOG_ERROR);
         logMessage(702049, {"OBJE"});
-        return 702001;
+        return stopRead(702001);
     }
     currentType_ = &featureTypeNames_[subIndex_];
     feature.setFeatureType(*currentType_);
@@ -507,5 +532,13 @@ int InterlisTransferReader::setGeometry(tvuFeature& feature, std::size_t part)
         feature.setAttribute("interlis_type", typeText("interlis_polyline"));
     }
     feature.setShape(*shape);
+    // The arc's own point between its ends (its ARCP), which its angles do not tell, so that a writer
+    // of the transfer format writes it again as it was.
+    if (shape->type() == tvTypeCircularArc) {
+        const auto& arc = static_cast<const tvtCArc&>(*shape);
+        feature.setAttribute("ellipse_midangle",
+                             std::atan2(arc.middle().y() - arc.center().y(), arc.middle().x() - arc.center().x()) *
+                                 tvDegreesPerRadian);
+    }
     return 0;
 }

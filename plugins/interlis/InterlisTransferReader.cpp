@@ -1,9 +1,11 @@
 #include "InterlisTransferReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <strings.h>
+#include <utility>
 
 #include "tvFiles.h"
 #include "tvtPolyline.h"
@@ -27,6 +29,10 @@ constexpr Keyword recordKeywords[] = {
 };
 
 constexpr int kNoTransferFile = 702153;
+constexpr int kEndsMissing = 702190;
+constexpr int kEndsNothing = 702191;
+constexpr int kAfterEnde = 702192;
+constexpr int kCommentHoldsRecords = 702193;
 constexpr int kTransferUnopened = 702154;
 
 // Where the extension of the dataset's file name part begins (its "."), or null when it has none.
@@ -40,15 +46,10 @@ const char* extensionOf(const tvtString& dataset)
     return std::strrchr(name, '.');
 }
 
-// The dataset's name with another extension: the extension of the file name part is replaced; a name
-// without one gets the extension appended.
-tvtString withExtension(const tvtString& dataset, const char* extension)
+// The file of the pair beside the dataset, in the case of the dataset's extension first.
+tvtString besideDataset(const tvtString& dataset, const char* extension)
 {
-    const char* dot = extensionOf(dataset);
-    tvtString result(dataset.c_str(),
-                     static_cast<std::uint32_t>(dot != nullptr ? dot - dataset.c_str() : dataset.length()));
-    result += extension;
-    return result;
+    return tvFileBeside(dataset.c_str(), extension).c_str();
 }
 
 } // namespace
@@ -97,15 +98,16 @@ void InterlisTransferReader::logMessage(int number, std::initializer_list<const 
         log_->logMessage(number, parameters_, level);
 }
 
-// An INTERLIS dataset is its transfer file (.itf, in any case), with the model file (.ili) beside it;
-// the model file's name or a name without an extension names both. A file of another kind is
+// An INTERLIS dataset is its transfer file (.itf, in any case), with the model file (.ili) beside it,
+// looked for in the case of the transfer file's extension first (PLAN.ITF with PLAN.ILI); the model
+// file's name or a name without an extension names both. A file of another kind is
 // refused, not exchanged for a transfer file beside it that the user did not name.
 bool InterlisTransferReader::datasetFiles(const tvtString& dataset, tvtString& transfer, tvtString& modelFile)
 {
     const char* dot = extensionOf(dataset);
     const bool transferNamed = dot != nullptr && strcasecmp(dot, ".itf") == 0;
     if (dot != nullptr && !transferNamed && strcasecmp(dot, ".ili") != 0) {
-        const tvtString beside = withExtension(dataset, ".itf");
+        const tvtString beside = besideDataset(dataset, ".itf");
         std::error_code ignored;
         const std::string hint = std::filesystem::is_regular_file(beside.c_str(), ignored)
                                      ? "; the transfer file `" + std::string(beside.c_str()) + "' lies beside it"
@@ -113,21 +115,15 @@ bool InterlisTransferReader::datasetFiles(const tvtString& dataset, tvtString& t
         logMessage(kNoTransferFile, {dataset.c_str(), hint.c_str()}, VKX_LOG_ERROR);
         return false;
     }
-    transfer = transferNamed ? dataset : withExtension(dataset, ".itf");
-    modelFile = withExtension(dataset, ".ili");
+    transfer = transferNamed ? dataset : besideDataset(dataset, ".itf");
+    modelFile = besideDataset(dataset, ".ili");
     return true;
 }
 
 bool InterlisTransferReader::open(const tvtString& dataset)
 {
     dataset_ = dataset;
-    partsPending_ = advancePending_ = failed_ = hasAhead_ = false;
-    pushedToken_ = ITF_FAILURE;
-    cutLines_.clear();
-    warnings_.clear();
-    extra_ = {};
-    partIndex_ = 0;
-    moreObjects_ = false;
+    resetRead();
     tvtString modelFile;
     if (!datasetFiles(dataset, transferPath_, modelFile) || !model_.openModelFile(modelFile) || !model_.parse())
         return false;
@@ -144,13 +140,7 @@ bool InterlisTransferReader::open(const tvtString& dataset)
 
 bool InterlisTransferReader::openText(const std::string& modelText, const std::string& transferText)
 {
-    partsPending_ = advancePending_ = failed_ = hasAhead_ = false;
-    pushedToken_ = ITF_FAILURE;
-    cutLines_.clear();
-    warnings_.clear();
-    extra_ = {};
-    partIndex_ = 0;
-    moreObjects_ = false;
+    resetRead();
     model_.openModelText(modelText.data(), modelText.size());
     if (!model_.parse())
         return false;
@@ -160,6 +150,18 @@ bool InterlisTransferReader::openText(const std::string& modelText, const std::s
         return true;
     input_.openText(transferText);
     return start();
+}
+
+void InterlisTransferReader::resetRead()
+{
+    partsPending_ = advancePending_ = failed_ = hasAhead_ = transferEnded_ = false;
+    pushedToken_ = ITF_FAILURE;
+    cutLines_.clear();
+    warnings_.clear();
+    extra_ = {};
+    partIndex_ = 0;
+    endeLine_ = 0;
+    moreObjects_ = false;
 }
 
 bool InterlisTransferReader::start()
@@ -282,6 +284,7 @@ bool InterlisTransferReader::enterTable(const std::string& name)
     tableKind_ = table->kind();
     topicName_ = topic->name();
     tableName_ = table->name();
+    lines_.clear();
     for (std::int32_t child : table->childIds()) {
         const InterlisElement* e = dictionary().element(child);
         if (e == nullptr)
@@ -290,16 +293,16 @@ bool InterlisTransferReader::enterTable(const std::string& name)
         attributes_.push_back(e->base());
         if (isGeometryOfTable(e->base()))
             geometries_.push_back(attributes_.size() - 1);
-        if (interlisIsLineKind(e->kind()))
+        if (interlisIsLineKind(e->kind())) {
             lineAttributes_.push_back(attributes_.size() - 1);
+            lines_.emplace_back().mandatory = !e->optional();
+        }
     }
     objectId_.clear();
     lookupDelivered_ = false;
     lookupAttribute_ = 0;
     lookupValue_ = 0;
     subIndex_ = 0;
-    lines_.clear();
-    lines_.resize(lineAttributes_.size());
 
     tvtString base = topicName_;
     base += "_";
@@ -379,17 +382,19 @@ int InterlisTransferReader::advanceTo(int wanted)
             return 1;
         switch (code) {
         case ITF_FAILURE:
+            // After an ENDE the end of the input is the end of the transfer, whatever stood between.
+            if (transferEnded_)
+                return ITF_ENDE;
             logMessage(702111, {});
             return 0;
         case ITF_MOTR:
             logMessage(702112, {});
             return 0;
         case ITF_SCNT:
-            for (int c = nextWord(); c != ITF_COMMENT_END; c = nextWord())
-                if (c == ITF_FAILURE) {
-                    logMessage(702111, {});
-                    return 0;
-                }
+            if (!skipComment()) {
+                logMessage(702111, {});
+                return 0;
+            }
             break;
         case ITF_MTID:
             if (nextWord() != ITF_WORD) {
@@ -398,17 +403,24 @@ int InterlisTransferReader::advanceTo(int wanted)
             }
             break;
         case ITF_ENDE:
+            endsMissing(0);
+            endeLine_ = wordLine_;
+            transferEnded_ = true;
             return ITF_ENDE;
         case ITF_MODL:
+            endsMissing(0);
             if (const int name = nextWord();
                 name != ITF_WORD ||
                 (modelId_ = dictionary().childByName(transferId_, (word = word_).c_str())) == NO_ID)
                 return unknownName("model", name);
             break;
         case ITF_EMOD:
+            if (!endsNothing("model", modelId_))
+                endsMissing(1);
             modelId_ = NO_ID;
             break;
         case ITF_TOPI: {
+            endsMissing(1);
             const int name = nextWord();
             word = word_;
             logMessage(702082, {word.c_str(), "0"});
@@ -417,9 +429,12 @@ int InterlisTransferReader::advanceTo(int wanted)
             break;
         }
         case ITF_ETOP:
+            if (!endsNothing("topic", topicId_))
+                endsMissing(2);
             topicId_ = NO_ID;
             break;
         case ITF_TABL: {
+            endsMissing(2);
             const int name = nextWord();
             word = word_;
             logMessage(702083, {word.c_str(), "1"});
@@ -428,6 +443,7 @@ int InterlisTransferReader::advanceTo(int wanted)
             break;
         }
         case ITF_ETAB:
+            endsNothing("table", tableId_);
             clearTable();
             break;
         default:
@@ -437,4 +453,75 @@ int InterlisTransferReader::advanceTo(int wanted)
             break;
         }
     }
+}
+
+// The levels still open where the record at the current word stands, from depth on (0 the model, 1
+// the topic, 2 the table): their end records are missing.
+void InterlisTransferReader::endsMissing(int depth)
+{
+    std::string levels;
+    std::string records;
+    const auto add = [&](const char* level, const tvtString& name, const char* record) {
+        levels += (levels.empty() ? "" : ", ") + std::string(level) + " `" + name.c_str() + "'";
+        records += (records.empty() ? "" : ", ") + std::string(record);
+    };
+    if (depth <= 2 && tableId_ != NO_ID)
+        add("table", tableName_, "ETAB");
+    if (depth <= 1 && topicId_ != NO_ID)
+        if (const InterlisElement* topic = dictionary().element(topicId_))
+            add("topic", topic->name(), "ETOP");
+    if (depth <= 0 && modelId_ != NO_ID)
+        if (const InterlisElement* model = dictionary().element(modelId_))
+            add("model", model->name(), "EMOD");
+    if (!levels.empty())
+        warnStructure(kEndsMissing, {lineText().c_str(), wordText().c_str(), levels.c_str(), records.c_str()});
+}
+
+// An end record of a level (ETAB, ETOP, EMOD) where none is open: true when it ends nothing.
+bool InterlisTransferReader::endsNothing(const char* level, std::int32_t id)
+{
+    if (id != NO_ID)
+        return false;
+    warnStructure(kEndsNothing, {lineText().c_str(), wordText().c_str(), level});
+    return true;
+}
+
+// The words of a comment up to "////"; false when the input ends first. A comment that holds lines
+// beginning with a record keyword has taken records into its text (a "////" moved or lost): named.
+bool InterlisTransferReader::skipComment()
+{
+    const std::uint64_t first = wordLine_;
+    std::uint64_t records = 0;
+    std::uint64_t recordLine = 0;
+    std::string record;
+    for (int code = nextWord(); code != ITF_COMMENT_END; code = nextWord()) {
+        if (code == ITF_FAILURE)
+            return false;
+        if (code >= ITF_SCNT && wordStartsLine_ && records++ == 0) {
+            recordLine = wordLine_;
+            record = wordText();
+        }
+    }
+    if (records > 0)
+        warnStructure(kCommentHoldsRecords, {std::to_string(first).c_str(), lineText().c_str(),
+                                             std::to_string(records).c_str(), std::to_string(recordLine).c_str(),
+                                             record.c_str()});
+    return true;
+}
+
+int InterlisTransferReader::readPastEnde()
+{
+    const std::uint64_t ende = std::exchange(endeLine_, 0);
+    // Tabs and control characters (an end-of-file mark) make no word a reader would see.
+    const auto blank = [](std::string_view word) {
+        return std::all_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+    };
+    int code = nextWord();
+    while (code != ITF_FAILURE && blank(word_))
+        code = nextWord();
+    if (code == ITF_FAILURE)
+        return 0;
+    giveBack(code);
+    warnStructure(kAfterEnde, {lineText().c_str(), std::to_string(ende).c_str(), wordText().c_str()});
+    return advanceToNextObject();
 }

@@ -87,6 +87,7 @@ private:
         std::vector<std::unique_ptr<tvtPolyline>> spare;
         // The decimals its vertices are told apart to: those of its vertex domain, at least the library's.
         std::int8_t precision = tvtShape::defaultPrecision;
+        bool mandatory = false; // the model gives the attribute no OPTIONAL
         void clear();
         std::unique_ptr<tvtPolyline> newRun();
     };
@@ -107,6 +108,7 @@ private:
 
     bool loadModel(const tvtString& modelPath);
     bool datasetFiles(const tvtString& dataset, tvtString& transfer, tvtString& modelFile);
+    void resetRead();
     bool start();
     void logMessage(int number, std::initializer_list<const char*> params, int level = VKX_LOG_INFORM);
     // The keywords are four capitals: a word of four bytes is read as one number, which names the
@@ -182,6 +184,15 @@ private:
     bool readRawWord(std::string_view& word, bool& startsLine, std::uint64_t& line);
     int advanceTo(int wanted);
     int unknownName(const char* what, int code);
+    // The structure of the transfer file: a record that comes before the ends of the levels it cannot
+    // stand in (depth 0 a model, 1 a topic, 2 a table), one that ends a level that is not open, a
+    // comment that holds records, words after ENDE. Named and counted; the walk goes on as before.
+    void endsMissing(int depth);
+    bool endsNothing(const char* level, std::int32_t id);
+    bool skipComment();
+    // After an ENDE record: only the end of the input, blank lines before it included, ends the
+    // transfer; anything else is named and read on, so that no object after it is lost unnamed.
+    int readPastEnde();
     bool enterTable(const std::string& name);
     void clearTable();
     bool isGeometryOfTable(const InterlisAttribute& a) const;
@@ -203,6 +214,7 @@ private:
     // The next feature of the object, or the walk to the next object on the following call.
     void nextSubFeature();
     int advanceToNextObject();
+    int stopRead(int status);
     int nextLookupFeature(tvuFeature& feature);
     int setGeometry(tvuFeature& feature, std::size_t part);
     // Combined, the lines of surface and area tables go to the engine's factories with their shape
@@ -221,6 +233,8 @@ private:
     // The line block of the line attribute name: its parts up to ELIN, or up to the record that cuts
     // it short (given back to the record walk). False on a record or word that cannot stand in it.
     bool readLine(Line& line, const char* name, int dims, double deviation);
+    // A mandatory line attribute without a line: named with the line of the record that shows it.
+    void lineMissing(const Line& line, const char* name);
     enum class VertexRead { read, cut, ended, failed };
     [[gnu::always_inline]] VertexRead readVertex(tvtCoordinate& c, int dims, std::string& problem);
     bool addArc(Line& line, std::unique_ptr<tvtPolyline>& run, const tvtCoordinate& start, const tvtCoordinate& middle,
@@ -251,6 +265,7 @@ private:
     bool lineFails(const char* name, const std::string& problem);
     void lineCut(Line& line, std::unique_ptr<tvtPolyline>& run, const char* name);
     void reportCutLines();
+    void countStroke(const tvtCArc& arc, double deviation);
     tvtString tableText() const;
     void unreadableNumber(const char* what);
     std::string wordText() const;
@@ -261,6 +276,8 @@ private:
     // A value, point or word of the transfer file that does not arrive as it stands: the first few of
     // each table and message in a WARN line each, all of them counted for the statistics at the end.
     void warn(int number, std::initializer_list<const char*> params);
+    // The same for the structure of the file, counted apart from every table.
+    void warnStructure(int number, std::initializer_list<const char*> params);
     void reportWarnings();
     // Words after an object's values and lines, or between a TABL record and the first object, that
     // no attribute takes: named once per object, when the walk reaches the next record.
@@ -278,6 +295,8 @@ private:
     std::uint8_t combine_ = 0;
     double arcDeviation_ = 0.5;
     bool moreObjects_ = false;
+    std::uint64_t endeLine_ = 0;  // the line of an ENDE record whose end is still to be looked past
+    bool transferEnded_ = false;  // an ENDE record was met: the end of the input is the transfer's end
     bool advancePending_ = false; // the current object is delivered whole; the next one is not found yet
     bool failed_ = false;         // the walk stopped: every later call reports it again
     bool deviationWarned_ = false;
@@ -331,6 +350,10 @@ private:
     std::uint64_t wordLine_ = 0;  // the line of the transfer file it stands on
     // Lines cut short by a record before their ELIN, by table: the first few are named one by one.
     std::map<std::string, std::size_t> cutLines_;
+    // The arcs stroked, the farthest any of their segments lies from its arc, and those stroked further
+    // than asked (more segments than a line takes).
+    std::size_t arcsStroked_ = 0, arcsBeyondLimit_ = 0;
+    double farthestStroke_ = 0.0;
     std::map<std::pair<int, std::string>, std::size_t> warnings_; // by message and table
     struct ExtraWords {
         std::string shown; // the first few, quoted

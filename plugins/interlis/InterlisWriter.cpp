@@ -4,7 +4,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "InterlisBanner.h"
 #include "InterlisGuard.h"
 #include "tvFiles.h"
+#include "tvvkxCoordSys.h"
 
 namespace {
 
@@ -162,16 +162,7 @@ bool InterlisWriter::readDestinationModel(const std::string& destination, bool g
 // in degrees 9, in metres 3. -1 when the system is not known: the data decide.
 std::int32_t InterlisWriter::coordinateDecimals()
 {
-    const std::string system = lastValue("_COORDINATE_SYSTEM");
-    IVKXCoordSysManager* systems = writerSet().coordSys;
-    tvvkxStringArray params;
-    if (system.empty() || systems == nullptr || systems->fetchParameters(system.c_str(), params) != 0)
-        return -1;
-    for (int i = 0; i + 1 < params.entries(); i += 2)
-        if (strcasecmp(params.elementAt(i), "UNITS") == 0)
-            return strncasecmp(params.elementAt(i + 1), "deg", 3) == 0 ? ItfOutput::kDegreeDecimals
-                                                                       : ItfOutput::kMetreDecimals;
-    return -1;
+    return tvvkxSystemDecimals(writerSet().coordSys, lastValue("_COORDINATE_SYSTEM").c_str());
 }
 
 bool InterlisWriter::eachDefinition(const std::function<bool(const tvvkxStringArray&)>& take)

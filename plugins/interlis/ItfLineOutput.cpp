@@ -2,6 +2,7 @@
 // direction, and the parts of one line that arrive one by one joined into the object they came from.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "InterlisElement.h"
 #include "InterlisKind.h"
@@ -40,6 +41,20 @@ ArcAngles arcAngles(tvuFeature& feature, double radius)
     return angles;
 }
 
+// The point the arc was given through between its ends, where its reader kept its angle and it lies on
+// the arc: a transfer's ARCP written again as it was read.
+std::optional<tvtCoordinate> ownMiddle(tvuFeature& feature, const tvtCoordinate& centre, const ArcAngles& angles)
+{
+    double angle = 0.0;
+    if (!feature.getAttribute("ellipse_midangle", angle) || !std::isfinite(angle))
+        return std::nullopt;
+    const double along = std::fmod((angles.sweep >= 0.0 ? angle - angles.start : angles.start - angle) + 720.0, 360.0);
+    if (!(along > 0.0 && along < std::fabs(angles.sweep)))
+        return std::nullopt;
+    const double radians = angle / tvDegreesPerRadian;
+    return tvtCoordinate(centre.x() + angles.radius * std::cos(radians), centre.y() + angles.radius * std::sin(radians));
+}
+
 } // namespace
 
 // --- lines ----------------------------------------------------------------------------------------
@@ -66,6 +81,10 @@ bool ItfOutput::strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& 
     tvShapeBuilder builder;
     if (!builder.strokeArcToList(arc, 0.5 * std::pow(10.0, -decimals), stroked))
         return false;
+    if (plan_ != nullptr) {
+        ++plan_->arcsStroked;
+        plan_->farthestStroke = std::max(plan_->farthestStroke, builder.lastStroke().distance);
+    }
     for (const tvtCoordinate& c : stroked)
         points.push_back(
             {centre.hasZ() ? tvtCoordinate(c.x(), c.y(), centre.z()) : tvtCoordinate(c.x(), c.y()), false, true});
@@ -97,7 +116,7 @@ ItfOutput::Value ItfOutput::arcPoints(tvuFeature& feature, const InterlisElement
     };
     if (attribute.kind() != KIND_LINE_STRAIGHTS) {
         points = {{at(circle.startPoint()), false, true},
-                  {at(circle.midPoint()), true, true},
+                  {at(ownMiddle(feature, centre, angles).value_or(circle.midPoint())), true, true},
                   {at(circle.endPoint()), false, true}};
     } else if (!strokeWithinDecimals(circle, attribute, centre, points)) {
         logMessage(702040, {featureType_.c_str(), "arc"}, VKX_LOG_WARN);

@@ -9,6 +9,7 @@
 
 #include "CheckedFile.h"
 #include "InterlisDictionary.h"
+#include "tvShapeBuilder.h"
 #include "InterlisElement.h"
 #include "InterlisKind.h"
 #include "ItfValues.h"
@@ -42,6 +43,7 @@ constexpr int kUnencodable = 702116;
 constexpr int kIdentifierTaken = 702120;
 constexpr int kHeightsDropped = 702121;
 constexpr int kHoldsBlank = 702122;
+constexpr int kVerticesMerged = 702124;
 constexpr int kRounded = 702143;
 constexpr int kRoundedCount = 702144;
 constexpr int kTextIsUndefined = 702145;
@@ -50,6 +52,10 @@ constexpr int kCoordinateRounded = 702148;
 constexpr int kControlReplaced = 702155;
 constexpr int kRangeUnwritable = 702156;
 constexpr int kRoundedCoordinatesCount = 702149;
+constexpr int kOutsideDomain = 702210;
+constexpr int kRenumbered = 702211;
+constexpr int kRenumberedCount = 702212;
+constexpr int kArcsStrokedCount = 702160;
 // Losses of one kind named one by one in each table; the rest are counted.
 constexpr std::size_t kNamedPerTable = 3;
 
@@ -459,6 +465,8 @@ bool ItfOutput::writeCoordinates(std::string& out, const tvtCoordinate& c, const
 {
     if (decimalsOpen_ && !computed)
         settleDecimals(c);
+    if (!withinDomain(c, attribute, withZ))
+        return false;
     const bool check = nameRoundedCoordinates_ && !coordinateRounded_;
     std::size_t at = out.size();
     if (!writeNumber(out, c.x(), attribute, attribute.range1()))
@@ -479,6 +487,38 @@ bool ItfOutput::writeCoordinates(std::string& out, const tvtCoordinate& c, const
         return false;
     if (check && !computedHeight)
         checkCoordinateRounding(attribute, attribute.range3(), c.z(), out, at);
+    return true;
+}
+
+// A coordinate outside its domain cannot be written, and written undefined it would be lost: the
+// object is refused with a FATAL line, so that the run ends before the destination is replaced.
+bool ItfOutput::withinDomain(const tvtCoordinate& c, const InterlisElement& attribute, bool withZ)
+{
+    const InterlisRange* ranges[] = {&attribute.range1(), &attribute.range2(), &attribute.range3()};
+    const double values[] = {c.x(), c.y(), c.z()};
+    const int axes = withZ ? 3 : 2;
+    for (int axis = 0; axis < axes; ++axis) {
+        if (itfInRange(values[axis], ranges[axis]->minimum, ranges[axis]->maximum))
+            continue;
+        // The domain's corners, as its model writes them.
+        std::string minimum;
+        std::string maximum;
+        for (int i = 0; i < axes; ++i) {
+            const InterlisRange& r = *ranges[i];
+            itfAppendNumber(minimum, r.minimum, r.digits, r.decimals, r.real != 0, false);
+            itfAppendNumber(maximum, r.maximum, r.digits, r.decimals, r.real != 0, false);
+            if (i + 1 < axes) {
+                minimum += ' ';
+                maximum += ' ';
+            }
+        }
+        outsideDomain_ = true;
+        logMessage(kOutsideDomain,
+                   {attribute.name().c_str(), identifier_, featureType_.c_str(), shortestText(values[axis]), minimum,
+                    maximum},
+                   VKX_LOG_FATAL);
+        return false;
+    }
     return true;
 }
 
@@ -568,7 +608,15 @@ void ItfOutput::writeUndefined(const InterlisElement& attribute)
 ItfOutput::Value ItfOutput::writeSurface(tvuFeature& feature, const InterlisElement& attribute)
 {
     tvtPolygon polygon;
-    if (!feature.getShape(polygon, -1)) {
+    const bool built = feature.getShape(polygon, -1);
+    // Corners closer than the coordinates' decimals tell apart: what was merged, and why a surface left
+    // without area is not written.
+    if (const tvuFeature::Merged& merged = feature.merged(); merged.vertices > 0)
+        logMessage(kVerticesMerged,
+                   {attribute.name().c_str(), featureType_.c_str(), std::to_string(merged.vertices),
+                    std::to_string(merged.precision), std::to_string(merged.collapsed)},
+                   VKX_LOG_WARN);
+    if (!built) {
         // The surface is not written: a warning, counted per type.
         logMessage(kNoSurface, {featureType_.c_str(), attribute.name().c_str(), "\n"}, VKX_LOG_WARN);
         return Value::refused;
@@ -659,6 +707,7 @@ void ItfOutput::chooseIdentifier(tvuFeature& feature, TablePlan& plan)
         return;
     }
     identifier_ = countedIdentifier(plan);
+    ++plan.renumbered;
     // The object's identifier changes: a warning, which the engine counts per type.
     logMessage(kIdentifierTaken, {oid.c_str(), plan.name, featureType_.c_str(), identifier_, "\n"}, VKX_LOG_WARN);
 }
@@ -677,8 +726,9 @@ bool ItfOutput::writeObjectRecord(tvuFeature& feature, TablePlan& plan)
     std::vector<const InterlisElement*> lines;
     const InterlisElement* surface = nullptr;
     const auto failed = [&](const InterlisElement& attribute, Value value) {
+        // The reason the feature is refused, at the level of a refusal.
         if (value == Value::missing)
-            logMessage(702027, {attribute.name().c_str(), featureType_.c_str(), "\n"});
+            logMessage(702027, {attribute.name().c_str(), featureType_.c_str(), "\n"}, VKX_LOG_ERROR);
         return false;
     };
     for (const InterlisElement* attribute : plan.attributes) {
@@ -821,7 +871,7 @@ bool ItfOutput::writeObject(tvuFeature& feature, const tvtString& featureType, c
     table_ = tableName;
     TablePlan& plan = planOf(table);
     plan_ = &plan;
-    coordinateRounded_ = false;
+    coordinateRounded_ = outsideDomain_ = false;
     // messages about values name the object from here on
     struct Writing {
         bool& flag;
@@ -840,7 +890,7 @@ bool ItfOutput::writeObject(tvuFeature& feature, const tvtString& featureType, c
     record_.clear();
     helperRecords_.clear();
     lineWritten_ = flattened_ = false;
-    if (!writeObjectRecord(feature, plan))
+    if (!writeObjectRecord(feature, plan) || outsideDomain_)
         return false;
     if (lineWritten_ && !ownIdentifier_.empty()) {
         pending_ = Pending();
@@ -918,4 +968,13 @@ void ItfOutput::tellCounts(const TablePlan& plan)
         logMessage(kRoundedCoordinatesCount, {plan.name, std::to_string(plan.roundedCoordinates)}, VKX_LOG_STATISTICS);
     if (plan.undefinedTexts > 0)
         logMessage(kUndefinedTextCount, {plan.name, std::to_string(plan.undefinedTexts)}, VKX_LOG_STATISTICS);
+    // What the new identifiers do to the references that name the objects by those they came with.
+    if (plan.renumbered > 0) {
+        logMessage(kRenumbered, {plan.name, std::to_string(plan.renumbered)}, VKX_LOG_WARN);
+        logMessage(kRenumberedCount, {plan.name, std::to_string(plan.renumbered)}, VKX_LOG_STATISTICS);
+    }
+    if (plan.arcsStroked > 0)
+        logMessage(kArcsStrokedCount,
+                   {plan.name, std::to_string(plan.arcsStroked), tvDistanceText(plan.farthestStroke)},
+                   VKX_LOG_STATISTICS);
 }

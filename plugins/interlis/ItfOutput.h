@@ -32,6 +32,7 @@
 #include "ItfTableFiles.h"
 #include "tvtCoordinate.h"
 #include "tvtString.h"
+#include "tvvkxCoordSys.h"
 #include "tvvkxString.h"
 #include "vkxinterfaces.h"
 
@@ -80,8 +81,8 @@ public:
     // the decimals of a millimetre in metres until a coordinate of a feature that could be in degrees
     // (both axes within 360) needs more; from then on they take those of a millimetre in degrees.
     // Coordinates written before were held whole by the fewer decimals.
-    static constexpr int kMetreDecimals = 3;
-    static constexpr int kDegreeDecimals = 9;
+    static constexpr int kMetreDecimals = tvMetreDecimals;
+    static constexpr int kDegreeDecimals = tvDegreeDecimals;
     void decideDecimalsFromData() { decimalsOpen_ = true; }
     // A model read from a file: a coordinate the model's decimals cannot hold as it came is named (the
     // first few features of a table in a WARN line each, all in its statistics). A generated model's
@@ -130,6 +131,9 @@ private:
         std::size_t rounded = 0;                        // values rounded to the decimals of the model
         std::size_t roundedCoordinates = 0;             // features with coordinates rounded so
         std::size_t undefinedTexts = 0;                 // texts that are the model's undefined character
+        std::size_t renumbered = 0;                     // objects written under another identifier
+        std::size_t arcsStroked = 0;                    // arcs a line of straights takes as straight segments
+        double farthestStroke = 0.0;                    // the farthest any of their segments lies from its arc
     };
     TablePlan& planOf(const InterlisElement& table);
 
@@ -187,11 +191,12 @@ private:
                      const InterlisElement& attribute, bool computed = false, bool computedHeight = false);
     bool writeCoordinates(std::string& out, const tvtCoordinate& c, const InterlisElement& attribute, bool withZ,
                           bool computed, bool computedHeight);
+    bool withinDomain(const tvtCoordinate& c, const InterlisElement& attribute, bool withZ);
     void settleDecimals(const tvtCoordinate& c);
     void checkCoordinateRounding(const InterlisElement& attribute, const InterlisRange& range, double value,
                                  const std::string& out, std::size_t writtenAt);
     void writeEmptyLine();
-    static bool strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& attribute, const tvtCoordinate& centre,
+    bool strokeWithinDecimals(const tvtCArc& arc, const InterlisElement& attribute, const tvtCoordinate& centre,
                                      std::vector<LinePoint>& points);
     bool storeRecords(const TablePlan& plan);
     bool markHeight(const InterlisElement& attribute, const tvtCoordinate& c);
@@ -258,6 +263,7 @@ private:
     std::size_t lineOffset_ = 0; // where the vertices of the line last written begin in record_
     bool lineWritten_ = false;
     bool flattened_ = false;
+    bool outsideDomain_ = false; // a coordinate of the object lies outside its domain: it is refused
 
     // The object being written.
     bool writingObject_ = false;

@@ -1,5 +1,7 @@
 #include "SICADArc.h"
 
+#include "tvShapeBuilder.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -66,20 +68,19 @@ SICADArcGeometry sicadArcGeometry(const SICADArc& arc, bool stroke, double devia
     if (!stroke || !(r > 0.0) || !std::isfinite(r) || !std::isfinite(w) || w == 0.0)
         return geometry;
     const double d = std::min(deviation > 0.0 ? deviation : 0.5, r * 0.25);
-    const double step = degrees(2.0 * std::acos(clampUnit((r - d) / r)));
-    if (!(step > 0.0) || !std::isfinite(step))
+    const tvChordPlan plan = tvPlanChords(w * kPi / 180.0, r, d, sicadMaxArcPoints);
+    if (plan.chords == 0 || plan.capped)
         return geometry;
-    const double count = std::trunc(std::fabs(w / step));
-    if (!(count <= sicadMaxArcPoints))
-        return geometry;
-    const unsigned n = static_cast<unsigned>(count);
+    const unsigned n = static_cast<unsigned>(plan.chords);
     geometry.stroked = true;
     geometry.points.push_back(arc.ends[0]);
-    if (std::fabs(w) < step || n < 4) {
+    if (n <= 2) {
         geometry.points.push_back(onArc(*arc.centre, r, *start + w / 2.0));
+        geometry.distance = tvChordDistance(r, w / 2.0 * kPi / 180.0);
     } else {
         for (unsigned k = 1; k < n; ++k)
             geometry.points.push_back(onArc(*arc.centre, r, *start + k * w / n));
+        geometry.distance = plan.distance;
     }
     geometry.points.push_back(arc.ends[1]);
     return geometry;

@@ -15,13 +15,14 @@ struct SICADArc {
     std::vector<SICADPoint> ends; // start and end point, in the order they came
 };
 
-// Arcs with more inner points than this are not stroked.
+// An arc that needs more segments than this cannot be drawn: it stands as its end points' chord.
 constexpr unsigned sicadMaxArcPoints = 100000;
 
 struct SICADArcGeometry {
     bool stroked = false;            // false: the arc stands as its centre point (when it has one)
     std::vector<SICADPoint> points;  // stroked: start, inner points, end
     double startAngle = 0.0;         // degrees, adjusted by the sweep as the attribute is written
+    double distance = 0.0;           // stroked: the farthest a segment lies from the arc
 };
 
 // The start angle in degrees, or nothing when the start point or the east point coincides with the
@@ -30,8 +31,10 @@ std::optional<double> sicadStartAngle(const SICADPoint& centre, double radius, c
 // The attribute's start angle: a negative angle is taken by a full turn plus the sweep (negative
 // sweep) or a full turn (positive sweep), then a positive angle with a negative sweep by the sweep.
 double sicadAdjustStartAngle(double angle, double sweep);
-// Strokes the arc when asked and when it can be: a centre, a radius above 0, two end points, a
-// start angle, a finite sweep other than 0, a finite step above 0 and at most sicadMaxArcPoints.
+// Strokes the arc when asked and when it can be (a centre, a radius above 0, two end points, a start
+// angle, a finite sweep other than 0) into as few segments of equal sweep as keep within the deviation
+// (0.5 when it is not above 0, at most a quarter of the radius), at most sicadMaxArcPoints: an arc
+// that two segments keep within it gets its middle point alone.
 SICADArcGeometry sicadArcGeometry(const SICADArc& arc, bool stroke, double deviation);
 
 // The arc a stroked arc's line lies on, swept (in degrees, signed) from the first to the last point the

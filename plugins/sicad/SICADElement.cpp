@@ -231,10 +231,11 @@ void SICADElement::clear()
     points.clear();
     fieldValues.clear();
     hasAttributeLines = false;
+    volume = 0;
     offset = 0;
     line = 0;
     damage.clear();
-    endedByVolume = false;
+    cutShort = nullptr;
 }
 
 bool sicadDecodesValue(std::string_view name, std::string_view raw)
@@ -264,6 +265,15 @@ void SICADBlockParser::lonePartner()
     if (hasX_ && xValid_)
         element_.damage.push_back({SICADDamage::Kind::noPartner, xLine_, xIsXD_ ? "XD" : "X", xValue_});
     hasX_ = false;
+}
+
+const char* SICADBlockParser::cutShort() const
+{
+    if (hasX_)
+        return "its X line has no Y line";
+    if (element_.fieldValues.size() % 2 == 1)
+        return "its FLD list holds an odd number of values";
+    return nullptr;
 }
 
 void SICADBlockParser::finish()

@@ -46,12 +46,13 @@ struct SICADElement {
     std::vector<SICADPoint> points;
     std::vector<double> fieldValues; // the FLD list
     bool hasAttributeLines = false;
+    std::uint32_t volume = 0;    // the volume it stands in, from 0
     std::int64_t offset = 0;     // where the header line starts (in the volume)
     std::uint64_t line = 0;      // its line number in the volume, from 1
     std::vector<SICADDamage> damage;
-    // No separator line or next record ended its block: the end of the volume did, and may have cut
-    // the record short.
-    bool endedByVolume = false;
+    // The end of the volume ended its block and visibly cut it short: why; null when the record is
+    // whole (a volume may end an element where a separator line would).
+    const char* cutShort = nullptr;
 
     // Empties the element and keeps the room its lists have, for the next record.
     void clear();
@@ -96,6 +97,9 @@ public:
     // coordinate line, when that is a Y (YD) line, form a pair; a line without its partner, or a pair of
     // which a value is no number, gives no point. number is the line's number in the volume.
     bool feed(std::string_view line, std::uint64_t number, bool& consumed);
+    // Where the end of the volume ends the block (before finish): why the record is visibly cut short
+    // there (an X line without its Y line, an FLD list of an odd number of values), or null.
+    const char* cutShort() const;
     void finish();
 
 private:

@@ -34,15 +34,15 @@ bool sicadFindEnum(std::string_view line, std::string_view& enumText)
     return false;
 }
 
-void SICADEnumIndex::addLine(SICADLineKind kind, std::string_view line, std::int64_t setOffset)
+void SICADEnumIndex::addLine(SICADLineKind kind, std::string_view text, std::int64_t setOffset, std::uint64_t line)
 {
     std::string_view enumText;
     switch (kind) {
     case SICADLineKind::element:
-        open_ = sicadFindEnum(line, enumText) && !find(enumText);
+        open_ = sicadFindEnum(text, enumText);
         if (open_) {
             openEnum_.assign(enumText);
-            openOffset_ = setOffset;
+            opened_ = {setOffset, line};
         }
         return;
     case SICADLineKind::typeRecord:
@@ -50,36 +50,69 @@ void SICADEnumIndex::addLine(SICADLineKind kind, std::string_view line, std::int
         open_ = false;
         return;
     default:
-        if (open_ && sicadIsCoordinateLine(line)) {
-            add(openEnum_, openOffset_);
-            open_ = false;
-        }
+        if (!open_ || !sicadIsCoordinateLine(text))
+            return;
+        open_ = false;
+        if (std::uint64_t number = 0; enumNumber(openEnum_, number))
+            add(numbers_, furtherNumbers_, number, opened_);
+        else
+            add(texts_, furtherTexts_, openEnum_, opened_);
     }
 }
 
-void SICADEnumIndex::add(std::string_view enumText, std::int64_t setOffset)
+template <typename Key>
+void SICADEnumIndex::add(Records<Key>& first, Further<Key>& further, const Key& key, const SICADEnumRecord& record)
 {
-    std::uint64_t number = 0;
-    if (enumNumber(enumText, number))
-        numbers_.emplace(number, setOffset);
-    else
-        texts_.emplace(enumText, setOffset);
+    if (!first.emplace(key, record).second)
+        further[key].push_back(record);
 }
 
-const std::int64_t* SICADEnumIndex::find(std::string_view enumText) const
+// The records of a key stand in the order of the set: the first, then the further ones.
+template <typename Key>
+const SICADEnumRecord* SICADEnumIndex::nearest(const Records<Key>& first, const Further<Key>& further, const Key& key,
+                                               const Where& where, std::size_t& candidates)
 {
-    std::uint64_t number = 0;
-    if (enumNumber(enumText, number)) {
-        const auto found = numbers_.find(number);
-        return found == numbers_.end() ? nullptr : &found->second;
-    }
-    const auto found = texts_.find(std::string(enumText));
-    return found == texts_.end() ? nullptr : &found->second;
+    const auto found = first.find(key);
+    candidates = found == first.end() ? 0 : 1;
+    if (found == first.end())
+        return nullptr;
+    const auto more = further.find(key);
+    if (more == further.end())
+        return &found->second;
+    candidates += more->second.size();
+    const SICADEnumRecord* beforeHere = nullptr; // the last before the header in its volume
+    const SICADEnumRecord* afterHere = nullptr;  // the first after it there
+    const SICADEnumRecord* earlier = nullptr;    // the last in the volumes before
+    const SICADEnumRecord* later = nullptr;      // the first in the volumes after
+    const auto take = [&](const SICADEnumRecord& record) {
+        if (record.offset < where.volumeStart)
+            earlier = &record;
+        else if (record.offset < where.offset)
+            beforeHere = &record;
+        else if (record.offset < where.volumeEnd)
+            afterHere = afterHere ? afterHere : &record;
+        else
+            later = later ? later : &record;
+    };
+    take(found->second);
+    for (const SICADEnumRecord& record : more->second)
+        take(record);
+    return beforeHere ? beforeHere : afterHere ? afterHere : earlier ? earlier : later;
+}
+
+const SICADEnumRecord* SICADEnumIndex::find(std::string_view enumText, const Where& where,
+                                            std::size_t& candidates) const
+{
+    if (std::uint64_t number = 0; enumNumber(enumText, number))
+        return nearest(numbers_, furtherNumbers_, number, where, candidates);
+    return nearest(texts_, furtherTexts_, std::string(enumText), where, candidates);
 }
 
 void SICADEnumIndex::clear()
 {
     numbers_.clear();
+    furtherNumbers_.clear();
     texts_.clear();
+    furtherTexts_.clear();
     open_ = false;
 }

@@ -1,32 +1,38 @@
 #include "SICADFileSet.h"
 
 #include "tvFiles.h"
-#include "tvNumbers.h"
 
 std::string SICADFileSet::volumeName(const std::string& first, std::uint32_t n)
 {
-    std::string number = tvFormatUnsigned(n).c_str();
-    if (number.size() < 3)
-        number.insert(0, 3 - number.size(), '0');
-    return first.substr(0, first.size() - 3) + number;
+    return tvVolumeName(first, n);
 }
 
 bool SICADFileSet::isFirstVolume(const std::string& name)
 {
-    tvtString extension;
-    tvSplitPath(name.c_str(), nullptr, nullptr, nullptr, &extension);
-    return extension == ".001";
+    return tvIsFirstVolume(name);
 }
 
+// The further volumes lie beside the real first volume: a link named as the set leads to it. The
+// first volume keeps the name it was given.
 std::uint32_t SICADFileSet::buildList(const std::string& datasetName, const std::string& firstExtension)
 {
+    const std::string first = tvRealVolume(datasetName);
     tvtString extension;
-    tvSplitPath(datasetName.c_str(), nullptr, nullptr, nullptr, &extension);
+    tvSplitPath(first.c_str(), nullptr, nullptr, nullptr, &extension);
     count_ = 1;
+    refused_.clear();
+    refusedWhy_.clear();
     if (extension == firstExtension.c_str()) {
         for (std::uint32_t n = 2;; ++n) {
+            const std::string volume = volumeName(first, n);
+            // Looked at before it is opened: another user's file may be a FIFO that would never open.
+            if (std::string why = tvPlantedVolume(volume, first); !why.empty()) {
+                refused_ = volume;
+                refusedWhy_ = std::move(why);
+                break;
+            }
             tvuFileReader probe;
-            if (!probe.open(volumeName(datasetName, n).c_str()))
+            if (!probe.open(volume.c_str()))
                 break;
             count_ = n;
         }
@@ -35,7 +41,7 @@ std::uint32_t SICADFileSet::buildList(const std::string& datasetName, const std:
     for (std::uint32_t number = 0; number < count_; ++number) {
         SICADFileEntry& entry = entries_[number];
         entry.number = number;
-        entry.name = count_ == 1 ? datasetName : volumeName(datasetName, number + 1);
+        entry.name = number == 0 ? datasetName : volumeName(first, number + 1);
         entry.reader = std::make_unique<tvuFileReader>();
     }
     return count_;

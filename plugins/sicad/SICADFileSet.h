@@ -20,7 +20,9 @@ struct SICADFileEntry {
 class SICADFileSet {
 public:
     // Lists the volumes: with the first extension (".001") the numbered volumes that can be opened,
-    // else the one file. Returns the count.
+    // else the one file; a link to a first volume is a first volume, its further volumes beside the
+    // file it leads to. A further volume that another user put in a sticky folder everybody may write
+    // to ends the set before it (refused). Returns the count.
     std::uint32_t buildList(const std::string& datasetName, const std::string& firstExtension);
     bool openAll();
     bool openFile(const std::string& name, std::uint32_t number);
@@ -38,6 +40,9 @@ public:
     std::uint32_t currentNumber() const { return currentNumber_; }
     tvuFileReader* current() const { return current_; }
     const std::string& currentName() const { return currentName_; }
+    // The further volume that ended the set although it exists, and why; "" when none did.
+    const std::string& refused() const { return refused_; }
+    const std::string& refusedWhy() const { return refusedWhy_; }
     std::int64_t currentStartOffset() const { return currentStartOffset_; }
 
     // The name of volume n (from 1) of a set whose first volume is named first (".001").
@@ -52,4 +57,6 @@ private:
     std::int64_t currentStartOffset_ = 0;
     std::uint32_t currentNumber_ = 0;
     std::uint32_t count_ = 0;
+    std::string refused_;
+    std::string refusedWhy_;
 };

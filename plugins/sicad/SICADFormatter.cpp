@@ -229,7 +229,12 @@ bool SICADFormatter::openOutput(const std::string& fileName)
 {
     fileName_ = fileName;
     output_.reset();
-    if (!furtherVolumesRemovable(fileName))
+    // A set's further volumes lie beside its real first volume: the file a link named as the output
+    // leads to, which is what the output replaces. A link the output may not follow is refused below.
+    std::string refused;
+    if (!tvStagedFile::target(fileName, firstVolume_, refused))
+        firstVolume_ = fileName;
+    if (!furtherVolumesRemovable(firstVolume_))
         return false;
     if (!staged_.create(fileName)) {
         messages_.setError(sicadNoteCannotCreate, fileName.c_str(), staged_.error().c_str());
@@ -270,12 +275,12 @@ bool SICADFormatter::close()
 // Asked before anything is written: a further volume that the commit could not remove would stand
 // beside the new first volume as part of its set, and one of another user's in a sticky folder is
 // not this run's to remove even where the system would let it (the folder's owner, the administrator).
-bool SICADFormatter::furtherVolumesRemovable(const std::string& fileName)
+bool SICADFormatter::furtherVolumesRemovable(const std::string& first)
 {
-    if (!SICADFileSet::isFirstVolume(fileName))
+    if (!SICADFileSet::isFirstVolume(first))
         return true;
     for (std::uint32_t n = 2;; ++n) {
-        const std::string volume = SICADFileSet::volumeName(fileName, n);
+        const std::string volume = SICADFileSet::volumeName(first, n);
         struct stat status {};
         if (::lstat(volume.c_str(), &status) != 0)
             return true;
@@ -289,18 +294,19 @@ bool SICADFormatter::furtherVolumesRemovable(const std::string& fileName)
         else if ((holder.st_mode & S_ISVTX) != 0 && status.st_uid != ::geteuid())
             why = "it belongs to another user (uid " + std::to_string(status.st_uid) + ") in a sticky folder";
         if (!why.empty())
-            return refuse(sicadNoteVolumeNotOurs, {volume, fileName, why});
+            return refuse(sicadNoteVolumeNotOurs, {volume, fileName_, why});
     }
 }
 
 // A first volume replaces the set it began: the old set's further volumes, which a reader would take
 // for the new one's, go once the new volume stands. Until then a failed run leaves the old set whole.
+// Each is a file the user did not name: each is named in a warning.
 bool SICADFormatter::removeFurtherVolumes()
 {
-    if (!SICADFileSet::isFirstVolume(fileName_))
+    if (!SICADFileSet::isFirstVolume(firstVolume_))
         return true;
     for (std::uint32_t n = 2;; ++n) {
-        const std::string volume = SICADFileSet::volumeName(fileName_, n);
+        const std::string volume = SICADFileSet::volumeName(firstVolume_, n);
         struct stat status;
         if (::lstat(volume.c_str(), &status) != 0)
             return true;
@@ -308,7 +314,7 @@ bool SICADFormatter::removeFurtherVolumes()
             messages_.setError(sicadNoteVolumeKept, volume.c_str(), fileName_.c_str(), std::strerror(errno));
             return false;
         }
-        messages_.setNote(sicadNoteVolumeRemoved, volume.c_str(), fileName_.c_str());
+        tell(sicadNoteVolumeRemoved, {volume, fileName_});
     }
 }
 
@@ -983,6 +989,14 @@ void SICADFormatter::dropped(const std::string& type, const char* what)
     tell(sicadNoteGeometryDropped, {type, what});
 }
 
+// Vertices the shape's precision merged with a neighbour: the shape written is not the one given.
+void SICADFormatter::merged(const std::string& type, const tvuFeature::Merged& merged)
+{
+    if (merged.vertices > 0)
+        tell(sicadNoteVerticesMerged, {std::to_string(enumCounter_), type, std::to_string(merged.vertices),
+                                       std::to_string(merged.precision), std::to_string(merged.collapsed)});
+}
+
 // A value that held a line break, written with a blank in its place.
 void SICADFormatter::lineBreak(std::string_view name)
 {
@@ -1097,8 +1111,14 @@ bool SICADFormatter::write(tvuFeature& feature)
     feature.message().clear();
     std::unique_ptr<tvtShape> whole = feature.getShape(-1);
     // No shape with a failure behind it is geometry the feature has and the element would lose.
-    if (!whole && feature.message().code() != 0)
-        tell(sicadNoteShapeUnbuilt, {std::to_string(enumCounter_), type, feature.message().text().c_str()});
+    // (A geometry without a coordinate, as a database's NULL arrives, has none to lose.)
+    if (!whole && feature.message().code() != 0) {
+        if (feature.numCoordinates() == 0)
+            tell(sicadNoteNoGeometry, {std::to_string(enumCounter_), type});
+        else
+            tell(sicadNoteShapeUnbuilt, {std::to_string(enumCounter_), type, feature.message().text().c_str()});
+    }
+    merged(type, feature.merged());
     const bool aggregate = object && whole && whole->type() == tvTypeGeometryCollection;
     if (aggregate) {
         for (int n = 0;; ++n) {
@@ -1362,10 +1382,20 @@ void SICADFormatter::writeLine(int kind, const std::vector<tvtCoordinate>& verti
     dropped(written_, "LINESTRING");
 }
 
+// An area's label point is its centroid; a ring without area (its vertices on one line) has none, and is
+// labelled at the middle of its extent, which lies on it: no point is made up where the area is not.
+tvtCoordinate SICADFormatter::labelPoint(const tvtPolygon& polygon)
+{
+    if (polygon.numRings() > 0 && polygon.ring(0).area() != 0.0)
+        return polygon.centroid();
+    const tvtBoundingBox& box = polygon.boundingBox();
+    return tvtCoordinate((box.minX() + box.maxX()) / 2, (box.minY() + box.maxY()) / 2);
+}
+
 void SICADFormatter::writePolygon(const tvtShape& shape, Filled& filled)
 {
     const auto& polygon = static_cast<const tvtPolygon&>(shape);
-    setPoint(filled.main, polygon.centroid());
+    setPoint(filled.main, labelPoint(polygon));
     attributeLines(filled.main, "sicad", filled.satz, {});
     if (!filled.childBody.add("child_FLD", ""))
         filled.childBody.set("child_FLD", "");

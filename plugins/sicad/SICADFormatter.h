@@ -35,6 +35,8 @@
 #include "tvuWriter.h"
 #include "vkxinterfaces.h"
 
+class tvtPolygon;
+
 // The attributes of one record as it is filled for an element: names in the order they were first
 // added (a name copied in again is listed again), a value each. Names and values keep their room from
 // one element to the next.
@@ -92,8 +94,9 @@ public:
     // further volumes are not this run's to remove.
     bool openOutput(const std::string& fileName);
     // Writes what is buffered and gives the output the file's name; false (note 23), the file as it
-    // was, when the data could not all be written. A first volume ("name.001") then removes the
-    // further volumes of the set it replaced (note 116; note 117 and false when one cannot go).
+    // was, when the data could not all be written. A first volume ("name.001", or a link to one) then
+    // removes the further volumes of the set it replaced, beside the file it replaced (each named in
+    // a warning, note 116; note 117 and false when one cannot go).
     bool close();
     // Drops the output; the file stays as it was.
     void discard();
@@ -139,7 +142,7 @@ private:
     };
 
     bool refuse(int note, const std::vector<std::string>& arguments);
-    bool furtherVolumesRemovable(const std::string& fileName);
+    bool furtherVolumesRemovable(const std::string& first);
     bool removeFurtherVolumes();
     TypePlan& plan(const std::string& type);
     // Lists the engine feature's names into the plan and works out anew what they hold when they changed.
@@ -184,14 +187,17 @@ private:
     void writeStrokedArc(const std::vector<tvtCoordinate>& vertices, Filled& filled);
     tvtCoordinate strokedArcCentre(const SICADArcFit& fit, const tvtCoordinate& start, const tvtCoordinate& end);
     void writePolygon(const tvtShape& shape, Filled& filled);
+    static tvtCoordinate labelPoint(const tvtPolygon& polygon);
     void tell(int note, const std::vector<std::string>& arguments);
     void dropped(const std::string& type, const char* what);
     void notHeld(const std::string& what);
+    void merged(const std::string& type, const tvuFeature::Merged& merged);
     void lineBreak(std::string_view name);
 
     tvuMessage& messages_;
     Warning warning_;
     std::string fileName_;
+    std::string firstVolume_; // the file the output replaces: fileName_, or the file its link leads to
     std::string written_; // the element type of the element being written
     std::unique_ptr<tvuFileWriter> output_;
     tvStagedFile staged_;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "SICADMessages.h"
 #include "SICADText.h"
 #include "tvCodepage.h"
+#include "tvShapeBuilder.h"
 
 namespace {
 
@@ -113,6 +115,11 @@ void SICADScanner::warn(int number, const std::string& type, std::vector<std::st
 
 void SICADScanner::reportWarnings()
 {
+    if (arcsStroked_ > 0)
+        log(sicadMsgArcsStroked, {std::to_string(arcsStroked_), tvDistanceText(farthestStroke_)},
+            VKX_LOG_STATISTICS);
+    arcsStroked_ = 0;
+    farthestStroke_ = 0.0;
     for (const auto& [key, count] : warnings_) {
         const auto& [number, type] = key;
         if (type.empty())
@@ -177,6 +184,24 @@ void SICADScanner::endSkipRun()
     skipRun_.line = 0;
 }
 
+// A record the end of the data cut short: it is read as it stands.
+void SICADScanner::endsInside(const SICADElement& element, const char* why)
+{
+    warn(sicadMsgEndsInsideElement, featureType(element),
+         {fileSet_.fileName(element.volume), elementName(element), std::to_string(element.line), why});
+}
+
+// A line or arc still waiting for its end points when the data ends was cut short after its header.
+// (An arc with one end point is named when it cannot be drawn.)
+void SICADScanner::unfinishedComposites()
+{
+    constexpr const char* kNoEnds = "its end points are missing";
+    if (line_ && line_->element.kindCode == sicadLI && line_->ends.size() < 2)
+        endsInside(line_->element, kNoEnds);
+    if (arc_ && arc_->arc.ends.empty())
+        endsInside(arc_->element, kNoEnds);
+}
+
 void SICADScanner::badHeader(std::uint64_t line, std::string_view text)
 {
     endSkipRun();
@@ -230,6 +255,8 @@ bool SICADScanner::openFileSet(const std::string& datasetName)
     if (ok)
         for (std::uint32_t n = 0; n < fileSet_.count(); ++n)
             log(sicadMsgVolumeOpened, {fileSet_.fileName(n)});
+    if (ok && !fileSet_.refused().empty())
+        warn(sicadMsgVolumeRefused, "", {fileSet_.refused(), fileSet_.refusedWhy()});
     fileSet_.select(0);
     return ok;
 }
@@ -298,6 +325,7 @@ bool SICADScanner::readElement(SICADElement& element)
     for (;;) {
         element.clear();
         bool nul = false;
+        element.volume = fileSet_.currentNumber();
         if (hasHeader_) {
             hasHeader_ = false;
             line = header_;
@@ -346,16 +374,22 @@ void SICADScanner::readBlock(tvuFileReader& reader, SICADElement& element, bool 
 {
     SICADBlockParser parser(element);
     std::string_view line;
+    bool lastBlank = false; // the last line read holds nothing but blanks
     for (;;) {
         const std::int64_t offset = reader.position();
         if (!reader.readTextLine(line, scratch_)) {
+            // The end of a volume ends an element as a separator line would: only a record visibly
+            // cut there is named.
+            if (reader.state() == tvsEndOfFile)
+                element.cutShort = !reader.lastLineEnded() && !lastBlank ? "its last line has no line end"
+                                                                          : parser.cutShort();
             parser.finish();
-            element.endedByVolume = reader.state() == tvsEndOfFile;
             return;
         }
         ++lineNumber_;
         bool nul = false;
         const std::string_view text = asText(reader, line, nul);
+        lastBlank = withoutBlanks(text).empty();
         bool consumed = true;
         if (!parser.feed(text, lineNumber_, consumed)) {
             if (!consumed && keepNext) {
@@ -390,7 +424,7 @@ bool SICADScanner::indexVolume(std::uint32_t number, std::int64_t& start, std::u
         if (kind == SICADLineKind::element || kind == SICADLineKind::typeRecord)
             ++records;
         if (enums)
-            index_.addLine(kind, line, start + offset);
+            index_.addLine(kind, line, start + offset, lines);
     }
     start += reader->position();
     lineNumber_ = lines;
@@ -424,7 +458,7 @@ bool SICADScanner::indexVolumes()
 
 // After a schema pass the index is made when a reference first needs it: sets without references
 // are read twice, not three times. Reading then goes on where it was.
-const std::int64_t* SICADScanner::findRecord(std::string_view enumText)
+const SICADEnumRecord* SICADScanner::findRecord(const SICADElement& element, std::size_t& candidates)
 {
     if (!indexed_) {
         indexed_ = true;
@@ -441,7 +475,11 @@ const std::int64_t* SICADScanner::findRecord(std::string_view enumText)
             reader->seek(position);
         lineNumber_ = line;
     }
-    return index_.find(enumText);
+    const std::uint32_t volume = element.volume;
+    const std::int64_t start = fileSet_.startOffset(volume);
+    const std::int64_t end =
+        volume + 1 < fileSet_.count() ? fileSet_.startOffset(volume + 1) : std::numeric_limits<std::int64_t>::max();
+    return index_.find(element.enumText, {start + element.offset, start, end}, candidates);
 }
 
 void SICADScanner::logIndexed(std::uint32_t volume, std::uint64_t records)
@@ -537,12 +575,6 @@ bool SICADScanner::scanSchemaVolume(std::uint64_t& records)
                 continue;
             }
             typeRecord = header.isTypeRecord;
-            if (complexWithoutStroking_ && !typeRecord && header.level > 1 && header.type.substr(0, 2) == "BO") {
-                log(sicadMsgFrame);
-                log(sicadMsgArcsNotStroked);
-                log(sicadMsgFrame);
-                return false;
-            }
             kind.assign(typeRecord ? header.type : header.type.substr(0, 2));
             if (!typeRecord) {
                 note("ETYP");
@@ -679,11 +711,8 @@ const SICADFeature* SICADScanner::nextFeature(int& status)
         if (readElement(element_)) {
             // The lines are no longer needed once the record is read.
             tvGiveBackRoom(scratch_);
-            // The end of a volume ends the record: it is read as it stands, and named, for it may have
-            // been cut short.
-            if (element_.endedByVolume)
-                warn(sicadMsgEndsInsideElement, featureType(element_),
-                     {fileSet_.currentName(), elementName(element_), std::to_string(element_.line)});
+            if (element_.cutShort)
+                endsInside(element_, element_.cutShort);
             tellDamage(element_);
             process(element_);
             // What the record held is the feature's, or an open line's, arc's or surface's, now.
@@ -697,6 +726,7 @@ const SICADFeature* SICADScanner::nextFeature(int& status)
             log(sicadMsgNextVolume, {fileSet_.currentName()});
             continue;
         }
+        unfinishedComposites();
         closeComposites(0);
         dataEnded_ = true;
         reportWarnings();
@@ -867,7 +897,7 @@ void SICADScanner::openArc(SICADElement& element)
     SICADElement& arc = arc_.open().element;
     std::swap(arc, element);
     if (!arc.hasAttributeLines && arc.hasEnum) {
-        if (auto target = referencedRecord(arc.enumText)) {
+        if (auto target = referencedRecord(arc)) {
             arc.points = std::move(target->points);
             arc.attributes = std::move(target->attributes);
         }
@@ -885,15 +915,17 @@ std::optional<SICADPoint> SICADScanner::pointOf(const SICADElement& element)
     if (!element.points.empty())
         return element.points.front();
     if (!element.hasAttributeLines && element.hasEnum)
-        if (auto target = referencedRecord(element.enumText); target && !target->points.empty())
+        if (auto target = referencedRecord(element); target && !target->points.empty())
             return target->points.front();
     return std::nullopt;
 }
 
-// The record that carries the ENUM and coordinates; reading then resumes where it was.
-std::optional<SICADElement> SICADScanner::referencedRecord(const std::string& enumText)
+// The record that carries the element's ENUM and coordinates, the nearest before it where several
+// do (named); reading then resumes where it was.
+std::optional<SICADElement> SICADScanner::referencedRecord(const SICADElement& element)
 {
-    const std::int64_t* found = findRecord(enumText);
+    std::size_t candidates = 0;
+    const SICADEnumRecord* found = findRecord(element, candidates);
     tvuFileReader* resumeReader = fileSet_.current();
     if (!found || !resumeReader)
         return std::nullopt;
@@ -902,10 +934,14 @@ std::optional<SICADElement> SICADScanner::referencedRecord(const std::string& en
     const std::uint64_t resumeLine = lineNumber_;
 
     std::optional<SICADElement> record;
-    fileSet_.selectByOffset(*found);
+    fileSet_.selectByOffset(found->offset);
+    if (candidates > 1)
+        warn(sicadMsgEnumAmbiguous, featureType(element),
+             {fileSet_.fileName(element.volume), std::to_string(element.line), elementName(element), element.enumText,
+              std::to_string(candidates), std::to_string(found->line), fileSet_.currentName()});
     tvuFileReader* reader = fileSet_.current();
     std::string header;
-    if (reader && reader->seek(*found - fileSet_.currentStartOffset()) && reader->readTextLine(header)) {
+    if (reader && reader->seek(found->offset - fileSet_.currentStartOffset()) && reader->readTextLine(header)) {
         SICADElement target;
         if (sicadLineKind(header) == SICADLineKind::element && sicadParseHeader(header, target)) {
             readBlock(*reader, target, false);
@@ -970,11 +1006,16 @@ void SICADScanner::finishArc()
     arc_.reset();
     OpenArc& open = *arc_;
     const SICADArc& arc = open.arc;
-    const SICADArcGeometry geometry = sicadArcGeometry(arc, strokeArcs_, deviation_);
+    const bool inSurface = surface_ && open.element.level > surface_->element.level;
+    // A surface holds no arc: its arcs are stroked whether arcs are or not.
+    const SICADArcGeometry geometry = sicadArcGeometry(arc, strokeArcs_ || inSurface, deviation_);
+    if (geometry.stroked) {
+        ++arcsStroked_;
+        farthestStroke_ = std::max(farthestStroke_, geometry.distance);
+    }
     const bool startKnown = arc.centre && arc.radius && arc.ends.size() == 2 &&
                             sicadStartAngle(*arc.centre, *arc.radius, arc.ends[0]);
     const bool radiusUsable = arc.radius && *arc.radius > 0.0 && std::isfinite(*arc.radius);
-    const bool inSurface = surface_ && open.element.level > surface_->element.level;
     // An arc kept as its centre, radius and angles is drawn from them; one to be stroked (and a member
     // of a surface) from its points.
     const bool drawn = geometry.stroked || (!strokeArcs_ && !inSurface && radiusUsable && startKnown);

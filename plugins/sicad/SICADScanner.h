@@ -122,6 +122,8 @@ private:
     void skipLine(std::uint64_t line, std::string_view text);
     void endSkipRun();
     void badHeader(std::uint64_t line, std::string_view text);
+    void endsInside(const SICADElement& element, const char* why);
+    void unfinishedComposites();
     void tellDamage(const SICADElement& element);
     void startVolume(std::uint32_t number);
     // The line as UTF-8, read as ISO 8859-1 where it is no UTF-8, NUL bytes as U+FFFD.
@@ -135,8 +137,9 @@ private:
     // The pass over one volume that counts its records and, when asked, gives each line to the ENUM
     // index; false when a volume could not be read to its end.
     bool indexVolume(std::uint32_t number, std::int64_t& start, std::uint64_t& records, bool enums);
-    // The index of the ENUMs, made on first need after a schema pass.
-    const std::int64_t* findRecord(std::string_view enumText);
+    // The record whose point a header without coordinates takes, by its ENUM; the index of the ENUMs
+    // is made on first need after a schema pass.
+    const SICADEnumRecord* findRecord(const SICADElement& element, std::size_t& candidates);
     // The schema pass over one volume: record types with the names of their fields and attribute
     // lines, values unread. False when the pass must stop.
     bool scanSchemaVolume(std::uint64_t& records);
@@ -158,7 +161,7 @@ private:
     void addDefaults(SICADFeature& feature, const SICADElement& element);
     const SICADValues* missingDefaults(const SICADFeature& feature);
     std::optional<SICADPoint> pointOf(const SICADElement& element);
-    std::optional<SICADElement> referencedRecord(const std::string& enumText);
+    std::optional<SICADElement> referencedRecord(const SICADElement& element);
     void fill(IVKXFeature& feature, const SICADFeature& source);
 
     IVKXLogFile* log_;
@@ -186,6 +189,9 @@ private:
     std::string lastDefaultsType_;
     Queue ready_;
     std::map<std::pair<int, std::string>, std::uint64_t> warnings_; // (message, element type) -> count
+    // The arcs stroked so far and the farthest any of their segments lies from its arc.
+    std::uint64_t arcsStroked_ = 0;
+    double farthestStroke_ = 0.0;
     struct SkipRun {
         std::uint64_t line = 0;  // its first line; 0: no run
         std::string text;        // the start of that line

@@ -19,6 +19,8 @@ SICADWriter::SICADWriter(IVKXLogFile* log, IVKXMappingFile* mapping, IVKXCoordSy
 // What the output cannot hold goes to the log as a warning, so that a translation that loses data says so.
 void SICADWriter::warn(int note, const std::vector<std::string>& arguments)
 {
+    if (note == sicadNoteVolumeRemoved)
+        ++volumesRemoved_;
     if (!log_)
         return;
     tvvkxStringArray list;
@@ -217,5 +219,12 @@ int SICADWriter::closeOutput()
     if (!opened_)
         return 0;
     opened_ = false;
-    return formatter_.close() ? 0 : sicadWriterBase + sicadNoteWriteFailed;
+    volumesRemoved_ = 0;
+    const bool closed = formatter_.close();
+    if (volumesRemoved_ > 0 && log_) {
+        tvvkxStringArray list;
+        list.append(std::to_string(volumesRemoved_).c_str());
+        log_->logMessage(sicadWriterBase + sicadNoteVolumesRemovedTotal, list, VKX_LOG_STATISTICS);
+    }
+    return closed ? 0 : sicadWriterBase + sicadNoteWriteFailed;
 }

@@ -57,4 +57,5 @@ private:
     tvtString attributeNames_[tvuFeature::attributeNameCount];
     tvvkxFeature feature_;
     std::map<std::string, long> heightsLost_; // features that had heights, by type
+    long volumesRemoved_ = 0; // further volumes of the replaced set that closing removed
 };

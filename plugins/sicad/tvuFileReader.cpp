@@ -174,6 +174,7 @@ bool tvuFileReader::readTextLine(std::string_view& line, std::string& scratch)
         if (end - stop >= 2) {
             line = std::string_view(begin, static_cast<std::size_t>(stop - begin));
             offset_ = static_cast<std::int32_t>(stop - buffer_.get()) + (stop[0] == '\r' && stop[1] == '\n' ? 2 : 1);
+            lineEnded_ = true;
             return true;
         }
     }
@@ -191,6 +192,7 @@ bool tvuFileReader::readTextLine(std::string_view& line, std::string& scratch)
                 return false;
             state_ = tvsGood;
             line = scratch;
+            lineEnded_ = false;
             return true;
         }
         const char* begin = buffer_.get() + offset_;
@@ -212,6 +214,7 @@ bool tvuFileReader::readTextLine(std::string_view& line, std::string& scratch)
         }
         const char first = *stop;
         ++offset_;
+        lineEnded_ = true;
         // The partner of a CR may lie in the next piece: the line is copied out of the buffer before
         // the buffer is filled again.
         if (first == '\r' && offset_ >= count_) {

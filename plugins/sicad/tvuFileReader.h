@@ -28,6 +28,8 @@ public:
     // The same without copying where it can: the view points into the buffer (or into scratch when
     // the line crosses the buffer's end) and stays valid until the next read.
     bool readTextLine(std::string_view& line, std::string& scratch);
+    // Whether the line read last ended in a line end: the last line of a file may stop without one.
+    bool lastLineEnded() const { return lineEnded_; }
     // Whether any part of the file read so far held a NUL byte: only then need lines be looked at for
     // one.
     bool heldNul() const { return heldNul_; }
@@ -39,4 +41,5 @@ private:
     int fd_ = -1;
     bool heldNul_ = false;
     bool heldHigh_ = false;
+    bool lineEnded_ = true;
 };

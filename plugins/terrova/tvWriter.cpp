@@ -2,6 +2,7 @@
 
 #include "tvNumbers.h"
 #include "tvReader.h"
+#include "tvvkxCoordSys.h"
 #include "tvvkxSettings.h"
 #include "tvvkxString.h"
 
@@ -24,6 +25,17 @@ constexpr int geometryLeftOut = 29;
 constexpr int roundedValues = 34;
 constexpr int geometriesLeftOut = 35;
 constexpr int rowsKept = 40;
+constexpr int waitingForLock = 44;
+constexpr int verticesMerged = 55;
+constexpr int geometriesMerged = 56;
+
+// The line of each kind of row note, and the line that counts them at the end, by tvdRowNote::Kind.
+struct NoteCodes {
+    int each;
+    int count;
+};
+constexpr NoteCodes noteCodes[] = {
+    {roundedValue, roundedValues}, {geometryLeftOut, geometriesLeftOut}, {verticesMerged, geometriesMerged}};
 
 std::vector<tvtString> wordsOf(const IVKXStringArray& array)
 {
@@ -164,7 +176,7 @@ bool tvWriter::columnSetting(const std::vector<tvtString>& words, int code,
     tvvkxColumnSetting& setting = settings[upper(words[1]).c_str()].columns[upper(words[2]).c_str()];
     const std::int32_t value = tvParseInt(words[3].c_str());
     if (precision)
-        setting.precision = static_cast<std::uint8_t>(value);
+        setting.precision = value;
     else
         setting.srid = value;
     return true;
@@ -230,11 +242,20 @@ bool tvWriter::tableDefinitions()
     // Under ROLLBACK the run is one transaction: a table emptied or part-written by a run that fails,
     // is aborted or is killed comes back as it was. Under COMMIT the rows are committed as they go.
     tables.setCommitsAsWritten(commitOnError);
+    tables.setWaitReport([this](const tvtString& table, const tvtString& holder) {
+        warn(waitingForLock, {table, holder});
+    });
     if (replaceMode)
         tables.setReplaceMode();
     else if (updateMode)
         tables.setUpdateMode();
 
+    // A geometry column that no _PRECISION line names keeps a millimetre of the destination's coordinate
+    // system: 9 decimals in degrees, 3 in metres; in a system the writer is not told, each shape's own
+    // coordinates decide.
+    tvtString system;
+    lookUp("COORDINATE_SYSTEM", system);
+    const std::int32_t systemDecimals = tvvkxSystemDecimals(tvvkxWriterModule().coordSys, system.c_str());
     std::size_t defined = 0;
     for (const std::vector<tvtString>& words : definitions) {
         if (words.size() < 2) {
@@ -242,6 +263,8 @@ bool tvWriter::tableDefinitions()
             return false;
         }
         TableSettings& entry = settings[upper(words[1]).c_str()];
+        if (tvvkxColumnSetting& geometry = entry.columns[upper(words[1]).c_str()]; geometry.precision < 0)
+            geometry.precision = systemDecimals;
         const std::vector<tvtString>* keys = entry.hasKeys ? &entry.keys : nullptr;
         const tvtString* autoKey = !keys && entry.hasAutoKey ? &entry.autoKey : nullptr;
         if (!tables.defineTable(schema, words, entry.columns, keys, autoKey))
@@ -250,7 +273,9 @@ bool tvWriter::tableDefinitions()
         if (many)
             message.setSevere(4, decimal(static_cast<std::int64_t>(defined * 100 / definitions.size())).c_str());
     }
-    return true;
+    // The existing tables are the run's from now on, before anything is changed: no other run writes
+    // them until this one ends.
+    return tables.lockTables();
 }
 
 int tvWriter::open(const char*, IVKXStringArray&)
@@ -266,9 +291,11 @@ int tvWriter::open(const char*, IVKXStringArray&)
     });
 }
 
-// ON_ERROR COMMIT: the rows written before the run failed stay, each table's counted in the log.
+// ON_ERROR COMMIT: the rows written before the run failed stay, each table's counted in the log, with
+// what they were written with.
 void tvWriter::keepWritten()
 {
+    tellCounts();
     if (!tables.commit())
         return;
     tables.forEachTable([&](const tvdTableWrite& table) {
@@ -294,47 +321,51 @@ int tvWriter::abort()
 int tvWriter::close()
 {
     return tvvkxGuarded(message, failure, [&] {
-        // A row refused in the last batches ends the run as it would have when written: under
-        // ON_ERROR COMMIT with the rows before it kept.
-        if (!tables.finish()) {
+        // A row refused in the last batches ends the run as it would have when written, and so does a
+        // closing line the log cannot take (its reader would take the run for complete): under
+        // ON_ERROR COMMIT with the rows written kept, under ROLLBACK with nothing committed.
+        if (!tables.finish() || !tellCounts()) {
             if (commitOnError)
                 keepWritten();
             return failure;
         }
-        tellCounts();
         tables.setCommitOnClose();
         return tables.commit() ? 0 : failure;
     });
 }
 
-void tvWriter::warn(int code, const std::vector<tvtString>& arguments, int level)
+bool tvWriter::warn(int code, const std::vector<tvtString>& arguments, int level)
 {
     IVKXLogFile* log = tvvkxWriterModule().log;
     if (log == nullptr)
-        return;
+        return true;
     tvvkxStringArray parameters;
     for (const tvtString& argument : arguments)
         parameters.append(argument.c_str());
-    log->logMessage(numberBase + code, parameters, level);
+    return log->logMessage(numberBase + code, parameters, level) == 0;
 }
 
 // The first few notes of a kind for each table, each with its values; all of them are counted in the
 // closing statistics.
-void tvWriter::tell(const tvvkxTableOut& table, const std::vector<tvdRowNote>& notes)
+void tvWriter::tell(const tvvkxTableOut& table, const std::vector<tvdRowNote>& notes, bool rowWritten)
 {
     for (const tvdRowNote& note : notes) {
+        if (!rowWritten && note.kind != tvdRowNote::verticesMerged)
+            continue;
         std::int64_t& count = noteCounts[{table.qualifiedName().c_str(), note.kind}];
         if (++count <= notesShown)
-            warn(note.kind == tvdRowNote::rounded ? roundedValue : geometryLeftOut, note.arguments);
+            warn(noteCodes[note.kind].each, note.arguments);
     }
 }
 
-void tvWriter::tellCounts()
+bool tvWriter::tellCounts()
 {
+    bool told = true;
     for (const auto& [key, count] : noteCounts)
-        warn(key.second == tvdRowNote::rounded ? roundedValues : geometriesLeftOut,
-             {decimal(count), tvtString(key.first.c_str())}, VKX_LOG_STATISTICS);
+        told = warn(noteCodes[key.second].count, {decimal(count), tvtString(key.first.c_str())}, VKX_LOG_STATISTICS) &&
+               told;
     noteCounts.clear();
+    return told;
 }
 
 int tvWriter::id()
@@ -379,12 +410,11 @@ int tvWriter::write(const IVKXFeature& engineFeature)
         if (coordinates > largeFeature)
             message.setNote(7, decimal(coordinates).c_str());
         message.clear();
-        if (!table->writeRow(feature)) {
-            if (rowFailed() != 0)
-                return failure;
-        } else {
-            tell(*table, table->rowNotes());
-        }
+        const bool stored = table->writeRow(feature);
+        // A geometry refused may be one whose vertices its column's precision merged: that is told too.
+        tell(*table, table->rowNotes(), stored);
+        if (!stored && rowFailed() != 0)
+            return failure;
         if (coordinates > largeFeature)
             message.setNote(8);
         return 0;

@@ -4,12 +4,15 @@
 // of CONTINUE/ABORT and COMMIT/ROLLBACK), STRONG_TYPES, MI_COMPAT, and per table _DEF, _PRIMARY_KEY,
 // _AUTO_PK, _SRID and _PRECISION lines. Failures return 707001 after a logged message.
 //
-// close writes the rows not yet written, commits and answers the outcome. Under ON_ERROR ROLLBACK (the
-// default) the whole run is one transaction, so a run that fails, is aborted or is killed leaves every
+// close writes the rows not yet written, commits and answers the outcome; the engine calls it only for
+// a run that can succeed, and aborts the writer of any other. Under ON_ERROR ROLLBACK (the default) the
+// whole run is one transaction, so a run that fails for any reason, is aborted or is killed leaves every
 // table as it was; under ON_ERROR COMMIT rows are committed as they are written (every 100 rows, and
 // a new table with its registration), and abort, or a close that fails, commits those written so far
-// and counts them per table. REPLACE (and DELETE, the Output Settings box's word for it) deletes a
-// table's rows just before its first new row, in the same transaction.
+// and counts them per table. CONTINUE goes on past a refused feature, ABORT ends the run there. REPLACE
+// (and DELETE, the Output Settings box's word for it) deletes a table's rows just before its first new
+// row, in the same transaction. Every table is locked for the run (tvdTableWrite::lock); a wait for
+// another run's table is told in a WARN line.
 //
 // Every refused feature has a FATAL or ERROR line of its own (a type without a table is named once);
 // a value rounded to its column's scale and a geometry left out of a written row are WARN lines (the
@@ -59,11 +62,13 @@ private:
                        bool precision);
     int rowFailed();
     void keepWritten();
-    // A WARN line of the writer's own (the library's messages know no warnings).
-    void warn(int code, const std::vector<tvtString>& arguments, int level = VKX_LOG_WARN);
-    void tell(const tvvkxTableOut& table, const std::vector<tvdRowNote>& notes);
-    // The count of every kind of note of every table, at the end.
-    void tellCounts();
+    // A WARN line of the writer's own (the library's messages know no warnings); false when the log
+    // could not take it.
+    bool warn(int code, const std::vector<tvtString>& arguments, int level = VKX_LOG_WARN);
+    // Of a row not written only the vertices its geometry column merged, which may be why.
+    void tell(const tvvkxTableOut& table, const std::vector<tvdRowNote>& notes, bool rowWritten);
+    // The count of every kind of note of every table, at the end; false when the log refused a line.
+    bool tellCounts();
 
     tvvkxFillTables tables;
     tvvkxFeature feature;

@@ -93,7 +93,7 @@ tvdColumnShape::~tvdColumnShape()
     codec.reset();
 }
 
-void tvdColumnShape::setSpatialReference(std::int32_t number, std::uint8_t decimals)
+void tvdColumnShape::setSpatialReference(std::int32_t number, std::int32_t decimals)
 {
     spatialReference_ = number;
     precision_ = decimals;
@@ -213,7 +213,10 @@ bool tvdColumnShape::fromFeature(tvuFeature& feature)
     // a NULL geometry comes back so): NULL, and nothing failed.
     if (feature.numCoordinates() == 0)
         return setValue(static_cast<const tvtShape*>(nullptr));
-    feature.setSpatialReference(spatialReference_, static_cast<std::int8_t>(precision_));
+    if (precision_ < 0)
+        feature.setSpatialReference(spatialReference_);
+    else
+        feature.setSpatialReference(spatialReference_, static_cast<std::int8_t>(precision_));
     std::unique_ptr<tvtShape> shape;
     if (!shapeOf(feature, shape)) {
         // The feature said why; the column passes it on.

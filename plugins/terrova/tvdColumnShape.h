@@ -41,11 +41,12 @@ public:
     bool adoptType(const tvtString& name, std::int32_t length, std::int16_t scale) override;
     // After setValue the encoded bytes are all in the array.
     const void* valueData() const override { return boundValue; }
-    virtual void setSpatialReference(std::int32_t number, std::uint8_t decimals);
+    // decimals: the precision of every written shape; -1 fits it to each shape's coordinates.
+    virtual void setSpatialReference(std::int32_t number, std::int32_t decimals);
 
     // The spatial-reference number given to every written shape.
     std::int32_t spatialReference() const { return spatialReference_; }
-    std::uint8_t precision() const { return precision_; }
+    std::int32_t precision() const { return precision_; }
     // The encoded value of the last setValue: its bytes are encodeStream's first indicator bytes.
     tvuArrayOutputStream& encoded() { return encodeStream; }
 
@@ -65,7 +66,7 @@ private:
     tvdDB2CLIInputStream decodeStream;
     std::unique_ptr<ItvfOBR> codec;
     std::int32_t spatialReference_ = 0;
-    std::uint8_t precision_ = 3;
+    std::int32_t precision_ = 3;
     bool typedGeometry;
     bool companionGeometry;
     db2cli::SQLHSTMT statement = nullptr;

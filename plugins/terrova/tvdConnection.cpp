@@ -173,3 +173,15 @@ tvtString tvdCLIDiagnostics(SQLHANDLE handle, SQLSMALLINT handleType)
     }
     return text;
 }
+
+tvtString tvdSqlState(SQLHANDLE handle, SQLSMALLINT handleType)
+{
+    SQLCHAR state[6] = {};
+    SQLINTEGER nativeError = 0;
+    SQLCHAR message[8] = {};
+    SQLSMALLINT length = 0;
+    // A message longer than the buffer still gives its state (the answer is success with information).
+    if (!SQL_SUCCEEDED(SQLGetDiagRec(handleType, handle, 1, state, &nativeError, message, sizeof message, &length)))
+        return tvtString();
+    return tvtString(reinterpret_cast<const char*>(state));
+}

@@ -49,3 +49,6 @@ bool tvdConnectionLost(db2cli::SQLHDBC connection);
 // The message texts of every diagnostic record of a CLI handle (type 1, 2 or 3), separated by line
 // feeds. The walk ends at the first record that does not answer success.
 tvtString tvdCLIDiagnostics(db2cli::SQLHANDLE handle, db2cli::SQLSMALLINT handleType);
+
+// The SQLSTATE of the first diagnostic record of a CLI handle ("" when there is none).
+tvtString tvdSqlState(db2cli::SQLHANDLE handle, db2cli::SQLSMALLINT handleType);

@@ -22,6 +22,7 @@ void tvdFillTables::file(const tvtString& tableName, std::unique_ptr<tvdTableWri
     table->setTypedGeometry(typedGeometry);
     table->setCompanionGeometry(companionGeometry);
     table->setCommitsAsWritten(commitsAsWritten);
+    table->setWaitReport(waitReport);
     table->message.delegateTo(message);
     table->shareLedger(ledger);
     lastTable = table.get();
@@ -64,6 +65,14 @@ bool tvdFillTables::finish()
 {
     for (auto& [tableName, table] : tables)
         if (!table->flush())
+            return false;
+    return true;
+}
+
+bool tvdFillTables::lockTables()
+{
+    for (auto& [tableName, table] : tables)
+        if (table->exists() && !table->lock())
             return false;
     return true;
 }

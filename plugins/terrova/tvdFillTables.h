@@ -47,6 +47,8 @@ public:
     // Whether each new table commits as it writes (every 100 rows, after a registration); off, the
     // tables leave every commit to the end of the connection's transaction.
     void setCommitsAsWritten(bool flag) { commitsAsWritten = flag; }
+    // How the tables made from now on say that they wait for a lock (tvdTableWrite::lock).
+    void setWaitReport(tvdTableWrite::WaitReport report) { waitReport = std::move(report); }
     void setCommitOnClose();
     // Commits the connection now; a refusal is 200 with the CLI text on the message, a lost connection
     // 18 with the rows committed before (nothing once the loss is reported).
@@ -54,6 +56,9 @@ public:
     // Writes every table's rows not yet written; false after the first table that fails (the others
     // are left, as the run ends).
     bool finish();
+    // Locks every existing table for the run (tvdTableWrite::lock), in name order, so that two runs
+    // into the same tables never each hold one the other waits for; false after the first that fails.
+    bool lockTables();
     bool isReady() const { return true; }
     // Every table, in name order.
     template <typename Visit>
@@ -76,6 +81,7 @@ protected:
     bool companionGeometry = false;
     bool commitsAsWritten = true;
     tvtString dataSource_;
+    tvdTableWrite::WaitReport waitReport;
 
     // Files a made table and gives it the set's flags and message.
     void file(const tvtString& tableName, std::unique_ptr<tvdTableWrite> table);

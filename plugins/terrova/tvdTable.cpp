@@ -127,8 +127,12 @@ bool tvdTable::defineColumn(const tvtString& columnName, std::int32_t tvType, st
 {
     const ColumnRule* rule = ruleFor(tvType);
     if (rule == nullptr) {
+        // A column read from the catalog has no definition to fit: its type is one the plug-in does not
+        // read.
+        constexpr std::int32_t typeNotRead = 48;
         const tvtString typeName = catalogType != nullptr ? tvtString(catalogType) : tvTypeName(tvType);
-        message.setError(275, columnName.c_str(), qualifiedName().c_str(), typeName.c_str());
+        message.setError(catalogType != nullptr ? typeNotRead : 275, columnName.c_str(), qualifiedName().c_str(),
+                         typeName.c_str());
         return false;
     }
     addColumn(rule->made, rule->made == tvTypeGeometry ? false : key);

@@ -105,6 +105,13 @@ bool tvdTableRead::describe(SQLHDBC connection, const tvtString& schemaName, con
         if (!defineColumn(names[i], types[i], lengths[i], scales[i], false, typeNames[i].c_str()) ||
             !isSelectable(*lastColumn))
             return false;
+    keyedBy.clear();
+    tvdCatalog::Names keys;
+    if (catalog.primaryKeyColumns(&keys))
+        for (const tvtString& key : keys)
+            for (const auto& column : valueColumns)
+                if (column->sqlName == key)
+                    keyedBy.push_back(column.get());
     rowCount = -1;
     geometryIndex = static_cast<std::int32_t>(geometryColumns.size());
     nameFeatureTypes();
@@ -164,14 +171,38 @@ bool tvdTableRead::fetchRow()
     return false;
 }
 
+namespace
+{
+
+// The value a column fetched, as text; "" for NULL or a kind of value that names no row.
+tvtString fetchedText(const tvdColumn& column)
+{
+    const void* data = column.valueData();
+    if (column.isNull() || data == nullptr)
+        return tvtString();
+    if (column.cType == SQL_C_LONG)
+        return tvtString(std::to_string(*static_cast<const std::int32_t*>(data)).c_str());
+    if (column.cType == SQL_C_CHAR)
+        return tvtString(static_cast<const char*>(data)).trimRight();
+    return tvtString();
+}
+
+} // namespace
+
 bool tvdTableRead::columnFailed(const tvdColumn& column, const char* what)
 {
     tvtString sentence(what);
-    sentence.append(" in the column ")
-        .append(column.sqlName)
-        .append(" of the row ")
-        .append(std::to_string(rowCount).c_str())
-        .append(" of the table ")
+    sentence.append(" in the column ").append(column.sqlName).append(" of the row ").append(std::to_string(rowCount).c_str());
+    tvtString key;
+    for (const tvdColumn* part : keyedBy) {
+        const tvtString value = fetchedText(*part);
+        if (part == &column || value.length() == 0)
+            continue;
+        key.append(key.length() > 0 ? ", " : " (").append(part->sqlName).append(" ").append(value);
+    }
+    if (key.length() > 0)
+        sentence.append(key).append(")");
+    sentence.append(" of the table ")
         .append(qualifiedName())
         .append(" cannot be read");
     return tellColumnFailure(columnMessages, sentence, 83);

@@ -62,7 +62,8 @@ protected:
     db2cli::SQLHDBC connectionHandle = nullptr;
 
 private:
-    // The column's failure on the table's message, naming the column, the row and the table; false.
+    // The column's failure on the table's message, naming the column, the row (by its number in read
+    // order, and by its key where the table has one) and the table; false.
     bool columnFailed(const tvdColumn& column, const char* what);
     bool failWithStatement(const tvdStatement& failed);
     // False (19: the column and schema.table) for a column the SELECT could not name.
@@ -75,4 +76,6 @@ private:
     tvuMessage columnMessages;
     // The connection the table was described on.
     db2cli::SQLHDBC describedOn = nullptr;
+    // The columns of the table's primary key, which name a row in a message.
+    std::vector<const tvdColumn*> keyedBy;
 };

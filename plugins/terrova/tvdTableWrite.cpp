@@ -5,10 +5,14 @@
 #include "tvdColumnShape.h"
 #include "tvdConnection.h"
 #include "tvdIdentifier.h"
+#include "tvdStopWatch.h"
 #include "tvuFeature.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,32 @@ constexpr std::int32_t rowRefused = 39;
 // Parameters of one statement: databases take some ten thousands at most.
 constexpr std::size_t maxParameters = 30000;
 constexpr std::int64_t largestKey = 2147483647;
+constexpr std::int32_t lockHeld = 45;
+constexpr std::int32_t waitStopped = 46;
+constexpr std::int32_t lockFree = 47;
+// How often a waiting table asks for its lock again, and looks for a stop request in between.
+constexpr auto lockRetry = std::chrono::milliseconds(100);
+constexpr auto stopLook = std::chrono::milliseconds(10);
+
+// The states of a lock another session holds: lock_timeout's on the stand-in database, DB2's timeout
+// that leaves the transaction as it was. (DB2's timeout that rolls the transaction back, 40001, fails
+// the run like any other error: nothing may be tried again after it.)
+bool isLockHeld(const tvtString& state)
+{
+    return state == "55P03" || state == "57033";
+}
+
+// Waits one step; true when a stop was asked for.
+bool pauseUnlessStopped(const tvdStopWatch& watch)
+{
+    const auto until = std::chrono::steady_clock::now() + lockRetry;
+    while (std::chrono::steady_clock::now() < until) {
+        if (watch.requested())
+            return true;
+        std::this_thread::sleep_for(stopLook);
+    }
+    return watch.requested();
+}
 
 const SQLCHAR* sqlText(const tvtString& text)
 {
@@ -140,13 +170,100 @@ bool tvdTableWrite::run(const tvtString& sql, bool acceptNoData)
            cliFailure(200, statement.handle(), SQL_HANDLE_STMT);
 }
 
+bool tvdTableWrite::lock()
+{
+    if (!statement.handle() && !statement.allocate(connectionHandle))
+        return statementFailure(statement);
+    if (!runWaiting(tvtString("LOCK TABLE ").append(tvdQualifiedName(schema_, sqlTableName_)).append(" IN EXCLUSIVE MODE"),
+                    false))
+        return false;
+    lockedAt = ledger->commits;
+    return true;
+}
+
+bool tvdTableWrite::holdLock()
+{
+    return lockedAt == ledger->commits || (!tableExists && !prepared) || lock();
+}
+
+bool tvdTableWrite::runWaiting(const tvtString& sql, bool acceptNoData)
+{
+    const SQLHSTMT h = statement.handle();
+    // Without waiting in the database: a wait there could be neither told nor stopped.
+    if (!run("SET CURRENT LOCK TIMEOUT NOT WAIT", false))
+        return false;
+    std::optional<tvdStopWatch> watch;
+    bool done = false;
+    for (;;) {
+        const SQLRETURN result = SQLExecDirect(h, sqlText(sql), SQL_NTS);
+        if (SQL_SUCCEEDED(result) || (acceptNoData && result == SQL_NO_DATA)) {
+            done = true;
+            break;
+        }
+        if (!isLockHeld(tvdSqlState(h, SQL_HANDLE_STMT))) {
+            cliFailure(200, h, SQL_HANDLE_STMT);
+            break;
+        }
+        if (commitsAsWritten) {
+            message.setError(lockHeld, qualifiedName().c_str(), lockHolder().c_str());
+            break;
+        }
+        if (!watch) {
+            watch.emplace();
+            if (waitReport)
+                waitReport(qualifiedName(), lockHolder());
+        }
+        if (pauseUnlessStopped(*watch)) {
+            message.setError(waitStopped, qualifiedName().c_str());
+            break;
+        }
+    }
+    // Every other statement waits as the database's settings say.
+    SQLExecDirect(h, sqlText(tvtString("SET CURRENT LOCK TIMEOUT NULL")), SQL_NTS);
+    if (done && watch)
+        message.setNote(lockFree, qualifiedName().c_str());
+    return done;
+}
+
+tvtString tvdTableWrite::lockHolder()
+{
+    tvdStatement query;
+    tvdBuffer agent(21), program(257), user(129);
+    SQLLEN indicators[2] = {SQL_NTS, SQL_NTS};
+    const tvtString* values[2] = {&schema_, &sqlTableName_};
+    bool found = query.allocate(connectionHandle);
+    for (SQLUSMALLINT i = 0; found && i < 2; ++i)
+        found = SQL_SUCCEEDED(SQLBindParameter(query.handle(), i + 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                                               values[i]->length() + 1, 0, const_cast<char*>(values[i]->c_str()),
+                                               0, &indicators[i]));
+    found = found &&
+            SQL_SUCCEEDED(SQLExecDirect(query.handle(),
+                                        sqlText(tvtString("SELECT AGENT_ID, APPL_NAME, AUTHID FROM SYSIBMADM.LOCKS_HELD "
+                                                          "WHERE TABSCHEMA = ? AND TABNAME = ?")),
+                                        SQL_NTS)) &&
+            SQL_SUCCEEDED(SQLBindCol(query.handle(), 1, SQL_C_CHAR, agent.data.get(), agent.size, &agent.indicator)) &&
+            SQL_SUCCEEDED(SQLBindCol(query.handle(), 2, SQL_C_CHAR, program.data.get(), program.size, &program.indicator)) &&
+            SQL_SUCCEEDED(SQLBindCol(query.handle(), 3, SQL_C_CHAR, user.data.get(), user.size, &user.indicator)) &&
+            SQLFetch(query.handle()) == SQL_SUCCESS;
+    if (!found)
+        return tvtString("another session");
+    tvtString holder("the session ");
+    holder.append(tvtString(agent.c_str()).trimRight());
+    if (user.indicator > 0)
+        holder.append(" of the user ").append(tvtString(user.c_str()).trimRight());
+    if (program.indicator > 0)
+        holder.append(" (").append(tvtString(program.c_str()).trimRight()).append(")");
+    return holder;
+}
+
 bool tvdTableWrite::commit()
 {
     if (SQLEndTran(SQL_HANDLE_DBC, connectionHandle, SQL_COMMIT) != SQL_SUCCESS ||
         tvdConnectionLost(connectionHandle))
         return cliFailure(200, connectionHandle, SQL_HANDLE_DBC);
     ledger->commit();
-    return true;
+    // The commit ended the table's lock: taken again at once, so that no other run comes in between.
+    return lock();
 }
 
 bool tvdTableWrite::checkTable()
@@ -237,7 +354,7 @@ bool tvdTableWrite::checkColumn(tvdColumn& column, tvdBuffer& typeName, std::int
 
 bool tvdTableWrite::createSchema()
 {
-    if (!run(tvtString("CREATE SCHEMA ").append(tvdIdentifier(schema_)), false))
+    if (!runWaiting(tvtString("CREATE SCHEMA ").append(tvdIdentifier(schema_)), false))
         return false;
     statement.release();
     return queueCreateTable();
@@ -277,9 +394,12 @@ bool tvdTableWrite::createInDatabase()
         return false;
     if (!statement.allocate(connectionHandle))
         return statementFailure(statement);
-    // Each queued statement runs once: a failure later on must not run it again.
+    if (!holdLock())
+        return false;
+    // Each queued statement runs once: a failure later on must not run it again. Creating a table
+    // another run is creating waits for it.
     while (!queuedStatements.empty()) {
-        if (!run(queuedStatements.front(), true))
+        if (!runWaiting(queuedStatements.front(), true))
             return false;
         queuedStatements.pop_front();
     }
@@ -483,7 +603,13 @@ bool tvdTableWrite::writeRow(tvuFeature& feature)
     }
     if (geometryColumns.size() == 1) {
         tvdColumn& geometry = *geometryColumns.front();
-        if (!geometry.fromFeature(feature)) {
+        const bool stored = geometry.fromFeature(feature);
+        if (const tvuFeature::Merged& merged = feature.merged(); merged.vertices > 0)
+            notes.push_back({tvdRowNote::verticesMerged,
+                             {geometry.sqlName, qualifiedName(), tvtString(std::to_string(merged.vertices).c_str()),
+                              tvtString(std::to_string(merged.precision).c_str()),
+                              tvtString(std::to_string(merged.collapsed).c_str())}});
+        if (!stored) {
             const std::int32_t failure = columnMessages.code();
             if (strictGeometry || (failure >= 150 && failure <= 199))
                 return columnFailed(geometry, "The geometry");
@@ -526,6 +652,10 @@ bool tvdTableWrite::flush()
 {
     if (pending == 0)
         return true;
+    if (!holdLock()) {
+        pending = 0;
+        return false;
+    }
     const std::int32_t before = rowCount - pending;
     std::int32_t handed = pending;
     bool written = false;

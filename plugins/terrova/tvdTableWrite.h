@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -38,17 +39,23 @@ class tvuFeature;
 struct tvdCommitLedger {
     std::int64_t written = 0;
     std::int64_t committed = 0;
+    std::int64_t commits = 0; // each ends the transaction, and the table locks with it
     bool lost = false;
 
-    void commit() { committed = written; }
+    void commit()
+    {
+        committed = written;
+        ++commits;
+    }
     // 18 with the rows committed and the CLI's text, once: after it nothing more can be committed.
     void reportLoss(tvuMessage& message, const tvtString& diagnostics);
 };
 
 // What a row was written with and the writer should tell, beside the row: a value the database
-// rounds to its column's scale, a geometry left out of its column.
+// rounds to its column's scale, a geometry left out of its column, a geometry whose vertices its
+// column's precision merged.
 struct tvdRowNote {
-    enum Kind { rounded, geometryLeftOut };
+    enum Kind { rounded, geometryLeftOut, verticesMerged };
     Kind kind;
     std::vector<tvtString> arguments;
 };
@@ -80,6 +87,20 @@ public:
     void setDeleteMark() { deleteMark = true; }
 
     bool checkTable();
+    // Locks the table for the run inside the connection's transaction (LOCK TABLE ... IN EXCLUSIVE
+    // MODE: others may read it, no other run write it), so that two runs never write one table at
+    // once. Where another session holds it, a table that leaves every commit to the transaction's end
+    // waits, said once through the wait report, a stop request (SIGTERM, SIGINT) ending the wait;
+    // one that commits as it writes, whose commits end its lock each time, does not wait and fails
+    // (another run would write between two of its commits). A failure names the table and the holder.
+    // An existing table is locked when the writer opens (tvdFillTables::lockTables, after every table
+    // is defined and before anything is changed); a new one is its creator's until the transaction
+    // ends. A table is locked again right after each of its commits, and at its next statement after
+    // a commit of another table of the connection.
+    bool lock();
+    // How a waiting table says so: its name and the session that holds it.
+    using WaitReport = std::function<void(const tvtString& table, const tvtString& holder)>;
+    void setWaitReport(WaitReport report) { waitReport = std::move(report); }
     // Queues the deletion of every row; only a table that checkTable found has rows to delete.
     void queueDelete();
     // Takes the feature's row into the batch (executing the batch when it is full or at a commit
@@ -132,6 +153,13 @@ private:
     bool cliFailure(std::int32_t code, db2cli::SQLHANDLE handle, db2cli::SQLSMALLINT type);
     bool statementFailure(const tvdStatement& failed);
     bool run(const tvtString& sql, bool acceptNoData);
+    // Runs a statement that may wait for a lock another session holds, as lock() says.
+    bool runWaiting(const tvtString& sql, bool acceptNoData);
+    // The lock again, after a commit ended it (an existing or made table only).
+    bool holdLock();
+    // The session that holds a lock on the table, as the database's administrative view of held locks
+    // tells it; "another session" when it does not.
+    tvtString lockHolder();
     // The column's failure, as its message holds it, on the table's message with the column and the
     // table named; false.
     bool columnFailed(const tvdColumn& column, const char* what);
@@ -161,6 +189,9 @@ private:
     bool deleteMark = false;
     bool commitsAsWritten = true;
     std::int64_t writtenRows = 0;
+    // The commit count of the ledger when the lock was taken; -1 while never locked.
+    std::int64_t lockedAt = -1;
+    WaitReport waitReport;
     // Wider than the key: a key past the largest 32-bit value is refused, never wrapped.
     std::int64_t nextKey = 0;
     tvdCommitLedger ownLedger;

@@ -14,10 +14,12 @@
 
 class tvuFeature;
 
-// SRID and precision of one column, by upper-case column name.
+// SRID and precision of one column, by upper-case column name. A precision of -1 (a column no
+// _PRECISION line names, in a coordinate system the writer does not know) is fitted to each shape's
+// coordinates: 3 decimals in metres, 9 in degrees.
 struct tvvkxColumnSetting {
     std::int32_t srid = 0;
-    std::uint8_t precision = 3;
+    std::int32_t precision = -1;
 };
 using tvvkxColumnSettings = std::map<std::string, tvvkxColumnSetting>;
 

@@ -92,6 +92,24 @@ protected:
         return runVkx(kBuild + "/bin/vkx", home_, {path("areas.par"), "LOG_STANDARDOUT", "YES"});
     }
 
+    // A dataset of one format into another with a mapping file generated for them, between two systems
+    // as the Translate dialog names them (reader and writer of one format told apart as it does).
+    EngineOutput translateBetween(const std::string& from, const std::string& to, const std::string& source,
+                                  const std::string& out, const std::string& sourceSystem,
+                                  const std::string& destinationSystem)
+    {
+        writeFile("pair.par", "Generate " + from + " " + to + " \"" + source + "\" \"" + path("pair.vkx") +
+                                  "\" LOG_STANDARDOUT YES\n");
+        const EngineOutput generated = runVkx(kBuild + "/bin/vkx", home_, {"PARAMETER_FILE", path("pair.par")});
+        EXPECT_TRUE(engineSucceeded(generated)) << generated.all();
+        const bool same = from == to;
+        writeFile("pair-run.par", "MACRO SourceDataset " + source + "\r\nMACRO DestDataset " + path(out) +
+                                      "\r\nINCLUDE " + path("pair.vkx") + "\r\n" + from + (same ? "_IN" : "") +
+                                      "_COORDINATE_SYSTEM " + sourceSystem + "\r\n" + to + (same ? "_OUT" : "") +
+                                      "_COORDINATE_SYSTEM " + destinationSystem + "\r\n");
+        return runVkx(kBuild + "/bin/vkx", home_, {path("pair-run.par"), "LOG_STANDARDOUT", "YES"});
+    }
+
     // Every coordinate of a SICAD file in the order written: the X and Y of each element, the vertices
     // of each area's rings (an FLD line and the lines that go on with it).
     std::vector<Point> coordinates(const std::string& name) const
@@ -188,6 +206,9 @@ TEST_F(CoordinateSystemRunTest, PointsAgreeWithCs2csToAMillimetre)
     }
 }
 
+// Coordinates stay as read without two different systems. Where the source's system is not known and
+// the destination's is, they go out under the destination's name as they were read: a WARN line names
+// both systems, and the statistics count the features.
 TEST_F(CoordinateSystemRunTest, WithoutTwoDifferentSystemsThePointsStay)
 {
     const std::vector<Point> points = {{600000.125, 200000.5}, {2600000.25, 1200000.75}};
@@ -195,16 +216,29 @@ TEST_F(CoordinateSystemRunTest, WithoutTwoDifferentSystemsThePointsStay)
     const struct {
         const char* source;
         const char* destination;
+        const char* warning; // null: none
     } cases[] = {
-        {"CH1903.LV03", "CH1903.LV03"},
-        {"Unknown", "CH1903Plus.LV95"},
-        {"Read from source", "CH1903Plus.LV95"},
-        {"CH1903.LV03", "Same as source"},
+        {"CH1903.LV03", "CH1903.LV03", nullptr},
+        {"Unknown", "CH1903Plus.LV95",
+         "|WARN  |The source's coordinate system is `Unknown', the destination's `CH1903Plus.LV95': the "
+         "coordinates are written as read, not transformed, as if they were in `CH1903Plus.LV95'"},
+        {"Read from source", "CH1903Plus.LV95",
+         "|WARN  |The source's coordinate system is `Read from source', the destination's `CH1903Plus.LV95': the "
+         "coordinates are written as read, not transformed, as if they were in `CH1903Plus.LV95'"},
+        {"CH1903.LV03", "Same as source", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.source) + " to " + c.destination);
         const EngineOutput run = translate(c.source, c.destination);
         ASSERT_TRUE(engineSucceeded(run)) << run.all();
+        if (c.warning) {
+            EXPECT_TRUE(run.has(c.warning)) << run.all();
+            EXPECT_TRUE(run.has("|STATS |Features whose coordinates, of a system not known, were written as read "
+                                "as `CH1903Plus.LV95': 2"))
+                << run.all();
+        } else {
+            EXPECT_FALSE(run.has("|WARN")) << run.all();
+        }
         const std::vector<Point> got = written();
         ASSERT_EQ(got.size(), points.size());
         for (size_t i = 0; i < got.size(); ++i) {
@@ -231,24 +265,31 @@ TEST_F(CoordinateSystemRunTest, AnUnknownSystemOrAFailingCoordinateFailsTheRunNa
 }
 
 // The areas and surfaces of INTERLIS transfers, which the engine's factories build from boundary lines,
-// into SICAD in a geographic and in a projected system: every one arrives, each vertex where PROJ puts
-// the vertex the same run writes without a change of systems.
+// and their lines, into SICAD in a geographic and in a projected system: every one arrives, each vertex
+// where PROJ puts the vertex the same run writes without a change of systems, those a millimetre from
+// their neighbours too.
 TEST_F(CoordinateSystemRunTest, AreasAndSurfacesArriveWithEveryVertexInAGeographicAndAProjectedSystem)
 {
     const struct {
         const char* name;
         std::string transfer;
         size_t rings;
+        const char* system; // the source's, as the dialog and as cs2cs name it
+        const char* crs;
     } sources[] = {
-        {"two areas and a surface with two holes", kFixtures + "matrix2/plan.itf", 5},
-        {"the sample plan", home_ + "samples/plan.itf", 4},
+        {"two areas and a surface with two holes", kFixtures + "matrix2/plan.itf", 5, "CH1903.LV03", "EPSG:21781"},
+        {"the sample plan", home_ + "samples/plan.itf", 4, "CH1903.LV03", "EPSG:21781"},
+        // Legs of a millimetre, a triangle of a centimetre, areas and a surface with arcs and islands.
+        {"millimetres", kFixtures + "matrix10/millimeter.itf", 11, "CH1903Plus.LV95", "EPSG:2056"},
     };
+    // A tenth of a millimetre in degrees: what the coordinates computed keep, and an area's label point
+    // computed from them.
     const struct {
         const char* system;
         const char* crs; // for cs2cs, longitude first where geographic
         double tolerance;
     } systems[] = {
-        {"LL84", "OGC:CRS84", 1e-9},
+        {"LL84", "OGC:CRS84", 2e-9},
         {"CH1903Plus.LV95", "EPSG:2056", 0.001},
     };
     for (const auto& source : sources) {
@@ -259,13 +300,13 @@ TEST_F(CoordinateSystemRunTest, AreasAndSurfacesArriveWithEveryVertexInAGeograph
         const std::vector<Point> before = coordinates("plain.sqd");
         for (const auto& system : systems) {
             SCOPED_TRACE(system.system);
-            const EngineOutput run = translateTransfer(source.transfer, "out.sqd", "CH1903.LV03", system.system);
+            const EngineOutput run = translateTransfer(source.transfer, "out.sqd", source.system, system.system);
             ASSERT_TRUE(engineSucceeded(run)) << run.all();
             EXPECT_FALSE(run.has("|WARN")) << run.all();
             EXPECT_EQ(count("out.sqd", "ETYP="), count("plain.sqd", "ETYP="));
             EXPECT_EQ(count("out.sqd", "ETYP=LY"), source.rings) << fileText(path("out.sqd"));
             const std::vector<Point> after = coordinates("out.sqd");
-            const std::vector<Point> expected = cs2cs("EPSG:21781", system.crs, false, before);
+            const std::vector<Point> expected = cs2cs(source.crs, system.crs, false, before);
             ASSERT_EQ(after.size(), before.size());
             ASSERT_EQ(expected.size(), before.size());
             for (size_t i = 0; i < after.size(); ++i) {
@@ -274,6 +315,29 @@ TEST_F(CoordinateSystemRunTest, AreasAndSurfacesArriveWithEveryVertexInAGeograph
             }
         }
     }
+}
+
+// Between the Swiss grids, which nearly only shift, the sample plan's arc and circles keep their values
+// as the source gives them: what the transformation adds beyond them is the noise of its arithmetic,
+// which no writer rounds with a warning, and a start angle of 0 stays 0, never 360.
+TEST_F(CoordinateSystemRunTest, TheSamplePlansArcsBetweenTheSwissGridsCarryNoNoise)
+{
+    const std::string plan = home_ + "samples/plan.sqd";
+    const EngineOutput interlis = translateBetween("SICAD", "INTERLIS", plan, "plan.itf", "CH1903.LV03", "CH1903Plus.LV95");
+    ASSERT_TRUE(engineSucceeded(interlis)) << interlis.all();
+    EXPECT_FALSE(interlis.has("|WARN")) << interlis.all();
+    const std::string itf = fileText(path("plan.itf"));
+    EXPECT_NE(itf.find(" KR01 Linde 3.000000000 "), std::string::npos) << itf;
+    EXPECT_NE(itf.find(" KR01 Eiche 4.000000000 "), std::string::npos) << itf;
+
+    const EngineOutput sicad = translateBetween("SICAD", "SICAD", plan, "plan.sqd", "CH1903.LV03", "CH1903Plus.LV95");
+    ASSERT_TRUE(engineSucceeded(sicad)) << sicad.all();
+    EXPECT_FALSE(sicad.has("|WARN")) << sicad.all();
+    const std::string sqd = fileText(path("plan.sqd"));
+    EXPECT_NE(sqd.find("\nR 5\r"), std::string::npos) << sqd;
+    EXPECT_NE(sqd.find("\nY 1200090.000000\r"), std::string::npos) << "no digits of the arithmetic: " << sqd;
+    EXPECT_NE(sqd.find("\nW 90.000000\r"), std::string::npos) << sqd;
+    EXPECT_EQ(sqd.find("360.0"), std::string::npos) << sqd;
 }
 
 // A coordinate outside the area of use of the source's or the destination's system is written as PROJ
@@ -313,6 +377,73 @@ TEST_F(CoordinateSystemRunTest, CoordinatesOutsideASystemsAreaOfUseAreNamedAndCo
         EXPECT_FALSE(run.has("Feature " + std::to_string(c.points.size()) + " of type")) << run.all();
         EXPECT_EQ(written().size(), c.points.size()) << "every point written";
     }
+}
+
+// INTERLIS into INTERLIS with the source's model kept, into another system: the model beside the
+// destination holds the source's coordinate domains as that system gives them, rounded outward to
+// their decimals (in degrees to nine), heights as they were, and the source's model stays as it is. A
+// model of the source's system already beside the destination is used as it stands: the first
+// coordinate outside its domain ends the run with a FATAL line naming it, and nothing is replaced.
+TEST_F(CoordinateSystemRunTest, AKeptModelTakesTheDomainsOfTheDestinationsSystem)
+{
+    const std::string transfer = kFixtures + "matrix9/fixpunkte.itf";
+    const std::string model = kFixtures + "matrix9/fixpunkte.ili";
+    const std::string original = fileText(model);
+    writeFile("gen.par", "Generate INTERLIS INTERLIS \"" + transfer + "\" \"" + path("kept.vkx") +
+                             "\" LOG_STANDARDOUT YES\n");
+    const EngineOutput generated = runVkx(kBuild + "/bin/vkx", home_, {"PARAMETER_FILE", path("gen.par")});
+    ASSERT_TRUE(engineSucceeded(generated)) << generated.all();
+    ASSERT_NE(fileText(path("kept.vkx")).find("_ORIGINAL_MODEL"), std::string::npos) << "the model is kept";
+    const auto run = [&](const std::string& destination, const std::string& system) {
+        writeFile("kept.par", "MACRO SourceDataset " + transfer + "\r\nMACRO DestDataset " + path(destination) +
+                                  "\r\nINCLUDE " + path("kept.vkx") +
+                                  "\r\nINTERLIS_IN_COORDINATE_SYSTEM CH1903.LV03\r\nINTERLIS_OUT_COORDINATE_SYSTEM " +
+                                  system + "\r\n");
+        return runVkx(kBuild + "/bin/vkx", home_, {path("kept.par"), "LOG_STANDARDOUT", "YES"});
+    };
+    const struct {
+        const char* system;
+        std::vector<std::string> domains; // as the destination's model gives them
+    } cases[] = {
+        {"CH1903Plus.LV95",
+         {"Lage = COORD2 2480000.000 1069999.999\n                  2850000.000 1310000.001;",
+          "Hoehenlage = COORD3 2480000.000 1069999.999 -200.000\n                        2850000.000 1310000.001 5000.000;",
+          "VERTEX COORD2 2480000.00 1069999.99 2850000.00 1310000.01;"}},
+        {"LL84",
+         {"Lage = COORD2 5.832907953 45.735619714\n                  10.782267075 47.940412783;",
+          "Hoehenlage = COORD3 5.832907953 45.735619714 -200.000\n                        10.782267075 47.940412783 5000.000;",
+          "VERTEX COORD2 5.832907953 45.735619714 10.782267075 47.940412783;"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.system);
+        const std::string destination = std::string(c.system) + "/out.itf";
+        const EngineOutput kept = run(destination, c.system);
+        ASSERT_TRUE(engineSucceeded(kept)) << kept.all();
+        EXPECT_FALSE(kept.has("lies outside")) << kept.all();
+        EXPECT_TRUE(kept.has("|INFORM|The source's model `" + model +
+                             "' goes to the writer with its coordinate domain 480000.000 70000.000 .. 850000.000 "
+                             "310000.000 given in `" + c.system + "'"))
+            << kept.all();
+        const std::string written = fileText(path(std::string(c.system) + "/out.ili"));
+        for (const std::string& domain : c.domains)
+            EXPECT_NE(written.find(domain), std::string::npos) << domain << "\n" << written;
+        EXPECT_NE(fileText(path(destination)).find("OBJE 3 HP_unbekannt @ @ @"), std::string::npos)
+            << "only what the source left undefined is undefined";
+    }
+    EXPECT_EQ(fileText(model), original);
+
+    // Into LV95 beside the model of the source's system.
+    std::filesystem::create_directories(path("old"));
+    writeFile("old/out.ili", original);
+    writeFile("old/out.itf", "the old transfer\n");
+    const EngineOutput refused = run("old/out.itf", "CH1903Plus.LV95");
+    EXPECT_TRUE(engineFailed(refused)) << refused.all();
+    EXPECT_TRUE(refused.has("|FATAL |INTERLIS writer: Position of object 1 (feature type Netz_Fixpunkt) has the "
+                            "coordinate 2600000"))
+        << refused.all();
+    EXPECT_TRUE(refused.has("which lies outside its domain 480000.000 70000.000 .. 850000.000 310000.000"));
+    EXPECT_EQ(fileText(path("old/out.itf")), "the old transfer\n");
+    EXPECT_EQ(fileText(path("old/out.ili")), original);
 }
 
 } // namespace

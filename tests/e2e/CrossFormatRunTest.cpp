@@ -306,9 +306,37 @@ std::string describe(const std::vector<Feature>& features)
     return text;
 }
 
+// An arc that went through INTERLIS as three points of a millimetre is the arc through them: its start,
+// middle and end, from its centre, radius and angles, within two millimetres of the source's.
+bool sameArc(const Feature& back, const Feature& source)
+{
+    if (valueOf(source, "ETYP").rfind("BO", 0) != 0 || back.coords.size() != 1 || source.coords.size() != 1)
+        return false;
+    const auto points = [](const Feature& arc) {
+        double values[3] = {0, 0, 0};
+        const char* names[3] = {"R", "SICAD_STA", "W"};
+        for (int i = 0; i < 3; ++i) {
+            const std::string text = valueOf(arc, names[i]);
+            std::from_chars(text.data(), text.data() + text.size(), values[i]);
+        }
+        const double r = values[0], start = values[1], sweep = values[2];
+        std::vector<std::pair<double, double>> at;
+        for (const double t : {start, start + sweep / 2, start + sweep})
+            at.emplace_back(arc.coords[0].first + r * std::cos(t * M_PI / 180),
+                            arc.coords[0].second + r * std::sin(t * M_PI / 180));
+        return at;
+    };
+    const auto a = points(back), b = points(source);
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (std::hypot(a[k].first - b[k].first, a[k].second - b[k].second) > 0.002)
+            return false;
+    return true;
+}
+
 // The sample plan from SICAD through another format and back into SICAD, with the settings a user who
-// sets nothing has (arcs stroked by the readers), gives back every element: its element type, its
-// coordinates (a line's ends and inner vertices, an arc's centre), its texts, radius, sweep and values.
+// sets nothing has, gives back every element: its element type, its coordinates (a line's ends and
+// inner vertices, an arc's centre), its texts, radius, sweep and values; an arc through INTERLIS, which
+// holds it as three points of a millimetre, as the arc through them.
 TEST_F(CrossFormatRunTest, TheSamplePlanThroughAnotherFormatAndBackKeepsItsElements)
 {
     useSchema("XPLAN");
@@ -354,7 +382,8 @@ TEST_F(CrossFormatRunTest, TheSamplePlanThroughAnotherFormatAndBackKeepsItsEleme
         for (const Feature& element : source) {
             const Feature* kept = nullptr;
             for (const Feature& candidate : back)
-                if (candidate.coords == element.coords && valueOf(candidate, "ETYP") == valueOf(element, "ETYP"))
+                if ((candidate.coords == element.coords || (via == "INTERLIS" && sameArc(candidate, element))) &&
+                    valueOf(candidate, "ETYP") == valueOf(element, "ETYP"))
                     kept = &candidate;
             ASSERT_NE(kept, nullptr) << "lost, or moved: " << describe({element}) << "back:\n" << describe(back);
             EXPECT_EQ(kept->type, element.type);
@@ -364,7 +393,10 @@ TEST_F(CrossFormatRunTest, TheSamplePlanThroughAnotherFormatAndBackKeepsItsEleme
                 if (via == "INTERLIS" && reference != "(absent)" && valueOf(candidate, "interlis_oid") == reference)
                     object = &candidate;
             for (const auto& [name, value] : element.values) {
-                if (name != "ENUM" && name != "STU" && name != "ETYP") {
+                // An arc's values through INTERLIS are the arc sameArc found.
+                const bool arcValue = via == "INTERLIS" && sameArc(*kept, element) &&
+                                      (name == "R" || name == "SICAD_SAX" || name == "SICAD_STA" || name == "W");
+                if (!arcValue && name != "ENUM" && name != "STU" && name != "ETYP") {
                     EXPECT_TRUE(sameValue(valueOf(*object, name), value))
                         << name << " of " << describe({element}) << "back: " << describe({*object});
                 }

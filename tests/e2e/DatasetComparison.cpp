@@ -229,15 +229,16 @@ struct CheckPoint {
     double tolerance;
 };
 
-// An arc is checked at its ends and, looser, at its middle, so that it may arrive stroked; anything
-// else at every vertex.
+// An arc is checked against the true arc: at its ends and at points all along it, so that a destination
+// may hold it as an arc or stroked, but no further from it than the vertices may lie; anything else at
+// every vertex.
 std::vector<CheckPoint> checkPoints(const DatasetFeature& feature)
 {
     std::vector<CheckPoint> points;
     if (const auto& arc = feature.arc) {
-        points.push_back({pointAt(*arc, arc->start), kVertexTolerance});
-        points.push_back({pointAt(*arc, arc->start + arc->sweep / 2), kChordDeviation + kVertexTolerance});
-        points.push_back({pointAt(*arc, arc->start + arc->sweep), kVertexTolerance});
+        constexpr int kAlong = 64;
+        for (int i = 0; i <= kAlong; ++i)
+            points.push_back({pointAt(*arc, arc->start + arc->sweep * i / kAlong), kVertexTolerance});
         return points;
     }
     for (const auto& part : feature.parts)
@@ -644,17 +645,18 @@ bool liesOn(const Coordinate& point, const DatasetFeature& feature, double toler
 AnnouncedLosses announcedGeometryLosses(const std::vector<std::string>& runLines)
 {
     static const std::string start = "|STATS |Features of type `", end = "' that lost their geometry: ";
-    // The database writer's own count of the features it wrote without the geometry its column refused
-    // (its message 707029), by source type.
-    static const std::string writerStart = "|STATS |Writer warnings 707029 about features of type `", writerEnd = "': ";
+    // The database writer's own count of the features it wrote without the geometry its column refused,
+    // by source type.
+    static const std::string writerStart = "|STATS |Writer warnings about features of type `",
+                             writerKind = "' (A feature is written without its geometry:", writerEnd = "): ";
     AnnouncedLosses announced;
     for (const std::string& line : runLines) {
         if (line.starts_with(writerStart)) {
-            const size_t count = line.rfind(writerEnd);
+            const size_t kind = line.find(writerKind), count = line.rfind(writerEnd);
             int n = 0;
-            if (count != std::string::npos && count > writerStart.size() &&
+            if (kind != std::string::npos && count != std::string::npos && count > kind &&
                 digits(line, count + writerEnd.size(), line.size() - count - writerEnd.size(), n))
-                announced[line.substr(writerStart.size(), count - writerStart.size())] += n;
+                announced[line.substr(writerStart.size(), kind - writerStart.size())] += n;
             continue;
         }
         const size_t type = line.find(start), count = line.rfind(end);
@@ -734,6 +736,35 @@ std::vector<std::string> translationLosses(const Dataset& source, const Dataset&
     AnnouncedLosses unused = run.geometry;
     std::set<std::string> typesCut;
     const bool sicadIntoSicad = source.format == "SICAD" && destination.format == "SICAD";
+    const bool interlisIntoInterlis = source.format == "INTERLIS" && destination.format == "INTERLIS";
+    // The identifiers a source table gives out to more than one of its objects, and the destination's
+    // objects by identifier.
+    std::map<std::pair<std::string, std::string>, int> givenOut;
+    for (const Object& object : sources)
+        if (const std::string id = trimmed(valueOf(object.feature, "interlis_oid")); !id.empty())
+            ++givenOut[{object.feature.type, id}];
+    std::map<std::string, std::vector<Object>> byIdentifier;
+    for (const Object& object : destinations)
+        if (const std::string id = trimmed(valueOf(object.feature, "interlis_oid")); !id.empty())
+            byIdentifier[id].push_back(object);
+    // Whether the object arrived with its identifier: its match holds it (a surface under its object's
+    // table's name), or an object that matches it as well does (objects alike, a look-up table's value
+    // and an object's, tell no object apart).
+    const auto keepsIdentifier = [&](const Object& object, const Match& match, const std::string& own) {
+        if (trimmed(valueOf(*match.feature, "interlis_oid")) == own)
+            return true;
+        // A surface holds its object's identifier under the object's table's name.
+        const std::string& type = object.feature.type;
+        if (std::any_of(match.feature->attributes.begin(), match.feature->attributes.end(), [&](const auto& a) {
+                return trimmed(a.second) == own && (a.first == type || type.ends_with("_" + a.first));
+            }))
+            return true;
+        const auto same = byIdentifier.find(own);
+        if (same == byIdentifier.end())
+            return false;
+        const Match kept = bestMatch(source.format, object, same->second, run);
+        return kept.feature && kept.misses() <= match.misses();
+    };
     for (const Object& object : sources) {
         const DatasetFeature& feature = object.feature;
         if (!feature.hasGeometry() && sourceValues(feature).empty())
@@ -764,6 +795,14 @@ std::vector<std::string> translationLosses(const Dataset& source, const Dataset&
             losses.push_back("source " + feature.label() + ": its identifier " + identifier +
                              ", all that ties it to its object, is missing from destination " +
                              match.feature->label());
+        // INTERLIS into INTERLIS an object keeps its identifier, by which other objects' references
+        // name it; only one its table gave out twice may change, where the run named the change.
+        if (const std::string own = trimmed(valueOf(feature, "interlis_oid"));
+            interlisIntoInterlis && match.feature && !own.empty() && !keepsIdentifier(object, match, own) &&
+            !(givenOut[{feature.type, own}] > 1 && run.identifiersRenumbered))
+            losses.push_back("source " + feature.label() + ": its identifier " + own + " is `" +
+                             trimmed(valueOf(*match.feature, "interlis_oid")) + "' in destination " +
+                             match.feature->label() + ": a reference by it names another object, or none");
         for (const MissingValue& missed : match.missedValues)
             if (missed.kept && cut(missed.value, *missed.kept))
                 typesCut.insert(feature.type);

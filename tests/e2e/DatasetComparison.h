@@ -11,11 +11,9 @@
 
 namespace e2e {
 
-// Distance within which a vertex counts as lying on a geometry: the formats write millimetres.
+// Distance within which a vertex counts as lying on a geometry: the formats write millimetres, and an
+// arc stroked into straight segments keeps within a millimetre of it.
 constexpr double kVertexTolerance = 0.002;
-// How far the middle of an arc may lie from an arc stroked into a polyline: the readers' default
-// chord deviation.
-constexpr double kChordDeviation = 0.5;
 
 // Two values are the same when their texts match after trimming blanks, when both are numbers of equal
 // value (12.50 and 12.5) or when both are dates of the same day (2001-02-03 and 20010203).
@@ -77,7 +75,9 @@ RunReport runReport(const std::vector<std::string>& runLines);
 // - out of Terrova, the values of an arc's or ellipse's geometry ("tv_sec_axis" ...) arrive on no
 //   feature whose geometry is an arc, and on none empty;
 // - an INTERLIS feature with no value but its object's identifier (a further geometry of the object)
-//   keeps that identifier, as the identifier or as a value "interlis_oid" (in any case).
+//   keeps that identifier, as the identifier or as a value "interlis_oid" (in any case);
+// - INTERLIS into INTERLIS an object keeps its identifier, by which references name it, unless its
+//   source table gives that identifier to several objects and the run named the renumbering.
 std::vector<std::string> translationLosses(const Dataset& source, const Dataset& destination,
                                            const RunReport& run);
 std::vector<std::string> translationLosses(const Dataset& source, const Dataset& destination,

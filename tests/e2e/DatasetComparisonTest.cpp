@@ -25,6 +25,24 @@ DatasetFeature feature(const std::string& type, std::vector<std::vector<Coordina
     return f;
 }
 
+// A judgement: a source, what arrived of it, what the run said, and how many losses the judge finds.
+struct LossCase {
+    const char* name;
+    Dataset source;
+    Dataset destination;
+    e2e::RunReport run;
+    size_t losses;
+};
+
+void expectLosses(const std::vector<LossCase>& cases)
+{
+    for (const LossCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> losses = e2e::translationLosses(c.source, c.destination, c.run);
+        EXPECT_EQ(losses.size(), c.losses) << testing::PrintToString(losses);
+    }
+}
+
 TEST(DatasetComparisonTest, ValuesCompareNormalised)
 {
     struct Case {
@@ -147,6 +165,31 @@ TEST(DatasetComparisonTest, AFurtherGeometryOfAnInterlisObjectKeepsItsIdentifier
     }
 }
 
+// INTERLIS into INTERLIS an object keeps its identifier: another object's reference names it by it. Only
+// an identifier its table gave out twice may change, and only where the run named the change.
+TEST(DatasetComparisonTest, AnInterlisObjectKeepsTheIdentifierReferencesNameItBy)
+{
+    const auto object = [](const char* type, const char* id, double x) {
+        return feature(type, {{{x, 0}}}, {{"interlis_oid", id}, {"Nummer", std::to_string(int(x))}});
+    };
+    const Dataset source{"INTERLIS", {object("A", "1", 1), object("B", "1", 2), object("B", "2", 3)}};
+    const Dataset twice{"INTERLIS", {object("B", "1", 2), object("B", "1", 3)}};
+    e2e::RunReport renumberingTold;
+    renumberingTold.identifiersRenumbered = true;
+    expectLosses({
+        {"kept, tables merged", source, {"INTERLIS", {object("A", "1", 1), object("B", "1", 2), object("B", "2", 3)}},
+         {}, 0},
+        {"another one given, named", source,
+         {"INTERLIS", {object("PK", "1", 1), object("PK", "5", 2), object("PK", "2", 3)}}, renumberingTold, 1},
+        {"given twice, the second renumbered and named", twice,
+         {"INTERLIS", {object("B", "1", 2), object("B", "7", 3)}}, renumberingTold, 0},
+        {"given twice, renumbered without a word", twice, {"INTERLIS", {object("B", "1", 2), object("B", "7", 3)}},
+         {}, 1},
+        {"into another format", source, {"SICAD", {object("PK", "", 1), object("PK", "", 2), object("PK", "", 3)}},
+         {}, 0},
+    });
+}
+
 // An INTERLIS surface holds the identifier of its object, whose values are kept on the object: the
 // destination keeps a source polygon's values there, and only there.
 TEST(DatasetComparisonTest, AnInterlisSurfaceHoldsTheValuesOfItsObject)
@@ -229,8 +272,10 @@ TEST(DatasetComparisonTest, TheRunsReportIsReadFromItsLines)
         "|STATS |Features of type `W' that lost their geometry: 1",
         "|WARN  |INTERLIS writer: the text `\xE2\x82\xAC' of A11 (feature type PK) holds U+20AC, which a transfer file "
         "cannot hold; it is written as `?'",
-        "|STATS |Writer warnings 702116 about features of type `PK': 1",
-        "|STATS |Writer warnings 707029 about features of type `Linien_Kante': 2",
+        "|STATS |Writer warnings about features of type `PK' (INTERLIS writer: the text \u2026 of \u2026 holds "
+        "\u2026, which a transfer file cannot hold; it is written as `?'): 1",
+        "|STATS |Writer warnings about features of type `Linien_Kante' (A feature is written without its geometry: "
+        "the column \u2026 of the table \u2026 cannot take it (\u2026)): 2",
     });
     EXPECT_TRUE(report.replacedCharacters);
     EXPECT_FALSE(report.outOfRange);
@@ -276,13 +321,7 @@ TEST(DatasetComparisonTest, ObjectsHeightsLevelsAndTheRunsWordAreJudged)
     const Dataset undefinedValues{"INTERLIS", {feature("P", {{{1, 1}}})}};
     e2e::RunReport writerTold;
     writerTold.replacedCharacters = writerTold.outOfRange = true;
-    struct Case {
-        const char* name;
-        Dataset source;
-        Dataset destination;
-        e2e::RunReport run;
-        size_t losses;
-    } cases[] = {
+    expectLosses({
         {"a character written as ? without a word", euro, asked, {}, 1},
         {"a character written as ?, named and counted", euro, asked, writerTold, 0},
         {"numbers beyond the range left out without a word", huge, undefinedValues, {}, 2},
@@ -325,12 +364,7 @@ TEST(DatasetComparisonTest, ObjectsHeightsLevelsAndTheRunsWordAreJudged)
          0},
         {"a value changed, rounding named", fine, {"TERROVA", {feature("S", {{{1, 1}}}, {{"TIEFE", "-2.7"}})}},
          roundingTold, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<std::string> losses = e2e::translationLosses(c.source, c.destination, c.run);
-        EXPECT_EQ(losses.size(), c.losses) << testing::PrintToString(losses);
-    }
+    });
 }
 
 // An arc stroked into count + 1 vertices.
@@ -351,13 +385,14 @@ TEST(DatasetComparisonTest, ArcValuesAreKeptByTheArcTheDestinationDraws)
 {
     DatasetFeature arc = feature("BO", {{{0, 0}}}, {{"R", "10.0"}, {"W", "90.000000"}, {"SICAD_STA", "0"}});
     arc.arc = ArcGeometry{{0, 0}, 10, 0, 90};
-    std::vector<Coordinate> reversed = stroked({0, 0}, 10, 0, 90, 6);
+    // Stroked within a millimetre (segments of 1.5 degrees), as a destination that holds no arcs keeps it.
+    std::vector<Coordinate> reversed = stroked({0, 0}, 10, 0, 90, 60);
     std::reverse(reversed.begin(), reversed.end());
-    // Through both ends and within the stroking deviation of the middle, but of radius 11.05: the
-    // vertex check takes it, the values must not.
+    // Through both ends and within half a metre of the middle, but of radius 11.05: neither its vertices
+    // nor the values are the arc's.
     const std::vector<Coordinate> flatter =
         stroked({-1, -1}, std::hypot(11, 1), std::atan2(1, 11) * 180 / M_PI,
-                90 - 2 * std::atan2(1, 11) * 180 / M_PI, 6);
+                90 - 2 * std::atan2(1, 11) * 180 / M_PI, 60);
     DatasetFeature keptArc = feature("BO", {{{0, 0}}});
     keptArc.arc = ArcGeometry{{0.0003, 0}, 10.0002, 0, 90};
     const std::string radiusLost = "source #1 `BO': value `10.0' of R is missing from destination #1 `BO'";
@@ -368,23 +403,30 @@ TEST(DatasetComparisonTest, ArcValuesAreKeptByTheArcTheDestinationDraws)
         const char* format;
         DatasetFeature destination;
         std::vector<std::string> losses;
+        bool verticesOff = false; // the destination strays from the true arc
     } cases[] = {
-        {"stroked", "SICAD", feature("BO", {stroked({0, 0}, 10, 0, 90, 6)}), {}},
+        {"stroked", "SICAD", feature("BO", {stroked({0, 0}, 10, 0, 90, 60)}), {}},
         {"stroked from its end", "SICAD", feature("BO", {reversed}), {}},
         {"kept as an arc", "SICAD", keptArc, {}},
-        {"a flatter arc through its ends", "SICAD", feature("BO", {flatter}), {radiusLost, sweepLost}},
+        {"stroked within half a metre", "SICAD", feature("BO", {stroked({0, 0}, 10, 0, 90, 3)}), {}, true},
+        {"a flatter arc through its ends", "SICAD", feature("BO", {flatter}), {radiusLost, sweepLost}, true},
         {"R and W no arc values of the format",
          "TERROVA",
-         feature("BO", {stroked({0, 0}, 10, 0, 90, 6)}),
+         feature("BO", {stroked({0, 0}, 10, 0, 90, 60)}),
          {radiusLost, sweepLost}},
         {"an attribute R of another value",
          "SICAD",
-         feature("BO", {stroked({0, 0}, 10, 0, 90, 6)}, {{"R", "12"}}),
+         feature("BO", {stroked({0, 0}, 10, 0, 90, 60)}, {{"R", "12"}}),
          {radiusLost + ", whose R holds `12'"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(e2e::translationLosses({c.format, {arc}}, {"DST", {c.destination}}), c.losses);
+        std::vector<std::string> losses = e2e::translationLosses({c.format, {arc}}, {"DST", {c.destination}});
+        const auto off = std::stable_partition(losses.begin(), losses.end(), [](const std::string& loss) {
+            return loss.find("vertex") != std::string::npos || loss.find("vertices") != std::string::npos;
+        });
+        EXPECT_EQ(off != losses.begin(), c.verticesOff);
+        EXPECT_EQ(std::vector<std::string>(off, losses.end()), c.losses);
     }
     // Read with its arcs stroked, the source's own line is the arc its values must make.
     const DatasetFeature line = feature("BO", {stroked({0, 0}, 10, 0, 90, 6)});

@@ -30,8 +30,9 @@ namespace {
 
 const std::string kBuild = VKX_TEST_BINARY_DIR;
 const std::string kTestPlugin = kBuild + "/tests/plugins/vkxtestformat.so";
-// No run here takes long: one that does is hanging.
-constexpr int kPatienceMs = 30000;
+// A run still going after this long is hanging. The run with a 100 MB text takes seconds alone, but
+// several times as long on a machine that builds and tests beside it.
+constexpr int kPatienceMs = 120000;
 
 // Point features of a SICAD point type, in the test plug-in's text form.
 std::string points(int count, int first = 1)
@@ -126,6 +127,19 @@ protected:
     EngineOutput vkx(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) const
     {
         return finishVkx(start(args, env), kPatienceMs);
+    }
+    // A run whose files may not grow past `bytes` (a quota, `ulimit -f`): a write past it fails like one
+    // on a full disk.
+    EngineOutput vkxLimited(const std::vector<std::string>& args, rlim_t bytes) const
+    {
+        rlimit old {};
+        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const StartedVkx started = start(args);
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+        return finishVkx(started, kPatienceMs);
     }
     // Waits until a held run has reached its hold.
     bool held() const
@@ -321,17 +335,31 @@ TEST_F(DestinationRunTest, AWriteBeyondTheFileSizeLimitFailsTheRunCleanly)
         writeFile("out/" + name, "old bytes\r\n");
         const std::string parameterFile = parameters(
             "run", pointMapping(name == "old.sqd" ? "SICAD" : "INTERLIS"), path("many.tfm"), path("out/" + name));
-        rlimit old {};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-        rlimit small = old;
-        small.rlim_cur = 16 << 10;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const StartedVkx started = start({parameterFile});
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
-        const EngineOutput run = finishVkx(started, kPatienceMs);
+        const EngineOutput run = vkxLimited({parameterFile}, 16 << 10);
         EXPECT_EQ(run.signal, 0) << strsignal(run.signal);
         EXPECT_TRUE(engineFailed(run)) << run.all();
         EXPECT_TRUE(run.has(std::strerror(EFBIG))) << run.all();
+        EXPECT_EQ(names("out"), std::vector<std::string>{name});
+        EXPECT_EQ(read("out/" + name), "old bytes\r\n");
+        fs::remove(path("out/" + name));
+    }
+}
+
+// A log file that cannot take the run's first lines (a full disk, a file-size limit) ends the run before
+// any destination is opened: the old files stay as they were, and the verdict says why.
+TEST_F(DestinationRunTest, ALogThatCannotBeWrittenFailsTheRunBeforeTheDestinationChanges)
+{
+    writeFile("few.tfm", points(3));
+    for (const std::string name : {"old.sqd", "old.itf"}) {
+        SCOPED_TRACE(name);
+        writeFile("out/" + name, "old bytes\r\n");
+        const std::string mapping =
+            pointMapping(name == "old.sqd" ? "SICAD" : "INTERLIS") + "LOG_FILENAME \"" + path("run.log") + "\"\n";
+        const EngineOutput run = vkxLimited({parameters("run", mapping, path("few.tfm"), path("out/" + name))}, 0);
+        EXPECT_TRUE(engineFailed(run)) << run.all();
+        EXPECT_TRUE(run.has("|FATAL |Unable to write the log file `" + path("run.log") + "': " + std::strerror(EFBIG)))
+            << run.all();
+        EXPECT_FALSE(run.has("Writing ")) << "no destination is opened";
         EXPECT_EQ(names("out"), std::vector<std::string>{name});
         EXPECT_EQ(read("out/" + name), "old bytes\r\n");
         fs::remove(path("out/" + name));
@@ -508,10 +536,8 @@ TEST_F(DestinationRunTest, FeaturesTheWriterRejectsAreCountedAndFailTheRun)
     EXPECT_TRUE(run.has("|STATS |Features translated: 2"));
     EXPECT_TRUE(run.has("|STATS |Features the writer rejected: 2"));
     EXPECT_TRUE(run.has("|STATS |Features of type `wells' the writer rejected: 2"));
-    EXPECT_TRUE(run.has("|FATAL |The TESTFMT writer rejected 2 of the features, each named above: they are not in `" +
-                        path("out/x.tfm") + "'"));
-    EXPECT_EQ(read("out/x.tfm").find("FEATURE wells"), std::string::npos);
-    EXPECT_NE(read("out/x.tfm").find("TEXT name Side"), std::string::npos) << "the writer keeps what it took";
+    EXPECT_TRUE(run.has("|FATAL |The TESTFMT writer rejected 2 of the features, each named above or counted: the "
+                        "writer is aborted, what the writer wrote is dropped"));
     size_t longest = 0;
     for (const std::string& line : run.lines)
         longest = std::max(longest, line.size());
@@ -610,6 +636,57 @@ TEST_F(DestinationRunTest, ARunsOwnMappingAndParameterFilesAreNeverWritten)
     EXPECT_TRUE(fs::is_empty(path("out")));
 }
 
+// The log file is none of the datasets the parameter and mapping files name, nor a file of the
+// installation, and this is known before the log is opened: a mistyped format, which ends the run
+// later, must not let the log replace a dataset first.
+TEST_F(DestinationRunTest, TheLogFileIsNoDatasetAndNoInstallationFileWhateverTheFormats)
+{
+    writeFile("points.tfm", points(2));
+    writeFile("out/old.sqd", "old destination\r\n");
+    writeFile("out/old.itf", "old transfer\r\n");
+    writeFile("out/old.ili", "old model\r\n");
+    std::string badReader = pointMapping("SICAD");
+    badReader.replace(badReader.find("TESTFMT"), 7, "TESTFMTX");
+    const struct {
+        const char* name;
+        std::string mapping, destination, log, message;
+    } cases[] = {
+        {"the source, with a mistyped writer", pointMapping("SICADX"), path("out/old.sqd"), path("points.tfm"),
+         "The log file `" + path("points.tfm") + "' is the source"},
+        {"the destination, with a mistyped writer", pointMapping("SICADX"), path("out/old.sqd"),
+         path("out/old.sqd"), "The log file `" + path("out/old.sqd") + "' is the destination"},
+        {"the destination, with a mistyped reader", badReader, path("out/old.sqd"), path("out/old.sqd"),
+         "The log file `" + path("out/old.sqd") + "' is the destination"},
+        {"the model beside a transfer file, with a mistyped writer", pointMapping("INTERLISX"), path("out/old.itf"),
+         path("out/old.ili"), "The log file `" + path("out/old.ili") + "' is the destination `" + path("out/old.ili")},
+        {"the installation's format registry", pointMapping("SICAD"), path("out/new.sqd"),
+         path("home/engineformats.db"), "The log file `" + path("home/engineformats.db") +
+                                            "' lies in the installation folder"},
+        {"a plug-in of the registry", pointMapping("SICAD"), path("out/new.sqd"), path("copy/plugin.so"),
+         "The log file `" + path("copy/plugin.so") + "' is the plug-in"},
+    };
+    // A plug-in of the registry outside the installation folder: a copy, for this test may not destroy one.
+    fs::create_directories(path("copy"));
+    fs::copy(kTestPlugin, path("copy/plugin.so"));
+    writeFile("home/engineformats.db",
+              read("home/engineformats.db") + "TESTCOPY|" + path("copy/plugin.so") + "|TESTFMT|TESTFMT|TESTCOPY|GENERIC\n");
+    const std::vector<std::string> kept{"points.tfm", "out/old.sqd", "out/old.itf", "out/old.ili",
+                                        "home/engineformats.db", "copy/plugin.so"};
+    std::vector<std::string> before;
+    for (const std::string& file : kept)
+        before.push_back(read(file));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EngineOutput run = vkx(
+            {parameters("run", c.mapping, path("points.tfm"), c.destination, {"LOG_FILENAME " + c.log})});
+        EXPECT_TRUE(engineFailed(run)) << run.all();
+        EXPECT_TRUE(hasFatal(run, c.message)) << run.all();
+        for (size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(read(kept[i]), before[i]) << kept[i];
+    }
+    EXPECT_FALSE(fs::exists(path("out/new.sqd")));
+}
+
 // A replaced destination keeps its permissions, and (where the run may give them: as root) its owner
 // and group: a private file does not turn readable by everybody.
 TEST_F(DestinationRunTest, AReplacedDestinationKeepsItsModeOwnerAndGroup)
@@ -699,6 +776,51 @@ TEST_F(DestinationRunTest, AnotherUsersLinkInAStickyFolderIsNotFollowed)
         EXPECT_EQ(fs::status(path(target)).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     }
     EXPECT_EQ(names("victim").size(), 4u) << "nothing is left beside the files";
+}
+
+// The rule holds for every name of a path, not only the last: another user's link to a private folder,
+// planted in a sticky folder that everybody may write to, leads neither a destination, nor the log,
+// nor a generated mapping file into that folder.
+TEST_F(DestinationRunTest, AnotherUsersLinkInTheMiddleOfAPathIsNotFollowed)
+{
+    const passwd* other = otherUser();
+    if (!other)
+        GTEST_SKIP() << "a link of another user needs root to make";
+    writeFile("points.tfm", points(2));
+    fs::create_directories(path("victim"));
+    fs::create_directories(path("sticky"));
+    ASSERT_EQ(chmod(path("victim").c_str(), 0700), 0);
+    ASSERT_EQ(chmod(path("sticky").c_str(), 01777), 0);
+    for (const char* name : {"victim/important.sqd", "victim/victim.log", "victim/map.vkx"})
+        writeFile(name, "private\n");
+    fs::create_directory_symlink(path("victim"), path("sticky/dir"));
+    ASSERT_EQ(lchown(path("sticky/dir").c_str(), other->pw_uid, other->pw_gid), 0);
+    const std::string refusal = "`" + path("sticky/dir") + "' is a link of another user (uid " +
+                                std::to_string(other->pw_uid) + ") in a sticky folder that everybody may write to";
+    const struct {
+        const char* name;
+        std::string destination;
+        std::vector<std::string> extra;
+    } cases[] = {
+        {"the destination", path("sticky/dir/important.sqd"), {}},
+        {"a new destination", path("sticky/dir/new.sqd"), {}},
+        {"the log file", path("out/a.sqd"), {"LOG_FILENAME " + path("sticky/dir/victim.log")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EngineOutput run = vkx({parameters("run", pointMapping("SICAD"), path("points.tfm"), c.destination, c.extra)});
+        EXPECT_TRUE(engineFailed(run)) << run.all();
+        EXPECT_TRUE(hasFatal(run, refusal)) << run.all();
+    }
+    writeFile("gen.par", "Generate SICAD SICAD \"" + kBuild + "/share/vkx/samples/plan.sqd\" \"" +
+                             path("sticky/dir/map.vkx") + "\"\r\n");
+    const EngineOutput generation = vkx({path("gen.par")});
+    EXPECT_TRUE(engineFailed(generation)) << generation.all();
+    EXPECT_TRUE(generation.has(refusal)) << generation.all();
+    EXPECT_EQ(names("victim"), (std::vector<std::string>{"important.sqd", "map.vkx", "victim.log"}));
+    for (const char* name : {"victim/important.sqd", "victim/victim.log", "victim/map.vkx"})
+        EXPECT_EQ(read(name), "private\n") << name;
+    EXPECT_TRUE(fs::is_empty(path("out")));
 }
 
 // A file of another user in a sticky folder that everybody may write to is not replaced, as the

@@ -101,9 +101,9 @@ protected:
     }
 
     EngineOutput vkx(const std::vector<std::string>& args, const std::string& program = kBuild + "/bin/vkx",
-                     const std::vector<std::string>& extraEnv = {}) const
+                     const std::vector<std::string>& extraEnv = {}, const std::string& input = {}) const
     {
-        return runVkx(program, dir_ + "/home/", args, extraEnv);
+        return runVkx(program, dir_ + "/home/", args, extraEnv, input);
     }
     static bool succeeded(const EngineOutput& run) { return engineSucceeded(run); }
     static bool failed(const EngineOutput& run) { return engineFailed(run); }
@@ -248,6 +248,48 @@ TEST_F(EngineRunTest, PasswordGivenAsSettingNeverReachesTheLog)
     EXPECT_TRUE(run.has("********")) << run.all();
     EXPECT_FALSE(run.has(secret)) << run.all();
     EXPECT_FALSE(generation.has(secret)) << generation.all();
+}
+
+// With MACROS_STANDARDIN YES the macros on standard input stand after the parameter file's, in a
+// translation and as settings of a generation, so that a password lies in no file: it is masked as
+// one from a file is. A line there that is no MACRO line ends the run without showing what it holds.
+TEST_F(EngineRunTest, MacrosOnStandardInputStandAfterTheParameterFilesAndAreMasked)
+{
+    const std::string secret = "Secr3t!pw";
+    writeFile("gen.par", "Generate TESTFMT TESTFMT \"" + path("src.tfm") + "\" \"" + path("gen.vkx") +
+                             "\" LOG_STANDARDOUT YES\r\n");
+    const EngineOutput generation = vkx({"PARAMETER_FILE", path("gen.par"), "MACROS_STANDARDIN", "YES"}, kBuild + "/bin/vkx",
+                                        {}, "MACRO Dest_PASSWORD " + secret + "\r\n");
+    ASSERT_TRUE(succeeded(generation)) << generation.all();
+    EXPECT_NE(readFile("gen.vkx").find("TESTFMT_OUT_PASSWORD $(Dest_PASSWORD)\n"), std::string::npos) << readFile("gen.vkx");
+    EXPECT_EQ(readFile("gen.vkx").find(secret), std::string::npos);
+
+    // The test writer logs its password setting, as a careless plug-in might; the destination comes
+    // from standard input too, over the parameter file's.
+    const std::string runFile = parameterFile("gen.vkx");
+    const EngineOutput run = vkx({runFile, "LOG_STANDARDOUT", "YES", "MACROS_STANDARDIN", "YES"}, kBuild + "/bin/vkx", {},
+                                 "MACRO Dest_PASSWORD " + secret + "\nMACRO DestDataset " + path("out dir/given.tfm") + "\n");
+    EXPECT_TRUE(succeeded(run)) << run.all();
+    EXPECT_TRUE(run.has("********")) << run.all();
+    EXPECT_FALSE(run.has(secret)) << run.all();
+    EXPECT_TRUE(std::filesystem::exists(path("out dir/given.tfm"))) << run.all();
+    EXPECT_FALSE(std::filesystem::exists(path("out dir/out.tfm")));
+
+    const struct {
+        const char* name;
+        std::string input, message;
+    } refused[] = {
+        {"no MACRO line", "MACRO A 1\n" + secret + "\n", "Line 2 of the macros on standard input is no MACRO line"},
+        {"a NUL byte", "MACRO DB_PASSWORD pa" + std::string(1, '\0') + "ss\n",
+         "Line 1 of the macros on standard input holds a NUL byte"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const EngineOutput bad = vkx({runFile, "MACROS_STANDARDIN", "YES"}, kBuild + "/bin/vkx", {}, c.input);
+        EXPECT_TRUE(failed(bad)) << bad.all();
+        EXPECT_TRUE(bad.has("|FATAL |" + c.message)) << bad.all();
+        EXPECT_FALSE(bad.has(secret)) << bad.all();
+    }
 }
 
 // A one-letter password, and one that is a word of the verdict, mask neither the words that hold it
@@ -726,7 +768,7 @@ TEST_F(EngineRunTest, InterlisIntoInterlisKeepsTheSourcesModelWhereItsWriterTake
 }
 
 // A writer that names what an element cannot hold, element by element, is heard three times per type;
-// the closing statistics count them all.
+// the closing statistics count them all, saying in words what they count.
 TEST_F(EngineRunTest, AWritersWarningsStopAfterThreePerTypeAndAreCounted)
 {
     std::string lines;
@@ -747,7 +789,7 @@ TEST_F(EngineRunTest, AWritersWarningsStopAfterThreePerTypeAndAreCounted)
     EXPECT_EQ(told, 3) << run.all();
     EXPECT_TRUE(run.has("(further ones about type `roads' are only counted)")) << run.all();
     const bool counted = std::any_of(run.lines.begin(), run.lines.end(), [](const std::string& line) {
-        return line.starts_with("|STATS |Writer warnings ") && line.ends_with(" about features of type `roads': 5");
+        return line.starts_with("|STATS |Writer warnings about features of type `roads' (") && line.ends_with("): 5");
     });
     EXPECT_TRUE(counted) << run.all();
 }

@@ -5,9 +5,11 @@
 // feature with geometry, every source vertex and every source value. The cells through Terrova take
 // each file format into the database and what it wrote there on into each file format, by the same
 // two steps each time: the second step must lose no geometry the first one kept; so do the round trips,
-// each format through each file format and back into itself. The cells between coordinate systems take
+// each format through each file format and back into itself. Arcs are judged against the true arc:
+// kept as arcs, or stroked no further than a vertex may lie from it. The cells between coordinate systems take
 // points, arcs, circles, areas and surfaces between the file formats into a projected system, INTERLIS
-// sources into a geographic one, and through each file format into degrees and back.
+// sources into a geographic one, and through each file format into degrees and back; a transfer whose
+// model the destination keeps goes into both, and through Terrova into degrees and back.
 //
 // Built twice: the cells with the Terrova database need it running (labels e2e and db), the others
 // need nothing but the build.
@@ -35,7 +37,7 @@ struct Format {
     const char* name;      // in the engine's format registry
     const char* code;      // two letters for names of cells and schemas
     const char* extension; // of a destination file
-    bool arcSetting;       // its reader takes STROKE_ARCS: the translator asks for arcs as arcs
+    bool arcSetting;       // its reader takes STROKE_ARCS: read as true arcs to be judged
 };
 
 const Format kSicad{"SICAD", "SQ", ".sqd", true};
@@ -55,9 +57,6 @@ struct SourceSet {
     int sicadGeometries;
     int interlisGeometries;
     int terrovaGeometries;
-    // Translated with the readers' own settings (arcs stroked), as a user who sets nothing does; the
-    // other sets ask for arcs as arcs.
-    bool readerDefaults = false;
     // The set's cells only into this format (null: into every format).
     const Format* onlyInto = nullptr;
     // Texts are judged whole, their blanks at the ends too.
@@ -77,7 +76,7 @@ const SourceSet kPlan{"_2", "matrix2/", "plan.sqd", "plan.itf", "MXSRC2",
 // lines with heights, a line of straight, arc and straight parts, a value finer than its range, the
 // text "@" (the line of three parts one feature); a line table named LINIEN with lines of three vertices.
 const SourceSet kObjects{"_3", "matrix3/", "objekte.sqd", "objekte.itf", "MXSRC3", "LINIEN:SCHAECHTE:LEITUNGEN",
-                         6, 4, 5, true};
+                         6, 4, 5};
 
 // The cadastre, other again: SICAD volumes, an empty table, many attributes, NULLs in every column,
 // nested enumerations, big, negative and zero coordinates and values, long texts with characters that
@@ -92,7 +91,7 @@ const SourceSet kLatin1{"_5", "matrix5/", "latin1.sqd", "", "", "", 4, 0, 0};
 // The texts: blanks at the ends of texts, in runs and a text of blanks only (INTERLIS), line breaks,
 // a carriage return and a tab, which a transfer file cannot hold (Terrova); into INTERLIS, whose writer
 // keeps every blank and names every character it replaces.
-const SourceSet kTexts{"_6", "matrix6/", "", "texte.itf", "MXSRC6", "TEXTE", 0, 3, 4, false, &kInterlis, true};
+const SourceSet kTexts{"_6", "matrix6/", "", "texte.itf", "MXSRC6", "TEXTE", 0, 3, 4, &kInterlis, true};
 
 // A table of three geometries, in INTERLIS only: each object arrives as a feature per geometry, the
 // further ones holding nothing but the object's identifier, which must reach the destination with them.
@@ -103,7 +102,18 @@ const SourceSet kMultiGeometry{"_7", "matrix7/", "", "multigeom.itf", "", "", 0,
 // and a street piece with its start point (tables of two geometries); references, nested enumerations,
 // alignments, heights at the edges of their range, texts with blanks at their ends and umlauts, numbers
 // at the edges of their ranges, an empty table, identifiers that every table gives out again.
-const SourceSet kOfficialSurvey{"_8", "matrix8/", "", "vermessung.itf", "", "", 0, 32, 0, false, nullptr, true};
+const SourceSet kOfficialSurvey{"_8", "matrix8/", "", "vermessung.itf", "", "", 0, 32, 0, nullptr, true};
+
+// A transfer whose model the destination keeps, in INTERLIS only: no areas, no surfaces, one geometry a
+// table; points with and without heights, mandatory, optional and undefined, straight lines, in
+// coordinate domains of the Swiss grid LV03, of the model and of an attribute's own. Tables of one kind
+// of geometry give out the same identifiers, and a table's references name objects of another by them.
+const SourceSet kKeptModel{"_9", "matrix9/", "", "fixpunkte.itf", "", "", 0, 11, 0};
+
+// Millimetres in LV95: lines with legs of a millimetre, of 3 mm and of a centimetre, a triangle of a
+// centimetre, a pentagon, areas and a surface with arcs and islands, a hole with a leg of a millimetre;
+// into degrees and back they keep every vertex.
+const SourceSet kMillimetres{"_M", "matrix10/", "millimeter.sqd", "millimeter.itf", "", "", 7, 9, 0};
 
 // A cell between coordinate systems: the source is read in its own system, the destination written in
 // another, and what it holds is brought back by PROJ into the source's system to be compared there, to
@@ -117,6 +127,7 @@ struct Systems {
 };
 const Systems kIntoDegrees{"_in_LL84", "CH1903.LV03", "LL84", "EPSG:21781", "EPSG:4326"};
 const Systems kIntoLV95{"_in_LV95", "CH1903.LV03", "CH1903Plus.LV95", "EPSG:21781", "EPSG:2056"};
+const Systems kLV95IntoDegrees{"_in_LL84", "CH1903Plus.LV95", "LL84", "EPSG:2056", "EPSG:4326"};
 
 // Every coordinate of the dataset from one system into another; false, with PROJ's reason, when one fails.
 bool transformDataset(e2e::Dataset& dataset, const char* from, const char* to, std::string& error)
@@ -190,8 +201,8 @@ void PrintTo(const Cell& cell, std::ostream* out)
 }
 
 const Format* const kFormats[] = {&kSicad, &kInterlis, &kTerrova};
-const SourceSet* const kSets[] = {&kSurvey, &kPlan,  &kObjects,      &kCadastre,
-                                  &kLatin1, &kTexts, &kMultiGeometry, &kOfficialSurvey};
+const SourceSet* const kSets[] = {&kSurvey, &kPlan,          &kObjects,        &kCadastre,  &kLatin1,
+                                  &kTexts,  &kMultiGeometry, &kOfficialSurvey, &kKeptModel, &kMillimetres};
 
 std::string quoted(const std::string& value)
 {
@@ -234,8 +245,9 @@ protected:
         // A round trip from Terrova through a file format back into it is named by that format.
         if (cell.through && cell.through != &kTerrova)
             return std::string("R") + cell.through->code + cell.destination->code + cell.set->suffix;
-        return std::string(cell.through ? "MT" : "MX") + cell.source->code + cell.destination->code +
-               cell.set->suffix;
+        // A cell between systems has schemas of its own: the cell in one system may run beside it.
+        const char* prefix = cell.systems == &kIntoDegrees ? "MD" : cell.systems ? "ML" : cell.through ? "MT" : "MX";
+        return prefix + std::string(cell.source->code) + cell.destination->code + cell.set->suffix;
     }
     std::string sourceDataset() const
     {
@@ -292,8 +304,6 @@ protected:
         std::string line = std::string("Generate ") + step.from->name + " " + step.to->name + " " +
                            quoted(step.source) + " " + quoted(path(step.name + ".vkx")) +
                            " LOG_STANDARDOUT YES";
-        if (step.from->arcSetting && !GetParam().set->readerDefaults)
-            line += " --Source_STROKE_ARCS \"no\"";
         if (step.from == &kTerrova)
             line += terrovaSettings("Source", step.sourceSchema, step.sourceTables);
         if (step.to == &kTerrova)
@@ -339,27 +349,29 @@ protected:
                 "TERROVA_TABLES " + tables};
     }
 
+    static std::vector<std::string> trueArcs(const Format& f)
+    {
+        if (!f.arcSetting)
+            return {};
+        return {std::string(f.name) + "_STROKE_ARCS no", std::string(f.name) + "_ARC_DEVIATION 0.001"};
+    }
+
     bool readSource(e2e::Dataset& dataset, std::string& error)
     {
         const Format& f = *GetParam().source;
-        // As the translation reads it: a set translated with the readers' own settings is judged by what
-        // the reader gives with them (arcs stroked as the reader strokes them).
-        std::vector<std::string> settings;
+        // Its arcs as they are, to judge the destination against the true arcs: those a surface cannot
+        // hold as arcs stroked within a millimetre, their vertices on the arc.
+        std::vector<std::string> settings = trueArcs(f);
         if (!f.arcSetting)
             settings = terrovaReading(GetParam().set->schema, GetParam().set->tables);
-        else if (!GetParam().set->readerDefaults)
-            settings.push_back(std::string(f.name) + "_STROKE_ARCS no");
         return e2e::readDataset(*session_, f.name, sourceDataset(), settings, dataset, error);
     }
 
     bool readDestination(e2e::Dataset& dataset, std::string& error)
     {
         const Format& f = *GetParam().destination;
-        // Read as the source is read (arcs as arcs, or as the reader strokes them by its own settings), so
-        // that both sides stroke an arc alike where a line holds one.
-        std::vector<std::string> settings;
-        if (f.arcSetting && !GetParam().set->readerDefaults)
-            settings.push_back(std::string(f.name) + "_STROKE_ARCS no");
+        // Its arcs as they are, as the source's.
+        std::vector<std::string> settings = trueArcs(f);
         if (!f.extension) {
             std::string tables;
             for (const std::string& table : schemas_.tables(destinationSchema(), error))
@@ -463,7 +475,17 @@ INSTANTIATE_TEST_SUITE_P(Cells, MatrixTest, testing::ValuesIn([] {
                                        Cell{&kInterlis, &kInterlis, &kPlan, &kInterlis, &kIntoDegrees},
                                        Cell{&kInterlis, &kInterlis, &kOfficialSurvey, &kInterlis, &kIntoDegrees}})
                                      cells.push_back(cell);
+                                 // Transfers whose model the destination keeps (no areas, no surfaces): its
+                                 // coordinate domains go with the coordinates into the other system.
+                                 cells.push_back(Cell{&kInterlis, &kInterlis, &kObjects, nullptr, &kIntoLV95});
+                                 for (const Systems* systems : {&kIntoLV95, &kIntoDegrees})
+                                     for (const Format* destination : {&kSicad, &kInterlis})
+                                         cells.push_back(Cell{&kInterlis, destination, &kKeptModel, nullptr, systems});
+                                 for (const Format* through : {&kSicad, &kInterlis})
+                                     cells.push_back(Cell{&kInterlis, &kInterlis, &kKeptModel, through, &kIntoDegrees});
                              }
+                             if (VKX_MATRIX_DATABASE_CELLS)
+                                 cells.push_back(Cell{&kInterlis, &kInterlis, &kKeptModel, &kTerrova, &kIntoDegrees});
                              if (VKX_MATRIX_DATABASE_CELLS)
                                  for (const SourceSet* set : kSets)
                                      for (const Format* source : {&kSicad, &kInterlis})
@@ -480,7 +502,8 @@ INSTANTIATE_TEST_SUITE_P(Cells, MatrixTest, testing::ValuesIn([] {
                                  const std::string name = cell.name();
                                  for (const char* known :
                                       {"SICAD_to_SICAD_through_INTERLIS", "SICAD_to_SICAD_through_INTERLIS_2",
-                                       "SICAD_to_SICAD_through_INTERLIS_3", "TERROVA_to_TERROVA_through_SICAD_2",
+                                       "SICAD_to_SICAD_through_INTERLIS_3", "SICAD_to_SICAD_through_INTERLIS_M",
+                                       "SICAD_to_SICAD_through_INTERLIS_M_in_LL84", "TERROVA_to_TERROVA_through_SICAD_2",
                                        "TERROVA_to_TERROVA_through_SICAD_4", "TERROVA_to_TERROVA_through_INTERLIS_4"})
                                      if (name == known)
                                          return true;
@@ -493,6 +516,17 @@ INSTANTIATE_TEST_SUITE_P(Cells, MatrixTest, testing::ValuesIn([] {
                                              cell.inSet() && !heldBack(cell) &&
                                              cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS))
                                              cells.push_back(cell);
+                             // The millimetres into degrees, into each format and through each and back.
+                             for (const Format* source : {&kSicad, &kInterlis}) {
+                                 for (const Format* destination : kFormats)
+                                     if (Cell cell{source, destination, &kMillimetres, nullptr, &kLV95IntoDegrees};
+                                         cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS))
+                                         cells.push_back(cell);
+                                 for (const Format* through : kFormats)
+                                     if (Cell cell{source, source, &kMillimetres, through, &kLV95IntoDegrees};
+                                         !heldBack(cell) && cell.usesDatabase() == bool(VKX_MATRIX_DATABASE_CELLS))
+                                         cells.push_back(cell);
+                             }
                              return cells;
                          }()),
                          [](const testing::TestParamInfo<Cell>& info) { return info.param.name(); });

@@ -48,14 +48,19 @@ struct StartedVkx {
     int output = -1;
 };
 
-// home: the installation folder (VKX_HOME), ending in "/"; extraEnv: more NAME=value entries.
+// home: the installation folder (VKX_HOME), ending in "/"; extraEnv: more NAME=value entries; input:
+// what the engine reads on its standard input (a pipe filled before it starts, then its end).
 inline StartedVkx startVkx(const std::string& program, const std::string& home, const std::vector<std::string>& args,
-                           const std::vector<std::string>& extraEnv = {})
+                           const std::vector<std::string>& extraEnv = {}, const std::string& input = {})
 {
-    int fds[2];
+    int fds[2], in[2];
     EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
+    EXPECT_EQ(write(in[1], input.data(), input.size()), ssize_t(input.size())) << "the input fits in a pipe";
+    close(in[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     std::vector<std::string> env = {"VKX_HOME=" + home};
@@ -74,6 +79,7 @@ inline StartedVkx startVkx(const std::string& program, const std::string& home, 
     const int spawned = posix_spawn(&started.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
+    close(in[0]);
     EXPECT_EQ(spawned, 0) << program;
     if (spawned != 0)
         started.pid = -1;
@@ -123,9 +129,9 @@ inline EngineOutput finishVkx(StartedVkx started, int timeoutMs = -1)
 }
 
 inline EngineOutput runVkx(const std::string& program, const std::string& home, const std::vector<std::string>& args,
-                           const std::vector<std::string>& extraEnv = {})
+                           const std::vector<std::string>& extraEnv = {}, const std::string& input = {})
 {
-    return finishVkx(startVkx(program, home, args, extraEnv));
+    return finishVkx(startVkx(program, home, args, extraEnv, input));
 }
 
 // The translator's verdict: "SUCCESSFUL" in the next-to-last line, "FAILED" in one of the last two.

@@ -7,6 +7,7 @@
 //   #STUB SLEEP ms       a pause
 //   #STUB CRLF | LF      the line end of the following lines (LF at start)
 //   #STUB EXIT n         ends at once with exit code n
+//   #STUB KILLSELF n     ends at once by signal n, as the out-of-memory killer ends a process
 //   #STUB WRITE path     writes a small file at path, as a writer makes its dataset
 //   #STUB WAITFILE path  stays silent until a file exists at path (or its folder is gone), so a
 //                        test decides when the run goes on instead of guessing how long to sleep
@@ -18,8 +19,10 @@
 // "vkx PARAMETER_FILE FILE") and from a file its "INCLUDE " line names, in order; for a generation
 // line ("Generate kw dest \"dataset\" ..."), from the source dataset it names. A file without
 // directives gives a short successful run. With $VKX_STUB_RECORD set, the command line is appended
-// to that file first, one tab-separated line.
+// to that file first, one tab-separated line, and what came on standard input, when anything, as a
+// line "vkx\t<stdin>\t<text>".
 
+#include "StubInput.h"
 #include "StubWait.h"
 
 #include <algorithm>
@@ -68,6 +71,8 @@ void record(int argc, char** argv)
     std::string line = "vkx";
     for (int i = 1; i < argc; ++i)
         line += std::string("\t") + argv[i];
+    if (const std::string input = standardInputText(); !input.empty())
+        line += "\nvkx\t<stdin>\t" + input;
     const int fd = open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd >= 0) {
         put(fd, line + "\n");
@@ -104,7 +109,10 @@ void runDirective(const std::string& directive)
         std::ofstream(rest, std::ios::binary) << "written by the stub engine\n";
     else if (word == "EXIT")
         std::_Exit(std::atoi(rest.c_str()));
-    else if (word == "IGNORETERM")
+    else if (word == "KILLSELF") {
+        std::signal(std::atoi(rest.c_str()), SIG_DFL);
+        std::raise(std::atoi(rest.c_str()));
+    } else if (word == "IGNORETERM")
         std::signal(SIGTERM, SIG_IGN);
     else if (word == "ONTERM") {
         const std::string text = rest + lineEnd;

@@ -1,10 +1,12 @@
 // A stand-in for the viewer, the workflow editor and the lister tools: it appends the name it was
-// started under and its arguments (one tab-separated line) to $VKX_STUB_RECORD. With
+// started under and its arguments (one tab-separated line) to $VKX_STUB_RECORD, and what it was handed
+// on its standard input, when anything, as a line "<name>\t<stdin>\t<text>". With
 // $VKX_STUB_SLEEP_MS set it then waits that long, with $VKX_STUB_WAIT_FILE set until that file
 // exists, and appends "<name>\tfinished", so tests can tell a program that ran to its end from one
 // that was stopped. With $VKX_STUB_OUTPUT set, its text is written into the file named by the last
 // argument, as a lister tool writes its list.
 
+#include "StubInput.h"
 #include "StubWait.h"
 
 #include <chrono>
@@ -41,6 +43,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         line += std::string("\t") + argv[i];
     append(line);
+    if (const std::string input = standardInputText(); !input.empty())
+        append(name + "\t<stdin>\t" + input);
     const char* output = std::getenv("VKX_STUB_OUTPUT");
     if (output && argc > 1) {
         const int fd = open(argv[argc - 1], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

@@ -1,3 +1,4 @@
+#include "Arguments.h"
 #include "kvtutil.h"
 #include "layerscout.h"
 #include "vkxenv.h"
@@ -6,11 +7,12 @@
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv, argv + argc);
-    // The password must stand on the command line (the translator's form); hide it from the process
-    // list as soon as it has been read.
+    std::vector<std::string> args(argv, argv + argc);
+    // A password typed on the command line is hidden from the process list as soon as it has been
+    // read; the translator gives "-" there and the password on standard input.
     if (argc > 5) {
         layerscout::scrubArgument(argv[5]);
+        listers::takePasswordFromInput(args[5]);
     }
     // The message catalogue is the installation's, wherever the program is started from.
     char home[VKX_ENV_BUFFER_SIZE];

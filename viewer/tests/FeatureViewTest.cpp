@@ -290,14 +290,15 @@ TEST_F(FeatureViewTest, ToolsToggleOneAtATime)
     EXPECT_EQ(view->viewport()->cursor().shape(), Qt::WhatsThisCursor);
 }
 
-// The menu leaves out the document's commands without a document; the tool bar keeps them, disabled.
-// Print Setup is there with or without a document.
-TEST_F(FeatureViewTest, SaveAsReloadAndPrintStayOnTheToolBarDisabledWithoutADocument)
+// The menu leaves out the document's commands without a document; the tool bar keeps them, disabled,
+// and the mouse tools too. They come with a document and go with it, however it goes (closed, or
+// discarded by an open that failed), with no other window to be activated first. Print Setup is there
+// with or without a document.
+TEST_F(FeatureViewTest, DocumentCommandsAndToolsAreDisabledWithoutADocument)
 {
     ASSERT_TRUE(start(""));
     const auto* bar = frame()->findChild<QToolBar*>("ToolBar");
     const auto expectShown = [&](bool document) {
-        frame()->UpdateCommandUI();
         EXPECT_EQ(frame()->CommandAction(mfc::ID_FILE_PRINT_PREVIEW)->isVisible(), document);
         EXPECT_EQ(frame()->CommandAction(mfc::ID_FILE_PRINT_PREVIEW)->isEnabled(), document);
         EXPECT_TRUE(frame()->CommandAction(mfc::ID_FILE_PRINT_SETUP)->isVisible());
@@ -312,11 +313,24 @@ TEST_F(FeatureViewTest, SaveAsReloadAndPrintStayOnTheToolBarDisabledWithoutADocu
             EXPECT_EQ(frame()->MenuEntry(id)->isVisible(), document) << "the menu entry";
             EXPECT_EQ(frame()->MenuEntry(id)->isEnabled(), document);
         }
+        for (int id : {int(ID_ZOOM_IN), int(ID_ZOOM_OUT), int(ID_ZOOM_WINDOW), int(ID_INFO), int(ID_PAN),
+                       int(ID_VIEW_FULL_EXTENT)}) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(bar->widgetForAction(frame()->CommandAction(id))->isEnabled(), document);
+        }
     };
     expectShown(false);
     ASSERT_NE(open(dataset), nullptr);
     expectShown(true);
+    tool(ID_PAN);
     app->CloseAllDocuments();
+    expectShown(false);
+    ASSERT_NE(open(dataset), nullptr);
+    EXPECT_TRUE(frame()->CommandAction(ID_PAN)->isChecked()) << "the tool chosen before is kept";
+    frame()->MDIGetActive()->close();
+    expectShown(false);
+    answers("accept\tTESTFMT\t" + (folder / "missing.tst").string() + "\n");
+    frame()->ExecuteCommand(mfc::ID_FILE_NEW);
     expectShown(false);
 
     // The menu entry runs the command.

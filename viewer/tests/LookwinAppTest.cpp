@@ -201,7 +201,7 @@ TEST_F(ViewerTest, RecentFilesAndDroppedFilesOpenAsDocumentFiles)
     QCoreApplication::sendEvent(frame(), &drop);
     EXPECT_EQ(documents().size(), 2u);
     EXPECT_EQ(app->RecentFiles().front().toStdString(), other);
-    EXPECT_EQ(asked(), "source\t\t" + dataset + "\nsource\t\t" + dataset + "\nsource\t\t" + other + "\n");
+    EXPECT_EQ(asked(), "source\t\t" + dataset + "\nsource\tTESTFMT\t" + dataset + "\nsource\t\t" + other + "\n");
 
     std::filesystem::remove(other);
     app->OpenRecentFile(0);
@@ -210,8 +210,9 @@ TEST_F(ViewerTest, RecentFilesAndDroppedFilesOpenAsDocumentFiles)
 }
 
 // A dataset file a document opened, by View Dataset or the command line alike, is a recent file; its
-// entry opens a document asking the source prompt with that dataset, as a document file name does.
-TEST_F(ViewerTest, ViewedDatasetsBecomeRecentFilesThatOpenAgain)
+// entry opens a document asking the source prompt with that dataset and the format it was opened with,
+// also after the program was ended and started again.
+TEST_F(ViewerTest, ViewedDatasetsBecomeRecentFilesThatOpenAgainInTheirFormat)
 {
     answers("accept\tTESTFMT\t" + dataset + "\n");
     ASSERT_TRUE(start(QString::fromStdString("@TESTFMT@" + dataset)));
@@ -219,7 +220,7 @@ TEST_F(ViewerTest, ViewedDatasetsBecomeRecentFilesThatOpenAgain)
     EXPECT_EQ(app->RecentFiles(), QStringList{QString::fromStdString(dataset)}) << "not the program's own path";
     const std::string other = (folder / "other.tst").string();
     std::ofstream(other) << kDataset;
-    ASSERT_NE(viewDataset("accept\tTESTFMT\t" + other + "\n"), nullptr);
+    ASSERT_NE(viewDataset("accept\tCOPYFMT\t" + other + "\n"), nullptr);
     EXPECT_EQ(viewDataset("accept\tTESTFMT\tnot a file\n"), nullptr);
     app->CloseAllDocuments();
     frame()->showRecentFiles();
@@ -230,11 +231,22 @@ TEST_F(ViewerTest, ViewedDatasetsBecomeRecentFilesThatOpenAgain)
     EXPECT_EQ(frame()->CommandAction(mfc::ID_FILE_MRU_FILE1 + 1)->text().toStdString(), "&2 " + dataset);
     EXPECT_FALSE(frame()->CommandAction(mfc::ID_FILE_MRU_FILE1 + 2)->isVisible());
 
-    answers("accept\tTESTFMT\t" + other + "\n");
+    answers("accept\tCOPYFMT\t" + other + "\n");
     latest->trigger();
     ASSERT_EQ(documents().size(), 1u);
-    EXPECT_EQ(document()->GetTitle().toStdString(), "TESTFMT - " + other);
-    EXPECT_TRUE(asked().ends_with("source\t\t" + other + "\n")) << "the prompt preset with the dataset, no format";
+    EXPECT_EQ(document()->GetTitle().toStdString(), "COPYFMT - " + other);
+    EXPECT_TRUE(asked().ends_with("source\tCOPYFMT\t" + other + "\n")) << asked();
+
+    app->ExitInstance();
+    app.reset();
+    ASSERT_TRUE(start(""));
+    frame()->showRecentFiles();
+    answers("accept\tTESTFMT\t" + dataset + "\n");
+    frame()->ExecuteCommand(mfc::ID_FILE_MRU_FILE1 + 1);
+    EXPECT_TRUE(asked().ends_with("source\tTESTFMT\t" + dataset + "\n")) << asked();
+    answers("accept\tCOPYFMT\t" + other + "\n");
+    frame()->ExecuteCommand(mfc::ID_FILE_MRU_FILE1 + 1);
+    EXPECT_TRUE(asked().ends_with("source\tCOPYFMT\t" + other + "\n")) << asked();
 }
 
 // File > Exit ends the program and every window it opened, the Info window with a query's features

@@ -135,7 +135,8 @@ TEST_F(ViewerTest, OpenFailuresShowTheEngineTextAndDiscardTheDocument)
         {"unknown format", "accept\tNOPE\t" + dataset + "\n", "The format `NOPE' is not in the engine's format registry"},
         {"format without reader", "accept\tSINK\tx\n", "The plug-in `" + testPlugin() + "' made no reader of type NOREADER"},
         {"missing dataset", "accept\tTESTFMT\t" + missing + "\n",
-         "The TESTFMT reader could not open `" + missing + "' (status 990001): Message 990001: " + missing},
+         "The TESTFMT reader could not open `" + missing + "', which does not exist (status 990001): Message 990001: " +
+             missing},
         {"bad data", "accept\tTESTFMT\t" + broken + "\n",
          "The TESTFMT reader failed after 0 features of `" + broken + "' (status 990002)"},
     };
@@ -151,29 +152,70 @@ TEST_F(ViewerTest, OpenFailuresShowTheEngineTextAndDiscardTheDocument)
     }
 }
 
-// A reader that tells why it cannot open a dataset in a note of the log has its reason in the box.
-TEST_F(ViewerTest, AFailedOpenShowsTheReadersReason)
+// The lines of the log without their tags.
+QStringList logLines(const QString& path)
+{
+    QStringList lines;
+    for (const QString& line : QString::fromStdString(fileText(path.toStdString())).split('\n', Qt::SkipEmptyParts))
+        lines.append(line.mid(8));
+    return lines;
+}
+
+// Whatever the format, the box tells why its reader gave up as the log does: what the plug-in said as
+// it failed (a reader often tells the reason in a line before its last, general one), and that a
+// dataset named is not there.
+TEST_F(ViewerTest, AFailedOpenShowsTheReadersReasonAsTheLogHasIt)
 {
     std::filesystem::create_directory_symlink(VKX_TEST_BINARY_DIR "/share/vkx/messages", home + "messages");
-    const std::string damaged = (folder / "damaged.sqd").string();
-    std::ofstream(damaged) << "this is\nno SICAD file\n";
-    const std::string missing = (folder / "missing.sqd").string();
+    std::ofstream(home + "engineformats.db", std::ios::app)
+        << "INTERLIS|" << VKX_TEST_BINARY_DIR << "/lib/alpplug.so|INTERLIS|INTERLIS|INTERLIS|INTERLIS|FILE|.itf .ili\n";
+    const std::filesystem::path samples = VKX_TEST_BINARY_DIR "/share/vkx/samples";
+    for (const char* name : {"plan.itf", "plan.ili", "plan.sqd"})
+        std::filesystem::copy_file(samples / name, folder / name);
+    const std::string plan = fileText(folder / "plan.itf");
+    std::ofstream(folder / "cut.itf") << plan.substr(0, plan.find("ETAB") + 4) << "\n";
+    std::filesystem::copy_file(folder / "plan.ili", folder / "cut.ili");
+    std::ofstream{folder / "empty.itf"};
+    std::filesystem::copy_file(folder / "plan.ili", folder / "empty.ili");
+    std::ofstream(folder / "damaged.sqd") << "this is\nno SICAD file\n";
+    const auto at = [&](const char* name) { return (folder / name).string(); };
     struct Case {
         const char* name;
-        std::string dataset;
-        std::string reason;
+        std::string format, dataset, lead;
+        std::vector<std::string> facts; // what the box must tell besides the log's lines
     } cases[] = {
-        {"no record header", damaged,
-         damaged + " is not a SICAD sequential-data file: none of its lines is a record header (ETYP= or SATZTYP)"},
-        {"no such file", missing, "Unable to open the SICAD dataset " + missing},
+        {"missing transfer file", "INTERLIS", at("nosuch.itf"), "could not open `" + at("nosuch.itf") + "'",
+         {"which does not exist", at("nosuch.ili")}},
+        {"empty transfer file", "INTERLIS", at("empty.itf"), "could not open `" + at("empty.itf") + "'", {}},
+        {"another format's file", "INTERLIS", at("plan.sqd"), "could not open `" + at("plan.sqd") + "'",
+         {at("plan.itf")}},
+        {"transfer file cut short", "INTERLIS", at("cut.itf"), "failed after ", {}},
+        {"missing SICAD file", "SICAD", at("nosuch.sqd"), "could not open `" + at("nosuch.sqd") + "'",
+         {"which does not exist"}},
+        {"no SICAD file", "SICAD", at("damaged.sqd"), "could not open `" + at("damaged.sqd") + "'",
+         {"none of its lines is a record header"}},
     };
     ASSERT_TRUE(start(""));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         boxes.clear();
-        EXPECT_EQ(viewDataset("accept\tSICAD\t" + c.dataset + "\n"), nullptr);
+        EXPECT_EQ(viewDataset("accept\t" + c.format + "\t" + c.dataset + "\n"), nullptr);
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_EQ(boxes[0].toStdString(), "The SICAD reader could not open `" + c.dataset + "' (status 1): " + c.reason);
+        const QStringList box = boxes[0].split('\n');
+        EXPECT_TRUE(box[0].startsWith(QString::fromStdString("The " + c.format + " reader " + c.lead)))
+            << box[0].toStdString();
+        const QString firstReason = box[0].mid(box[0].indexOf("): ") + 3);
+        const QStringList reasons = QStringList{firstReason} + box.mid(1);
+        const QStringList log = logLines(app->LogFilePath());
+        ASSERT_GE(log.size(), reasons.size());
+        EXPECT_EQ(reasons.back(), log.back()) << "the plug-in's last line";
+        for (const QString& reason : reasons)
+            EXPECT_TRUE(log.contains(reason)) << reason.toStdString() << " is not in the log";
+        if (c.format == "INTERLIS") {
+            EXPECT_GE(reasons.size(), 2) << "more than the reader's last, general line";
+        }
+        for (const std::string& fact : c.facts)
+            EXPECT_TRUE(boxes[0].contains(QString::fromStdString(fact))) << fact;
     }
 }
 
@@ -280,6 +322,13 @@ TEST_F(ViewerTest, SaveAsTellsTheLogOfTheFeaturesItDidNotWrite)
                        "|STATS |Features not written, outside the view: 2\n"),
               std::string::npos)
         << log;
+    // Each type that lost features to the view is named, as those without geometry are.
+    for (const char* type : {"spot", "road"})
+        EXPECT_NE(log.find("|WARN  |1 feature of type `" + std::string(type) + "' of `" + mixed +
+                           "' is not written: it lies outside the view, and only the features in view are written\n"),
+                  std::string::npos)
+            << type << "\n" << log;
+    EXPECT_EQ(log.find("`lot' of `" + mixed + "' is not written"), std::string::npos) << "the lot was in view";
 }
 
 TEST_F(ViewerTest, SaveAsOntoTheViewedDatasetIsRefusedAndCancelChangesNothing)

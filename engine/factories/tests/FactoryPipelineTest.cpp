@@ -275,6 +275,37 @@ TEST(FactoryPipelineTest, AreasInDegreesKeepEveryVertexAsItCame)
     }
 }
 
+// Millimetres in degrees: a surface of a centimetre and one whose legs are a millimetre long come out
+// with every vertex, in longitudes and latitudes as in metres.
+TEST(FactoryPipelineTest, SurfacesOfMillimetresKeepEveryVertexInDegreesAndMetres)
+{
+    // A millimetre is about 9e-9 of a degree of latitude and 1.3e-8 of longitude here.
+    const struct {
+        const char* name;
+        double x, y, dx, dy; // the origin, and a millimetre east and north
+    } systems[] = {{"degrees", 7.441259644945273, 46.9510827635481, 1.3136e-8, 8.993e-9},
+                   {"metres", 2600200.0, 1200000.0, 0.001, 0.001}};
+    const struct {
+        const char* name;
+        std::vector<std::pair<double, double>> ring; // in millimetres, closed
+    } shapes[] = {{"a triangle of a centimetre", {{0, 0}, {10, 0}, {5, 8}, {0, 0}}},
+                  {"legs of a millimetre", {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 2}, {0, 1}, {0, 0}}}};
+    for (const auto& system : systems)
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE(std::string(shape.name) + " in " + system.name);
+            std::vector<std::pair<double, double>> ring;
+            for (const auto& [mx, my] : shape.ring)
+                ring.emplace_back(system.x + mx * system.dx, system.y + my * system.dy);
+            const Outcome r = run(kSurfaceFactories, {lineFeature("B_SURF", ring, {{"owner", "1"}})});
+            EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+            ASSERT_EQ(r.out.size(), 1u);
+            EXPECT_EQ(r.out[0].featureType(), "B");
+            const std::vector<Vertices> rings = ringVertices(r.out[0]);
+            ASSERT_EQ(rings.size(), 1u);
+            EXPECT_EQ(rings[0].size(), ring.size());
+        }
+}
+
 // A stop asked for by a signal while the factories give out their areas ends them at their next step:
 // finish answers false and says it was stopped, and nothing more goes out.
 TEST(FactoryPipelineTest, AStopWhileTheFactoriesWorkEndsThemAtTheirNextStep)

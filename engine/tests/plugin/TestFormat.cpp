@@ -122,10 +122,22 @@ void Reader::makeUp(IVKXFeature& feature)
     feature.addCoordinate(double(made_), double(made_), 0.0);
 }
 
+bool Reader::say(const std::string& line)
+{
+    std::string key, rest, level, text;
+    split(line, key, rest);
+    split(rest, level, text);
+    int number = 0;
+    if (key != "SAY" || !parse(level, number))
+        return false;
+    logMessage(readerSet().log, kSaid, {text}, number);
+    return true;
+}
+
 // Reads the block at line into the feature; end set when no block is left.
 int Reader::readBlock(IVKXFeature& feature, size_t& line, int& end)
 {
-    while (line < lines_.size() && lines_[line].empty())
+    while (line < lines_.size() && (lines_[line].empty() || say(lines_[line])))
         ++line;
     if (line >= lines_.size()) {
         end = 1;

@@ -6,6 +6,8 @@
 //   COORD <x> <y> <z>           (any number)
 //   INT <name> <value> | DOUBLE <name> <value> | TEXT <name> <rest of the line>
 //   END
+// Between blocks a line "SAY <level> <text>" has the reader log the text at that level as it reads
+// on, as a reader tells what it meets.
 // Reader types: TESTFMT (a file), GENERATE (the dataset is a count of made-up features of ten
 // attributes, for measuring the engine), NOREADER (the create makes nothing). Like a real reader, it
 // answers read only after its schema was asked for up to the end flag. Writer types: TESTFMT,
@@ -36,6 +38,7 @@ constexpr int kConnecting = 990004;      // %0 dataset, %1 password
 constexpr int kDataBeforeSchema = 990005; // %0 dataset
 constexpr int kTold = 990010;            // %0 feature number
 constexpr int kRejected = 990011;        // %0 feature type, %1 its "name"
+constexpr int kSaid = 990012;            // %0 the text of a SAY line
 
 struct EngineSet {
     IVKXLogFile* log = nullptr;
@@ -57,6 +60,8 @@ public:
 
 private:
     int readBlock(IVKXFeature& feature, size_t& line, int& end);
+    // Logs a SAY line; false for any other line.
+    bool say(const std::string& line);
     int fail(size_t line);
     void makeUp(IVKXFeature& feature);
     void collectSchema();

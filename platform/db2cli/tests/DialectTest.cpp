@@ -47,4 +47,24 @@ TEST(DialectTest, LargeObjectOptionsLeaveCreateTableOnly)
     }
 }
 
+// DB2's lock-timeout register becomes the other database's setting; "not wait" cannot be 0 there, which
+// means no limit.
+TEST(DialectTest, LockTimeoutRegisterBecomesTheOtherDatabasesSetting)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"SET CURRENT LOCK TIMEOUT NOT WAIT", "SET lock_timeout = 1"},
+        {"set current lock timeout = not wait", "SET lock_timeout = 1"},
+        {"SET CURRENT LOCK TIMEOUT WAIT", "SET lock_timeout = 0"},
+        {"SET CURRENT LOCK TIMEOUT NULL", "RESET lock_timeout"},
+        {"SET CURRENT LOCK TIMEOUT 30", "SET lock_timeout = 30000"},
+        {"SET CURRENT LOCK TIMEOUT 'NOT WAIT'", "SET CURRENT LOCK TIMEOUT 'NOT WAIT'"},
+        {"SET CURRENT SCHEMA NULL", "SET CURRENT SCHEMA NULL"},
+        {"SET CURRENT LOCK TIMEOUT NOT WAIT NOW", "SET CURRENT LOCK TIMEOUT NOT WAIT NOW"},
+    };
+    for (const auto& [sql, expected] : cases) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(withoutDb2Clauses(sql), expected);
+    }
+}
+
 } // namespace

@@ -90,6 +90,9 @@ void CDocTemplate::CloseDocument(CDocument* document)
             view->deleteLater();
         }
     }
+    // The document's commands go with it, now: no other window need be activated to tell.
+    if (mainFrame_)
+        mainFrame_->UpdateCommandUI();
 }
 
 void CDocTemplate::CloseAllDocuments()

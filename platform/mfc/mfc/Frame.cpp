@@ -33,12 +33,16 @@ void CMDIChildWnd::closeEvent(QCloseEvent* event)
 {
     CView* view = GetView();
     CDocument* document = view ? view->GetDocument() : nullptr;
+    // Hidden until it goes, so that no command is routed to its view meanwhile.
+    hide();
     if (document) {
         view->SetDocument(nullptr);
         if (document->Views().empty() && document->GetDocTemplate())
             document->GetDocTemplate()->CloseDocument(document);
     }
     QMdiSubWindow::closeEvent(event);
+    if (auto* mainFrame = dynamic_cast<CMDIFrameWnd*>(window()))
+        mainFrame->UpdateCommandUI();
 }
 
 CMDIFrameWnd::CMDIFrameWnd() : mdi_(new QMdiArea(this)), toolBar_(addToolBar("Standard")), message_(new QLabel(kIdleMessage))
@@ -81,6 +85,9 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const
     QMdiSubWindow* active = mdi_->activeSubWindow();
     if (!active && !mdi_->subWindowList().isEmpty())
         active = mdi_->currentSubWindow();
+    // A window being closed is hidden until it goes: its view commands nothing.
+    if (active && active->isHidden() && active->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return nullptr;
     return dynamic_cast<CMDIChildWnd*>(active);
 }
 

@@ -105,6 +105,7 @@ TEST_F(ProcessTest, KillEndsARunningChild)
     EXPECT_TRUE(child.kill());
     EXPECT_TRUE(child.waitFinished(patienceMs));
     EXPECT_EQ(child.exitCode(), 128 + SIGKILL);
+    EXPECT_EQ(child.endSignal(), SIGKILL);
     EXPECT_EQ(readAll(record_), "vkxcanvas\n");
 }
 
@@ -145,6 +146,7 @@ TEST_F(ProcessTest, FinishedChildTellsItsExitCode)
     ASSERT_TRUE(child.valid());
     EXPECT_TRUE(child.waitFinished(patienceMs));
     EXPECT_EQ(child.exitCode(), 3);
+    EXPECT_EQ(child.endSignal(), 0) << "it exited";
 }
 
 TEST_F(ProcessTest, DetachedChildRunsInASessionOfItsOwn)

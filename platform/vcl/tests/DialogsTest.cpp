@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -25,6 +27,30 @@ TEST(DialogsTest, MessageBoxesAreAnsweredByTheScript)
     EXPECT_EQ(ui.messages[0].type, TMsgDlgType::mtConfirmation);
     EXPECT_EQ(ui.messages[2].type, TMsgDlgType::mtCustom);
     EXPECT_EQ(ui.messageTexts(), QStringList({"Abort?", "Again?", "Plain"}));
+}
+
+// A question that events answer first closes and answers mrNone, whatever the user would press; one
+// left alone answers as pressed.
+TEST(DialogsTest, AWithdrawnQuestionClosesAndAnswersNone)
+{
+    TMessageWithdrawal withdrawal;
+    QTimer::singleShot(0, [&] { withdrawal.Withdraw(); });
+    EXPECT_EQ(MessageDlg("Abort?", TMsgDlgType::mtConfirmation, mbYes | mbNo, withdrawal), mrNone)
+        << "the box shown is closed";
+    EXPECT_TRUE(withdrawal.Withdrawn());
+
+    int answer = mrYes;
+    const MessageHook previous = SetMessageHook([&](const MessageRequest&) {
+        if (answer == mrYes)
+            withdrawal.Withdraw(); // while the user looks at it
+        return answer;
+    });
+    EXPECT_EQ(MessageDlg("Abort?", TMsgDlgType::mtConfirmation, mbYes | mbNo, withdrawal), mrNone);
+    answer = mrNo;
+    EXPECT_EQ(MessageDlg("Abort?", TMsgDlgType::mtConfirmation, mbYes | mbNo, withdrawal), mrNo)
+        << "a later question is asked anew";
+    EXPECT_FALSE(withdrawal.Withdrawn());
+    SetMessageHook(previous);
 }
 
 TEST(DialogsTest, OpenDialogPassesItsSettingsAndAddsTheDefaultExtension)
@@ -98,6 +124,28 @@ TEST(DialogsTest, FormsCloseWithTheirResultOnlyWhenCloseQueryAgrees)
     });
     EXPECT_EQ(form.ShowModal(), mrCancel) << "Escape and the close button answer Cancel";
     EXPECT_EQ(ui.modalDialogs, std::vector<QString>({"GuardedForm", "GuardedForm"}));
+}
+
+// Help that shows nothing says so: a missing help file, or one no program of the desktop opens (none on
+// the program path), is named in an error box; the request to quit asks for nothing.
+TEST(DialogsTest, HelpThatCannotBeShownNamesTheHelpFile)
+{
+    QTemporaryDir folder;
+    const QString help = folder.filePath("vkx.html");
+    QFile(help).open(QIODevice::WriteOnly);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", folder.path().toLocal8Bit());
+    test::ScriptedUi ui;
+    SetHelpHook(nullptr); // the desktop's own viewer
+    for (const QString& file : {folder.filePath("missing.html"), help}) {
+        Application().HelpFile = file;
+        Application().HelpCommand(HELP_FINDER, 0);
+        Application().HelpCommand(HELP_QUIT, 0);
+    }
+    qputenv("PATH", path);
+    EXPECT_EQ(ui.messageTexts(), QStringList({"The help file \"" + folder.filePath("missing.html") + "\" does not exist",
+                                              "No program was found to show the help file \"" + help + "\""}));
+    EXPECT_EQ(ui.messages.at(0).type, TMsgDlgType::mtError);
 }
 
 TEST(DialogsTest, HelpHandlerMayKeepARequestFromTheViewer)

@@ -51,9 +51,11 @@ QString captionOf(TMsgDlgType type)
     return Application().Title();
 }
 
-int showMessageBox(const MessageRequest& request)
+int showMessageBox(const MessageRequest& request, std::function<void()>* close = nullptr)
 {
     QMessageBox box(iconOf(request.type), captionOf(request.type), request.text);
+    if (close)
+        *close = [&box] { box.done(0); };
     struct Button {
         TMsgDlgBtn flag;
         QMessageBox::StandardButton button;
@@ -67,6 +69,8 @@ int showMessageBox(const MessageRequest& request)
         if (request.buttons & b.flag)
             box.addButton(b.button);
     box.exec();
+    if (close)
+        *close = nullptr;
     for (const auto& b : buttons)
         if (box.clickedButton() == box.button(b.button))
             return b.result;
@@ -138,6 +142,22 @@ int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons)
     const MessageRequest request{text, type, buttons};
     return detail::hookSlot<MessageHook>() ? detail::hookSlot<MessageHook>()(request)
                                            : showMessageBox(request);
+}
+
+void TMessageWithdrawal::Withdraw()
+{
+    withdrawn_ = true;
+    if (close_)
+        close_();
+}
+
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, TMessageWithdrawal& withdrawal)
+{
+    const MessageRequest request{text, type, buttons};
+    withdrawal.withdrawn_ = false;
+    const int result = detail::hookSlot<MessageHook>() ? detail::hookSlot<MessageHook>()(request)
+                                                       : showMessageBox(request, &withdrawal.close_);
+    return withdrawal.withdrawn_ ? mrNone : result;
 }
 
 void ShowMessage(const QString& text)

@@ -31,6 +31,22 @@ MessageHook SetMessageHook(MessageHook hook);
 
 // A message box of a type with buttons; returns the modal result of the button pressed.
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons);
+
+// A question that events may answer before the user does (a run that ends while it is asked whether
+// to end it): Withdraw closes the box shown with it, and that MessageDlg answers mrNone, whatever
+// button is pressed after.
+class TMessageWithdrawal {
+public:
+    void Withdraw();
+    bool Withdrawn() const { return withdrawn_; }
+
+private:
+    friend int MessageDlg(const QString&, TMsgDlgType, TMsgDlgButtons, TMessageWithdrawal&);
+    bool withdrawn_ = false;
+    std::function<void()> close_; // while the box is shown
+};
+
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, TMessageWithdrawal& withdrawal);
 // A plain box with OK.
 void ShowMessage(const QString& text);
 

@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include "Dialogs.h"
 #include "Hook.h"
 
 #include <QApplication>
@@ -11,11 +12,15 @@ namespace vcl {
 
 namespace {
 
+// A help file that cannot be shown is named in a box: the user would see nothing happen otherwise.
 void openHelpFile(const QString& helpFile, int command, long)
 {
-    if (command == HELP_QUIT || !QFileInfo(helpFile).isFile())
+    if (command == HELP_QUIT)
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+    if (!QFileInfo(helpFile).isFile())
+        MessageDlg("The help file \"" + helpFile + "\" does not exist", TMsgDlgType::mtError, mbOK);
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile)))
+        MessageDlg("No program was found to show the help file \"" + helpFile + "\"", TMsgDlgType::mtError, mbOK);
 }
 
 } // namespace

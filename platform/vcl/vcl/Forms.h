@@ -60,7 +60,8 @@ enum : int {
 };
 
 // The hook receives every help request that reaches the help viewer: the help file, the command and
-// its data. The default opens the help file in the desktop's viewer and ignores HELP_QUIT.
+// its data. The default opens the help file in the desktop's viewer and ignores HELP_QUIT; a help file
+// that is missing, or that no program of the desktop can show, is named in an error box.
 using HelpHook = std::function<void(const QString& helpFile, int command, long data)>;
 HelpHook SetHelpHook(HelpHook hook);
 

@@ -78,6 +78,7 @@ TEST_F(InterlisReaderRunTest, RawFeaturesOfEveryKind)
                                   {"INTERLIS_COMPLEX_FEATURE_HANDLING split", "INTERLIS_STROKE_ARCS no"});
     ASSERT_TRUE(engineSucceeded(run)) << run.all();
     EXPECT_EQ(fileText(dir / "out.tfm"), fileText(kFixtures / "cadastre_raw.tfm"));
+    EXPECT_TRUE(run.has("|STATS |Arcs stroked into straight segments by the engine: 2, at most 0.000")) << run.all();
     EXPECT_TRUE(run.has("|INFORM|INTERLIS reader: complex feature handling 0")) << run.all();
     EXPECT_TRUE(run.has("|INFORM|INTERLIS reader: stroke arcs 0"));
     EXPECT_FALSE(run.has("arc deviation")) << "not logged while stroking is off";
@@ -99,6 +100,32 @@ TEST_F(InterlisReaderRunTest, StrokedArcsArePolylinesAndTheLastSettingLineDecide
     EXPECT_GT(count(out, "COORD "), coarseVertices + 10) << "the finer deviation";
     EXPECT_TRUE(run.has("|INFORM|INTERLIS reader: stroke arcs 1"));
     EXPECT_TRUE(run.has("|INFORM|INTERLIS reader: arc deviation 0.01"));
+}
+
+// Every arc the reader strokes is counted with how far its segments lie from it. A deviation too fine
+// for the radius (a half circle of radius 1,000,000 within 0.0000001) takes as many segments as a line
+// may have, and the reader names the arc with how far they lie, instead of two segments 290,000 off.
+TEST_F(InterlisReaderRunTest, StrokedArcsAreCountedAndOneBeyondTheSegmentLimitIsNamed)
+{
+    const std::string dataset = copyPair("arcs", "arcs");
+    const EngineOutput run = read(dataset, {"INTERLIS_COMPLEX_FEATURE_HANDLING split", "INTERLIS_ARC_DEVIATION 0.001"});
+    ASSERT_TRUE(engineSucceeded(run)) << run.all();
+    EXPECT_TRUE(run.has("|STATS |INTERLIS reader: arcs stroked into straight segments: 5, at most 0.000996 from their arcs"))
+        << run.all();
+
+    fs::copy_file(dir.path() / "arcs.ili", dir.path() / "huge.ili");
+    std::ofstream(dir.path() / "huge.itf")
+        << "SCNT\n////\nMTID Bogen\nMODL Grenzen\nTOPI Vermessung\nTABL Grenze\nOBJE 1 G1\n"
+           "STPT 3600000.000 1200000.000\nARCP 2600000.000 2200000.000\nLIPT 1600000.000 1200000.000\nELIN\n"
+           "ETAB\nTABL Parzelle\nETAB\nTABL Parzelle_Geometrie\nETAB\nETOP\nEMOD\nENDE\n";
+    const EngineOutput fine = read(path("huge.itf"), {"INTERLIS_COMPLEX_FEATURE_HANDLING split", "INTERLIS_ARC_DEVIATION 0.0000001"});
+    ASSERT_TRUE(engineSucceeded(fine)) << fine.all();
+    EXPECT_TRUE(fine.has("|WARN  |INTERLIS reader: line 10 of the transfer file: an arc of object 1 in table "
+                         "Vermessung_Grenze (radius 1e+06) would need more segments than a line takes to keep within "
+                         "1e-07 of it: it is stroked into 1000000, which lie up to 1.23e-06 from the arc"))
+        << fine.all();
+    EXPECT_TRUE(fine.has("|STATS |INTERLIS reader: arcs stroked further from their arc than asked: 1"));
+    EXPECT_GT(count(fileText(dir / "out.tfm"), "COORD "), 1000000);
 }
 
 // Combined, the reader delivers what the engine's factories build the areas and surfaces from: the

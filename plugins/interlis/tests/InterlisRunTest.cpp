@@ -429,6 +429,44 @@ TEST_F(InterlisRoundTripTest, ASurfaceTableKeepsTheSourcesModelThroughSplit)
     expectSameFeatures(read("plan.itf", settings), read("split/plan.itf", settings), "");
 }
 
+// The ARCP records of a file: every arc's own point between its ends, as the file spells it.
+std::vector<std::string> arcPoints(const std::string& transfer)
+{
+    std::vector<std::string> points;
+    std::istringstream lines(transfer);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("ARCP "))
+            points.push_back(line.substr(0, line.find_last_not_of(" \r") + 1));
+    return points;
+}
+
+// An arc that arrives as three points leaves as the same three points: through a mapping file generated
+// with nothing set, arcs go from transfer file to transfer file as arcs, each ARCP as its source spells
+// it, whether it lies at the middle of its arc or not, clockwise or not, at a line's start or end; so
+// do the boundary lines of a surface read apart (split). Built into its surface, that arc is stroked
+// within a millimetre, and the statistics say so.
+TEST_F(InterlisRoundTripTest, ArcPointsComeBackByteForByte)
+{
+    const fs::path from = fs::path(VKX_TEST_SOURCE_DIR) / "tests" / "fixtures" / "arcs";
+    fs::copy_file(from.string() + ".ili", path("arcs.ili"));
+    fs::copy_file(from.string() + ".itf", path("arcs.itf"));
+    const std::vector<std::string> all = arcPoints(fileText(dir / "arcs.itf"));
+    ASSERT_EQ(all.size(), 5u);
+    for (const bool split : {true, false}) {
+        SCOPED_TRACE(split ? "split" : "combine");
+        const std::string out = split ? "split/arcs.itf" : "combine/arcs.itf";
+        const EngineOutput run =
+            convert("INTERLIS", "INTERLIS", "arcs.itf", out, split ? " --Source_COMPLEX_FEATURE_HANDLING \"split\"" : "");
+        ASSERT_TRUE(engineSucceeded(run)) << run.all();
+        const std::vector<std::string> lines(all.begin(), all.begin() + (split ? 5 : 4));
+        const std::string written = fileText(dir.path() / out);
+        EXPECT_EQ(arcPoints(written), lines) << written;
+        EXPECT_FALSE(run.has("finer than")) << run.all();
+        EXPECT_EQ(run.has("|STATS |Arcs stroked into straight segments by the engine: 1, at most 0.000"), !split)
+            << run.all();
+    }
+}
+
 // Through a mapping file generated from the reader's schema, with a model generated from its
 // definitions, and back through the reader, every object
 // of the fixtures keeps its identifier, values, texts, arcs and heights, whether the reader strokes

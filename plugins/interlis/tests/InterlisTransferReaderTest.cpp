@@ -101,6 +101,21 @@ std::string text(const MemoryFeature& f, const char* name)
     return f.getAttribute(name, value) ? value.c_str() : "<none>";
 }
 
+// The log's entries of one level, each as "number|parameter|...".
+std::vector<std::string> logged(const RecordingLog& log, int level)
+{
+    std::vector<std::string> lines;
+    for (const RecordingLog::Entry& e : log.entries) {
+        if (e.level != level)
+            continue;
+        std::string line = std::to_string(e.number);
+        for (const std::string& p : e.params)
+            line += "|" + p;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 } // namespace
 
 TEST(InterlisTransferReaderTest, WordsKeywordsContinuationsAndTheUndefinedMark)
@@ -801,6 +816,111 @@ TEST(InterlisTransferReaderTest, AShortObjectRecordNeverTakesTheNextRecords)
     EXPECT_EQ(first->params, (std::vector<std::string>{"3", "A_B", "a coordinate", "11"}));
 }
 
+// Damaged and unusual structures of a transfer file: what is read of them, what is named (WARN lines,
+// each with its line of the file) and counted, and where the read stops. No object is lost unnamed.
+TEST(InterlisTransferReaderTest, DamagedStructuresAreNamedAndNoObjectIsLostUnnamed)
+{
+    const std::string tables = "TABLE B = N: TEXT*5; NO IDENT END B;";
+    const std::string head = "SCNT\nx\n////\nMTID T\nMODL M\nTOPI A\nTABL B\n";     // TABL on line 7
+    const std::string objects = "OBJE 1 a\nOBJE 2 b\n";                          // lines 8, 9
+    const std::string ends = "ETAB\nETOP\nEMOD\nENDE\n";
+    struct Case {
+        const char* name;
+        std::string transfer;
+        std::vector<std::string> names; // of the objects that arrive
+        std::vector<std::string> warned;
+        std::vector<std::string> counted;
+        int status = 0;
+    } cases[] = {
+        {"an ENDE inside a table, objects after it", head + objects + "ENDE\nOBJE 3 c\nOBJE 4 d\n",
+         {"a", "b", "c", "d"},
+         {"702190|10|ENDE|table `B', topic `A', model `M'|ETAB, ETOP, EMOD", "702192|11|10|OBJE"},
+         {"702194|702190|1", "702194|702192|1"}},
+        {"a second transfer after the first", head + objects + ends + head + "OBJE 3 c\n" + ends,
+         {"a", "b", "c"}, {"702192|14|13|SCNT"}, {"702194|702192|1"}},
+        {"an object after ENDE", head + objects + ends + "OBJE 3 c\n", {"a", "b"},
+         {"702192|14|13|OBJE"}, {"702194|702192|1"}, 702001},
+        {"the comment's end moved behind the data", "SCNT\nx\nMTID T\nMODL M\nTOPI A\nTABL B\n" + objects + "////\n" + ends,
+         {},
+         {"702193|1|9|6|3|MTID", "702191|10|ETAB|table", "702191|11|ETOP|topic", "702191|12|EMOD|model"},
+         {"702194|702191|3", "702194|702193|1"}},
+        {"words after ENDE", head + objects + ends + "\n\nsome words\n", {"a", "b"},
+         {"702192|16|13|some"}, {"702194|702192|1"}},
+        {"blank lines after ENDE", head + objects + ends + "\n  \r\n\t\n\x1a", {"a", "b"}, {}, {}},
+        {"a table without its ETAB", head + "OBJE 1 a\nTABL B\nOBJE 2 b\n" + ends, {"a", "b"},
+         {"702190|9|TABL|table `B'|ETAB"}, {"702194|702190|1"}},
+        {"a topic without its ETOP", head + objects + "ETAB\nTOPI A\nTABL B\nOBJE 3 c\n" + ends, {"a", "b", "c"},
+         {"702190|11|TOPI|topic `A'|ETOP"}, {"702194|702190|1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reader r(model(tables), c.transfer);
+        ASSERT_TRUE(r.opened) << r.log.text();
+        std::vector<std::string> names;
+        for (const MemoryFeature& f : r.all())
+            names.push_back(text(f, "N"));
+        EXPECT_EQ(r.status, c.status) << r.log.text();
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(logged(r.log, VKX_LOG_WARN), c.warned);
+        EXPECT_EQ(logged(r.log, VKX_LOG_STATISTICS), c.counted);
+    }
+    // An object after ENDE outside any table stops the read, naming its line.
+    Reader after(model(tables), head + objects + ends + "OBJE 3 c\n");
+    after.all();
+    const RecordingLog::Entry* outside = after.log.find(702195);
+    ASSERT_NE(outside, nullptr);
+    EXPECT_EQ(outside->params, (std::vector<std::string>{"14"}));
+    EXPECT_EQ(outside->level, VKX_LOG_ERROR);
+}
+
+// A line whose ELIN is missing ends where the next line of the object starts: each line keeps its own
+// vertices, and the cut is named. A mandatory line that is missing is named too.
+TEST(InterlisTransferReaderTest, ALineRecordBeforeThePreviousLineEndedStartsTheNextLine)
+{
+    const std::string tables = "TABLE B = N: TEXT*20; Verlauf: POLYLINE WITH (STRAIGHTS) VERTEX COORD2 0 0 999 999; "
+                               "Quelle: COORD2 0 0 999 999; "
+                               "Ufer: POLYLINE WITH (STRAIGHTS, ARCS) VERTEX COORD2 0 0 999 999; NO IDENT END B;";
+    const std::string object = "OBJE 7 Dorfbach 90 95\n"           // line 7
+                               "STPT 100 100\nLIPT 200 150\n"      // Verlauf, its ELIN removed
+                               "STPT 100 110\nLIPT 150 120\nARCP 160 125\nLIPT 170 140\nELIN\n" // STPT on line 10
+                               "OBJE 9 Muehlebach 290 295\nSTPT 300 300\nLIPT 400 350\nELIN\nSTPT 300 310\nLIPT 400 360\nELIN\n";
+    Reader r(model(tables), transfer("B", object));
+    ASSERT_TRUE(r.opened);
+    const std::vector<MemoryFeature> f = r.all();
+    ASSERT_EQ(r.status, 0) << r.log.text();
+    std::vector<std::pair<std::string, int>> shapes;
+    for (const MemoryFeature& feature : f)
+        shapes.emplace_back(feature.featureType, feature.numCoords());
+    EXPECT_EQ(shapes, (std::vector<std::pair<std::string, int>>{
+                          {"A_B", 2}, {"A_B_Quelle", 1}, {"A_B_Ufer", 2}, {"A_B_Ufer", 1}, {"A_B", 2},
+                          {"A_B_Quelle", 1}, {"A_B_Ufer", 2}}))
+        << "Verlauf keeps its two vertices and Ufer gets its own";
+    EXPECT_EQ(logged(r.log, VKX_LOG_WARN),
+              (std::vector<std::string>{
+                  "702140|Verlauf|7|A_B|10|STPT|its parts up to there are kept (2 vertices)"}));
+    EXPECT_EQ(r.log.find(702142)->params, (std::vector<std::string>{"A_B", "1"}));
+
+    // The only line of a table: the vertices after the second STPT belong to no attribute, and are named.
+    const std::string one = "TABLE B = N: TEXT*5; L: POLYLINE WITH (STRAIGHTS) VERTEX COORD2 0 0 99 99; NO IDENT END B;";
+    Reader single(model(one), transfer("B", "OBJE 1 a STPT 0 0 LIPT 1 1\nSTPT 5 5 LIPT 6 6 ELIN\nOBJE 2 b STPT 0 0 LIPT 2 2 ELIN"));
+    const std::vector<MemoryFeature> lines = single.all();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].numCoords(), 2);
+    EXPECT_EQ(logged(single.log, VKX_LOG_WARN),
+              (std::vector<std::string>{"702140|L|1|A_B|8|STPT|its parts up to there are kept (2 vertices)",
+                                        "702150|8|the words `STPT' `5' `5' `LIPT' `6' and 2 more|object 1|A_B"}));
+
+    // Missing mandatory lines are named, optional ones are not.
+    const std::string kinds = "TABLE B = N: TEXT*5; L: POLYLINE WITH (STRAIGHTS) VERTEX COORD2 0 0 99 99; "
+                              "O: OPTIONAL POLYLINE WITH (STRAIGHTS) VERTEX COORD2 0 0 99 99; NO IDENT END B;";
+    Reader missing(model(kinds), transfer("B", "OBJE 1 a\nOBJE 2 b ELIN ELIN\nOBJE 3 c STPT 0 0 LIPT 1 1 ELIN ELIN"));
+    ASSERT_EQ(missing.all().size(), 6u) << "a feature per line attribute";
+    EXPECT_EQ(missing.status, 0);
+    EXPECT_EQ(logged(missing.log, VKX_LOG_WARN),
+              (std::vector<std::string>{"702196|8|L|1|A_B", "702196|8|L|2|A_B"}));
+    EXPECT_EQ(logged(missing.log, VKX_LOG_STATISTICS), (std::vector<std::string>{"702152|702196|A_B|2"}));
+}
+
 TEST(InterlisTransferReaderTest, AnObjectOutsideATableIsAReadError)
 {
     Reader r(model("TABLE B = N: TEXT*3; NO IDENT END B;"), "MTID T MODL M TOPI A OBJE 1 x ETOP EMOD ENDE");
@@ -872,16 +992,21 @@ TEST(InterlisTransferReaderTest, TheDatasetIsItsTransferFile)
     const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "interlis_dataset_names" / "plan.daten";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    for (const char* base : {"ortho", "UPPER"})
-        std::ofstream(dir / (std::string(base) + ".ili")) << model("TABLE B = N: TEXT*3; NO IDENT END B;");
-    std::ofstream(dir / "ortho.itf") << transfer("B", "OBJE 1 abc");
-    std::ofstream(dir / "UPPER.ITF") << transfer("B", "OBJE 1 abc");
+    for (const char* file : {"ortho.ili", "UPPER.ili", "PLAN.ILI", "lower.ILI", "both.ili", "both.ILI"})
+        std::ofstream(dir / file) << model("TABLE B = N: TEXT*3; NO IDENT END B;");
+    for (const char* file : {"ortho.itf", "UPPER.ITF", "PLAN.ITF", "lower.itf", "both.ITF"})
+        std::ofstream(dir / file) << transfer("B", "OBJE 1 abc");
     std::ofstream(dir / "ortho.sqd") << "ETYP=PK01\n";
+    // The model is looked for in the case of the transfer file's extension first, then in the other.
     struct Case {
         const char* dataset;
         const char* transfer; // read; nullptr: refused
-    } cases[] = {{"ortho", "ortho.itf"},  {"ortho.itf", "ortho.itf"}, {"UPPER.ITF", "UPPER.ITF"},
-                 {"ortho.ili", "ortho.itf"}, {"ortho.sqd", nullptr}, {"other.xyz", nullptr}};
+        const char* model = nullptr;
+    } cases[] = {{"ortho", "ortho.itf", "ortho.ili"},   {"ortho.itf", "ortho.itf", "ortho.ili"},
+                 {"UPPER.ITF", "UPPER.ITF", "UPPER.ili"}, {"PLAN.ITF", "PLAN.ITF", "PLAN.ILI"},
+                 {"PLAN.ILI", "PLAN.ITF", "PLAN.ILI"},   {"lower.itf", "lower.itf", "lower.ILI"},
+                 {"both.ITF", "both.ITF", "both.ILI"},   {"ortho.ili", "ortho.itf", "ortho.ili"},
+                 {"ortho.sqd", nullptr},                 {"other.xyz", nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dataset);
         RecordingLog log;
@@ -890,6 +1015,7 @@ TEST(InterlisTransferReaderTest, TheDatasetIsItsTransferFile)
         EXPECT_EQ(opened, c.transfer != nullptr) << log.text();
         if (c.transfer != nullptr) {
             EXPECT_EQ(std::string(reader.transferPath().c_str()), (dir / c.transfer).string());
+            EXPECT_EQ(std::string(reader.model().modelPath().c_str()), (dir / c.model).string());
             continue;
         }
         const RecordingLog::Entry* refused = log.find(702153);

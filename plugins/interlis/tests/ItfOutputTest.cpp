@@ -99,8 +99,6 @@ TEST_F(ItfOutputTest, LinesArcsAndLinesThatCannotBeWritten)
     EXPECT_EQ(params(702040), "L|point|");
     EXPECT_EQ(log.find(702040)->level, VKX_LOG_WARN) << "the point is lost: a warning";
     EXPECT_EQ(write(typed("L")), 0);
-    MemoryFeature far = lineFeature("L", {{0, 0}, {3e9, 0}});
-    EXPECT_EQ(write(far), 0);
     // a line whose vertices are all one point goes from that point to itself
     EXPECT_EQ(write(lineFeature("L", {{7, 8}})), 0);
     ASSERT_EQ(writer->close(), 0);
@@ -115,8 +113,7 @@ TEST_F(ItfOutputTest, LinesArcsAndLinesThatCannotBeWritten)
                           "OBJE 4 @ \r\nSTPT 0.000 0.000 \r\nLIPT 3.000 4.000 \r\nELIN\r\n"
                           "OBJE 5 pt \r\nELIN\r\n"
                           "OBJE 6 @ \r\nELIN\r\n"
-                          "OBJE 7 @ \r\nELIN\r\n"
-                          "OBJE 8 @ \r\nSTPT 7.000 8.000 \r\nLIPT 7.000 8.000 \r\nELIN\r\n"
+                          "OBJE 7 @ \r\nSTPT 7.000 8.000 \r\nLIPT 7.000 8.000 \r\nELIN\r\n"
                           "ETAB\r\n");
 }
 
@@ -144,6 +141,13 @@ TEST_F(ItfOutputTest, ArcsOfAStraightsOnlyLineAreWrittenAsStraights)
     EXPECT_NE(out.find("OBJE 2 \r\nSTPT 12.000 10.000 \r\n"), std::string::npos) << out;
     EXPECT_GT(std::count(out.begin(), out.end(), '\n'), 20) << out;
     EXPECT_NE(out.find("LIPT 10.000 12.000 \r\nELIN"), std::string::npos) << out;
+    // The statistics count the arc stroked, with how far its segments lie from it.
+    const auto* counted = log.find(702160);
+    ASSERT_NE(counted, nullptr);
+    EXPECT_EQ(counted->level, VKX_LOG_STATISTICS);
+    ASSERT_EQ(counted->params.size(), 3u);
+    EXPECT_EQ(counted->params[1], "1");
+    EXPECT_LE(std::stod(counted->params[2]), 0.0005);
 }
 
 MemoryFeature part(std::vector<std::pair<double, double>> points, double radius, const char* oid)
@@ -220,6 +224,14 @@ TEST_F(ItfOutputTest, IdentifiersAreUniqueInTheirTable)
             EXPECT_EQ(e.level, VKX_LOG_WARN) << "an identifier changed is a change to data";
         }
     EXPECT_EQ(renamed, (std::vector<std::string>{"3>4", "2>5", "x>6"}));
+    // Per table, what it does to references, and the count: a table that gave out none has neither.
+    EXPECT_EQ(params(702211), "GeneratedTopic_T|3|");
+    ASSERT_NE(log.find(702211), nullptr);
+    EXPECT_EQ(log.find(702211)->level, VKX_LOG_WARN);
+    EXPECT_EQ(params(702212), "GeneratedTopic_T|3|");
+    EXPECT_EQ(log.find(702212)->level, VKX_LOG_STATISTICS);
+    EXPECT_EQ(std::count_if(log.entries.begin(), log.entries.end(), [](const auto& e) { return e.number == 702211; }),
+              1);
 }
 
 // A generated geometry is three-dimensional when any feature of its table has heights, whichever comes
@@ -337,6 +349,7 @@ TEST_F(ItfOutputTest, AModelFromFileWithMandatoryValuesEnumerationsAndSurfaces)
     log.entries.clear();
     EXPECT_EQ(write(parcel("P3", nullptr, "meadow")), InterlisWriter::kFailed);
     EXPECT_EQ(params(702027), "Number|Base_Parcel|\n|");
+    EXPECT_EQ(log.find(702027)->level, VKX_LOG_ERROR) << "the refusal's reason";
     log.entries.clear();
     EXPECT_EQ(write(parcel(nullptr, "X", "-1")), InterlisWriter::kFailed);
     EXPECT_TRUE(logged(702102));
@@ -656,6 +669,46 @@ TEST_F(ItfOutputTest, AGeneratedModelsCoordinatesHoldAMillimetre)
     }
 }
 
+// A surface keeps every vertex a millimetre or more from its neighbour, in degrees as in metres; one
+// whose corners lie closer than its coordinates' decimals tell apart is named with what was merged.
+TEST_F(ItfOutputTest, SurfacesOfMillimetresKeepTheirVerticesOrTheMergeIsNamed)
+{
+    const struct {
+        const char* name;
+        double x, y, east, north; // a millimetre east and north
+        int decimals;
+    } systems[] = {{"degrees", 7.4412596449, 46.9510827635, 1.3136e-8, 8.993e-9, 9},
+                   {"metres", 600200.0, 200000.0, 0.001, 0.001, 3}};
+    for (const auto& system : systems) {
+        SCOPED_TRACE(system.name);
+        ItfOutput::resetObjectCounter();
+        log.entries.clear();
+        ASSERT_EQ(open({"INTERLIS_DEF S interlis_type interlis_region"}), 0);
+        const auto surface = [&](std::initializer_list<std::pair<double, double>> millimetres) {
+            MemoryFeature f = typed("S");
+            f.setGeometryType(VKX_GEOM_POLYGON);
+            for (const auto& [e, n] : millimetres)
+                f.addCoordinate(system.x + e * system.east, system.y + n * system.north, 0);
+            return f;
+        };
+        // A triangle of a centimetre, and one of three hundredths of a millimetre.
+        EXPECT_EQ(write(surface({{0, 0}, {10, 0}, {5, 8}, {0, 0}})), 0);
+        EXPECT_FALSE(logged(702124)) << log.text();
+        EXPECT_EQ(write(surface({{0, 20}, {0.03, 20}, {0.01, 20.02}, {0, 20}})), 0);
+        EXPECT_EQ(params(702124), "Geometrie|S|2|" + std::to_string(system.decimals) + "|1|") << log.text();
+        EXPECT_EQ(log.find(702124)->level, VKX_LOG_WARN);
+        ASSERT_EQ(writer->close(), 0);
+        const std::string out = table("S_Geometrie");
+        const std::size_t first = out.find("ELIN");
+        ASSERT_NE(first, std::string::npos) << out;
+        // The centimetre triangle's ring: its start, three more vertices, the last its start again.
+        const std::string ring = out.substr(0, first);
+        EXPECT_EQ(std::count(ring.begin(), ring.end(), '\n'), 1 + 1 + 4) << out;
+        writer.reset();
+        std::filesystem::remove(path("out.ili"));
+    }
+}
+
 // A text arrives whole, every blank of it too, or what changed is a WARN line that shows both texts
 // apart: a text cut to its model's length, a line break or a tab (which a transfer file cannot hold)
 // written as a blank.
@@ -704,10 +757,8 @@ TEST_F(ItfOutputTest, ANumberBeyondItsRangeNamesItsAttribute)
     big.setAttribute("x", 12345678901.1234);
     big.setAttribute("d", 1.5);
     EXPECT_EQ(write(big), 0);
-    MemoryFeature far = pointFeature("G", 1e10, 2, 3);
-    EXPECT_EQ(write(far), 0);
     ASSERT_EQ(writer->close(), 0);
-    EXPECT_EQ(table("G"), "TABL G\r\nOBJE 1 @ 1.50 1.000 2.000 3.000 \r\nOBJE 2 @ @ @ @ @ \r\nETAB\r\n");
+    EXPECT_EQ(table("G"), "TABL G\r\nOBJE 1 @ 1.50 1.000 2.000 3.000 \r\nETAB\r\n");
     std::vector<std::string> named;
     for (const RecordingLog::Entry& e : log.entries)
         if (e.number == 702045) {
@@ -718,8 +769,7 @@ TEST_F(ItfOutputTest, ANumberBeyondItsRangeNamesItsAttribute)
             named.push_back(line);
         }
     EXPECT_EQ(named, (std::vector<std::string>{
-                         "x|1|G|12345678901.1234|-2147483648.000|2147483647.000|it is written undefined|",
-                         "Geometrie|2|G|10000000000|-2147483648.000|2147483647.000|it is written undefined|"}));
+                         "x|1|G|12345678901.1234|-2147483648.000|2147483647.000|it is written undefined|"}));
 
     std::ofstream(dir / "out.ili", std::ios::binary)
         << "TRANSFER T; MODEL M TOPIC A = TABLE V = N: DIM1 0 99; NO IDENT END V; END A. END M. FORMAT FREE; "
@@ -729,7 +779,61 @@ TEST_F(ItfOutputTest, ANumberBeyondItsRangeNamesItsAttribute)
     MemoryFeature v = typed("A_V");
     v.setAttribute("N", 100.0);
     EXPECT_EQ(write(v), InterlisWriter::kFailed);
-    EXPECT_EQ(params(702045), "N|3|A_V|100|0|99|the object is not written|");
+    EXPECT_EQ(params(702045), "N|2|A_V|100|0|99|the object is not written|");
+}
+
+// A coordinate outside its domain is never written undefined, optional or not, in any geometry: its
+// object is refused with a FATAL line naming the attribute, the coordinate and the domain, so that the
+// run ends before the destination is replaced.
+TEST_F(ItfOutputTest, ACoordinateOutsideItsDomainRefusesItsObject)
+{
+    std::ofstream(dir / "out.ili", std::ios::binary)
+        << "TRANSFER T; MODEL M DOMAIN Lage = COORD2 480000.000 70000.000 850000.000 310000.000; TOPIC A = "
+           "TABLE P = Nummer: OPTIONAL TEXT*4; Position: OPTIONAL Lage; NO IDENT END P; "
+           "TABLE L = Verlauf: OPTIONAL POLYLINE WITH (STRAIGHTS, ARCS) VERTEX Lage; NO IDENT END L; "
+           "TABLE F = Flaeche: OPTIONAL SURFACE WITH (STRAIGHTS) VERTEX Lage; NO IDENT END F; "
+           "TABLE H = Punkt: COORD3 0.0 0.0 -10.0 10.0 10.0 10.0; NO IDENT END H; "
+           "END A. END M. FORMAT FREE; CODE BLANK = DEFAULT, UNDEFINED = DEFAULT, CONTINUE = DEFAULT; "
+           "TID = ANY; END.";
+    MemoryFeature area;
+    area.setFeatureType("A_F");
+    area.setGeometryType(VKX_GEOM_POLYGON);
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{
+             {600000, 200000}, {600010, 200000}, {600010, 2200010}, {600000, 200000}})
+        area.addCoordinate(x, y, 0);
+    MemoryFeature arc = flatPoint("A_L", 600000, 200000);
+    arc.setAttribute("radius", 400000.0);
+    arc.setAttribute("ellipse_pax", 400000.0);
+    arc.setAttribute("ellipse_swangle", 90.0);
+    const struct {
+        const char* what;
+        MemoryFeature feature;
+        const char* named; // attribute|object|type|coordinate|domain
+    } cases[] = {
+        {"a point", flatPoint("A_P", 2600010.125, 1200020.5),
+         "Position|1|A_P|2600010.125|480000.000 70000.000|850000.000 310000.000|"},
+        {"a line's vertex", lineFeature("A_L", {{600000, 200000}, {600040, 1200000}}),
+         "Verlauf|1|A_L|1200000|480000.000 70000.000|850000.000 310000.000|"},
+        {"a point of an arc", std::move(arc), "Verlauf|1|A_L|1000000|480000.000 70000.000|850000.000 310000.000|"},
+        {"a surface's vertex", std::move(area),
+         "Flaeche|1|A_F|2200010|480000.000 70000.000|850000.000 310000.000|"},
+        {"a height", pointFeature("A_H", 1, 1, 12.5), "Punkt|1|A_H|12.5|0.0 0.0 -10.0|10.0 10.0 10.0|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ItfOutput::resetObjectCounter();
+        log.entries.clear();
+        ASSERT_EQ(open({}), 0);
+        EXPECT_EQ(write(c.feature), InterlisWriter::kFailed);
+        EXPECT_EQ(params(702210), c.named);
+        ASSERT_NE(log.find(702210), nullptr);
+        EXPECT_EQ(log.find(702210)->level, VKX_LOG_FATAL);
+        EXPECT_FALSE(logged(702045)) << "no undefined coordinate";
+        // The object left nothing behind: the table is empty.
+        ASSERT_EQ(writer->close(), 0);
+        const std::string type = c.feature.featureType;
+        EXPECT_EQ(table(type.substr(2)), "TABL " + type.substr(2) + "\r\nETAB \r\n");
+    }
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "SICADMessages.h"
 #include "SICADReader.h"
@@ -29,6 +31,17 @@ std::vector<std::pair<double, double>> coords(const MemoryFeature& f)
 }
 
 using Coords = std::vector<std::pair<double, double>>;
+
+// The texts as the volumes v.001, v.002 ... of a set in the folder; their names, in order.
+std::vector<std::string> writeVolumes(const TestFolder& folder, const std::vector<std::string>& volumes)
+{
+    std::vector<std::string> names;
+    for (std::size_t n = 0; n < volumes.size(); ++n) {
+        names.push_back((folder / ("v.00" + std::to_string(n + 1)).c_str()).string());
+        writeFile(names.back(), volumes[n]);
+    }
+    return names;
+}
 
 TEST(SICADReaderTest, PointElementBecomesOneFeature)
 {
@@ -171,6 +184,71 @@ TEST(SICADReaderTest, ReferenceFindsTheRecordThatCarriesThePoint)
     EXPECT_EQ(coords(r.features[1]), (Coords{{3, 4}}));
 }
 
+// A point header without coordinates takes the point of the element its ENUM names: where several
+// carry the number (a volume that numbers from 1 again, a number repeated), the nearest one before
+// it in its own volume, else the first after it there, before those of other volumes; a look-up with
+// more than one candidate is named and counted.
+TEST(SICADReaderTest, APointNamedByItsNumberTakesTheNearestElementBeforeIt)
+{
+    const std::string lineFrom1To3 = "ETYP=LI01 STU=1 ENUM=20\n*\nETYP=PG01 STU=2 ENUM=1\n*\nETYP=PG01 STU=2 ENUM=3\n*\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> volumes;
+        Coords line;                    // of the LI feature
+        std::vector<std::string> warned; // after the volume: line, element, ENUM, candidates, line taken
+        std::size_t volumeTaken = 0;
+    } cases[] = {
+        {"a second volume that numbers from 1 again",
+         {"ETYP=PG01 STU=1 ENUM=1\nX 999\nY 999\n*\nETYP=PG01 STU=1 ENUM=3\nX 998\nY 998\n*\n",
+          "ETYP=PG01 STU=1 ENUM=1\nX 10\nY 10\n*\n" + lineFrom1To3 + "ETYP=PK01 STU=1 ENUM=3\nX 20\nY 20\n*\n"},
+         {{10, 10}, {20, 20}},
+         {"7", "PG01 ENUM=1", "1", "2", "1", "", "9", "PG01 ENUM=3", "3", "2", "11", ""},
+         1},
+        {"a number given twice in one volume",
+         {"ETYP=PG01 STU=1 ENUM=1\nX 1\nY 1\n*\nETYP=PG01 STU=1 ENUM=1\nX 2\nY 2\n*\n" + lineFrom1To3 +
+          "ETYP=PG01 STU=1 ENUM=3\nX 3\nY 3\n*\n"},
+         {{2, 2}, {3, 3}},
+         {"11", "PG01 ENUM=1", "1", "2", "5", ""}},
+        {"a reference before every element of its number",
+         {lineFrom1To3 + "ETYP=PG01 STU=1 ENUM=1\nX 4\nY 4\n*\nETYP=PG01 STU=1 ENUM=1\nX 8\nY 8\n*\n"
+                         "ETYP=PG01 STU=1 ENUM=3\nX 5\nY 5\n*\n"},
+         {{4, 4}, {5, 5}},
+         {"3", "PG01 ENUM=1", "1", "2", "7", ""}},
+        {"numbers given once", {"ETYP=PG01 STU=1 ENUM=1\nX 1\nY 1\n*\n" + lineFrom1To3 + "ETYP=PG01 STU=1 ENUM=3\nX 3\nY 3\n*\n"},
+         {{1, 1}, {3, 3}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        const std::vector<std::string> names = writeVolumes(folder, c.volumes);
+        for (const bool schemaFirst : {true, false}) {
+            RecordingLog log;
+            const ReadResult r = readAll(names[0], log, LineMapping(), {}, schemaFirst);
+            const auto line = std::find_if(r.features.begin(), r.features.end(),
+                                           [](const MemoryFeature& f) { return f.featureType == "LI"; });
+            ASSERT_NE(line, r.features.end());
+            EXPECT_EQ(coords(*line), c.line);
+            std::vector<std::string> warned;
+            for (const LoggedMessage& m : log.messages) {
+                if (m.level != VKX_LOG_WARN)
+                    continue;
+                ASSERT_EQ(m.number, sicadMsgEnumAmbiguous);
+                EXPECT_EQ(m.params.at(0), names.back());
+                EXPECT_EQ(m.params.at(6), names[c.volumeTaken]);
+                warned.insert(warned.end(), m.params.begin() + 1, m.params.begin() + 6);
+                warned.push_back(m.params.at(7));
+            }
+            EXPECT_EQ(warned, c.warned);
+            const LoggedMessage* counted = log.find(sicadMsgWarningsByType);
+            EXPECT_EQ(counted != nullptr, !c.warned.empty());
+            if (counted) {
+                EXPECT_EQ(counted->params, (std::vector<std::string>{std::to_string(sicadMsgEnumAmbiguous), "PG",
+                                                                     std::to_string(c.warned.size() / 6)}));
+            }
+        }
+    }
+}
+
 // An arc header without attribute lines: an arc when the record its ENUM names gives the centre,
 // radius and sweep; else its end points.
 TEST(SICADReaderTest, BareArcHeaderKeepsWhatItsRecordsHold)
@@ -184,8 +262,8 @@ TEST(SICADReaderTest, BareArcHeaderKeepsWhatItsRecordsHold)
     EXPECT_EQ(coords(ends), (Coords{{10, 0}, {0, 10}}));
     const MemoryFeature& arc = r.features[1];
     EXPECT_EQ(arc.geometryType, VKX_GEOM_LINE);
-    ASSERT_EQ(arc.coords.size(), 3u) << "stroked about the referenced centre";
-    EXPECT_NEAR(arc.coords[1].x, 10 * std::cos(M_PI / 4), 1e-9);
+    ASSERT_EQ(arc.coords.size(), 4u) << "stroked about the referenced centre";
+    EXPECT_NEAR(arc.coords[1].x, 10 * std::cos(M_PI / 6), 1e-9);
     EXPECT_EQ(text(arc, "R"), "10.0");
     EXPECT_EQ(arc.number("SICAD_STA"), 0.0);
     EXPECT_EQ(coords(r.features[2]), (Coords{{0, 0}})) << "the full record stands as its centre";
@@ -199,11 +277,17 @@ TEST(SICADReaderTest, ArcIsStrokedOrStandsAsItsCentre)
     const auto& arc = stroked.features[0];
     EXPECT_EQ(arc.featureType, "BO");
     EXPECT_EQ(arc.geometryType, VKX_GEOM_LINE);
-    ASSERT_EQ(arc.coords.size(), 3u) << "step 36.4 degrees gives two steps: one inner point";
-    EXPECT_NEAR(arc.coords[1].x, 10 * std::cos(M_PI / 4), 1e-9);
-    EXPECT_NEAR(arc.coords[1].y, 10 * std::sin(M_PI / 4), 1e-9);
-    EXPECT_EQ(arc.coords[2].x, 0.0);
-    EXPECT_EQ(arc.coords[2].y, 10.0);
+    // Within 0.5 a step may be 36.4 degrees: two would leave the segments 0.76 from the arc, three keep
+    // within it.
+    ASSERT_EQ(arc.coords.size(), 4u);
+    EXPECT_NEAR(arc.coords[1].x, 10 * std::cos(M_PI / 6), 1e-9);
+    EXPECT_NEAR(arc.coords[1].y, 10 * std::sin(M_PI / 6), 1e-9);
+    EXPECT_NEAR(arc.coords[2].x, 10 * std::cos(M_PI / 3), 1e-9);
+    EXPECT_EQ(arc.coords[3].x, 0.0);
+    EXPECT_EQ(arc.coords[3].y, 10.0);
+    const LoggedMessage* counted = log.find(sicadMsgArcsStroked);
+    ASSERT_NE(counted, nullptr) << "the statistics count the arc stroked";
+    EXPECT_EQ(counted->params, (std::vector<std::string>{"1", "0.341"}));
     EXPECT_EQ(arc.number("SICAD_STA"), 0.0);
     EXPECT_EQ(text(arc, "SICAD_ROT"), "0");
     EXPECT_EQ(text(arc, "SICAD_SAX"), "10.0");
@@ -296,6 +380,115 @@ TEST(SICADReaderTest, VolumeSetReadsAsOneTextWithoutEmptyFeatures)
     EXPECT_EQ(log.find(sicadMsgSetIndexed)->params, (std::vector<std::string>{"3", "5"}));
 }
 
+// The end of a volume ends an element as a separator line would: a whole element that no "*" follows
+// is read without a word; one visibly cut there is read as it stands and named with why.
+TEST(SICADReaderTest, TheEndOfAVolumeEndsAnElement)
+{
+    const std::string point = "ETYP=PK01 STU=1 ENUM=7\nX 10.0\nY 20.0";
+    struct Case {
+        const char* name;
+        std::vector<std::string> volumes;
+        std::size_t features;
+        std::vector<std::string> cut; // the reasons named, in order
+    } cases[] = {
+        {"a point and nothing after it", {point + "\n"}, 1, {}},
+        {"carriage returns and line feeds", {"ETYP=PK01 STU=1 ENUM=7\r\nX 10.0\r\nY 20.0\r\n"}, 1, {}},
+        {"carriage returns", {"ETYP=PK01 STU=1 ENUM=7\rX 10.0\rY 20.0\r"}, 1, {}},
+        {"blanks after the last line end", {point + "\n  "}, 1, {}},
+        {"an attribute line last", {point + "\nNAM Pt 7\n"}, 1, {}},
+        {"a line with its end points", {"ETYP=LI01 STU=1 ENUM=1\n*\nETYP=PG01 STU=2 ENUM=2\nX 1\nY 1\n*\n"
+                                        "ETYP=PG01 STU=2 ENUM=3\nX 2\nY 2\n"}, 1, {}},
+        {"two volumes, neither ending in a separator", {point + "\n", "ETYP=PK01 STU=1 ENUM=8\nX 1\nY 2\n"}, 2, {}},
+        {"the last line without its line end", {point}, 1, {"its last line has no line end"}},
+        {"an X without its Y", {"ETYP=PK01 STU=1 ENUM=7\nX 10.0\n"}, 1, {"its X line has no Y line"}},
+        {"an odd FLD list", {"ETYP=LY01 STU=1 ENUM=7\nFLD 0\n    0\n    1\n"}, 1,
+         {"its FLD list holds an odd number of values"}},
+        {"a line without its end points", {"ETYP=LI01 STU=1 ENUM=1\n*\nETYP=PG01 STU=2 ENUM=2\nX 1\nY 1\n*\n"}, 1,
+         {"its end points are missing"}},
+        {"a cut first volume", {"ETYP=PK01 STU=1 ENUM=7\nX 10.0\nY 2", "ETYP=PK01 STU=1 ENUM=8\nX 1\nY 2\n"}, 2,
+         {"its last line has no line end"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        const std::vector<std::string> names = writeVolumes(folder, c.volumes);
+        for (const bool schemaFirst : {true, false}) {
+            RecordingLog log;
+            const ReadResult r = readAll(names[0], log, LineMapping(), {}, schemaFirst);
+            EXPECT_EQ(r.features.size(), c.features);
+            std::vector<std::string> cut;
+            for (const LoggedMessage& m : log.messages)
+                if (m.number == sicadMsgEndsInsideElement) {
+                    EXPECT_EQ(m.level, VKX_LOG_WARN);
+                    cut.push_back(m.params.at(3));
+                }
+            EXPECT_EQ(cut, c.cut);
+        }
+    }
+}
+
+// A set named through a link (a link to its first volume, whatever the link's name) goes on in the
+// volumes beside the file the link leads to, not beside the link.
+TEST(SICADReaderTest, ASetNamedThroughALinkGoesOnBesideItsRealFirstVolume)
+{
+    TestFolder folder;
+    std::filesystem::create_directories(folder / "R");
+    std::filesystem::create_directories(folder / "L");
+    for (int n = 1; n <= 3; ++n)
+        writeFile(folder.path() / "R" / ("set.00" + std::to_string(n)),
+                  "ETYP=PK01 STU=1 ENUM=" + std::to_string(n) + "\nX " + std::to_string(n) + "\nY 0\n*\n");
+    writeFile(folder.path() / "L" / "link.002", "ETYP=PK01 STU=1 ENUM=9\nX 9\nY 9\n*\n");
+    std::filesystem::create_symlink("../R/set.001", folder.path() / "L" / "link.001");
+    std::filesystem::create_symlink(folder.path() / "R" / "set.001", folder.path() / "L" / "current.sqd");
+    for (const char* name : {"link.001", "current.sqd"}) {
+        SCOPED_TRACE(name);
+        RecordingLog log;
+        const ReadResult r = readAll((folder.path() / "L" / name).string(), log);
+        ASSERT_EQ(r.features.size(), 3u);
+        EXPECT_EQ(coords(r.features[2]), (Coords{{3, 0}}));
+        std::vector<std::string> opened;
+        for (const LoggedMessage& m : log.messages)
+            if (m.number == sicadMsgVolumeOpened)
+                opened.push_back(m.params.at(0));
+        const std::string real = std::filesystem::canonical(folder / "R").string();
+        EXPECT_EQ(opened, (std::vector<std::string>{(folder.path() / "L" / name).string(), real + "/set.002",
+                                                    real + "/set.003"}));
+    }
+}
+
+// In a sticky folder everybody may write to, anybody may put a file under the next free number of
+// another user's set: such a volume is not taken, the set ends before it, and the log names it.
+TEST(SICADReaderTest, AFurtherVolumeAnotherUserPutInAStickyFolderEndsTheSet)
+{
+    const passwd* other = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (other == nullptr)
+        GTEST_SKIP() << "a file of another user needs root to make";
+    TestFolder folder;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 01777), 0);
+    writeFile(folder / "v.001", "ETYP=PK01 STU=1 ENUM=1\nX 1\nY 1\n*\n");
+    writeFile(folder / "v.002", "ETYP=PK01 STU=1 ENUM=2\nX 666\nY 666\n*\n");
+    writeFile(folder / "w.001", "ETYP=PK01 STU=1 ENUM=1\nX 1\nY 1\n*\n");
+    writeFile(folder / "w.002", "ETYP=PK01 STU=1 ENUM=2\nX 2\nY 2\n*\n");
+    for (const char* name : {"v.002", "w.001", "w.002"})
+        ASSERT_EQ(::chown((folder / name).c_str(), other->pw_uid, other->pw_gid), 0);
+    RecordingLog log;
+    const ReadResult planted = readAll((folder / "v.001").string(), log);
+    ASSERT_EQ(planted.features.size(), 1u);
+    const LoggedMessage* refused = log.find(sicadMsgVolumeRefused);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->level, VKX_LOG_WARN);
+    EXPECT_EQ(refused->params.at(0), (folder / "v.002").string());
+    EXPECT_EQ(refused->params.at(1), "belongs to another user (uid " + std::to_string(other->pw_uid) +
+                                         ") than the first volume, in a sticky folder that everybody may write to");
+    EXPECT_EQ(log.find(sicadMsgWarningsCounted)->params,
+              (std::vector<std::string>{std::to_string(sicadMsgVolumeRefused), "1"}));
+
+    RecordingLog ownerLog;
+    EXPECT_EQ(readAll((folder / "w.001").string(), ownerLog).features.size(), 2u)
+        << "the volumes of one owner form the set, whoever reads it";
+    EXPECT_FALSE(ownerLog.find(sicadMsgVolumeRefused));
+}
+
 TEST(SICADReaderTest, CarriageReturnsBelongToTheLineEnd)
 {
     TestFolder folder;
@@ -372,7 +565,7 @@ TEST(SICADReaderTest, DamagedInputIsNamedAndNeverBecomesData)
         {"a field value", point + "ETYP=LY01 STU=1 ENUM=2\nFLD 0\n    0\n    1,5\n    1\n    2\n    2\n\n*\n",
          {{0, 0}, {2, 2}}, 2, {sicadMsgNotANumber}, {"8", "1,5", "FLD", "LY01 ENUM=2", ""}},
         {"an arc radius", point + "ETYP=BO01 STU=1 ENUM=2\nX 0\nY 0\nR zehn\nW 90\n*\n", {{0, 0}}, 2,
-         {sicadMsgNotANumber}, {"8", "zehn", "R", "BO01 ENUM=2", ""}, "R"},
+         {sicadMsgNotANumber, sicadMsgEndsInsideElement}, {"8", "zehn", "R", "BO01 ENUM=2", ""}, "R"},
         {"a broken Z form of a number", point + "ETYP=TX01 STU=1 ENUM=2\nX 5\nY 6\nH Z4G\n*\n", {{5, 6}}, 2,
          {sicadMsgNotANumber}, {"8", "Z4G", "H", "TX01 ENUM=2", ""}, "H"},
         {"letters after a number", point + "ETYP=PG01 STU=1 ENUM=2\nX 5\nY 6\nHO 12abc\n*\n", {{5, 6}}, 2,
@@ -392,7 +585,8 @@ TEST(SICADReaderTest, DamagedInputIsNamedAndNeverBecomesData)
         {"a field list whose first line is empty", point + "ETYP=LY01 STU=1 ENUM=2\nFLD \n    0\n\n*\n", {}, 2,
          {sicadMsgNoPartner}, {"7", "FLD", "0", "LY01 ENUM=2", "partner", ""}},
         {"coordinates and a field list of an LI", point + "ETYP=LI01 STU=1 ENUM=2\nX 1\nY 1\nFLD 3\n    4\n\n*\n", {},
-         2, {sicadMsgNoPlaceInLine, sicadMsgNoPlaceInLine}, {"6", "LI01 ENUM=2", "X and Y lines", "1 1", ""}},
+         2, {sicadMsgNoPlaceInLine, sicadMsgNoPlaceInLine, sicadMsgEndsInsideElement},
+         {"6", "LI01 ENUM=2", "X and Y lines", "1 1", ""}},
         {"a NUL in a text", point + "ETYP=TX01 STU=1 ENUM=2\nX 5\nY 6\nTXT ab\0cd\n*\n"s, {{5, 6}},
          2, {sicadMsgNulByte}, {"8", "TX01 ENUM=2", ""}},
         {"a header without its type", point + "ETYP= STU=1 ENUM=3\nX 5\nY 6\n*\n", {}, 1, {sicadMsgBadHeader},
@@ -409,15 +603,17 @@ TEST(SICADReaderTest, DamagedInputIsNamedAndNeverBecomesData)
          {{10, 0}, {0, 10}}, 2, {sicadMsgArcNotDrawn},
          {"5", "BO01 ENUM=2", "1e300", "90", "it is read as the straight line between its end points", ""}},
         {"ends inside the y line", point + "ETYP=PK01 STU=1 ENUM=2\nX 20.0\nY 21.0", {{20, 21}}, 2,
-         {sicadMsgEndsInsideElement}, {"PK01 ENUM=2", "5", ""}},
+         {sicadMsgEndsInsideElement}, {"PK01 ENUM=2", "5", "its last line has no line end", ""}},
         {"ends at a line end inside an element", point + "ETYP=LI01 STU=1 ENUM=2\nBR 5\nNAM Weg\n", {}, 2,
-         {sicadMsgEndsInsideElement}, {"LI01 ENUM=2", "5", ""}},
-        {"ends inside a header", point + "ETYP=PK01 STU=1 EN", {}, 2, {sicadMsgEndsInsideElement}, {"PK01", "5", ""}},
+         {sicadMsgEndsInsideElement}, {"LI01 ENUM=2", "5", "its end points are missing", ""}},
+        {"ends inside a header", point + "ETYP=PK01 STU=1 EN", {}, 2, {sicadMsgEndsInsideElement},
+         {"PK01", "5", "its last line has no line end", ""}},
         {"ends after an x", point + "ETYP=PK01 STU=1 ENUM=2\nX 12.0", {}, 2,
-         {sicadMsgEndsInsideElement, sicadMsgNoPartner}, {"PK01 ENUM=2", "5", ""}},
+         {sicadMsgEndsInsideElement, sicadMsgNoPartner}, {"PK01 ENUM=2", "5", "its last line has no line end", ""}},
         {"ends inside a line's end point",
          point + "ETYP=LY01 STU=1 ENUM=2\nFLD 0\n    0\n\n*\nETYP=PG STU=2 ENUM=3\nX 1\nY 1\n*\nETYP=PG STU=2 ENUM=4\nX 2",
-         {{1, 1}, {0, 0}}, 2, {sicadMsgEndsInsideElement, sicadMsgNoPartner}, {"PG ENUM=4", "14", ""}},
+         {{1, 1}, {0, 0}}, 2, {sicadMsgEndsInsideElement, sicadMsgNoPartner},
+         {"PG ENUM=4", "14", "its last line has no line end", ""}},
         {"ends in a blank line", point + "   ", {}, 1, {}, {}},
         {"whole, without a last line end", point + "ETYP=PK01 STU=1 ENUM=2\nX 3\nY 4\n*", {{3, 4}}, 2, {}, {}},
     };
@@ -641,20 +837,41 @@ TEST(SICADReaderTest, SchemaFeaturesDescribeEveryKind)
     EXPECT_EQ(log.count(sicadMsgSchemaFeature), 2);
 }
 
-TEST(SICADReaderTest, UnstrokedArcsInSurfacesStopTheSchemaPass)
+// A surface holds no arc: with arcs kept as arcs, the arc of a surface's boundary is still stroked,
+// within the deviation, and counted with how far it lies from its arc; an arc of its own stays an arc.
+TEST(SICADReaderTest, ArcsInSurfacesAreStrokedWhereArcsAreKept)
 {
-    RecordingLog log;
-    LineMapping mapping({{"SICAD_STROKE_ARCS", "no"}});
-    SICADReader reader(&log, &mapping, "SICAD", "SICAD");
     TestFolder folder;
-    writeFile(folder / "s.sqd", "ETYP=FL01 STU=1 ENUM=1\n*\nETYP=BO01 STU=2 ENUM=2\nX 0\nY 0\n*\n");
-    tvvkxStringArray params;
-    ASSERT_EQ(reader.open((folder / "s.sqd").c_str(), params), 0);
-    MemoryFeature f;
-    int end = 0;
-    EXPECT_EQ(reader.readSchema(f, end), sicadSchemaFailed);
-    EXPECT_EQ(log.count(sicadMsgFrame), 2);
-    EXPECT_EQ(log.count(sicadMsgArcsNotStroked), 1);
+    writeFile(folder / "s.sqd", "ETYP=FL01 STU=1 ENUM=1\nX 0\nY 5\n*\n"
+                                "ETYP=LI01 STU=2 ENUM=2\n*\nETYP=PG01 STU=3 ENUM=3\nX -10\nY 0\n*\n"
+                                "ETYP=PG01 STU=3 ENUM=4\nX 10\nY 0\n*\n"
+                                "ETYP=BO01 STU=2 ENUM=5\nX 0\nY 0\nR 10\nW 180\n*\n"
+                                "ETYP=PG01 STU=3 ENUM=4\n*\nETYP=PG01 STU=3 ENUM=3\n*\n"
+                                "****************************************************\n"
+                                "ETYP=BO01 STU=1 ENUM=6\nX 0\nY 0\nR 10\nW 90\n*\n"
+                                "ETYP=PG01 STU=2 ENUM=7\nX 10\nY 0\n*\nETYP=PG01 STU=2 ENUM=8\nX 0\nY 10\n*\n");
+    RecordingLog log;
+    const ReadResult r = readAll(folder / "s.sqd", log,
+                                 LineMapping({{"SICAD_STROKE_ARCS", "no"}, {"SICAD_ARC_DEVIATION", "0.001"}}));
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.features.size(), 2u);
+    const MemoryFeature& surface = r.features[0];
+    ASSERT_EQ(surface.geometryType, VKX_GEOM_POLYGON);
+    ASSERT_GT(surface.coords.size(), 100u) << "a half circle of radius 10 within a millimetre";
+    for (std::size_t i = 1; i < surface.coords.size(); ++i) {
+        const auto& a = surface.coords[i - 1];
+        const auto& b = surface.coords[i];
+        if (a.y == 0 && b.y == 0)
+            continue; // the straight side
+        EXPECT_NEAR(std::hypot(b.x, b.y), 10, 1e-9) << i;
+        EXPECT_LE(10 - std::hypot((a.x + b.x) / 2, (a.y + b.y) / 2), 0.001) << i;
+    }
+    EXPECT_EQ(r.features[1].geometryType, VKX_GEOM_POINT) << "the arc of its own stays an arc";
+    const LoggedMessage* stroked = log.find(sicadMsgArcsStroked);
+    ASSERT_NE(stroked, nullptr);
+    EXPECT_EQ(stroked->level, VKX_LOG_STATISTICS);
+    EXPECT_EQ(stroked->params.at(0), "1");
+    EXPECT_EQ(stroked->params.at(1).rfind("0.000", 0), 0u) << stroked->params.at(1);
 }
 
 TEST(SICADReaderTest, SettingsComeFromParametersThenTheMappingFile)

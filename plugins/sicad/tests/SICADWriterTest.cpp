@@ -317,6 +317,58 @@ TEST(SICADWriterTest, EveryVertexIsWrittenOrTheLossIsAWarning)
     EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteGeometryDropped), 0);
 }
 
+// Lines and areas of millimetres keep every vertex, in degrees as in metres; a leg finer than the
+// precision of the coordinates is merged and named, and an area left without one gets no label point
+// at 0,0.
+TEST(SICADWriterTest, MillimetresKeepTheirVerticesAndWhatIsMergedIsNamed)
+{
+    // A millimetre east and north, in degrees near Bern and in metres.
+    const struct {
+        const char* name;
+        double x, y, east, north;
+    } systems[] = {{"degrees", 7.4412596449, 46.9510827635, 1.3136e-8, 8.993e-9},
+                   {"metres", 2600200.0, 1200000.0, 0.001, 0.001}};
+    for (const auto& system : systems) {
+        SCOPED_TRACE(system.name);
+        const auto at = [&](double mmEast, double mmNorth) {
+            return std::array<double, 3>{system.x + mmEast * system.east, system.y + mmNorth * system.north, 0};
+        };
+        TestFolder folder;
+        WriterRun r;
+        r.mapping = kDefinitions;
+        r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
+        run(r, {feature("LY01", VKX_GEOM_LINE, {at(0, 0), at(3, 0)}),
+                feature("LY01", VKX_GEOM_LINE, {at(0, 10), at(5, 10), at(10, 10)}),
+                feature("FL01", VKX_GEOM_POLYGON, {at(0, 20), at(10, 20), at(5, 28), at(0, 20)}),
+                feature("LY01", VKX_GEOM_LINE, {at(0, 40), at(0.05, 40), at(1000, 40)}),
+                feature("FL01", VKX_GEOM_POLYGON, {at(0, 50), at(0.03, 50), at(0.01, 50.02), at(0, 50)})});
+        ASSERT_EQ(r.openStatus, 0);
+        const std::vector<MemoryFeature> back = readSet((folder / "out.sqd").string());
+        ASSERT_EQ(back.size(), 5u) << fileText(folder / "out.sqd");
+        const std::size_t kept[] = {2, 3, 4, 2};
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(back[i].coords.size(), kept[i]) << i << "\n" << fileText(folder / "out.sqd");
+        // Each merge is named: the twentieth of a millimetre of the fourth line, and the area of less than
+        // one, which is left without a ring.
+        std::vector<std::vector<std::string>> named;
+        for (const LoggedMessage& m : r.log.messages)
+            if (m.number == sicadWriterBase + sicadNoteVerticesMerged && m.level == VKX_LOG_WARN)
+                named.push_back(m.params);
+        ASSERT_EQ(named.size(), 2u) << fileText(folder / "out.sqd");
+        EXPECT_EQ(named[0], (std::vector<std::string>{"9", "LY01", "1", system.east < 1e-6 ? "9" : "3", "0"}));
+        EXPECT_EQ(named[1], (std::vector<std::string>{"12", "FL01", "2", system.east < 1e-6 ? "9" : "3", "1"}));
+        // The area's label lies on it; the area left without a ring has none, at 0,0 least of all.
+        const std::string text = fileText(folder / "out.sqd");
+        const std::size_t area = text.find("ETYP=FL01");
+        ASSERT_NE(area, std::string::npos) << text;
+        const std::size_t x = text.find("\nX ", area), y = text.find("\nY ", area);
+        ASSERT_TRUE(x != std::string::npos && y != std::string::npos) << text;
+        EXPECT_NEAR(std::stod(text.substr(x + 3)), system.x + 5 * system.east, 6 * system.east) << text;
+        EXPECT_NEAR(std::stod(text.substr(y + 3)), at(0, 24)[1], 5 * system.north) << text;
+        EXPECT_EQ(text.find("\nX ", text.find("ETYP=FL01", area + 1)), std::string::npos) << text;
+    }
+}
+
 // A line whose vertices are all one point is written with both its ends there, as an LI or an LY
 // element, never as an element without its point.
 TEST(SICADWriterTest, ALineOfOnePointKeepsItsPoint)
@@ -593,13 +645,14 @@ TEST(SICADWriterTest, GeometryThatCannotBePlacedIsLogged)
     r.mapping.push_back({"SICAD_DATASET", (folder / "out.sqd").string()});
     run(r, {feature("PK01", VKX_GEOM_POINT, {{1, 2}}), feature("PA01", VKX_GEOM_POINT, {{3, 4}}),
             feature("TX01", VKX_GEOM_UNDEFINED, {}), feature("TX01", VKX_GEOM_LINE, {{0, 0}, {1, 1}}),
-            feature("FL01", VKX_GEOM_POLYGON, {{1, 1}, {1, 1}})});
+            feature("FL01", VKX_GEOM_POLYGON, {{1, 1}, {1, 1}}), feature("FL01", VKX_GEOM_POLYGON, {})});
     EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteGeometryDropped), 1) << "the TX line";
     EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteShapeUnbuilt), 1) << "the FL whose ring is one point";
+    EXPECT_EQ(r.log.count(sicadWriterBase + sicadNoteNoGeometry), 1) << "a polygon without coordinates (a NULL)";
     EXPECT_NE(fileText(folder / "out.sqd").find("ETYP=PA01 STU=1 ENUM=2 EB=1 SM=1 ST=4\r\nNAM \r\nX 3.000000\r\nY 4.000000\r\n"),
               std::string::npos)
         << "a point kind without a layout of its own keeps its point";
-    EXPECT_EQ(r.writeStatus, (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(r.writeStatus, (std::vector<int>{0, 0, 0, 0, 0, 0}));
     EXPECT_NE(fileText(folder / "out.sqd").find("ETYP=PK01 STU=1 ENUM=1 EB=1 SM=1 ST=4\r\nX 1.000000\r\nY 2.000000\r\n*\r\n"),
               std::string::npos);
 }
@@ -746,9 +799,15 @@ TEST(SICADWriterTest, AFirstVolumeRemovesTheFurtherVolumesOfTheSetItReplaces)
     EXPECT_TRUE(std::filesystem::exists(folder / "set.005"));
     std::vector<std::string> removed;
     for (const LoggedMessage& m : r.log.messages)
-        if (m.number == sicadWriterBase + sicadNoteVolumeRemoved)
+        if (m.number == sicadWriterBase + sicadNoteVolumeRemoved) {
+            EXPECT_EQ(m.level, VKX_LOG_WARN) << "a file the user did not name";
             removed.push_back(m.params.at(0));
+        }
     EXPECT_EQ(removed, (std::vector<std::string>{(folder / "set.002").string(), (folder / "set.003").string()}));
+    const LoggedMessage* counted = r.log.find(sicadWriterBase + sicadNoteVolumesRemovedTotal);
+    ASSERT_NE(counted, nullptr);
+    EXPECT_EQ(counted->level, VKX_LOG_STATISTICS);
+    EXPECT_EQ(counted->params, std::vector<std::string>{"2"});
 
     RecordingLog readLog;
     const auto back = readAll(first, readLog);
@@ -756,6 +815,55 @@ TEST(SICADWriterTest, AFirstVolumeRemovesTheFurtherVolumesOfTheSetItReplaces)
     EXPECT_EQ(readLog.count(sicadMsgVolumeOpened), 1);
     for (const LoggedMessage& m : readLog.messages)
         EXPECT_NE(m.level, VKX_LOG_WARN) << m.number << ": the file ends with a separator line";
+}
+
+// Further volumes are those beside the file the output replaces: written through a link (named like a
+// first volume or not), the set beside the link's target loses its old further volumes, each named,
+// and what lies beside the link stays. Volumes without an old first volume go too, named the same way.
+TEST(SICADWriterTest, TheFurtherVolumesRemovedAreThoseOfTheRealFirstVolume)
+{
+    const std::string old = "ETYP=PK01 STU=1 ENUM=9\nX 9\nY 9\n*\n";
+    struct Case {
+        const char* name;
+        const char* output;                   // below the test folder
+        std::vector<const char*> volumes;      // old files
+        std::vector<const char*> removed;      // of them
+    } cases[] = {
+        {"a link named like a first volume", "L/link.001", {"R/set.001", "R/set.002", "R/set.003", "L/link.002"},
+         {"R/set.002", "R/set.003"}},
+        {"a link of another name", "L/current.sqd", {"R/set.001", "R/set.002", "R/set.003"}, {"R/set.002", "R/set.003"}},
+        {"no old first volume", "R/set.001", {"R/set.002", "R/set.003"}, {"R/set.002", "R/set.003"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        std::filesystem::create_directories(folder / "R");
+        std::filesystem::create_directories(folder / "L");
+        for (const char* volume : c.volumes)
+            writeFile(folder / volume, old);
+        if (std::string(c.output).starts_with("L/"))
+            std::filesystem::create_symlink(folder / "R" / "set.001", folder / c.output);
+        WriterRun r;
+        r.mapping = kDefinitions;
+        r.mapping.push_back({"SICAD_DATASET", (folder / c.output).string()});
+        run(r, {feature("PK01", VKX_GEOM_POINT, {{1, 2}})});
+        ASSERT_EQ(r.closeStatus, 0);
+        std::vector<std::string> removed, named;
+        for (const char* volume : c.volumes)
+            if (!std::filesystem::exists(folder / volume))
+                removed.push_back(volume);
+        for (const LoggedMessage& m : r.log.messages)
+            if (m.number == sicadWriterBase + sicadNoteVolumeRemoved) {
+                EXPECT_EQ(m.level, VKX_LOG_WARN);
+                EXPECT_EQ(m.params.at(1), (folder / c.output).string());
+                named.push_back(std::filesystem::relative(m.params.at(0), std::filesystem::canonical(folder.path())));
+            }
+        EXPECT_EQ(removed, std::vector<std::string>(c.removed.begin(), c.removed.end()));
+        EXPECT_EQ(named, removed);
+        RecordingLog readLog;
+        EXPECT_EQ(readAll((folder / "R" / "set.001").string(), readLog).features.size(), 1u)
+            << "the new set alone";
+    }
 }
 
 // A further volume the run may not remove (another user's in a sticky folder, which even the folder's

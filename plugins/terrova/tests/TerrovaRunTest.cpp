@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <cstring>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -15,6 +19,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <thread>
@@ -131,13 +137,16 @@ protected:
     {
         return finishVkx(startToTerrova(source, lines));
     }
-    StartedVkx startToTerrova(const std::string& source, const std::string& lines)
+    // `run` names the run's files (its source, mapping and parameter files), so that runs may overlap.
+    // `fileLimit`: how far the run's files may grow (a quota, `ulimit -f`).
+    StartedVkx startToTerrova(const std::string& source, const std::string& lines, const std::string& run = "",
+                              rlim_t fileLimit = RLIM_INFINITY)
     {
-        write("src.tfm", source);
-        write("in.vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TERROVA\nWRITER_KEYWORD OUT\n"
-                        "SRC_DATASET \"$(SourceDataset)\"\nOUT_DATASET \"$(DestDataset)\"\n" +
-                            settings("OUT") + lines);
-        return start("in.vkx", dir + "/src.tfm", "terrova");
+        write("src" + run + ".tfm", source);
+        write("in" + run + ".vkx", "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TERROVA\nWRITER_KEYWORD OUT\n"
+                                   "SRC_DATASET \"$(SourceDataset)\"\nOUT_DATASET \"$(DestDataset)\"\n" +
+                                       settings("OUT") + lines);
+        return start("in" + run + ".vkx", dir + "/src" + run + ".tfm", "terrova", {}, "run" + run + ".par", fileLimit);
     }
 
     // Reads the tables (a TABLES value) into back.tfm.
@@ -158,13 +167,42 @@ protected:
         return finishVkx(start(mapping, source, destination, macros));
     }
     StartedVkx start(const std::string& mapping, const std::string& source, const std::string& destination,
-                     const std::vector<std::string>& macros = {})
+                     const std::vector<std::string>& macros = {}, const std::string& parameters = "run.par",
+                     rlim_t fileLimit = RLIM_INFINITY)
     {
         std::string lines = "MACRO SourceDataset " + source + "\r\nMACRO DestDataset " + destination + "\r\n";
         for (const std::string& macro : macros)
             lines += "MACRO " + macro + "\r\n";
-        write("run.par", lines + "INCLUDE " + dir + "/" + mapping + "\r\n");
-        return startVkx(kBuild + "/bin/vkx", dir + "/home/", {dir + "/run.par", "LOG_STANDARDOUT", "YES"});
+        write(parameters, lines + "INCLUDE " + dir + "/" + mapping + "\r\n");
+        // The limit is the started run's: the test writes no file while it holds.
+        rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limited = old;
+        limited.rlim_cur = std::min(fileLimit, old.rlim_max);
+        setrlimit(RLIMIT_FSIZE, &limited);
+        const StartedVkx started =
+            startVkx(kBuild + "/bin/vkx", dir + "/home/", {dir + "/" + parameters, "LOG_STANDARDOUT", "YES"});
+        setrlimit(RLIMIT_FSIZE, &old);
+        return started;
+    }
+
+    // The run's output up to its first line that holds `text`: all it said when none does before it
+    // ends, or within a minute.
+    static std::string readUntil(const StartedVkx& run, const std::string& text)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        std::string seen;
+        char buffer[4096];
+        while (seen.find(text) == std::string::npos && std::chrono::steady_clock::now() < until) {
+            pollfd ready{run.output, POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0)
+                continue;
+            const ssize_t n = ::read(run.output, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            seen.append(buffer, size_t(n));
+        }
+        return seen;
     }
 
     // Whether the test format's reader holds (its HOLD_UNTIL file is `name` in the test's folder).
@@ -422,28 +460,40 @@ TEST_F(TerrovaRunTest, ErrorPolicyDecidesAboutUnknownTypesAndFailedRows)
                            "(ON_ERROR COMMIT): 119"))
         << result.all();
 
-    // A feature type without a table: logged and skipped under CONTINUE, the end of the run under ABORT.
-    useSchema("E2EERR");
-    sql("CREATE TABLE \"E2EERR\".\"PTS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"PTS\" TERROVA.POINT)");
+    // A feature type without a table is named; under CONTINUE the run goes on and names every such
+    // feature, under ABORT it ends there. Either way it fails: under ROLLBACK the table it was replacing
+    // keeps its old rows, under COMMIT the rows written stay, counted.
     source = block("pts", 1, {{1, 1}}, "INT ID 1\n") + block("lakes", 1, {{2, 2}}, "INT ID 2\n") +
              block("pts", 1, {{3, 3}}, "INT ID 3\n");
     // Named once, with the feature; each later feature of the type has a line of its own, so that the
     // engine counts it (and judges the run), but no name or dump again.
     source += block("lakes", 1, {{4, 4}}, "INT ID 4\n") + block("lakes", 1, {{5, 5}}, "INT ID 5\n");
-    result = toTerrova(source, lines + "OUT_ON_ERROR CONTINUE ROLLBACK\n");
-    EXPECT_NE(result.status, 0) << result.all();
-    EXPECT_EQ(linesWith(result, "No table is defined for the feature type lakes: no feature of this type is written"), 1)
-        << result.all();
-    EXPECT_EQ(linesWith(result, "|ERROR |A feature is not written: its type has no table (named above)"), 2) << result.all();
-    EXPECT_EQ(count("PTS"), 2);
-
-    result = toTerrova(source, "OUT_WRITER_MODE REPLACE\n" + lines + "OUT_ON_ERROR ABORT ROLLBACK\n");
-    EXPECT_NE(result.status, 0) << result.all();
-    EXPECT_EQ(count("PTS"), 2) << "the replacing run was rolled back whole";
-
-    result = toTerrova(source, "OUT_WRITER_MODE REPLACE\n" + lines + "OUT_ON_ERROR ABORT COMMIT\n");
-    EXPECT_NE(result.status, 0) << result.all();
-    EXPECT_EQ(count("PTS"), 1) << "ON_ERROR COMMIT keeps what was written before the abort";
+    const struct {
+        const char* policy;
+        long rows;
+        const char* where;
+        long unwritten; // lines of a later feature without a table
+    } policies[] = {{"CONTINUE ROLLBACK", 2, " WHERE \"ID\" IN (100, 101)", 2},
+                    {"ABORT ROLLBACK", 2, " WHERE \"ID\" IN (100, 101)", 0},
+                    {"ABORT COMMIT", 1, " WHERE \"ID\" = 1", 0},
+                    {"CONTINUE COMMIT", 2, " WHERE \"ID\" IN (1, 3)", 2}};
+    for (const auto& c : policies) {
+        SCOPED_TRACE(c.policy);
+        useSchema("E2EERR");
+        sql("CREATE TABLE \"E2EERR\".\"PTS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"PTS\" TERROVA.POINT)");
+        sql("INSERT INTO \"E2EERR\".\"PTS\" VALUES (100, NULL), (101, NULL)");
+        result = toTerrova(source, "OUT_WRITER_MODE REPLACE\n" + lines + "OUT_ON_ERROR " + c.policy + "\n");
+        EXPECT_NE(result.status, 0) << result.all();
+        EXPECT_EQ(linesWith(result, "|FATAL |No table is defined for the feature type lakes: no feature of this "
+                                    "type is written"),
+                  1)
+            << result.all();
+        EXPECT_EQ(linesWith(result, "|ERROR |A feature is not written: its type has no table (named above)"),
+                  c.unwritten)
+            << result.all();
+        EXPECT_EQ(count("PTS"), c.rows) << result.all();
+        EXPECT_EQ(count("PTS", c.where), c.rows);
+    }
 
     // DELETE, the Output Settings box's word, empties the table first as REPLACE does.
     result = toTerrova(block("pts", 1, {{9, 9}}, "INT ID 9\n"), "OUT_WRITER_MODE DELETE\n" + lines);
@@ -463,9 +513,9 @@ TEST_F(TerrovaRunTest, MissingAttributesAreNullAndRoundedValuesAreTold)
                          block("obs", 1, {{2, 2}}, "INT A 2\n");
     for (const char* finer : {"-2.75", "3.125", "0.05", "7.77"})
         source += block("obs", 1, {{3, 3}}, std::string("DOUBLE N ") + finer + "\n");
-    source += block("obs", 1, {{4, 4}}, "TEXT A many\n");
-    const EngineOutput written =
-        toTerrova(source, "OUT_DEF obs TV_GEOMETRY TV_POINT A INTEGER B CHAR(5) C DOUBLE N NUMBER(5,1)\n");
+    const std::string definition = "OUT_DEF obs TV_GEOMETRY TV_POINT A INTEGER B CHAR(5) C DOUBLE N NUMBER(5,1)\n";
+    const EngineOutput written = toTerrova(source, definition);
+    ASSERT_EQ(written.status, 0) << written.all();
     EXPECT_FALSE(written.has("Does not exist")) << written.all();
     EXPECT_EQ(count("OBS"), 6) << written.all();
     EXPECT_EQ(count("OBS", " WHERE \"A\" = 2 AND \"B\" IS NULL AND \"C\" IS NULL AND \"N\" IS NULL"), 1);
@@ -475,9 +525,30 @@ TEST_F(TerrovaRunTest, MissingAttributesAreNullAndRoundedValuesAreTold)
         << written.all();
     EXPECT_EQ(linesWith(written, "|WARN  |The value "), 3) << "the first three of the table";
     EXPECT_TRUE(written.has("|STATS |4 values were rounded to the scale of their column in the table E2ENUL.obs"));
-    EXPECT_TRUE(written.has("|FATAL |The value of A cannot be written into the column A of the table E2ENUL.obs: "
-                            "Type mismatch."))
+    // The engine's count of the lines it was given says what it counts in words.
+    EXPECT_TRUE(written.has("|STATS |Writer warnings about features of type `obs' (The value \u2026 of \u2026 is "
+                            "rounded to the \u2026 decimals of the column \u2026 of the table \u2026): 3"))
         << written.all();
+
+    // Refused values, each named in the line that refuses its feature (the first three of a table and
+    // reason, the rest counted); under COMMIT the rows written before stay, with what they were
+    // written with counted.
+    for (int i = 0; i < 5; ++i)
+        source += block("obs", 1, {{4, 4}}, "TEXT A many\n");
+    const EngineOutput refused = toTerrova(source, definition + "OUT_ON_ERROR CONTINUE COMMIT\n");
+    EXPECT_NE(refused.status, 0) << refused.all();
+    EXPECT_EQ(linesWith(refused, "|FATAL |The value of A cannot be written into the column A of the table "
+                                 "E2ENUL.obs: Type mismatch."),
+              3)
+        << refused.all();
+    EXPECT_TRUE(refused.has("|STATS |Writer refusals about features of type `obs' (The value of A cannot be written "
+                            "into the column A of the table E2ENUL.obs: Type mismatch.): 5"))
+        << refused.all();
+    EXPECT_EQ(count("OBS"), 12) << refused.all();
+    EXPECT_TRUE(refused.has("|STATS |4 values were rounded to the scale of their column in the table E2ENUL.obs"));
+    EXPECT_TRUE(refused.has("|WARN  |Rows written into the table E2ENUL.obs before the run failed stay in it "
+                            "(ON_ERROR COMMIT): 6"))
+        << refused.all();
 }
 
 // An arc is stored as three points; read back it has the centre, radius, start and sweep it was written
@@ -519,6 +590,88 @@ TEST_F(TerrovaRunTest, ArcsComeBackWithTheirCentreRadiusStartAndSweep)
             EXPECT_NE(text.substr(at, text.find("END\n", at) - at).find(values), std::string::npos)
                 << values << "\n" << text.substr(at, 400);
         }
+}
+
+// A geometry column keeps a millimetre of the destination's coordinate system, and its values say so (the
+// precision byte of each stored shape): 9 decimals in degrees, 3 in metres; without a system each shape's
+// coordinates decide. What a precision the mapping file gives merges is named and counted.
+TEST_F(TerrovaRunTest, GeometryKeepsAMillimetreOfItsCoordinateSystem)
+{
+    std::filesystem::copy_file(kBuild + "/share/vkx/coordsys.db", dir + "/home/coordsys.db");
+    // An 80 by 40 metre pentagon, a 120 metre line of five vertices, a line of 3 mm and a triangle of a
+    // centimetre, in millimetres from a corner; a millimetre east and north in each system.
+    const std::vector<std::pair<double, double>> pentagon = {{0, 0}, {80000, 0}, {80000, 30000}, {60000, 40000},
+                                                             {0, 40000}, {0, 0}};
+    const std::vector<std::pair<double, double>> line = {{0, 100000}, {30000, 105000}, {60000, 100000},
+                                                         {90000, 105000}, {120000, 100000}};
+    const std::vector<std::pair<double, double>> shortLine = {{0, 150000}, {3, 150000}};
+    const std::vector<std::pair<double, double>> triangle = {{0, 200000}, {10, 200000}, {5, 200008}, {0, 200000}};
+    const struct {
+        const char* name;
+        const char* system; // "" names none
+        double x, y, east, north;
+        const char* precisionLine;
+        int stored;                          // the precision byte of the stored shapes
+        std::vector<std::size_t> readBack;   // vertices of each feature read back
+    } cases[] = {
+        {"degrees", "LL84", 7.438632421, 46.951082772, 1.3136e-8, 8.993e-9, "", 9, {6, 4, 5, 2}},
+        {"metres", "CH1903Plus.LV95", 2600000, 1200000, 0.001, 0.001, "", 3, {6, 4, 5, 2}},
+        {"degrees without a system", "", 7.438632421, 46.951082772, 1.3136e-8, 8.993e-9, "", 9, {6, 4, 5, 2}},
+        // The pentagon becomes a ring of two points, the triangle none, which its column refuses.
+        {"three decimals given in degrees", "LL84", 7.438632421, 46.951082772, 1.3136e-8, 8.993e-9,
+         "OUT_PRECISION areas areas 3\nOUT_ON_ERROR CONTINUE COMMIT\n", 3, {3, 5, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useSchema("E2EMM");
+        const auto at = [&](const std::vector<std::pair<double, double>>& millimetres) {
+            std::vector<std::pair<double, double>> coords;
+            for (const auto& [e, n] : millimetres)
+                coords.emplace_back(c.x + e * c.east, c.y + n * c.north);
+            return coords;
+        };
+        const std::string systems =
+            *c.system ? std::string("SRC_COORDINATE_SYSTEM ") + c.system + "\nOUT_COORDINATE_SYSTEM " + c.system + "\n"
+                      : "";
+        const EngineOutput written =
+            toTerrova(block("areas", 4, at(pentagon), "") + block("areas", 4, at(triangle), "") +
+                          block("lines", 2, at(line), "") + block("lines", 2, at(shortLine), ""),
+                      "OUT_DEF areas TV_GEOMETRY TV_POLYGON\nOUT_DEF lines TV_GEOMETRY TV_POLYLINE\n" + systems +
+                          c.precisionLine);
+        const bool merges = *c.precisionLine != '\0';
+        EXPECT_EQ(written.status, merges ? 1 : 0) << written.all();
+        const std::string named = "|WARN  |The geometry of the column AREAS of the table E2EMM.areas: ";
+        const std::string why = " decimals tell apart and are merged with it; rings and lines left without area or "
+                                "length: 1";
+        EXPECT_EQ(written.has(named + "3 vertices lie closer to a neighbour than its 3" + why), merges) << written.all();
+        EXPECT_EQ(written.has(named + "2 vertices lie closer to a neighbour than its 3" + why), merges) << written.all();
+        EXPECT_EQ(written.has("|STATS |2 geometries for the table E2EMM.areas had vertices merged by its precision"),
+                  merges)
+            << written.all();
+        EXPECT_EQ(linesWith(written, named), merges ? 2 : 0) << written.all();
+        if (!merges) {
+            EXPECT_EQ(linesWith(written, "|WARN"), 0) << written.all();
+        }
+        EXPECT_EQ(linesWith(written, "|FATAL |The geometry cannot be written into the column AREAS"), merges ? 1 : 0);
+        // The header of a stored line or polygon holds its precision after 34 bytes of tags, the dimension,
+        // the reference point and the box.
+        EXPECT_EQ(number(connection, "SELECT MIN(GET_BYTE(\"AREAS\", 83)) FROM \"E2EMM\".\"AREAS\""), c.stored);
+        EXPECT_EQ(number(connection, "SELECT MIN(GET_BYTE(\"LINES\", 83)) FROM \"E2EMM\".\"LINES\""),
+                  merges ? 9 : c.stored);
+
+        const EngineOutput back = fromTerrova("areas:lines");
+        ASSERT_EQ(back.status, 0) << back.all();
+        const std::string text = read("back.tfm");
+        std::vector<std::size_t> vertices;
+        for (std::size_t at0 = text.find("FEATURE "); at0 != std::string::npos; at0 = text.find("FEATURE ", at0 + 1)) {
+            const std::string feature = text.substr(at0, text.find("END\n", at0) - at0);
+            std::size_t n = 0;
+            for (std::size_t k = feature.find("COORD "); k != std::string::npos; k = feature.find("COORD ", k + 1))
+                ++n;
+            vertices.push_back(n);
+        }
+        EXPECT_EQ(vertices, c.readBack) << text;
+    }
 }
 
 // The generated key is 32 bits wide: a table whose highest key is 2147483647 takes no more generated
@@ -720,7 +873,8 @@ TEST_F(TerrovaRunTest, ATableTheRunReadsIsRefusedAsItsDestination)
 }
 
 // A geometry value that cannot be decoded ends the read in a line that names the table, the row (in
-// the order read) and the column, with what is wrong with the value.
+// the order read, and by its key where the table has one) and the column, with what is wrong with the
+// value.
 TEST_F(TerrovaRunTest, ADamagedGeometryIsNamedWithItsTableRowAndColumn)
 {
     useSchema("E2EBAD");
@@ -732,6 +886,10 @@ TEST_F(TerrovaRunTest, ADamagedGeometryIsNamedWithItsTableRowAndColumn)
         point.substr(0, 80) + "', 'hex'))");
     sql("CREATE TABLE \"E2EBAD\".\"JUNK\" (\"N\" INTEGER, \"SPOT\" TERROVA.GEOMETRY)");
     sql("INSERT INTO \"E2EBAD\".\"JUNK\" VALUES (1, 'no geometry here')");
+    // A table with a key names the row by it too.
+    sql("CREATE TABLE \"E2EBAD\".\"KEYED\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"SPOT\" TERROVA.POINT)");
+    sql("INSERT INTO \"E2EBAD\".\"KEYED\" VALUES (17, decode('" + point + "', 'hex')), (42, decode('" +
+        point.substr(0, 80) + "', 'hex'))");
     const struct {
         const char* table;
         const char* line;
@@ -741,6 +899,8 @@ TEST_F(TerrovaRunTest, ADamagedGeometryIsNamedWithItsTableRowAndColumn)
         {"JUNK",
          "|FATAL |The geometry in the column SPOT of the row 1 of the table E2EBAD.JUNK cannot be read: "
          "Unsupported type 'NULL'."},
+        {"KEYED",
+         "|FATAL |The geometry in the column SPOT of the row 2 (ID 42) of the table E2EBAD.KEYED cannot be read: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
@@ -748,6 +908,91 @@ TEST_F(TerrovaRunTest, ADamagedGeometryIsNamedWithItsTableRowAndColumn)
         EXPECT_TRUE(engineFailed(back)) << back.all();
         EXPECT_TRUE(back.has(c.line)) << back.all();
     }
+}
+
+// A log file that refuses a line while the run writes (the disk filled up) ends the run before it
+// commits: under ON_ERROR ROLLBACK the table it was replacing keeps its old rows, and the verdict says
+// why. Here a file-size limit stops the log just as it would tell the 500th row.
+TEST_F(TerrovaRunTest, ALogThatFailsWhileTheRunWritesEndsItBeforeItCommits)
+{
+    std::string source;
+    for (int i = 0; i < 1200; ++i)
+        source += block("old", 1, {{double(i), 0}}, "INT ID " + std::to_string(100 + i) + "\n");
+    const std::string lines = "OUT_WRITER_MODE REPLACE\nOUT_PRIMARY_KEY old ID\nOUT_DEF old TV_GEOMETRY TV_POINT ID "
+                              "INTEGER\nLOG_FILENAME \"" + dir + "/run.log\"\n";
+    const auto oldTable = [&] {
+        useSchema("E2ELOG");
+        sql("CREATE TABLE \"E2ELOG\".\"OLD\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"OLD\" TERROVA.POINT)");
+        sql("INSERT INTO \"E2ELOG\".\"OLD\" VALUES (1, NULL), (2, NULL), (3, NULL)");
+    };
+    oldTable();
+    ASSERT_TRUE(engineSucceeded(toTerrova(source, lines)));
+    const size_t at = read("run.log").find("|INFORM|500 features written to table");
+    ASSERT_NE(at, std::string::npos) << read("run.log");
+
+    oldTable();
+    const EngineOutput run = finishVkx(startToTerrova(source, lines, "", at), 60000);
+    EXPECT_TRUE(engineFailed(run)) << run.all();
+    EXPECT_TRUE(run.has("|FATAL |Unable to write the log file `" + dir + "/run.log': " + std::strerror(EFBIG) +
+                        ": the reader and the writer are aborted, what the writer had not committed to the "
+                        "database is rolled back"))
+        << run.all();
+    EXPECT_EQ(count("OLD"), 3);
+    EXPECT_EQ(count("OLD", " WHERE \"ID\" IN (1, 2, 3)"), 3);
+}
+
+// Two replacing runs into one table at once (ON_ERROR ROLLBACK): the second waits for the first, saying
+// so and which session holds the table, then replaces the first run's rows; the table holds one run's
+// rows, never both. A stop request (SIGTERM, the translator's Abort) ends a wait within a second, the
+// table as the first run leaves it. Under ON_ERROR COMMIT, whose commits end its lock each time, the
+// second run does not wait: it ends before it changes anything.
+TEST_F(TerrovaRunTest, TwoRunsIntoOneTableTakeTurns)
+{
+    useSchema("E2ELCK");
+    sql("CREATE TABLE \"E2ELCK\".\"TX\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"TX\" TERROVA.POINT)");
+    sql("INSERT INTO \"E2ELCK\".\"TX\" VALUES (1, NULL), (2, NULL), (3, NULL)");
+    const auto points = [](int n, int firstId) {
+        std::string source;
+        for (int i = 0; i < n; ++i)
+            source += block("tx", 1, {{double(i), 0}}, "INT ID " + std::to_string(firstId + i) + "\n");
+        return source;
+    };
+    const std::string lines = "OUT_WRITER_MODE REPLACE\nOUT_PRIMARY_KEY tx ID\nOUT_DEF tx TV_GEOMETRY TV_POINT ID INTEGER\n";
+    // The first run holds after 249 rows, the old rows deleted, in its transaction.
+    const StartedVkx first =
+        startToTerrova(points(300, 1000), lines + "SRC_HOLD_AT 250\nSRC_HOLD_UNTIL " + dir + "/go\n", "A");
+    ASSERT_TRUE(held("go"));
+    // Whatever fails below, the first run goes on, and the runs waiting for it end after it.
+    const std::unique_ptr<void, std::function<void(void*)>> letGo(this, [&](void*) { write("go", ""); });
+    const std::string waiting = "|WARN  |The table E2ELCK.tx is locked by the session ";
+
+    const StartedVkx stopped = startToTerrova(points(50, 5000), lines, "B");
+    const std::string said = readUntil(stopped, waiting);
+    ASSERT_NE(said.find(waiting), std::string::npos) << said;
+    const auto asked = std::chrono::steady_clock::now();
+    kill(stopped.pid, SIGTERM);
+    const EngineOutput stoppedOutput = finishVkx(stopped, 10000);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+    EXPECT_TRUE(engineFailed(stoppedOutput)) << stoppedOutput.all();
+    EXPECT_TRUE(stoppedOutput.has("|FATAL |The wait for the table E2ELCK.tx was ended by a stop request"))
+        << stoppedOutput.all();
+    EXPECT_TRUE(stoppedOutput.has("|FATAL |The run was stopped by SIGTERM")) << stoppedOutput.all();
+
+    const EngineOutput committing = toTerrova(points(50, 7000), lines + "OUT_ON_ERROR CONTINUE COMMIT\n");
+    EXPECT_TRUE(engineFailed(committing)) << committing.all();
+    EXPECT_TRUE(committing.has("|FATAL |The table E2ELCK.tx is locked by the session ")) << committing.all();
+
+    const StartedVkx second = startToTerrova(points(50, 5000), lines, "C");
+    const std::string seen = readUntil(second, waiting);
+    ASSERT_NE(seen.find(waiting), std::string::npos) << seen;
+    write("go", "");
+    const EngineOutput firstOutput = finishVkx(first, 60000);
+    EngineOutput secondOutput = finishVkx(second, 60000);
+    EXPECT_TRUE(engineSucceeded(firstOutput)) << firstOutput.all();
+    EXPECT_TRUE(engineSucceeded(secondOutput)) << secondOutput.all();
+    EXPECT_TRUE(secondOutput.has("|INFORM|The table E2ELCK.tx is free: the run goes on")) << secondOutput.all();
+    EXPECT_EQ(count("TX"), 50);
+    EXPECT_EQ(count("TX", " WHERE \"ID\" BETWEEN 5000 AND 5049"), 50);
 }
 
 } // namespace

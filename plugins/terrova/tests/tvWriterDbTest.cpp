@@ -135,19 +135,12 @@ TEST_P(tvWriterDbTest, LostConnectionIsReportedWithTheRowsCommittedBefore)
         ASSERT_NO_FATAL_FAILURE(killWriter());
         EXPECT_EQ(writer->close(), tvWriter::failure);
     } else {
-        // The rows since the commit go to the database together, with the 199th: their INSERT waits for
-        // the test's lock on the table, which shows the writer's session, and the session ends there.
-        ASSERT_TRUE(db2cli::SQL_SUCCEEDED(run(connection, "LOCK TABLE " + table("PTS") + " IN ACCESS EXCLUSIVE MODE")));
+        // The writer's session holds its table's lock again since its commit, which shows the session,
+        // and ends there: the rows since the commit go to the database together, with the 199th.
+        ASSERT_NO_FATAL_FAILURE(killWriter());
         std::vector<int> results;
-        std::thread writing([&] {
-            for (int n = c.rows + 1; n <= 199; ++n)
-                results.push_back(write(n));
-        });
-        killWriter();
-        connection.rollback();
-        writing.join();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_FALSE(results.empty());
+        for (int n = c.rows + 1; n <= 199; ++n)
+            results.push_back(write(n));
         EXPECT_EQ(results.back(), tvWriter::failure);
         EXPECT_EQ(std::count(results.begin(), results.end(), 0), static_cast<long>(results.size()) - 1);
     }

@@ -79,6 +79,18 @@ TEST(tvdTableTest, UnsupportedTypeIsRefusedByNameAndMakesNoColumn)
               0);
 }
 
+// A column read from the catalog has no definition it could fail to fit: its type is one the plug-in
+// does not read, named as the catalog names it.
+TEST(tvdTableTest, ACatalogTypeThePluginDoesNotReadIsNamedAsSuch)
+{
+    tvdTable table;
+    EXPECT_FALSE(table.defineColumn("BIG", 0, 8, 0, false, "BIGINT"));
+    EXPECT_EQ(table.message.code(), 48);
+    ASSERT_EQ(table.message.arguments().size(), 3u);
+    EXPECT_EQ(str(table.message.arguments()[0]), "BIG");
+    EXPECT_EQ(str(table.message.arguments()[2]), "BIGINT");
+}
+
 TEST(tvdTableTest, GeometryColumnsOfTheTableAreLargeAndReportIntoTheTable)
 {
     tvdTable table;

@@ -330,11 +330,23 @@ TEST_F(tvdExistingTableTest, PeriodicCommitFollowsThe99thRowAndIsChecked)
     EXPECT_EQ(root.code(), 200);
     EXPECT_STREQ(root.arguments().at(0).c_str(), "log full");
     ASSERT_EQ(uses("INSERT INTO"), 1) << "the 99 rows up to the commit in one INSERT";
-    EXPECT_EQ(fake.executions().back().parameters.size(), 99u);
+    const auto lastInsert = [&] {
+        const auto& runs = fake.executions();
+        return *std::find_if(runs.rbegin(), runs.rend(), [](const auto& run) {
+            return run.statement.rfind("INSERT INTO", 0) == 0;
+        });
+    };
+    EXPECT_EQ(lastInsert().parameters.size(), 99u);
     for (int row = 1; row <= 100; ++row)
         ASSERT_TRUE(table.writeRow(feature));
     EXPECT_EQ(journalUses("SQLEndTran"), 2) << "then after the 199th";
-    EXPECT_EQ(fake.executions().back().parameters.size(), 100u);
+    EXPECT_EQ(lastInsert().parameters.size(), 100u);
+    // Each commit ended the table's lock: it is taken again at once, without waiting in the database.
+    const auto& runs = fake.executions();
+    ASSERT_GE(runs.size(), 3u);
+    EXPECT_EQ(runs[runs.size() - 3].statement, "SET CURRENT LOCK TIMEOUT NOT WAIT");
+    EXPECT_EQ(runs[runs.size() - 2].statement, "LOCK TABLE \"GIS\".\"T\" IN EXCLUSIVE MODE");
+    EXPECT_EQ(runs.back().statement, "SET CURRENT LOCK TIMEOUT NULL");
 }
 
 // A read table defined by hand: NAME, then the geometry columns P and L.

@@ -1,9 +1,16 @@
 #pragma once
-// The listers take a password on their command line (the translator's form, which outside tools share),
-// so every local user could read it in the process list for as long as the program runs.
+// A password on a command line can be read by every local user in the process list. The translator
+// therefore gives "-" in its place and the password on standard input; a user who types the password
+// on the command line still may, and the program then hides it from the process list at once.
+#include <string>
+
 namespace listers {
 
 // Overwrites an argument in place, so that the process list no longer shows it. Take a copy first.
 void scrubArgument(char* argument);
+
+// "-" in place of the password: the password is the first line of standard input (without its line
+// end). Any other value is the password itself and stays as it is.
+void takePasswordFromInput(std::string& password);
 
 } // namespace listers

@@ -116,6 +116,34 @@ TEST(ListerProgramsTest, SdoscoutWithoutAScenarioSaysThereIsNoClient)
     EXPECT_EQ(run.out, disconnected);
 }
 
+// The translator gives "-" in the password's place and the password on standard input, so that the
+// process list never shows it; a password typed on the command line still counts as it stands.
+TEST(ListerProgramsTest, SdoscoutTakesThePasswordFromStandardInputForADash)
+{
+    const TempDir dir;
+    ::setenv("VKX_OCI_SCENARIO", dir.write("scenario.txt", scenario("ROADS\n")).c_str(), 1);
+    const struct {
+        const char* name;
+        std::string input;
+        int status;
+        std::string tables;
+    } cases[] = {
+        {"the password and a line end", password + "\n", 0, "ROADS\n"},
+        {"the password and CR LF", password + "\r\n", 0, "ROADS\n"},
+        {"the password without a line end", password, 0, "ROADS\n"},
+        {"a wrong password", "pw-Wrong-secret\n", 1, ""},
+        {"nothing", "", 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("tables.txt", "\n");
+        const auto run = runProgram("sdoscout", {"ORCL", "scott", "-", dir.path("tables.txt")}, c.input);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(readFile(dir.path("tables.txt")), c.tables);
+        EXPECT_EQ(run.err.find("secret"), std::string::npos);
+    }
+}
+
 TEST(ListerProgramsTest, SdoscoutHidesThePasswordFromTheProcessList)
 {
     const TempDir dir;

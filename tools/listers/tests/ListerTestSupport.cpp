@@ -55,8 +55,9 @@ namespace {
 // A program started with its standard output and error going to files of a private folder.
 class StartedProgram {
 public:
-    StartedProgram(const std::string& name, const std::vector<std::string>& args)
+    StartedProgram(const std::string& name, const std::vector<std::string>& args, const std::string& input = {})
     {
+        const std::string inPath = captured.write("in", input).string();
         const std::string program = std::string(VKX_TEST_BINARY_DIR) + "/bin/" + name;
         const std::string outPath = captured.path("out").string(), errPath = captured.path("err").string();
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -66,6 +67,7 @@ public:
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
@@ -107,9 +109,9 @@ std::string commandLineOf(pid_t pid)
 
 } // namespace
 
-ProgramRun runProgram(const std::string& name, const std::vector<std::string>& args)
+ProgramRun runProgram(const std::string& name, const std::vector<std::string>& args, const std::string& input)
 {
-    return StartedProgram(name, args).finish();
+    return StartedProgram(name, args, input).finish();
 }
 
 PipedRun runWithPipedOutput(const std::string& name, const std::vector<std::string>& args,

@@ -30,8 +30,9 @@ struct ProgramRun {
     std::string out, err;
 };
 
-// Runs a program of the build's bin/ folder with the arguments and this process's environment.
-ProgramRun runProgram(const std::string& name, const std::vector<std::string>& args);
+// Runs a program of the build's bin/ folder with the arguments and this process's environment, input
+// on its standard input.
+ProgramRun runProgram(const std::string& name, const std::vector<std::string>& args, const std::string& input = {});
 
 struct PipedRun {
     std::string commandLine; // as the process list showed it while the program waited

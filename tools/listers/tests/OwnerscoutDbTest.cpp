@@ -75,4 +75,12 @@ TEST_F(OwnerscoutDbTest, PasswordIsGoneFromTheProcessListWhileTheListIsWritten)
     EXPECT_NE(piped.written.find("gis_data\n"), std::string::npos);
 }
 
+// The translator gives "-" in the password's place and the password on standard input.
+TEST_F(OwnerscoutDbTest, APasswordOnStandardInputConnectsInPlaceOfADash)
+{
+    const auto run = runProgram("ownerscout", {dsn, user, "-", dir.path("schemas.txt")}, password + "\n");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(readFile(dir.path("schemas.txt")).find("gis_data\n"), std::string::npos);
+}
+
 } // namespace

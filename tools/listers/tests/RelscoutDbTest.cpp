@@ -68,4 +68,12 @@ TEST_F(RelscoutDbTest, PasswordIsGoneFromTheProcessListWhileTheListIsWritten)
     EXPECT_EQ(piped.written, "NOTES\nPARCELS\nROADS\n");
 }
 
+// The translator gives "-" in the password's place and the password on standard input.
+TEST_F(RelscoutDbTest, APasswordOnStandardInputConnectsInPlaceOfADash)
+{
+    const auto run = runProgram("relscout", {dsn, user, "-", "rsctest", dir.path("tables.txt")}, password + "\n");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(readFile(dir.path("tables.txt")), "NOTES\nPARCELS\nROADS\n");
+}
+
 } // namespace
