@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <type_traits>
 #include <unordered_set>
 
 #include "tvPrimitives.h"
@@ -336,6 +337,12 @@ bool tvtPolygon::addRing(const tvtRing& ring)
     return true;
 }
 
+void tvtPolygon::reserveRings(std::size_t count)
+{
+    rings_.reserve(count);
+    touching_.reserve(count);
+}
+
 void tvtPolygon::update()
 {
     if (rings_.empty())
@@ -353,6 +360,9 @@ int tvtPolygon::locatePoint(const tvtPoint& point) const
 {
     return locate(point.coordinate());
 }
+
+// A polygon of many rings grows its ring vector often; moving the rings keeps that linear in them.
+static_assert(std::is_nothrow_move_constructible_v<tvtRing>);
 
 void tvtPolygon::appendRing(const tvtRing& ring)
 {

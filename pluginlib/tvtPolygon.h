@@ -52,6 +52,8 @@ public:
     // 250 for an empty ring; 160 for an invalid ring on a strict polygon. A hole the hole check refuses
     // sets no code.
     bool addRing(const tvtRing& ring);
+    // Room for count rings in all, for a caller that knows how many are coming.
+    void reserveRings(std::size_t count);
     // Box from all rings; the touch bookkeeping starts afresh.
     void update();
     int locatePoint(const tvtPoint& point) const;

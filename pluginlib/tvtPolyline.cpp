@@ -52,6 +52,11 @@ tvtPolyline::tvtPolyline(std::int32_t tag)
     vertices_.reserve(4);
 }
 
+tvtPolyline::tvtPolyline(const tvtPolyline& other)
+    : tvtCurve(other), vertices_(other.vertices_), length_(other.length_), closed_(other.closed_)
+{
+}
+
 tvtPolyline::tvtPolyline(const tvtRing& ring) : tvtPolyline(static_cast<const tvtPolyline&>(ring))
 {
     type_ = tvTypeLineString;

@@ -23,6 +23,7 @@ class tvtCurve : public tvtShape {
 public:
     tvtCurve() = default;
     tvtCurve(const tvtCurve& other) = default;
+    tvtCurve(tvtCurve&& other) noexcept = default;
 
     virtual double length() const = 0;
     virtual tvtCoordinate startPoint() const = 0;
@@ -45,7 +46,9 @@ protected:
 class tvtPolyline : public tvtCurve {
 public:
     explicit tvtPolyline(std::int32_t tag = 0);
-    tvtPolyline(const tvtPolyline& other) = default;
+    // A copy starts its own segment index when it needs one, as after assign.
+    tvtPolyline(const tvtPolyline& other);
+    tvtPolyline(tvtPolyline&& other) noexcept = default;
     // The ring's vertices as a line string: type 52, reference point and empty flag as a polyline keeps
     // them (a plain copy would keep the ring's type 64).
     tvtPolyline(const tvtRing& ring);
@@ -147,6 +150,7 @@ class tvtRing : public tvtPolyline {
 public:
     explicit tvtRing(std::int32_t tag = 0);
     tvtRing(const tvtRing& other);
+    tvtRing(tvtRing&& other) noexcept = default;
     // A closed line is turned counter-clockwise, with its area and centroid; an open one gives an empty
     // ring that keeps the vertices.
     explicit tvtRing(const tvtPolyline& line);

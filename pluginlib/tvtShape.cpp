@@ -1,6 +1,7 @@
 #include "tvtShape.h"
 
 #include <cstring>
+#include <utility>
 
 #include "tvuBytes.h"
 #include "tvuStream.h"
@@ -114,6 +115,11 @@ tvtShape::tvtShape(const tvtShape& other)
       tag_(other.tag_), word1_(other.word1_), word2_(other.word2_), word3_(other.word3_),
       spatialReference_(other.spatialReference_), lastMessage_(other.lastMessage_)
 {
+}
+
+tvtShape::tvtShape(tvtShape&& other) noexcept : tvtShape(static_cast<const tvtShape&>(other))
+{
+    std::swap(serial_, other.serial_);
 }
 
 void tvtShape::clear()

@@ -109,6 +109,9 @@ public:
     tvtShape();
     // A new serial; every other field copied, flags and precision included.
     tvtShape(const tvtShape& other);
+    // The same shape in a new place (a vector growing): it keeps its serial; the shape left behind takes
+    // a new one.
+    tvtShape(tvtShape&& other) noexcept;
     tvtShape& operator=(const tvtShape& other) { return assign(other); }
 
     virtual void clear();

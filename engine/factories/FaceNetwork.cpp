@@ -32,6 +32,18 @@ struct PointHash {
 // Ends closer than this meet: an arc's ends, worked out from its centre and angles, lie a rounding error
 // from the vertices they share, far below the millimetres of the data.
 constexpr double kNodeTolerance = 1e-6;
+// Nodes are kept by cells ten times as wide, whose middles lie at whole hundredths of a millimetre: a
+// surveyed vertex lies far inside its cell, and the tolerance around it reaches no other, so that finding
+// a node mostly costs one look-up.
+constexpr double kNodeCell = 10 * kNodeTolerance;
+// Beyond the tolerance, room for the rounding of the cell numbers.
+constexpr double kNodeReach = 1.5 * kNodeTolerance;
+
+// Cells as doubles: a coordinate far beyond any survey's still has one.
+double nodeCell(double v)
+{
+    return std::floor(v / kNodeCell + 0.5);
+}
 
 } // namespace
 
@@ -101,8 +113,7 @@ private:
     bool vertexNoded_, dropShared_;
     std::uint32_t lines_ = 0;
     Edges edges_;
-    // Nodes by the cell of a grid as fine as the tolerance, so that a node is found in its cell or a
-    // neighbour: each cell's last node, and each node's one before it in its cell.
+    // Nodes by their cells (kNodeCell): each cell's last node, and each node's one before it in its cell.
     std::unordered_map<Point, std::uint32_t, PointHash> cells_;
     std::vector<std::uint32_t> nextInCell_;
     std::vector<Point> nodes_;
@@ -146,14 +157,20 @@ void FaceNetwork::Network::addLine(const Vertices& line)
 void FaceNetwork::Network::splitAtSharedVertices()
 {
     std::unordered_map<Point, int, PointHash> seen;
+    // Each vertex's count, in the order of the vertex list: looked up once.
+    std::vector<const int*> counts;
+    counts.reserve(edges_.xy.size() / 2);
     for (size_t e = 0; e < edgeCount(); ++e)
-        for (size_t i = 0; i < edges_.size(e); ++i)
-            seen[edges_.at(e, i)] += (i == 0 || i + 1 == edges_.size(e)) ? 2 : 1;
+        for (size_t i = 0; i < edges_.size(e); ++i) {
+            int& count = seen[edges_.at(e, i)];
+            count += (i == 0 || i + 1 == edges_.size(e)) ? 2 : 1;
+            counts.push_back(&count);
+        }
     Edges pieces;
     for (size_t e = 0; e < edgeCount(); ++e) {
         size_t from = 0;
         for (size_t i = 1; i + 1 < edges_.size(e); ++i)
-            if (seen[edges_.at(e, i)] >= 2) {
+            if (*counts[edges_.start[e] + i] >= 2) {
                 pieces.add(edges_, e, from, i);
                 from = i;
             }
@@ -198,8 +215,8 @@ bool FaceNetwork::Network::build(const std::function<bool()>& stop)
         const std::uint32_t from = nodeOf(edges_.at(e, 0));
         ends_.emplace_back(from, nodeOf(edges_.at(e, edges_.size(e) - 1)));
     }
-    cells_ = {};
-    nextInCell_ = {};
+    cells_ = decltype(cells_)();
+    nextInCell_ = decltype(nextInCell_)();
     // The lists grew as lines came: what they hold stays for the walk, without the room they grew.
     for (std::vector<double>* values : {&edges_.xy, &edges_.z})
         values->shrink_to_fit();
@@ -209,18 +226,19 @@ bool FaceNetwork::Network::build(const std::function<bool()>& stop)
 
 std::uint32_t FaceNetwork::Network::nodeOf(const Point& c)
 {
-    // Cells as doubles: a coordinate far beyond any survey's still has one.
-    const double cx = std::floor(c.first / kNodeTolerance);
-    const double cy = std::floor(c.second / kNodeTolerance);
-    for (double dx = -1; dx <= 1; ++dx)
-        for (double dy = -1; dy <= 1; ++dy)
-            if (const auto cell = cells_.find({cx + dx, cy + dy}); cell != cells_.end())
+    // The cells the tolerance around c reaches: its own, and the next one on a side it comes near.
+    const double x[2] = {nodeCell(c.first - kNodeReach), nodeCell(c.first + kNodeReach)};
+    const double y[2] = {nodeCell(c.second - kNodeReach), nodeCell(c.second + kNodeReach)};
+    const int xCells = x[1] > x[0] ? 2 : 1, yCells = y[1] > y[0] ? 2 : 1;
+    for (int i = 0; i < xCells; ++i)
+        for (int j = 0; j < yCells; ++j)
+            if (const auto cell = cells_.find({x[i], y[j]}); cell != cells_.end())
                 for (std::uint32_t n = cell->second; n != UINT32_MAX; n = nextInCell_[n])
                     if (std::hypot(nodes_[n].first - c.first, nodes_[n].second - c.second) <= kNodeTolerance)
                         return n;
     const auto n = static_cast<std::uint32_t>(nodes_.size());
     nodes_.push_back(c);
-    const auto [cell, added] = cells_.try_emplace({cx, cy}, n);
+    const auto [cell, added] = cells_.try_emplace({nodeCell(c.first), nodeCell(c.second)}, n);
     nextInCell_.push_back(added ? UINT32_MAX : cell->second);
     cell->second = n;
     return n;

@@ -751,6 +751,7 @@ bool DonutFactory::cutHoles(const std::vector<std::uint32_t>& polygons, FactoryL
         if (found == children.end() && p.ringCount == 1)
             continue;
         std::vector<tvtRing> holes;
+        holes.reserve(p.ringCount - 1 + (found != children.end() ? found->second.size() : 0));
         for (std::uint32_t r = 1; r < p.ringCount; ++r) {
             holes.emplace_back();
             makeRing(withoutClosingCopy(rings_.get(p.firstRing + r)), holes.back());
@@ -766,7 +767,7 @@ bool DonutFactory::cutHoles(const std::vector<std::uint32_t>& polygons, FactoryL
                     if (signedArea(part) >= 0)
                         continue;
                     if (makeRing(part, hole))
-                        holes.push_back(hole);
+                        holes.push_back(std::move(hole));
                     else
                         notCut(part.front(), areaText(p), "its ring crosses itself");
                 }
@@ -774,6 +775,7 @@ bool DonutFactory::cutHoles(const std::vector<std::uint32_t>& polygons, FactoryL
             });
         }
         tvtPolygon donut;
+        donut.reserveRings(holes.size() + 1);
         tvtRing outer;
         makeRing(withoutClosingCopy(rings_.get(p.firstRing)), outer);
         donut.addRing(outer);

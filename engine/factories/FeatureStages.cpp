@@ -8,6 +8,7 @@ namespace vkxengine {
 namespace {
 
 constexpr int kShownPerType = 3;
+constexpr size_t kSpareFeatures = 4;
 
 std::string lineText(const Words& words)
 {
@@ -87,20 +88,25 @@ bool FeatureStages::finish(const Sink& sink)
 
 int StagedReads::read(EngineFeature& feature, int& end, const Read& fromReader)
 {
+    // The stages leave the feature they gave out with another's contents: here, with kept room.
     const FeatureStages::Sink keep = [&](EngineFeature& f) {
-        ready_.push_back(f);
+        std::swap(ready_.emplace_back(), f);
+        if (!spare_.empty()) {
+            std::swap(f, spare_.back());
+            spare_.pop_back();
+        }
         return true;
     };
     while (ready_.empty() && !ended_) {
-        EngineFeature next;
+        next_.reset();
         int readerEnd = 0;
-        if (const int status = fromReader(next, readerEnd); status != 0)
+        if (const int status = fromReader(next_, readerEnd); status != 0)
             return status;
         if (readerEnd) {
             ended_ = true;
             stages_.finish(keep);
         } else {
-            stages_.pass(next, keep);
+            stages_.pass(next_, keep);
         }
     }
     end = ready_.empty() ? 1 : 0;
@@ -108,7 +114,11 @@ int StagedReads::read(EngineFeature& feature, int& end, const Read& fromReader)
         feature.reset();
         return 0;
     }
-    feature = std::move(ready_.front());
+    std::swap(feature, ready_.front());
+    // A few suffice: features are given out one for one as the reader's come in, but the factories give
+    // out all of theirs at the end.
+    if (spare_.size() < kSpareFeatures)
+        spare_.push_back(std::move(ready_.front()));
     ready_.pop_front();
     return 0;
 }

@@ -75,6 +75,11 @@ private:
     FeatureStages& stages_;
     std::deque<EngineFeature> ready_;
     bool ended_ = false;
+    // The feature the reader fills, and a few whose room is kept: what the stages give out is taken
+    // into ready_ without a copy, the caller's earlier feature comes back as room, and the reader fills
+    // room of an earlier feature, so that a long read allocates next to nothing.
+    EngineFeature next_;
+    std::vector<EngineFeature> spare_;
 };
 
 // For a generated mapping file: the FACTORY_DEF lines of a schema feature's definitions, for the reader

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,6 +93,38 @@ TEST(tvtPolylineTest, LenientLinesTakeBadVerticesAndTurnInvalid)
     addAll(crossing, {c(0, 0), c(10, 10), c(10, 0), c(0, 10)});
     EXPECT_EQ(crossing.numPoints(), 4u);
     EXPECT_DOUBLE_EQ(crossing.length(), 10 * std::sqrt(2.0) * 2 + 10);
+}
+
+// The crossing check keeps an index of the segments it has seen; a line copied, moved or assigned
+// elsewhere and continued there must still see every earlier segment.
+TEST(tvtPolylineTest, ALineContinuedAfterACopyOrMoveStillRefusesCrossingIt)
+{
+    tvtPolyline zigzag = strict<tvtPolyline>();
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(zigzag.addVertex(c(i, i % 2 * 10)));
+    const struct {
+        const char* name;
+        tvtPolyline (*elsewhere)(tvtPolyline&);
+    } ways[] = {
+        {"copied", [](tvtPolyline& line) { return tvtPolyline(line); }},
+        {"moved", [](tvtPolyline& line) {
+             tvtPolyline source(line);
+             return tvtPolyline(std::move(source));
+         }},
+        {"assigned", [](tvtPolyline& line) {
+             tvtPolyline target = strict<tvtPolyline>();
+             target = line;
+             return target;
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        tvtPolyline line = way.elsewhere(zigzag);
+        EXPECT_FALSE(line.addVertex(c(150.5, -5)));
+        EXPECT_EQ(line.lastMessage(), tvCodeSelfIntersecting);
+        EXPECT_EQ(line.numPoints(), 300u);
+        EXPECT_TRUE(line.addVertex(c(300, 20)));
+    }
 }
 
 TEST(tvtPolylineTest, RepeatedVerticesAreDropped)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <string>
 
 namespace {
@@ -40,6 +42,11 @@ TEST(tvtShapeTest, SerialsAreConsecutiveAndCopiesGetTheirOwn)
     EXPECT_EQ(copy.serial(), second.serial() + 1);
     EXPECT_FALSE(copy.isSameObject(first));
     EXPECT_TRUE(first.isSameObject(first));
+    // A move is the same shape in another place; the one left behind is another.
+    const std::int32_t serial = first.serial();
+    const tvtShape moved(std::move(first));
+    EXPECT_EQ(moved.serial(), serial);
+    EXPECT_FALSE(moved.isSameObject(first));
 }
 
 TEST(tvtShapeTest, AssignmentKeepsSerialAcceptInvalidAndPrecision)

@@ -2,6 +2,7 @@
 
 #include "FactoryFeatures.h"
 #include "FeatureGeometry.h"
+#include "FeatureStages.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,19 @@ EngineFeature part(EngineFeature f, const std::string& oid, double radius)
     f.setAttribute("radius", radius);
     f.setAttribute("interlis_type", f.getGeometryType() == VKX_GEOM_LINE ? "interlis_polyline" : "interlis_arc");
     return f;
+}
+
+// A feature as text: its type, each value by name, and its vertices.
+std::string featureText(const EngineFeature& f)
+{
+    std::string out = f.featureType();
+    tvvkxStringArray names;
+    f.getAllAttributeNames(names);
+    for (int i = 0; i < names.entries(); ++i)
+        out += " " + std::string(names.elementAt(i)) + "=" + text(f, names.elementAt(i));
+    for (const tvtCoordinate& c : featureVertices(f))
+        out += " (" + std::to_string(c.x()) + " " + std::to_string(c.y()) + ")";
+    return out;
 }
 
 std::vector<EngineFeature> joinAll(const std::vector<EngineFeature>& input)
@@ -147,6 +161,58 @@ TEST(PartJoiningTest, TwoObjectsOfOneIdentifierStayTwo)
     EXPECT_EQ(text(out[1], "Name"), "North");
     EXPECT_EQ(featureVertices(out[1]).size(), 2u);
     EXPECT_EQ(text(out[2], "Name"), "Alone");
+}
+
+// The viewer's session asks for one feature at a time, into the one feature it fills again and again, and
+// the features taken out of the stages give their room to the next ones: each comes out with its own
+// values only, as the stages gave it.
+TEST(PartJoiningTest, FeaturesReadOneAtATimeAreTheOnesTheStagesGaveOut)
+{
+    const std::vector<EngineFeature> input = {
+        part(lineFeature("T_Road", {{0, 0}, {10, 0}}, {{"Name", "Kirchweg"}, {"Lanes", "2"}}), "1", 0),
+        part(arcFeature("T_Road", 10, 10, 10, -90, 90), "1", 10),
+        pointFeature("T_Well", 1, 1, {{"Depth", "12"}}),
+        part(lineFeature("T_Road", {{50, 0}, {60, 0}}), "2", 0),
+        pointFeature("T_Well", 2, 2),
+        part(lineFeature("T_Road", {{70, 0}, {80, 0}}, {{"Lanes", "1"}}), "3", 0),
+        part(lineFeature("T_Road", {{80, 0}, {90, 5}}), "3", 0),
+        pointFeature("T_Well", 3, 3, {{"Depth", "4"}, {"Name", "Old well"}}),
+    };
+    std::vector<std::string> expected;
+    for (const EngineFeature& f : joinAll(input))
+        expected.push_back(featureText(f));
+
+    FeatureStages stages([](int, const std::string&) {});
+    stages.learnSchema(schema("T_Road", "interlis_polyline"));
+    stages.learnSchema(schema("T_Well", "interlis_point"));
+    StagedReads reads(stages);
+    size_t next = 0;
+    // As a plug-in fills the feature it is given: value by value, into whatever the feature held.
+    const StagedReads::Read fromReader = [&](EngineFeature& f, int& end) {
+        end = next == input.size() ? 1 : 0;
+        if (end)
+            return 0;
+        const EngineFeature& from = input[next++];
+        f.setFeatureType(from.featureType().c_str());
+        f.setGeometryType(from.getGeometryType());
+        for (const tvtCoordinate& c : featureVertices(from))
+            f.addCoordinate(c.x(), c.y(), 0);
+        tvvkxStringArray names;
+        from.getAllAttributeNames(names);
+        for (int i = 0; i < names.entries(); ++i)
+            f.setAttribute(names.elementAt(i), text(from, names.elementAt(i)).c_str());
+        return 0;
+    };
+    std::vector<std::string> read;
+    EngineFeature feature;
+    for (int end = 0;;) {
+        feature.reset();
+        ASSERT_EQ(reads.read(feature, end, fromReader), 0);
+        if (end)
+            break;
+        read.push_back(featureText(feature));
+    }
+    EXPECT_EQ(read, expected);
 }
 
 } // namespace
