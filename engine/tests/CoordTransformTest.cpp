@@ -7,6 +7,7 @@
 #include "EngineFeature.h"
 #include "Session.h"
 #include "WordLinesOf.h"
+#include "tvPrimitives.h"
 #include "tvTestFiles.h"
 #include "tvvkxString.h"
 
@@ -444,8 +445,8 @@ TEST_F(CoordTransformTest, ArcsIntoLongitudeAndLatitudeKeepTheirEnds)
 // counted with the engine's and no arc named as bent. A part that runs clockwise runs so still.
 TEST_F(CoordTransformTest, ArcsThatTheChangeBendsAreStrokedWithinHalfAMillimetreOfTheirImage)
 {
-    const double halfMillimetre = millimetreIn(true) / 2;
-    ArcStrokes::run().start(millimetreIn(false) / 2, halfMillimetre, nullptr);
+    const double halfMillimetre = tvMillimetreIn(true) / 2;
+    ArcStrokes::run().start(tvMillimetreIn(false) / 2, halfMillimetre, nullptr);
     const Ellipse arc{2600000, 1200100, 100, 100, 0, 270, 180};
     for (const double partRadius : {100.0, -100.0}) {
         SCOPED_TRACE(partRadius);
