@@ -185,6 +185,9 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         log.write(VKX_LOG_FATAL, text);
         return result;
     };
+    // Caught from the start: a stop asked while the run reads its mapping file ends it at its first step
+    // with its verdict, not on the spot without one.
+    const StopSignals stop;
 
     log.write(VKX_LOG_STATUS_REPORT, "Reading mapping file...");
     LoadedMapping loaded = loadParameterFile(parameterFile, {}, given);
@@ -284,7 +287,6 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
         log.write(VKX_LOG_INFORM, line);
     if (!unfinished.empty())
         return fail(unfinished);
-    const StopSignals stop;
     // What an aborted writer leaves: a database writer rolls back what it has not committed (all of it
     // under ROLLBACK; under COMMIT it names the rows that stay); a file writer's staged files go.
     const std::string undone = out.format->datasetKind == DatasetKind::database
@@ -452,6 +454,12 @@ TranslationResult runTranslation(EngineContext& context, const std::string& para
                                             statusText(status),
                                         "the writer did not finish"));
     result.written = true;
+    // Asked once the writer had begun to make its work permanent, a stop came too late: said, so that
+    // nobody takes the destination for the old one.
+    if (StopSignals::caught())
+        log.write(VKX_LOG_WARN, "The stop request (" + std::string(StopSignals::name(StopSignals::caught())) +
+                                    ") came while the writer made its work permanent: the run was not stopped, "
+                                    "and the destination holds its whole output");
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     countLosses();
     result.ok = true;

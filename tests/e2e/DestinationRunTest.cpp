@@ -300,6 +300,26 @@ TEST_F(DestinationRunTest, AStoppedRunIntoADatabaseSaysWhatTheDatabaseKeeps)
                            "writer had not committed to the database is rolled back")) << output.all();
 }
 
+// A stop asked while the writer makes its work permanent comes too late to stop the run: the run ends
+// SUCCESSFUL with the destination its own, and says that the request was not followed.
+TEST_F(DestinationRunTest, AStopAskedWhileTheWriterFinishesIsToldAndTheRunSucceeds)
+{
+    writeFile("points.tfm", points(5));
+    writeFile("out/db.tfm", "old\n");
+    const std::string mapping = "READER_TYPE TESTFMT\nREADER_KEYWORD SRC\nWRITER_TYPE TESTFMT\nWRITER_KEYWORD DST\n"
+                                "SRC_DATASET \"$(SourceDataset)\"\nDST_DATASET \"$(DestDataset)\"\n"
+                                "DST_HOLD_CLOSE_UNTIL \"" + path("go") + "\"\n";
+    const StartedVkx run = start({parameters("closing", mapping, path("points.tfm"), path("out/db.tfm"))});
+    ASSERT_TRUE(held());
+    kill(run.pid, SIGTERM);
+    letGo();
+    const EngineOutput output = finishVkx(run, kPatienceMs);
+    EXPECT_TRUE(engineSucceeded(output)) << output.all();
+    EXPECT_TRUE(output.has("|WARN  |The stop request (SIGTERM) came while the writer made its work permanent: the "
+                           "run was not stopped, and the destination holds its whole output")) << output.all();
+    EXPECT_NE(read("out/db.tfm"), "old\n");
+}
+
 // Two runs writing one destination at once: the second ends at once, saying the destination is in
 // use; the file is the first run's whole output.
 TEST_F(DestinationRunTest, ADestinationIsWrittenByOneRunAtATime)

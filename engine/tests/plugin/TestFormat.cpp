@@ -183,16 +183,26 @@ int Reader::readBlock(IVKXFeature& feature, size_t& line, int& end)
     return fail(line);
 }
 
+namespace {
+
+// Says that it holds ("<until>.held") and waits until the file until exists (or its folder is gone).
+void holdUntil(const std::string& until)
+{
+    std::ofstream(until + ".held") << "held\n";
+    const size_t slash = until.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : until.substr(0, slash + 1);
+    struct stat info {};
+    while (::stat(until.c_str(), &info) != 0 && ::stat(folder.c_str(), &info) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+} // namespace
+
 void Reader::holdIfAsked()
 {
     if (holdAt_ <= 0 || holdUntil_.empty() || ++delivered_ != holdAt_)
         return;
-    std::ofstream(holdUntil_ + ".held") << "held\n";
-    const size_t slash = holdUntil_.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : holdUntil_.substr(0, slash + 1);
-    struct stat info {};
-    while (::stat(holdUntil_.c_str(), &info) != 0 && ::stat(folder.c_str(), &info) == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    holdUntil(holdUntil_);
 }
 
 int Reader::read(IVKXFeature& feature, int& endOfData)
@@ -285,6 +295,7 @@ int Writer::open(const char* dataset, IVKXStringArray& params)
     if (!failAt.empty())
         parse(failAt, failAt_);
     reject_ = setting(writerSet(), params, keyword_, "REJECT");
+    holdCloseUntil_ = setting(writerSet(), params, keyword_, "HOLD_CLOSE_UNTIL");
     if (const std::string password = setting(writerSet(), params, keyword_, "PASSWORD"); !password.empty())
         logMessage(writerSet().log, kConnecting, {dataset_, password}, VKX_LOG_INFORM);
     if (keepsNothing_)
@@ -382,6 +393,8 @@ int Writer::write(const IVKXFeature& feature)
 
 int Writer::close()
 {
+    if (!holdCloseUntil_.empty())
+        holdUntil(holdCloseUntil_);
     if (keepsNothing_)
         return 0;
     out_.close();

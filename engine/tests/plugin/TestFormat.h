@@ -105,6 +105,7 @@ private:
     std::ofstream out_;
     long written_ = 0, failAt_ = 0;
     std::string reject_;
+    std::string holdCloseUntil_; // HOLD_CLOSE_UNTIL: close waits for that file
     // feature type -> attribute name -> INT, DOUBLE or TEXT
     std::map<std::string, std::map<std::string, std::string>> kinds_;
 };
